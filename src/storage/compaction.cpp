@@ -15,6 +15,7 @@
 
 #include "core/record_file.h"
 #include "core/stored_number.h"
+#include "platform/file_set_replace.h"
 #include "platform/ui.h"
 #include "state/program_state.h"
 #include "storage/level_chain.h"
@@ -29,6 +30,8 @@ namespace stdfs = std::filesystem;
 // Records are copied to the temporary files through a buffer of this size.
 constexpr size_t kFlushBytes = 256 * 1024;
 
+constexpr const char* kTooManyRecords = "記録できる最大行数を越えました。";
+
 // One level while it is compacted: its work file read record by record, its
 // compacted form written sequentially to a temporary file.
 struct CompactLevel {
@@ -39,7 +42,17 @@ struct CompactLevel {
   int tempFd = -1;
   std::string buffer;       // compacted records not yet in the temporary file
   int written = 0;          // records of the compacted file
-  std::vector<int> newNo;   // old record number -> new (0: not reached)
+  std::vector<int> newNo;   // old record number -> new, its first copy (0: not reached)
+  // By new record number (index 0 unused): the old record it copies, its new
+  // child link, and whether it ends its chain. A chain reached from two
+  // parent rows is copied under each, so one old record may have two copies.
+  std::vector<int> oldOf{0};
+  std::vector<int> childOf{kNoRecord};
+  std::vector<bool> chainEnd{true};
+  // The walk that last passed each old record: a chain that comes back to a
+  // record of its own walk is a loop.
+  std::vector<int> seenBy;
+  int walks = 0;
   bool present = false;     // the work file exists
   bool exists() const { return present; }
 };
@@ -79,24 +92,27 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 bool Flush(Compaction& cx, CompactLevel& lv) {
-  if (!WriteAll(lv.tempFd, lv.buffer)) return FailIo(cx, lv.temp, std::strerror(errno));
+  if (!WriteAll(lv.tempFd, lv.buffer)) return FailIo(cx, lv.path, std::strerror(errno));
   lv.buffer.clear();
   return true;
 }
 
 // Copies the chain that begins at record r of `level`, and every chain below
-// it, into the compacted files. Each record is taken at most once, so a loop
-// or a record reached from two places is a fault, never followed again; the
-// depth is bounded by the number of levels. A record's new numbers are all
-// known before the chains below it are copied, so each compacted file is
-// written in order.
+// it, into the compacted files. A chain reached from two parent rows is
+// copied under each of them; a chain that comes back to one of its own
+// records is a loop and refused. The depth is bounded by the number of
+// levels, the copies by the largest record number a link can hold. A
+// record's new numbers are all known before the chains below it are copied,
+// so each compacted file is written in order.
 bool PackRecChain(Compaction& cx, int level, int r) {
   if (level < 1 || level > cx.levelCount) return Fail(cx, cx.levelCount, {LevelFault::LinkPastEnd, 0});
   CompactLevel& lv = cx.levels[level];
+  const int walk = ++lv.walks;
   std::string rec;
   while (true) {
     if (!lv.exists() || r < 1 || r > lv.count) return Fail(cx, level, {LevelFault::LinkPastEnd, r});
-    if (lv.newNo[r] != 0) return Fail(cx, level, {LevelFault::LinkLoop, r});
+    if (lv.seenBy[r] == walk) return Fail(cx, level, {LevelFault::LinkLoop, r});
+    lv.seenBy[r] = walk;
     try {
       if (!lv.in->GetRecordText(r, rec)) return Fail(cx, level, {LevelFault::LinkPastEnd, r});
     } catch (const RecordFileError& e) {
@@ -104,17 +120,25 @@ bool PackRecChain(Compaction& cx, int level, int r) {
     }
     if (LevelFileProblem p = CheckRecordNumbers(rec, r, lv.count, cx.hex)) return Fail(cx, level, p);
     const int c = ++lv.written;
-    lv.newNo[r] = c;
+    if (lv.newNo[r] == 0) lv.newNo[r] = c;
     const int oldNext = *ReadStoredLink(LinkField(rec, kNextPos), cx.hex);
     const int oldChild = *ReadStoredLink(LinkField(rec, kChildPos), cx.hex);
-
-    SetLinkField(rec, kOwnPos, c, cx.hex);
-    SetLinkField(rec, kNextPos, oldNext >= 1 ? c + 1 : kNoRecord, cx.hex);
-    SetLinkField(rec, kChildPos, kNoRecord, cx.hex);
+    int newChild = kNoRecord;
     if (oldChild >= 1) {
       if (level + 1 > cx.levelCount) return Fail(cx, level, {LevelFault::LinkPastEnd, r});
-      SetLinkField(rec, kChildPos, cx.levels[level + 1].written + 1, cx.hex);
+      newChild = cx.levels[level + 1].written + 1;
     }
+    try {
+      SetLinkField(rec, kOwnPos, c, cx.hex);
+      SetLinkField(rec, kNextPos, oldNext >= 1 ? c + 1 : kNoRecord, cx.hex);
+      SetLinkField(rec, kChildPos, newChild, cx.hex);
+    } catch (const std::out_of_range&) {
+      // Shared chains copied under many parents outgrow the record numbers.
+      return FailIo(cx, lv.path, kTooManyRecords);
+    }
+    lv.oldOf.push_back(r);
+    lv.childOf.push_back(newChild);
+    lv.chainEnd.push_back(oldNext < 1);
     lv.buffer += rec;
     if (lv.buffer.size() >= kFlushBytes && !Flush(cx, lv)) return false;
     if (oldChild >= 1 && !PackRecChain(cx, level + 1, oldChild)) return false;
@@ -123,14 +147,13 @@ bool PackRecChain(Compaction& cx, int level, int r) {
   }
 }
 
-// Closes the temporary files; removes them unless they are to be kept.
-void CloseTemps(Compaction& cx, bool remove) {
+// Closes the temporary files (the replacement removes them unless it was
+// committed).
+void CloseTemps(Compaction& cx) {
   for (int i = 1; i <= cx.levelCount; ++i) {
     CompactLevel& lv = cx.levels[i];
     if (lv.tempFd >= 0) ::close(lv.tempFd);
     lv.tempFd = -1;
-    std::error_code ec;
-    if (remove) stdfs::remove(lv.temp, ec);
   }
 }
 
@@ -142,7 +165,7 @@ bool FinishTemps(Compaction& cx) {
     if (!Flush(cx, lv)) return false;
     if (::fsync(lv.tempFd) != 0 || ::close(lv.tempFd) != 0) {
       lv.tempFd = -1;
-      return FailIo(cx, lv.temp, std::strerror(errno));
+      return FailIo(cx, lv.path, std::strerror(errno));
     }
     lv.tempFd = -1;
   }
@@ -154,13 +177,28 @@ int MapOr(const std::vector<int>& map, int old, int none) {
   return map[old];
 }
 
+// The new number of the copy of old record `old` in the compacted chain that
+// begins at new record `start` of `level`; 0 when that chain has none.
+int FindInChain(const Compaction& cx, int level, int start, int old) {
+  if (level < 1 || level > cx.levelCount || start < 1) return 0;
+  const CompactLevel& lv = cx.levels[level];
+  for (int c = start; c <= lv.written; ++c) {
+    if (lv.oldOf[c] == old) return c;
+    if (lv.chainEnd[c]) break;
+  }
+  return 0;
+}
+
 // The record numbers the open estimate holds in memory follow the files.
+// The path is followed down from level 1, so that a sheet whose chain was
+// copied under two parent rows is found in the copy under its own parent.
 void RenumberPathInMemory(ProgramState& st, const Compaction& cx) {
   const bool hex = cx.hex;
   auto map = [&](int level) -> const std::vector<int>* {
     if (level < 1 || level > cx.levelCount || !cx.levels[level].exists()) return nullptr;
     return &cx.levels[level].newNo;
   };
+  // A link by the first copy of what it names (a row the files do not hold).
   auto relink = [&](std::string& rec, int pos, int level) {
     if (rec.empty()) return;
     std::optional<int> old = ReadStoredLink(LinkField(rec, pos), hex);
@@ -168,33 +206,77 @@ void RenumberPathInMemory(ProgramState& st, const Compaction& cx) {
     const std::vector<int>* m = map(level);
     SetLinkField(rec, pos, m ? MapOr(*m, *old, kNoRecord) : kNoRecord, hex);
   };
+  auto own = [&](const std::string& rec) {
+    std::optional<int> n = rec.empty() ? std::nullopt : ReadStoredLink(LinkField(rec, kOwnPos), hex);
+    return n && *n >= 1 ? *n : 0;
+  };
+  // A row of the sheet of `level` whose chain now begins at `start`: its own
+  // number and child link as its copy there has them; by the first copies
+  // when that chain does not hold it.
+  auto follow = [&](std::string& rec, int level, int start) {
+    const int old = own(rec);
+    const int copy = FindInChain(cx, level, start, old);
+    if (copy == 0) {
+      const std::vector<int>* m = map(level);
+      if (old >= 1 && m && MapOr(*m, old, 0) >= 1) SetLinkField(rec, kOwnPos, MapOr(*m, old, 0), hex);
+      relink(rec, kChildPos, level + 1);
+      return 0;
+    }
+    SetLinkField(rec, kOwnPos, copy, hex);
+    std::optional<int> child = ReadStoredLink(LinkField(rec, kChildPos), hex);
+    const int newChild = cx.levels[level].childOf[static_cast<size_t>(copy)];
+    if (child && *child >= 1) {
+      if (newChild >= 1)
+        SetLinkField(rec, kChildPos, newChild, hex);
+      else
+        relink(rec, kChildPos, level + 1);
+    }
+    return copy;
+  };
+
+  int start = 1;  // the chain of the path's sheet at level k, in the new files
   for (int k = 1; k < st.CurrentLevel && k <= kMaxLevels; ++k) {
     std::string& parent = st.ParentRows[k];
-    if (parent.empty()) continue;
-    std::optional<int> own = ReadStoredLink(LinkField(parent, kOwnPos), hex);
-    if (own && *own >= 1 && map(k)) {
-      int now = MapOr(*map(k), *own, 0);
-      if (now >= 1) SetLinkField(parent, kOwnPos, now, hex);
+    if (parent.empty()) {
+      start = 0;
+      continue;
     }
-    relink(parent, kChildPos, k + 1);
+    const int copy = follow(parent, k, start);
+    start = copy >= 1 ? cx.levels[k].childOf[static_cast<size_t>(copy)] : 0;
   }
-  if (st.CurrentLevel >= 2) {
-    const std::vector<int>* m = map(st.CurrentLevel);
-    for (int& no : st.RowRecNos)
-      if (no >= 1) no = m ? MapOr(*m, no, 0) : 0;
+  const int level = std::clamp(st.CurrentLevel, 1, kMaxLevels);
+  if (level >= 2) {
+    const std::vector<int>* m = map(level);
+    for (int& no : st.RowRecNos) {
+      if (no < 1) continue;
+      const int copy = FindInChain(cx, level, start, no);
+      no = copy >= 1 ? copy : (start < 1 && m ? MapOr(*m, no, 0) : 0);
+    }
   }
-  for (std::string& row : st.SheetRows) relink(row, kChildPos, st.CurrentLevel + 1);
+  for (std::string& row : st.SheetRows) {
+    if (row.size() < static_cast<size_t>(kChildPos - 1 + 4)) continue;
+    // Only the child link moves: the rows' own numbers are rewritten from the
+    // pool when the sheet is written.
+    std::string copy = row;
+    follow(copy, level, start);
+    row.replace(static_cast<size_t>(kChildPos - 1), 4, LinkField(copy, kChildPos));
+  }
+}
+
+// The names of the level files of a work base, for its temporaries.
+std::vector<std::string> LevelFileNames(const ProgramState& st, const std::string& workBase, int levelCount) {
+  const std::string name = stdfs::path(workBase).filename().string();
+  std::vector<std::string> names;
+  for (int i = 1; i <= levelCount; ++i) names.push_back(name + st.LevelExt[i]);
+  return names;
 }
 
 // Opens the level files and their temporary files. False after a message.
-bool OpenLevels(ProgramState& st, Compaction& cx, const std::string& workBase) {
-  const stdfs::path folder = stdfs::path(workBase).parent_path();
+bool OpenLevels(ProgramState& st, Compaction& cx, const std::string& workBase, fs::FileSetReplace& replace) {
   for (int i = 1; i <= cx.levelCount; ++i) {
     CompactLevel& lv = cx.levels[i];
     lv.path = LevelFilePath(st, workBase, i);
-    lv.temp = folder / (".Temp" + st.LevelExt[i]);
     std::error_code ec;
-    stdfs::remove(lv.temp, ec);  // left by an earlier run
     if (!stdfs::is_regular_file(lv.path, ec)) continue;
     try {
       lv.in.emplace(lv.path, cx.recordLength, RecordFileMode::ReadOnly);
@@ -209,15 +291,18 @@ bool OpenLevels(ProgramState& st, Compaction& cx, const std::string& workBase) {
       return false;
     }
     lv.newNo.assign(static_cast<size_t>(lv.count) + 1, 0);
+    lv.seenBy.assign(static_cast<size_t>(lv.count) + 1, 0);
   }
   for (int i = 1; i <= cx.levelCount; ++i) {
     CompactLevel& lv = cx.levels[i];
     if (!lv.exists()) continue;
-    lv.tempFd = ::open(lv.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::error_code ec;
+    lv.temp = replace.Temporary(lv.path.filename().string(), ec);
+    if (!lv.temp.empty()) lv.tempFd = ::open(lv.temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (lv.tempFd < 0) {
-      std::string error = std::strerror(errno);
-      CloseTemps(cx, true);
-      LevelFileErrorShow(st, lv.temp, error);
+      std::string error = ec ? ec.message() : std::strerror(errno);
+      CloseTemps(cx);
+      LevelFileErrorShow(st, lv.temp.empty() ? lv.path : lv.temp, error);
       return false;
     }
     lv.buffer.reserve(kFlushBytes + static_cast<size_t>(cx.recordLength));
@@ -227,7 +312,9 @@ bool OpenLevels(ProgramState& st, Compaction& cx, const std::string& workBase) {
 
 }  // namespace
 
-bool EstFilePack(ProgramState& st, const std::string& workBase) {
+bool EstFilePack(ProgramState& st, const std::string& workBase) { return EstFilePack(st, workBase, {}); }
+
+bool EstFilePack(ProgramState& st, const std::string& workBase, const fs::RenameObserver& observer) {
   st.ui.SetBusyPointer(true);
   Compaction cx;
   cx.recordLength = st.DataLen;
@@ -236,10 +323,16 @@ bool EstFilePack(ProgramState& st, const std::string& workBase) {
   if (!IsValidRecordLength(cx.recordLength) || cx.levelCount < 1) return false;
   cx.levels.resize(static_cast<size_t>(cx.levelCount) + 1);
 
-  if (!OpenLevels(st, cx, workBase)) return false;
+  // An earlier compaction of this work set that was stopped is finished or
+  // undone, and what it left is removed, before the files are read.
+  const stdfs::path folder = stdfs::path(workBase).parent_path();
+  fs::RemoveLeftovers(folder, LevelFileNames(st, workBase, cx.levelCount));
+
+  fs::FileSetReplace replace(folder, stdfs::path(workBase).filename().string() + st.LevelExt[1]);
+  if (!OpenLevels(st, cx, workBase, replace)) return false;
   // Without a top sheet nothing is reachable, and nothing is to be gained.
   if (!cx.levels[1].exists()) {
-    CloseTemps(cx, true);
+    CloseTemps(cx);
     return true;
   }
 
@@ -251,7 +344,7 @@ bool EstFilePack(ProgramState& st, const std::string& workBase) {
   }
   if (done) done = FinishTemps(cx);
   if (!done) {
-    CloseTemps(cx, true);
+    CloseTemps(cx);
     if (cx.problem)
       LevelFileFaultShow(st, cx.levels[cx.problemLevel].path, cx.problem);
     else
@@ -259,18 +352,12 @@ bool EstFilePack(ProgramState& st, const std::string& workBase) {
     return false;
   }
 
-  // Every compacted file is complete: each now replaces its original.
-  for (int i = 1; i <= cx.levelCount; ++i) {
-    CompactLevel& lv = cx.levels[i];
-    if (!lv.exists()) continue;
-    lv.in.reset();
-    std::error_code ec;
-    stdfs::rename(lv.temp, lv.path, ec);
-    if (ec) {
-      CloseTemps(cx, true);
-      LevelFileErrorShow(st, lv.path, ec.message());
-      return false;
-    }
+  // Every compacted file is complete: all replace their originals together.
+  for (int i = 1; i <= cx.levelCount; ++i) cx.levels[i].in.reset();
+  std::error_code ec;
+  if (!replace.Commit(ec, observer)) {
+    LevelFileErrorShow(st, cx.levels[1].path, ec.message());
+    return false;
   }
   if (workBase == st.WorkFileBase) RenumberPathInMemory(st, cx);
   return true;
