@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kv {
 namespace {
 
@@ -47,6 +50,68 @@ TEST(Codepage, LeadBytes) {
   EXPECT_FALSE(IsSjisLeadByte(0xA0));
   EXPECT_FALSE(IsSjisLeadByte(0xB1));  // half-width katakana
   EXPECT_FALSE(IsSjisLeadByte('A'));
+}
+
+// The cached, character-at-a-time conversions give what iconv gives over the
+// whole text, for every character and every broken sequence. Each case runs
+// twice: the first fills the cache, the second reads it.
+std::string Utf8Of(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | cp >> 6);
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | cp >> 18);
+    s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+TEST(Codepage, ToSjisEqualsIconvForEveryCharacter) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+      const std::string t = "a" + Utf8Of(cp) + "b" + Utf8Of(cp);
+      ASSERT_EQ(ToSjis(t), ToSjisByIconv(t)) << "U+" << std::hex << static_cast<uint32_t>(cp);
+    }
+  }
+}
+
+TEST(Codepage, ToSjisEqualsIconvForMixedAndBrokenTexts) {
+  const std::vector<std::string> texts = {
+      "鉄筋コンクリート工事\t基礎\n地中梁 Fc24\t1.5\r\n",
+      "A😀B見積😀",                        // beyond U+FFFF: no Shift-JIS form
+      "x\xC3",                              // cut at the end
+      "\xE3\x81",                          // cut three-byte sequence
+      "\xE3" "AB見",                       // lead byte without its trail bytes
+      "\x80\xBF\xC0\xC1\xF5\xFF見",     // bytes that open nothing
+      "\xC0\xAF\xE0\x80\xAF",           // overlong forms
+      "\xED\xA0\x80\xED\xBF\xBF",      // encoded surrogates
+      "\xF4\x90\x80\x80\xF0\x9F\x98", // beyond U+10FFFF, cut four-byte
+      "♪♫ⅰ①～－￢∥―ｶﾅ\x7F",                // unencodable and Windows mappings
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (const std::string& t : texts) EXPECT_EQ(ToSjis(t), ToSjisByIconv(t)) << t;
+}
+
+TEST(Codepage, FromSjisEqualsIconvForEveryByteAndPair) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int a = 1; a < 0x100; ++a) {
+      const std::string one(1, static_cast<char>(a));
+      ASSERT_EQ(FromSjis("x" + one), FromSjisByIconv("x" + one)) << std::hex << a;
+      for (int b = 0; b < 0x100; ++b) {
+        const std::string t = one + static_cast<char>(b) + "A" + one;
+        ASSERT_EQ(FromSjis(t), FromSjisByIconv(t)) << std::hex << a << " " << b;
+      }
+    }
+  }
 }
 
 }  // namespace
