@@ -14,11 +14,13 @@ bool IsLevelColumn(const ProgramState& st, int level, int col);
 // `col`; 0 when there is none.
 int FirstLinkDestination(const ProgramState& st, int col);
 
-// Applies the first link whose source is `col` to sheet row `row`: the
-// source's bytes are copied over the destination (as many as the narrower
-// of the two fields holds, never half a double-byte character); a numeric
-// destination is fitted to its column and shown with separators, a "W" one
-// without trailing blanks, any other as stored. Then, in the customer
+// Applies the first link whose source is `col` to sheet row `row`: between
+// two numeric columns the source's value is copied, fitted to the
+// destination (the overflow mark when it does not fit, never some of its
+// digits); otherwise the source's bytes are copied over the destination (as
+// many as the narrower of the two fields holds, never half a double-byte
+// character). A numeric destination is fitted to its column and shown with
+// separators, a "W" one without trailing blanks, any other as stored. Then, in the customer
 // variant and for column 10, column 8's value goes into column 11 when
 // column 10 reads "1", else into column 12, the other column blanked whole.
 // A destination the current level does not have is left alone.
