@@ -15,6 +15,7 @@
 #include "calc/calc_engine.h"
 #include "classify/siwake_master.h"
 #include "platform/instance_lock.h"
+#include "platform/qt/banded_style.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
@@ -30,10 +31,11 @@ int main(int argc, char** argv) {
   // because a window closed.
   QApplication::setQuitOnLastWindowClosed(false);
   // Qt spreads large fills of its drawing over a pool of threads; the
-  // program draws plain cells, and starting and waking a thread for each
-  // toolbar and scroll bar costs the start more than it saves. One helper
-  // thread.
+  // program draws plain cells, and starting and waking a thread for them
+  // costs more than it saves. One helper thread, and the application's style
+  // drawing its toolbars and scroll bars in bands that need none.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
+  QApplication::setStyle(new kv::BandedStyle(QApplication::style()->name()));
   // Qt's own dialogs and buttons speak the program's language.
   kv::LoadQtTranslations(app);
 
