@@ -206,6 +206,17 @@ TEST(LevelLinks, ChangedRecordsAreTakenIn) {
   std::vector<int> chain;
   EXPECT_FALSE(links.Walk(1, 100, chain));
   EXPECT_EQ(chain, (std::vector<int>{1, 2, 3}));
+
+  // Changed after a walk: 4 appended and linked into 3, which 2 names too,
+  // then taken out again.
+  std::string fourth = File({{N, N}, {N, N}, {N, N}, {3, N}}).substr(3 * kLen);
+  links.Append(fourth);
+  EXPECT_EQ(links.Walk(1, 100, chain).fault, LevelFault::SharedRecord);
+  EXPECT_EQ(links.Walk(4, 100, chain).record, 3);
+  fourth.replace(7, 4, kNoneField);
+  links.Add(4, fourth);
+  EXPECT_FALSE(links.Walk(1, 100, chain));
+  EXPECT_FALSE(links.Walk(4, 100, chain));
 }
 
 }  // namespace
