@@ -175,10 +175,12 @@ TEST(StoredLinks, FieldsAreReadStrictly) {
 
 // A field of the stored width is read by a shortcut; a field a blank wider
 // (the same number) by the reading of any width. Every field of four
-// characters out of blanks, signs, digits, letters and a Shift-JIS byte reads
-// the same both ways.
+// characters out of blanks, signs, digits, letters, the characters beside
+// the digits and letters, and bytes of 0x80 and above (Shift-JIS, and those
+// that are a digit, a letter or a blank with the top bit set) reads the same
+// both ways.
 TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
-  const std::string chars = " -+.0129AEFaefGx\x82";
+  const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1") + '\0';
   std::string f(4, ' ');
   for (const bool hex : {false, true})
     for (char a : chars)
