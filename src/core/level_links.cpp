@@ -1,7 +1,9 @@
 #include "core/level_links.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 
 #include "core/stored_number.h"
 
@@ -34,8 +36,65 @@ std::string LevelFaultText(LevelFault fault) {
   return "";
 }
 
-std::optional<int> StoredLinkRead(std::string_view field, bool hex) {
-  // Read for every record of a file: one pass over the digits, no copies.
+namespace {
+
+// What a character of a stored number is: its digit value (0-15) in the
+// base, a blank, or anything else.
+constexpr std::uint8_t kLinkBlank = 16;
+constexpr std::uint8_t kLinkOther = 17;
+
+struct LinkCharKinds {
+  std::array<std::uint8_t, 256> decimal{}, hex{};
+};
+
+constexpr LinkCharKinds MakeLinkCharKinds() {
+  LinkCharKinds k;
+  for (unsigned c = 0; c < 256; ++c) {
+    std::uint8_t d = kLinkOther, h = kLinkOther;
+    if (c == ' ') d = h = kLinkBlank;
+    if (c >= '0' && c <= '9') d = h = static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F') h = static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') h = static_cast<std::uint8_t>(c - 'a' + 10);
+    k.decimal[c] = d;
+    k.hex[c] = h;
+  }
+  return k;
+}
+
+constexpr LinkCharKinds kLinkCharKinds = MakeLinkCharKinds();
+
+// The digit positions (bit i: character i) of a well-formed 4-character
+// field: one unbroken run, blanks only before and after it.
+constexpr unsigned kDigitRuns = 1u << 0b0001 | 1u << 0b0010 | 1u << 0b0100 | 1u << 0b1000 | 1u << 0b0011 |
+                                1u << 0b0110 | 1u << 0b1100 | 1u << 0b0111 | 1u << 0b1110 | 1u << 0b1111;
+
+// StoredLinkValue of a field of the stored width, as a record holds it: the
+// four characters classified at once, without trimming or comparing texts.
+// It reads every record of a file three times over, so it stays short.
+int StoredLinkValue4(const char* p, bool hex) {
+  if (std::memcmp(p, " -99", 4) == 0 || std::memcmp(p, "-99 ", 4) == 0) return kNoRecord;
+  if (hex && (std::memcmp(p, "FFFF", 4) == 0 || std::memcmp(p, "EEEE", 4) == 0)) return kNoRecord;
+  const std::uint8_t* kinds = hex ? kLinkCharKinds.hex.data() : kLinkCharKinds.decimal.data();
+  const unsigned base = hex ? 16 : 10;
+  unsigned value = 0, digits = 0, blanks = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    const unsigned k = kinds[static_cast<unsigned char>(p[i])];
+    const bool digit = k < kLinkBlank;
+    digits |= static_cast<unsigned>(digit) << i;
+    blanks |= static_cast<unsigned>(k == kLinkBlank) << i;
+    value = digit ? value * base + k : value;
+  }
+  if ((digits | blanks) != 0b1111) return kBadStoredLink;  // a sign, a point, a letter, ...
+  if (digits == 0) return kNoRecord;                       // blank
+  if (((kDigitRuns >> digits) & 1u) == 0) return kBadStoredLink;  // a blank between digits
+  return value == 0 ? kNoRecord : static_cast<int>(value);
+}
+
+}  // namespace
+
+int StoredLinkValue(std::string_view field, bool hex) {
+  if (field.size() == static_cast<size_t>(kStoredNumberWidth)) return StoredLinkValue4(field.data(), hex);
+  // Any other width: one pass over the digits, no copies.
   size_t a = 0, b = field.size();
   while (a < b && field[a] == ' ') ++a;
   while (b > a && field[b - 1] == ' ') --b;
@@ -43,16 +102,16 @@ std::optional<int> StoredLinkRead(std::string_view field, bool hex) {
   const std::string_view t = field.substr(a, b - a);
   if (t[0] == '-') {
     if (t == "-99") return kNoRecord;
-    return std::nullopt;
+    return kBadStoredLink;
   }
   const unsigned long long base = hex ? 16 : 10;
   unsigned long long value = 0;
   for (char c : t) {
     unsigned d = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
     if (d > 9) {
-      if (!hex) return std::nullopt;
+      if (!hex) return kBadStoredLink;
       d = (static_cast<unsigned>(static_cast<unsigned char>(c)) | 0x20u) - 'a';  // A-F or a-f
-      if (d > 5) return std::nullopt;
+      if (d > 5) return kBadStoredLink;
       d += 10;
     }
     if (value <= INT_MAX) value = value * base + d;
@@ -64,20 +123,21 @@ std::optional<int> StoredLinkRead(std::string_view field, bool hex) {
 
 namespace {
 
-// The three stored numbers of a record, each read once.
+// The three stored numbers of a record, each read once (kBadStoredLink: not
+// a record number).
 struct RecordNumbers {
-  std::optional<int> own, next, child;
+  int own, next, child;
   RecordNumbers(std::string_view rec, bool hex)
-      : own(StoredLinkRead(Field(rec, kOwnAt), hex)),
-        next(StoredLinkRead(Field(rec, kNextAt), hex)),
-        child(StoredLinkRead(Field(rec, kChildAt), hex)) {}
+      : own(StoredLinkValue(Field(rec, kOwnAt), hex)),
+        next(StoredLinkValue(Field(rec, kNextAt), hex)),
+        child(StoredLinkValue(Field(rec, kChildAt), hex)) {}
   LevelFault Fault(int n, int count) const {
-    if (!own || !next || !child) return LevelFault::BadNumber;
-    if (*own != n) return LevelFault::OwnNumberMismatch;
-    if (*next != kNoRecord && *next > count) return LevelFault::LinkPastEnd;
+    if (own == kBadStoredLink || next == kBadStoredLink || child == kBadStoredLink) return LevelFault::BadNumber;
+    if (own != n) return LevelFault::OwnNumberMismatch;
+    if (next != kNoRecord && next > count) return LevelFault::LinkPastEnd;
     return LevelFault::None;
   }
-  int Next(int n) const { return next && *next >= 1 && *next != n ? *next : kNoRecord; }
+  int Next(int n) const { return next >= 1 && next != n ? next : kNoRecord; }
 };
 
 }  // namespace
@@ -109,7 +169,7 @@ void LevelLinks::Add(int n, std::string_view rec) {
   const RecordNumbers numbers(rec, hex_);
   l.fault = static_cast<std::uint8_t>(numbers.Fault(n, Count()));
   l.next = numbers.Next(n);
-  l.child = numbers.child && *numbers.child >= 1 ? *numbers.child : kNoRecord;
+  l.child = numbers.child >= 1 ? numbers.child : kNoRecord;
   Count(l.next, +1);
 }
 

@@ -16,6 +16,7 @@
 //   record is the next record of another) or two chains running into each
 //   other (a record named by two next links) is damage. Rows whose child
 //   links name the same first record share one breakdown; that stays legal.
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,12 +45,23 @@ struct LevelFileProblem {
 // The reason of a fault in words for the user.
 std::string LevelFaultText(LevelFault fault);
 
+// What StoredLinkValue gives for a field that holds no record number.
+inline constexpr int kBadStoredLink = INT_MIN;
+
 // Reads a stored-number field strictly, for checking records read from disk:
 // kNoRecord for "none" (" -99", "FFFF"/"EEEE"/blank in hexadecimal, blank or 0
 // in decimal), the number (1 or more) for a well-formed record number, and
-// nullopt for anything else: other negative numbers, fractions, signs,
-// letters in a decimal field, characters that are no digits.
-std::optional<int> StoredLinkRead(std::string_view field, bool hex);
+// kBadStoredLink for anything else: other negative numbers, fractions, signs,
+// letters in a decimal field, characters that are no digits. A plain int, so
+// that the links of every record of a file come back in a register.
+int StoredLinkValue(std::string_view field, bool hex);
+
+// StoredLinkValue with nullopt for a field that holds no record number.
+inline std::optional<int> StoredLinkRead(std::string_view field, bool hex) {
+  const int value = StoredLinkValue(field, hex);
+  if (value == kBadStoredLink) return std::nullopt;
+  return value;
+}
 
 // Checks the stored numbers of record n of a file of `count` records: the own
 // number must be n; the next link and the child link must be well formed; a

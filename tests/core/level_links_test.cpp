@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,54 @@ TEST(LevelLinks, RecordsAndFilesThatCannotBeWalked) {
   EXPECT_EQ(links.Walk(1, 1, chain, true).fault, LevelFault::ChainTooLong);
 }
 
+// A stored number is read strictly: "none" in its forms, a record number, or
+// not a record number at all.
+TEST(StoredLinks, FieldsAreReadStrictly) {
+  constexpr int B = kBadStoredLink;
+  const struct {
+    const char* field;
+    bool hex;
+    int value;
+  } cases[] = {
+      {"   1", false, 1},     {"9999", false, 9999}, {" 12 ", false, 12},  {"1   ", false, 1},
+      {" -99", false, N},     {"-99 ", false, N},    {"    ", false, N},   {"   0", false, N},
+      {"0000", false, N},     {" 1 2", false, B},    {" -98", false, B},   {"  -1", false, B},
+      {"- 99", false, B},     {"  +1", false, B},    {" 2.0", false, B},   {"   A", false, B},
+      {"FFFF", false, B},     {"\x82\xa0 1", false, B},
+      {"   A", true, 10},     {"   a", true, 10},    {"7D00", true, 32000}, {"FFFE", true, 65534},
+      {"ffff", true, 65535},  {"FFFF", true, N},     {"EEEE", true, N},    {" -99", true, N},
+      {"    ", true, N},      {"0000", true, N},     {"   G", true, B},    {"F F ", true, B},
+      {"", false, N},         {"  -99 ", false, N},  {"12", false, 12},   {"  FFFF  ", true, N},
+      {"12345", false, 12345}, {"1 2345", false, B},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.field << '"' << (c.hex ? " hex" : ""));
+    EXPECT_EQ(StoredLinkValue(c.field, c.hex), c.value);
+    EXPECT_EQ(StoredLinkRead(c.field, c.hex), c.value == B ? std::nullopt : std::optional<int>(c.value));
+  }
+}
+
+// A field of the stored width is read by a shortcut; a field a blank wider
+// (the same number) by the reading of any width. Every field of four
+// characters out of blanks, signs, digits, letters, the characters beside
+// the digits and letters, and bytes of 0x80 and above (Shift-JIS, and those
+// that are a digit, a letter or a blank with the top bit set) reads the same
+// both ways.
+TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
+  const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1") + '\0';
+  std::string f(4, ' ');
+  for (const bool hex : {false, true})
+    for (char a : chars)
+      for (char b : chars)
+        for (char c : chars)
+          for (char d : chars) {
+            f = {a, b, c, d};
+            const int value = StoredLinkValue(f, hex);
+            ASSERT_EQ(value, StoredLinkValue(" " + f, hex)) << '"' << f << '"' << (hex ? " hex" : "");
+            ASSERT_EQ(value, StoredLinkValue(f + " ", hex)) << '"' << f << '"' << (hex ? " hex" : "");
+          }
+}
+
 // A record appended, or a record rewritten with other links, is walked as it
 // now is.
 TEST(LevelLinks, ChangedRecordsAreTakenIn) {
@@ -159,6 +208,17 @@ TEST(LevelLinks, ChangedRecordsAreTakenIn) {
   std::vector<int> chain;
   EXPECT_FALSE(links.Walk(1, 100, chain));
   EXPECT_EQ(chain, (std::vector<int>{1, 2, 3}));
+
+  // Changed after a walk: 4 appended and linked into 3, which 2 names too,
+  // then taken out again.
+  std::string fourth = File({{N, N}, {N, N}, {N, N}, {3, N}}).substr(3 * kLen);
+  links.Append(fourth);
+  EXPECT_EQ(links.Walk(1, 100, chain).fault, LevelFault::SharedRecord);
+  EXPECT_EQ(links.Walk(4, 100, chain).record, 3);
+  fourth.replace(7, 4, kNoneField);
+  links.Add(4, fourth);
+  EXPECT_FALSE(links.Walk(1, 100, chain));
+  EXPECT_FALSE(links.Walk(4, 100, chain));
 }
 
 }  // namespace
