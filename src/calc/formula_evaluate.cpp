@@ -786,7 +786,10 @@ void KeepIfConstant(const Evaluator& evaluator, std::string_view formula, KeptFo
   KeepConstant(formula, answer);
 }
 
-Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* assigned) {
+// `readNothing` is set as FormulaReadsNothing would answer afterwards: a
+// kept constant, or an evaluation that read nothing (KeepIfConstant keeps it).
+Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* assigned, bool& readNothing) {
+  readNothing = true;
   if (const ConstantSlot* known = KnownConstant(formula))
     return {std::string(known->result, known->resultLength), known->range};
   KeptFormula& kept = KeptFormulaOf(formula);
@@ -797,6 +800,7 @@ Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* as
   if (kept.plain) {
     Answer answer = Guarded([&] { return evaluator.PlainStatement(kept.plain->text, kept.plain->tokens); });
     KeepIfConstant(evaluator, formula, kept, answer);
+    readNothing = !evaluator.ReadsState();
     return answer;
   }
   Answer answer = Guarded([&] {
@@ -813,15 +817,18 @@ Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* as
     }
   });
   KeepIfConstant(evaluator, formula, kept, answer);
+  readNothing = !evaluator.ReadsState();
   return answer;
 }
 
 }  // namespace
 
 std::string FormulaEvaluate(ProgramState& st, const LevelContext& ctx, std::string_view record,
-                            std::string_view formula, std::string* assigned) {
+                            std::string_view formula, std::string* assigned, bool* readNothing) {
   Evaluator evaluator(st, ctx, record);
-  Answer answer = Evaluated(evaluator, formula, assigned);
+  bool constant = false;
+  Answer answer = Evaluated(evaluator, formula, assigned, constant);
+  if (readNothing != nullptr) *readNothing = constant;
   st.FormulaRangeSign = answer.range;
   return std::move(answer.result);
 }
@@ -934,6 +941,12 @@ std::optional<std::string> ProductSumAnswer(ProgramState& st, const LevelContext
   const std::optional<Currency> value = ProductSumValue(st, ctx, record, formula);
   if (!value) return std::nullopt;
   return ShortestText(*value);
+}
+
+std::string RowDefinitionAnswer(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                std::string_view definition) {
+  if (std::optional<std::string> answer = ProductSumAnswer(st, ctx, record, definition)) return std::move(*answer);
+  return FormulaEvaluate(st, ctx, record, definition);
 }
 
 bool FormulaReadsNothing(std::string_view formula) {

@@ -19,9 +19,11 @@ struct ProgramState;
 // Evaluates `formula` against `record` (the row the "[[" references read; an
 // empty record reads blanks). Answers the result text ("7", "-2.5", ".5",
 // "0", "" after an assignment) or an error text. `assigned`, when given,
-// receives the value an assignment stored.
+// receives the value an assignment stored. `readNothing`, when given, is set
+// to what FormulaReadsNothing(formula) answers after it, without looking the
+// formula up again.
 std::string FormulaEvaluate(ProgramState& st, const LevelContext& ctx, std::string_view record,
-                            std::string_view formula, std::string* assigned = nullptr);
+                            std::string_view formula, std::string* assigned = nullptr, bool* readNothing = nullptr);
 
 // The columns of the level a formula reads through "[[" references, one bit
 // per column (bit c for column c), when its answer depends on nothing but
@@ -43,6 +45,12 @@ std::optional<std::string> ProductSumAnswer(ProgramState& st, const LevelContext
 // The same answer as its value (the answer is its shortest text).
 std::optional<Currency> ProductSumValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
                                         std::string_view formula);
+
+// The answer of a row definition: a sum of products of the row's cells
+// straight from their digits (ProductSumAnswer), any other through
+// FormulaEvaluate; the same text either way.
+std::string RowDefinitionAnswer(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                std::string_view definition);
 
 // True when the formula, evaluated before, read nothing but its own text (no
 // cell, no variable, no assignment): evaluated again it answers the same.

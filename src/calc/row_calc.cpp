@@ -55,13 +55,6 @@ void SetColumnVariable(ProgramState& st, int col, std::string_view text) {
   CalcExpression(st, name + "=" + std::string(value), result);
 }
 
-// A row definition's answer: most are products and sums of the row's
-// cells, answered straight from their digits.
-std::string DefinitionAnswer(ProgramState& st, const LevelContext& ctx, std::string_view rec, const std::string& def) {
-  if (std::optional<std::string> answer = ProductSumAnswer(st, ctx, rec, def)) return std::move(*answer);
-  return FormulaEvaluate(st, ctx, rec, def);
-}
-
 // Whether a row definition is the ratio's ("RATIO" in any case). Every row
 // asks for each definition, and most hold no "R" in either case: the text is
 // compared only where one stands.
@@ -156,7 +149,7 @@ void ColumnFormulaPropagate(Propagation& p, int changedCol) {
     const std::string& def = p.st.ColFormula[level][col];
     if (def.find(key) == std::string::npos) continue;
 
-    std::string result = DefinitionAnswer(p.st, p.ctx, p.rec, def);
+    std::string result = RowDefinitionAnswer(p.st, p.ctx, p.rec, def);
     std::string fitted;
     if (!IsFormulaError(result)) {
       if (p.st.SystemKind == 1) result = ZokuUnitRoundAt(p.st, p.rec, result, col, level);
@@ -203,9 +196,10 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     if (type == 'S') {
       const std::string_view text = CellTrimmed(st, rec, level, c);
       if (text.empty()) continue;
-      carried = FormulaEvaluate(st, ctx, rec, text);
+      bool readNothing = false;
+      carried = FormulaEvaluate(st, ctx, rec, text, nullptr, &readNothing);
       carriedError = IsFormulaError(carried);
-      carriedPlain = c == formulaCol && !carriedError && FormulaReadsNothing(text) && !carried.empty() &&
+      carriedPlain = c == formulaCol && !carriedError && readNothing && !carried.empty() &&
                      TrimBlanks(carried).size() == carried.size() && !IsOverflowMark(carried);
     } else if (type == 'A' && !TrimBlanks(carried).empty()) {
       // An answer a definition overwrites unread leaves nothing behind.
@@ -230,7 +224,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
         continue;
       }
     }
-    std::string result = DefinitionAnswer(st, ctx, rec, def);
+    std::string result = RowDefinitionAnswer(st, ctx, rec, def);
     if (st.SystemKind == 1 && !IsFormulaError(result)) result = ZokuUnitRoundAt(st, rec, result, c, level);
     StoreCell(st, rec, level, c, FitAnswer(st, level, c, std::move(result)));
   }
@@ -359,9 +353,21 @@ void RatioCellCalc(ProgramState& st, int row, int level, int ratioCol, int refCo
 }
 
 bool IsItemRow(std::string_view rec) {
-  static constexpr std::string_view kNotItems = "#$%\xB1\xB2\xB3S\xD2Q";  // # $ % ｱ ｲ ｳ S ﾒ Q
-  return kNotItems.find(RecordByte(rec, kKindPos)) == std::string_view::npos &&
-         RecordByte(rec, kPrintMarkPos) != 'U';
+  // Every walk over the rows asks this of each row: a switch, not a search.
+  switch (RecordByte(rec, kKindPos)) {
+    case '#':
+    case '$':
+    case '%':
+    case '\xB1':  // ｱ
+    case '\xB2':  // ｲ
+    case '\xB3':  // ｳ
+    case 'S':
+    case '\xD2':  // ﾒ
+    case 'Q':
+      return false;
+    default:
+      return RecordByte(rec, kPrintMarkPos) != 'U';
+  }
 }
 
 }  // namespace kv

@@ -339,6 +339,32 @@ TEST_F(FormulaFixture, FormulasOfNumbersAloneAnswerTheSameEveryTime) {
       ASSERT_EQ(FormulaEvaluate(st, ctx, {}, std::to_string(i) + "*2"), std::to_string(2 * i)) << i << " round " << round;
 }
 
+// What an evaluation tells of the formula reading nothing but its own text
+// is what FormulaReadsNothing answers after it, for a formula met for the
+// first time and met again, of numbers alone or reading cells, variables or
+// assigning, failing, too long for the table of short answers.
+TEST_F(FormulaFixture, AnEvaluationTellsWhetherItReadNothing) {
+  const LevelContext ctx{1, {}, {}};
+  const std::string rec = MakeRecord({{39, "3.5"}, {50, "12.5"}});
+  const std::string longConstant = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15";
+  for (const std::string formula :
+       {std::string("37*(5+.5)"), std::string("[[B*2"), std::string("[[B*[[C"), std::string("Q=4"),
+        std::string("Q+1"), std::string("2*"), std::string("1/0"), longConstant, "[[B+" + longConstant,
+        std::string("(1+2):3"), std::string("-99999999999999*99999999999")}) {
+    for (int round = 0; round < 2; ++round) {
+      bool readNothing = !round;
+      const std::string answer = FormulaEvaluate(st, ctx, rec, formula, nullptr, &readNothing);
+      EXPECT_EQ(readNothing, FormulaReadsNothing(formula)) << formula << " round " << round;
+      EXPECT_EQ(answer, FormulaEvaluate(st, ctx, rec, formula)) << formula << " round " << round;
+    }
+  }
+  bool readNothing = false;
+  FormulaEvaluate(st, ctx, rec, "6*7", nullptr, &readNothing);
+  EXPECT_TRUE(readNothing);
+  FormulaEvaluate(st, ctx, rec, "[[B*[[C", nullptr, &readNothing);
+  EXPECT_FALSE(readNothing);
+}
+
 // Products and sums of cells answered straight from their digits give what
 // the general evaluation gives, over every combination of cell texts (signs,
 // decimals, blanks, marks, widths, values beyond the calculable range); the

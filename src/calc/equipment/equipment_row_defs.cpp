@@ -25,7 +25,7 @@ void Follow(Chain& ch, int changedCol) {
   const int level = ch.ctx.level;
   for (const int col : ch.readers.Readers(changedCol)) {
     if (ch.onChain[static_cast<size_t>(col)]) continue;
-    std::string result = FormulaEvaluate(st, ch.ctx, ch.rec, st.ColFormula[level][col]);
+    std::string result = RowDefinitionAnswer(st, ch.ctx, ch.rec, st.ColFormula[level][col]);
     std::string fitted;
     if (!IsFormulaError(result)) {
       if (st.SystemKind == 1) result = ZokuUnitRoundAt(st, ch.rec, result, col, level);
