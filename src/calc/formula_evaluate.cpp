@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "state/program_state.h"
+#include "calc/blank_runs.h"
 #include "calc/formula_chars.h"
 #include "core/column_letter.h"
 #include "core/currency.h"
@@ -543,14 +544,7 @@ struct PlainDigits {
 template <class Char>
 std::optional<PlainDigits> ReadPlainDigits(std::basic_string_view<Char> s, bool sign) {
   size_t i = 0;
-  if constexpr (sizeof(Char) == 1) {
-    // Stored cells are right-aligned: eight blanks at a time first.
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    for (std::uint64_t word = 0; i + sizeof word <= s.size(); i += sizeof word) {
-      std::memcpy(&word, s.data() + i, sizeof word);
-      if (word != kBlanks) break;
-    }
-  }
+  if constexpr (sizeof(Char) == 1) i = LeadingBlanks(s);  // stored cells are right-aligned
   while (i < s.size() && s[i] == Char(' ')) ++i;
   PlainDigits v;
   if (i == s.size()) return v;
