@@ -514,23 +514,7 @@ class Evaluator {
   bool readsState_ = false;
 };
 
-// A plain formula that is a sum of products of "[[X" cells and numbers,
-// such as "[[D*[[F" or "[[C*1.1-[[E": its terms, each a signed product of up
-// to three factors.
-struct ProductSum {
-  struct Factor {
-    bool negative = false;
-    int col = 0;            // the "[[" column; 0 for a number
-    __int128 digits = 0;    // a number's digits
-    int scale = 0;          // and its decimals
-  };
-  struct Term {
-    std::array<Factor, 3> factors;
-    int count = 0;
-  };
-  std::array<Term, 4> terms;
-  int count = 0;
-};
+using ProductSum = ProductSumForm;
 
 // A number written as digits with at most one point, blanks around it
 // allowed and "-" before it when `sign` (the way a stored cell holds it), of
@@ -852,7 +836,7 @@ __int128 Pow10(int n) {
 // decimals, halves to the even digit. Empty where the general evaluation
 // would round, fail or read a cell otherwise.
 std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ctx, std::string_view record,
-                                  const ProductSum& form) {
+                                  const ProductSumForm& form) {
   const int level = ctx.level;
   if (level < 1 || level > 8) return std::nullopt;
   constexpr int kMaxDecimals = 20;
@@ -925,7 +909,18 @@ std::optional<Currency> ProductSumValue(ProgramState& st, const LevelContext& ct
                                         std::string_view formula) {
   const KeptFormula& kept = KeptFormulaOf(formula);
   if (!kept.plain || !kept.plain->productSum) return std::nullopt;
-  const std::optional<Currency> value = FormValue(st, ctx, record, *kept.plain->productSum);
+  return ProductSumFormValue(st, ctx, record, *kept.plain->productSum);
+}
+
+std::optional<ProductSumForm> ProductSumFormOf(std::string_view formula) {
+  const KeptFormula& kept = KeptFormulaOf(formula);
+  if (!kept.plain) return std::nullopt;
+  return kept.plain->productSum;
+}
+
+std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                            const ProductSumForm& form) {
+  const std::optional<Currency> value = FormValue(st, ctx, record, form);
   if (value) st.FormulaRangeSign = 0;
   return value;
 }

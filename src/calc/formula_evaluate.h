@@ -4,6 +4,7 @@
 // power and one "LOG(" per statement, parentheses, and the references "[[",
 // "[$", "[#" and "[u" into the rows of the level context. Texts are the stored
 // (Shift-JIS) byte form.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,24 @@ std::string FormulaEvaluate(ProgramState& st, const LevelContext& ctx, std::stri
 // when the formula is first taken apart and kept with it.
 std::optional<std::uint64_t> PureFormulaColumns(std::string_view formula);
 
+// A plain formula that is a sum of products of "[[X" cells and numbers,
+// such as "[[D*[[F" or "[[C*1.1-[[E", taken apart: its terms, each a signed
+// product of up to three factors.
+struct ProductSumForm {
+  struct Factor {
+    bool negative = false;
+    int col = 0;          // the "[[" column; 0 for a number
+    __int128 digits = 0;  // a number's digits
+    int scale = 0;        // and its decimals
+  };
+  struct Term {
+    std::array<Factor, 3> factors;
+    int count = 0;
+  };
+  std::array<Term, 4> terms;
+  int count = 0;
+};
+
 // The answer FormulaEvaluate gives for a formula that is a sum of
 // products of "[[X" cells and numbers ("[[D*[[F", "[[C*1.1-[[E"), computed
 // straight from the digits of the cells. Empty for a formula of any other
@@ -45,6 +64,12 @@ std::optional<std::string> ProductSumAnswer(ProgramState& st, const LevelContext
 // The same answer as its value (the answer is its shortest text).
 std::optional<Currency> ProductSumValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
                                         std::string_view formula);
+// The form of a formula of that kind, for callers that evaluate it on many
+// rows (empty for any other formula), and its value on a record, the same
+// as ProductSumValue of the formula.
+std::optional<ProductSumForm> ProductSumFormOf(std::string_view formula);
+std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                            const ProductSumForm& form);
 
 // The answer of a row definition: a sum of products of the row's cells
 // straight from their digits (ProductSumAnswer), any other through

@@ -178,11 +178,33 @@ void ColumnFormulaPropagate(Propagation& p, int changedCol) {
 
 void RowCalc(ProgramState& st, const LevelContext& ctx, std::string& rec) { RowCalcNotingAnswer(st, ctx, rec, 0); }
 
+RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
+  RowCalcPlan plan;
+  const int count = CalcColumns(st, level);
+  for (int c = 1; c <= count; ++c) {
+    const char type = TypeOf(st, level, c);
+    if (type == 'S' || type == 'A') plan.textColumns.push_back({c, type});
+  }
+  for (char letter : st.RowFormulaOrder[level]) {
+    const int c = ColLetterToNum(std::string_view(&letter, 1));
+    if (!IsColumnOf(st, level, c)) continue;
+    const std::string& def = st.ColFormula[level][c];
+    if (def.empty() || IsRatioDefinition(def)) continue;
+    plan.definitions.push_back({c, &def, ProductSumFormOf(def), NumColumnOf(st, level, c)});
+  }
+  return plan;
+}
+
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, int formulaCol,
                          std::uint64_t overwrittenAnswers) {
   if (RecordByte(rec, kKindPos) != kKindItem) return false;
+  return RowCalcNotingAnswer(st, ctx, rec, RowCalcPlanOf(st, ctx.level), formulaCol, overwrittenAnswers);
+}
+
+bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
+                         int formulaCol, std::uint64_t overwrittenAnswers) {
+  if (RecordByte(rec, kKindPos) != kKindItem) return false;
   const int level = ctx.level;
-  const int count = CalcColumns(st, level);
 
   // Formula texts into their answer columns.
   // FitAnswer reads the range of the last evaluation: none runs between an
@@ -191,9 +213,9 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
   bool carriedError = false;
   bool carriedPlain = false;  // from formulaCol: a number read from nothing but its text
   bool noted = false;
-  for (int c = 1; c <= count; ++c) {
-    const char type = TypeOf(st, level, c);
-    if (type == 'S') {
+  for (const RowCalcPlan::TextColumn& column : plan.textColumns) {
+    const int c = column.col;
+    if (column.type == 'S') {
       const std::string_view text = CellTrimmed(st, rec, level, c);
       if (text.empty()) continue;
       bool readNothing = false;
@@ -201,7 +223,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
       carriedError = IsFormulaError(carried);
       carriedPlain = c == formulaCol && !carriedError && readNothing && !carried.empty() &&
                      TrimBlanks(carried).size() == carried.size() && !IsOverflowMark(carried);
-    } else if (type == 'A' && !TrimBlanks(carried).empty()) {
+    } else if (!TrimBlanks(carried).empty()) {
       // An answer a definition overwrites unread leaves nothing behind.
       if (c < 64 && ((overwrittenAnswers >> c) & 1) != 0 && !carriedError) continue;
       StoreCell(st, rec, level, c, carriedError ? FitAnswer(st, level, c, carried) : FitToColumn(st, level, c, carried));
@@ -210,21 +232,18 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
   }
 
   // Row definitions in their order.
-  for (char letter : st.RowFormulaOrder[level]) {
-    const int c = ColLetterToNum(std::string_view(&letter, 1));
-    if (!IsColumnOf(st, level, c)) continue;
-    const std::string& def = st.ColFormula[level][c];
-    if (def.empty() || IsRatioDefinition(def)) continue;
-    if (st.SystemKind != 1) {
+  for (const RowCalcPlan::Definition& d : plan.definitions) {
+    const int c = d.col;
+    if (st.SystemKind != 1 && d.form) {
       // A product or sum of the row's cells: its value fitted as is.
-      if (const std::optional<Currency> value = ProductSumValue(st, ctx, rec, def)) {
+      if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form)) {
         std::string fitted;
-        NumFitValue(fitted, *value, NumColumnOf(st, level, c));
+        NumFitValue(fitted, *value, d.number);
         StoreCell(st, rec, level, c, fitted);
         continue;
       }
     }
-    std::string result = RowDefinitionAnswer(st, ctx, rec, def);
+    std::string result = RowDefinitionAnswer(st, ctx, rec, *d.text);
     if (st.SystemKind == 1 && !IsFormulaError(result)) result = ZokuUnitRoundAt(st, rec, result, c, level);
     StoreCell(st, rec, level, c, FitAnswer(st, level, c, std::move(result)));
   }
