@@ -11,6 +11,7 @@
 #include "calc/calc_cells.h"
 #include "calc/calc_expression.h"
 #include "calc/formula_evaluate.h"
+#include "calc/value_fit.h"
 #include "calc/zoku_unit_round.h"
 #include "core/column_letter.h"
 #include "core/number_text.h"
@@ -238,7 +239,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
       // A product or sum of the row's cells: its value fitted as is.
       if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form)) {
         std::string fitted;
-        NumFitValue(fitted, *value, d.number);
+        FitValueToColumn(fitted, *value, d.number);
         StoreCell(st, rec, level, c, fitted);
         continue;
       }

@@ -8,6 +8,7 @@
 #include "calc/equipment/equipment_definitions.h"
 #include "calc/formula_evaluate.h"
 #include "calc/row_def_readers.h"
+#include "calc/value_fit.h"
 #include "calc/zoku_unit_round.h"
 #include "state/column_tables.h"
 #include "state/program_state.h"
@@ -40,7 +41,7 @@ std::optional<std::string> ProductSumFitted(Chain& ch, int col) {
   const std::optional<Currency> value = ProductSumFormValue(ch.st, ch.ctx, ch.rec, *form);
   if (!value) return std::nullopt;
   std::string fitted;
-  NumFitValue(fitted, *value, ch.readers.Number(col));
+  FitValueToColumn(fitted, *value, ch.readers.Number(col));
   return fitted;
 }
 
