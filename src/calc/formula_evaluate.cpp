@@ -878,7 +878,8 @@ std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ct
     if (negative) product = -product;
     // Both on the larger scale.
     if (scale > sumScale) {
-      if (__builtin_mul_overflow(sum, Pow10(scale - sumScale), &sum)) return std::nullopt;
+      // (A sum of nothing yet stays 0 on any scale.)
+      if (sum != 0 && __builtin_mul_overflow(sum, Pow10(scale - sumScale), &sum)) return std::nullopt;
       sumScale = scale;
     } else if (scale < sumScale) {
       if (__builtin_mul_overflow(product, Pow10(sumScale - scale), &product)) return std::nullopt;
