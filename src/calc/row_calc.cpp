@@ -54,19 +54,9 @@ std::string_view ColumnVariableValue(std::string_view text) {
 // characters at most.
 bool TakenAsPlainNumber(std::string_view value) {
   constexpr size_t kMaxPlainLength = 30;
-  if (value.size() > kMaxPlainLength) return false;
-  if (!value.empty() && value.front() == '-') value.remove_prefix(1);
-  bool point = false, digit = false;
-  for (char c : value) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
+  // A number text (IsNumberText) without the blanks and the "+" it allows.
+  return !value.empty() && value.size() <= kMaxPlainLength && value.front() != ' ' && value.front() != '+' &&
+         value.back() != ' ' && IsNumberText(value);
 }
 
 // Sets the library's variable "[[X" to a cell's text (ColumnVariableValue).
