@@ -87,23 +87,6 @@ bool IsOverflowMark(std::string_view fitted) {
   return (c == '+' || c == '-') && fitted.find_first_not_of(c) == std::string_view::npos;
 }
 
-bool IsNumberText(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
-  bool digit = false, dot = false;
-  for (char c : t) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !dot) {
-      dot = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
-}
-
 GridModel* PaintGrid(ProgramState& st, int level) {
   if (level != st.CurrentLevel || st.sheetEngine == nullptr) return nullptr;
   return st.sheetEngine->EdtSheetGrid(st);

@@ -44,10 +44,6 @@ void StoreRefitted(const ProgramState& st, std::string& rec, int level, int col,
 // True for a fitted text that is an overflow mark (all "+" or all "-").
 bool IsOverflowMark(std::string_view fitted);
 
-// True for a text that reads as a number: blanks around it, an optional
-// sign, digits with at most one ".", at least one digit.
-bool IsNumberText(std::string_view text);
-
 // The editor's sheet grid when the calculated level is the one on screen
 // and a grid exists; else null (nothing is painted).
 GridModel* PaintGrid(ProgramState& st, int level);

@@ -152,30 +152,17 @@ class SheetCalc {
     // the same bytes again; only the library's variables are set for it.
     const bool settledRows = SettledRows(result);
     const std::vector<int> numeric = NumericColumns(st_, level_);
-    // The variables of an answered row are set when something else could
-    // read or change them next: a later answered row, both rows' cells
-    // plain numbers (RowVariablesPlain), sets them all again instead.
-    int pending = 0;
-    bool pendingPlain = false;
-    auto setPending = [&] {
-      if (pending != 0) RowVariablesSet(st_, level_, Row(pending), numeric);
-      pending = 0;
-    };
     for (int r = 1; r <= rows_; ++r) {
       std::string& rec = Row(r);
       if (static_cast<size_t>(r) < answered_.size() && answered_[static_cast<size_t>(r)]) {
         // Its answer, as evaluating it again would leave it.
-        const bool plain = RowVariablesPlain(st_, level_, rec, numeric);
-        if (!(pendingPlain && plain)) setPending();
         st_.FormulaRangeSign = 0;
-        pending = r;
-        pendingPlain = plain;
+        RowVariablesSet(st_, level_, rec, numeric);
         continue;
       }
       if (Kind(rec) != kKindItem) continue;
       const std::string_view text = CellTrimmed(st_, rec, level_, f);
       if (text.empty()) continue;
-      setPending();
       const std::string fitted = RefitToColumn(st_, level_, result, Evaluate(rec, text, result));
       if (settledRows && fitted == CellBytes(st_, rec, level_, result)) {
         RowVariablesSet(st_, level_, rec, numeric);
@@ -198,7 +185,6 @@ class SheetCalc {
       RowFormulaCalc(st_, Ctx(), r, rec, result, true, true);
       if (r < repaintFirst_ || r > repaintLast_) RowNumbersDisplay(st_, *grid, r);
     }
-    setPending();
   }
 
   // Whether the rows RowCalc has just computed are settled for a change of

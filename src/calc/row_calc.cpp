@@ -43,26 +43,12 @@ const std::string& ColumnReference(int col) {
   return names[col >= 1 && col <= kMaxColumns ? static_cast<size_t>(col) : 0];
 }
 
-// The value a cell's variable "[[X" takes: its text; a blank cell and an
+// Sets the library's variable "[[X" to a cell's text; a blank cell and an
 // overflow mark (both read as 0 by the sums) give "0".
-std::string_view ColumnVariableValue(std::string_view text) {
-  return text.empty() || IsOverflowMark(text) ? std::string_view("0") : text;
-}
-
-// True for a value the library takes as a plain number (Calc2SetNumber):
-// an optional "-", digits with at most one "." and at least one digit, 30
-// characters at most.
-bool TakenAsPlainNumber(std::string_view value) {
-  constexpr size_t kMaxPlainLength = 30;
-  // A number text (IsNumberText) without the blanks and the "+" it allows.
-  return !value.empty() && value.size() <= kMaxPlainLength && value.front() != ' ' && value.front() != '+' &&
-         value.back() != ' ' && IsNumberText(value);
-}
-
-// Sets the library's variable "[[X" to a cell's text (ColumnVariableValue).
 void SetColumnVariable(ProgramState& st, int col, std::string_view text) {
+  const bool zero = text.empty() || IsOverflowMark(text);
   const std::string& name = ColumnReference(col);
-  const std::string_view value = ColumnVariableValue(text);
+  const std::string_view value = zero ? std::string_view("0") : text;
   // Every numeric cell of every calculated row comes here: a stored number
   // goes straight into the variable; anything else is sent as the statement.
   if (Calc2SetNumber(st.Calc2Vars, name, value)) return;
@@ -301,12 +287,6 @@ std::vector<int> NumericColumns(const ProgramState& st, int level) {
 
 void RowVariablesSet(ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns) {
   for (int c : numericColumns) SetColumnVariable(st, c, CellTrimmed(st, rec, level, c));
-}
-
-bool RowVariablesPlain(const ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns) {
-  for (int c : numericColumns)
-    if (!TakenAsPlainNumber(ColumnVariableValue(CellTrimmed(st, rec, level, c)))) return false;
-  return true;
 }
 
 // A row definition RowCalc evaluates and the columns it reads.

@@ -94,11 +94,6 @@ void RowVariablesSet(ProgramState& st, int level, std::string_view rec);
 // The same for the level's numeric columns found once (NumericColumns), for
 // many rows of one calculation.
 void RowVariablesSet(ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns);
-// True when RowVariablesSet of the row sets each variable as a plain number
-// (Calc2SetNumber): it then changes nothing but the variables of those
-// columns, which a later RowVariablesSet of the same columns, itself plain,
-// sets again wholly; the first leaves no trace.
-bool RowVariablesPlain(const ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns);
 // The numeric columns of the level, in column order.
 std::vector<int> NumericColumns(const ProgramState& st, int level);
 

@@ -8,7 +8,6 @@
 #include "calc/calc_cells.h"
 #include "calc/calc_expression.h"
 #include "calc_fixture.h"
-#include "platform/calc2.h"
 #include "platform/grid/grid_api.h"
 
 namespace kv::test {
@@ -324,24 +323,6 @@ TEST_F(RowCalcTest, CellsTrimmedOfTheirBlanks) {
       }
     }
   }
-}
-
-// A row's variables are plain exactly when the library takes every cell's
-// value (its text; "0" for a blank cell or an overflow mark) as a plain
-// number, without the statement.
-TEST_F(RowCalcTest, RowVariablesPlainWhereTheLibraryTakesEveryCellAsANumber) {
-  Layout(1, {{"A", "C", 3}, {"B", "0", 40}, {"C", "0", 6}});
-  const std::string digits30(30, '7');
-  for (const std::string text : std::initializer_list<std::string>{"12", "-3.5", ".5", "5.", "-.5", "0", "", "++++++", "-----", "-", ".", "+5", "--5",
-                                  "1 2", "1e3", "x", "1.2.3", "5-", "\xA0", digits30, digits30 + "1", "-" + digits30,
-                                  "-" + digits30.substr(1)}) {
-    const std::string rec = Row(1, ' ', {{2, text}, {3, "4"}});
-    const std::string_view trimmed = CellTrimmed(st, rec, 1, 2);
-    const std::string value = trimmed.empty() || IsOverflowMark(trimmed) ? "0" : std::string(trimmed);
-    Calc2Variables vars;
-    EXPECT_EQ(RowVariablesPlain(st, 1, rec, {2, 3}), Calc2SetNumber(vars, "[[B", value)) << '"' << text << '"';
-  }
-  EXPECT_FALSE(RowVariablesPlain(st, 1, Row(1, ' ', {{2, "4"}, {3, "1 2"}}), {2, 3}));
 }
 
 // "[[B[[A" refers to its own column unseen by the order: the propagation

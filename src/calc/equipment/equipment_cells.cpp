@@ -55,6 +55,23 @@ std::string_view EquipCellStrippedView(const ProgramState& st, int row, int col,
   return cell;
 }
 
+bool IsNumberText(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+  bool digit = false, dot = false;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 void EquipWriteCell(ProgramState& st, int row, int col, const std::string& value, bool paint) {
   const int level = st.CurrentLevel;
   if (!IsColumnOf(st, level, col)) return;

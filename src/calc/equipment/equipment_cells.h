@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calc_cells.h"
 #include "state/level_context.h"
 
 namespace kv {
@@ -22,6 +21,10 @@ std::string EquipCellStripped(const ProgramState& st, int row, int col);
 // The same as a view: of the cell itself when its text holds no space
 // inside and no double-byte character, else of `buffer` holding the copy.
 std::string_view EquipCellStrippedView(const ProgramState& st, int row, int col, std::string& buffer);
+
+// True for a text that reads as a number: an optional sign, digits with at
+// most one ".", at least one digit.
+bool IsNumberText(std::string_view text);
 
 // Writes a value into column `col` of sheet row `row`: a numeric column takes
 // it fitted (`NumFitColumn`, right-aligned over the whole width; "" blanks
