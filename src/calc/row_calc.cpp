@@ -184,7 +184,7 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
   const int count = CalcColumns(st, level);
   for (int c = 1; c <= count; ++c) {
     const char type = TypeOf(st, level, c);
-    if (type == 'S' || type == 'A') plan.textColumns.push_back({c, type});
+    if (type == 'S' || type == 'A') plan.textColumns.push_back({c, type, NumColumnOf(st, level, c)});
   }
   for (char letter : st.RowFormulaOrder[level]) {
     const int c = ColLetterToNum(std::string_view(&letter, 1));
@@ -227,7 +227,13 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     } else if (!TrimBlanks(carried).empty()) {
       // An answer a definition overwrites unread leaves nothing behind.
       if (c < 64 && ((overwrittenAnswers >> c) & 1) != 0 && !carriedError) continue;
-      StoreCell(st, rec, level, c, carriedError ? FitAnswer(st, level, c, carried) : FitToColumn(st, level, c, carried));
+      if (carriedError) {
+        StoreCell(st, rec, level, c, FitAnswer(st, level, c, carried));
+      } else {
+        std::string fitted = carried;  // FitToColumn, the column's properties found once
+        NumFitColumn(fitted, column.number);
+        StoreCell(st, rec, level, c, fitted);
+      }
       if (c == formulaCol + 1) noted = carriedPlain;
     }
   }

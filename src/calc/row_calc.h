@@ -43,10 +43,11 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
 // calculation: found once (RowCalcPlanOf), not again at every row. It holds
 // while the level's column types, definitions and order stay as they were.
 struct RowCalcPlan {
-  // The "S" and "A" columns, in column order.
+  // The "S" and "A" columns, in column order, with their number properties.
   struct TextColumn {
     int col;
     char type;
+    NumColumn number;
   };
   // A row definition RowCalc evaluates (every one of RowFormulaOrder but
   // the ratio's), in its order: its text, its form when it is a product sum

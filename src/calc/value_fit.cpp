@@ -1,8 +1,8 @@
 #include "calc/value_fit.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kv {
 namespace {
@@ -37,26 +37,40 @@ void FitValueToColumn(std::string& out, Currency value, const NumColumn& col) {
   const bool negative = raw < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
   // Beyond the column's limits (all nines over its width; one byte less
-  // when negative, for the sign): its overflow mark. Below 1 shows blanks,
-  // above -1 "0" (cut toward zero).
-  char fitted[kMaxWholeWidth];
-  char* p = fitted + w;
-  std::uint64_t whole = magnitude / static_cast<std::uint64_t>(Currency::kScale);
+  // when negative, for the sign): its overflow mark.
   if (magnitude > kLimits[negative ? w - 1 : w]) {
-    p = fitted;
-    std::fill(fitted, fitted + w, negative ? '-' : '+');
-  } else if (whole == 0) {
-    if (negative) *--p = '0';
-  } else {
-    for (; whole != 0; whole /= 10) *--p = static_cast<char>('0' + whole % 10);
-    if (negative) *--p = '-';
-    // More than 15 significant digits take the general way (rounded there).
-    const int digits = static_cast<int>(fitted + w - p) - (negative ? 1 : 0);
-    if (digits + FractionDigits(magnitude % static_cast<std::uint64_t>(Currency::kScale)) > kMaxSignificant)
-      return NumFitValue(out, value, col);
+    out.assign(w, negative ? '-' : '+');
+    return;
   }
-  std::fill(fitted, p, ' ');
-  out.assign(fitted, w);
+  // Right-aligned in blanks, cut toward zero: below 1 shows blanks, above
+  // -1 "0".
+  out.assign(w, ' ');
+  char* const end = out.data() + w;
+  char* p = end;
+  std::uint64_t whole = magnitude / static_cast<std::uint64_t>(Currency::kScale);
+  if (whole == 0) {
+    if (negative) *--p = '0';
+    return;
+  }
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; whole >= 100; whole /= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+  }
+  if (whole >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * whole, 2);
+  } else {
+    *--p = static_cast<char>('0' + whole);
+  }
+  // More than 15 significant digits take the general way (rounded there).
+  const int digits = static_cast<int>(end - p);
+  if (digits + FractionDigits(magnitude % static_cast<std::uint64_t>(Currency::kScale)) > kMaxSignificant)
+    return NumFitValue(out, value, col);
+  if (negative) *--p = '-';
 }
 
 }  // namespace kv
