@@ -25,7 +25,8 @@ bool IsColumnOf(const ProgramState& st, int level, int col) { return col >= 1 &&
 
 std::string_view CellBytes(const ProgramState& st, std::string_view rec, int level, int col) {
   if (!IsColumnOf(st, level, col)) return {};
-  return FieldBytes(st, rec, col, level);
+  // A column of the level is a column of the tables: its bytes straight away.
+  return FieldBytes(rec, st.ColStart[level][col], st.ColWidth[level][col]);
 }
 
 std::string_view CellTrimmed(const ProgramState& st, std::string_view rec, int level, int col) {
