@@ -514,8 +514,6 @@ class Evaluator {
   bool readsState_ = false;
 };
 
-using ProductSum = ProductSumForm;
-
 // A number written as digits with at most one point, blanks around it
 // allowed and "-" before it when `sign` (the way a stored cell holds it), of
 // at most 18 digits: its digits and decimals. Empty for anything else (the
@@ -556,8 +554,8 @@ std::optional<PlainDigits> ReadPlainDigits(std::basic_string_view<Char> s, bool 
   return v;
 }
 
-std::optional<ProductSum> ProductSumOf(std::u16string_view text, const std::vector<Token>& tokens) {
-  ProductSum form;
+std::optional<ProductSumForm> ProductSumOf(std::u16string_view text, const std::vector<Token>& tokens) {
+  ProductSumForm form;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     const std::u16string_view body = text.substr(t.begin, t.end - t.begin);
@@ -572,7 +570,7 @@ std::optional<ProductSum> ProductSumOf(std::u16string_view text, const std::vect
       if (product || (i + 1 < tokens.size() && tokens[i + 1].op)) return std::nullopt;
       continue;
     }
-    ProductSum::Factor f;
+    ProductSumForm::Factor f;
     f.negative = t.sign == u'-';
     if (body.size() == 3 && body[0] == u'[' && body[1] == u'[' && IsLetter(body[2])) {
       const char ascii = static_cast<char>(body[2]);
@@ -590,7 +588,7 @@ std::optional<ProductSum> ProductSumOf(std::u16string_view text, const std::vect
       if (form.count == static_cast<int>(form.terms.size())) return std::nullopt;
       ++form.count;
     }
-    ProductSum::Term& term = form.terms[static_cast<size_t>(form.count - 1)];
+    ProductSumForm::Term& term = form.terms[static_cast<size_t>(form.count - 1)];
     if (term.count == static_cast<int>(term.factors.size())) return std::nullopt;
     term.factors[static_cast<size_t>(term.count++)] = f;
   }
@@ -605,7 +603,7 @@ struct PlainFormula {
   // The "[[" columns read (bit per column); empty when an operand is a
   // named variable, whose value the variable table holds.
   std::optional<std::uint64_t> pureColumns;
-  std::optional<ProductSum> productSum;  // empty: of another form
+  std::optional<ProductSumForm> productSum;  // empty: of another form
 };
 
 // What a plain formula reads: its "[[X" cells, or empty when any operand is
@@ -843,12 +841,12 @@ std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ct
   __int128 sum = 0;
   int sumScale = 0;
   for (int t = 0; t < form.count; ++t) {
-    const ProductSum::Term& term = form.terms[static_cast<size_t>(t)];
+    const ProductSumForm::Term& term = form.terms[static_cast<size_t>(t)];
     __int128 product = 1;
     int scale = 0;
     bool negative = false;
     for (int k = 0; k < term.count; ++k) {
-      const ProductSum::Factor& f = term.factors[static_cast<size_t>(k)];
+      const ProductSumForm::Factor& f = term.factors[static_cast<size_t>(k)];
       __int128 digits = f.digits;
       int decimals = f.scale;
       negative ^= f.negative;
