@@ -367,7 +367,8 @@ TEST_F(FormulaFixture, AnEvaluationTellsWhetherItReadNothing) {
 
 // Products and sums of cells answered straight from their digits give what
 // the general evaluation gives, over every combination of cell texts (signs,
-// decimals, blanks, marks, widths, values beyond the calculable range); the
+// decimals, blanks, marks, widths, values beyond the calculable range or
+// beyond 64 bits); the
 // shortcut leaves to it what it cannot do exactly.
 TEST_F(FormulaFixture, ProductSumsAnswerAsTheGeneralEvaluation) {
   const LevelContext ctx{1, {}, {}};
@@ -378,7 +379,9 @@ TEST_F(FormulaFixture, ProductSumsAnswerAsTheGeneralEvaluation) {
   const char* cells[] = {"3.5",          "12.5",          "-40",      "",         "0",
                          "-0",           ".5",            "0.00001",  "-.0001",   "99999999999",
                          "123456789012", "-99999.9999",   "1 2",      "++++++++", "12-",
-                         "1e3",          "1.23456789012", "-.00005",  "0.00015",  "999999999999"};
+                         "1e3",          "1.23456789012", "-.00005",  "0.00015",  "999999999999",
+                         // Products on either side of the 64-bit range.
+                         "3037000499",   "3037000500",    "-3037000500", "922337203.68"};
   auto record = [](const char* b, const char* c, const char* d) {
     // Each right-aligned in its 12 bytes, as stored.
     auto at = [](int pos, std::string text) { return std::pair<int, std::string>{pos + 12 - int(text.size()), text}; };
