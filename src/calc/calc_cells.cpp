@@ -6,6 +6,7 @@
 
 #include "state/column_numbers.h"
 #include "state/program_state.h"
+#include "calc/blank_runs.h"
 #include "calc/formula_evaluate.h"
 #include "core/number_text.h"
 #include "core/settings_text.h"
@@ -24,24 +25,14 @@ bool IsColumnOf(const ProgramState& st, int level, int col) { return col >= 1 &&
 
 std::string_view CellBytes(const ProgramState& st, std::string_view rec, int level, int col) {
   if (!IsColumnOf(st, level, col)) return {};
-  return FieldBytes(st, rec, col, level);
+  // A column of the level is a column of the tables: its bytes straight away.
+  return FieldBytes(rec, st.ColStart[level][col], st.ColWidth[level][col]);
 }
 
 std::string_view CellTrimmed(const ProgramState& st, std::string_view rec, int level, int col) {
   std::string_view s = CellBytes(st, rec, level, col);
-  // Most cells calculated are blank or mostly blank: eight blanks at a time,
-  // from the left (numbers stand right) and from the right (texts stand left).
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-  for (std::uint64_t word = 0; s.size() >= sizeof word; s.remove_prefix(sizeof word)) {
-    std::memcpy(&word, s.data(), sizeof word);
-    if (word != kBlanks) break;
-  }
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  for (std::uint64_t word = 0; s.size() >= sizeof word; s.remove_suffix(sizeof word)) {
-    std::memcpy(&word, s.data() + s.size() - sizeof word, sizeof word);
-    if (word != kBlanks) break;
-  }
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  s.remove_prefix(LeadingBlanks(s));
+  s.remove_suffix(TrailingBlanks(s));
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "calc/blank_runs.h"
 #include "core/number_scan.h"
 
 namespace kv {
@@ -38,42 +39,39 @@ constexpr __int128 Bound() { return Pow10(kMaxWholeDigits + 4); }
 // "." and at most four digits, then the end or a character that cannot
 // continue the number. False for anything else (read the long way).
 bool ParseCell(std::string_view text, __int128& raw) {
-  size_t i = 0;
-  // Cells are right-aligned: eight blanks at a time first.
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-  for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if (word != kBlanks) break;
-  }
+  size_t i = LeadingBlanks(text);  // cells are right-aligned
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   auto digitAt = [&text](size_t k) { return k < text.size() && static_cast<unsigned char>(text[k] - '0') <= 9; };
   // The whole part: its leading zeros passed over, then at most 20 digits.
+  // The digits are read into 64 bits on the way (which holds up to 19 of
+  // them; more, up to 20 whole and 4 decimals, are read again in 128).
+  std::uint64_t value64 = 0;
   const size_t wholeStart = i;
   while (i < text.size() && text[i] == '0') ++i;
   const size_t significant = i;
-  while (digitAt(i)) ++i;
+  for (; digitAt(i); ++i) value64 = value64 * 10 + static_cast<std::uint64_t>(text[i] - '0');
   const size_t wholeEnd = i;
   if (wholeEnd - significant > static_cast<size_t>(kMaxWholeDigits)) return false;
   bool any = wholeEnd > wholeStart;
   size_t fractionStart = i, fractionEnd = i;
   if (i < text.size() && text[i] == '.') {
     fractionStart = ++i;
-    while (digitAt(i)) ++i;
+    for (; digitAt(i); ++i) value64 = value64 * 10 + static_cast<std::uint64_t>(text[i] - '0');
     fractionEnd = i;
     if (fractionEnd - fractionStart > 4) return false;
     any = any || fractionEnd > fractionStart;
   }
   if (any && i < text.size() && (text[i] == 'E' || text[i] == 'e')) return false;
-  // Up to 19 digits in 64 bits; more (up to 20 whole and 4 decimals) in 128.
   const size_t digits = (wholeEnd - significant) + (fractionEnd - fractionStart);
-  auto read = [&text, significant, wholeEnd, fractionStart, fractionEnd](auto value) {
+  auto read128 = [&text, significant, wholeEnd, fractionStart, fractionEnd] {
+    __int128 value = 0;
     for (size_t k = significant; k < wholeEnd; ++k) value = value * 10 + (text[k] - '0');
     for (size_t k = fractionStart; k < fractionEnd; ++k) value = value * 10 + (text[k] - '0');
     return value;
   };
-  __int128 value = digits <= 19 ? static_cast<__int128>(read(std::uint64_t{0})) : read(__int128{0});
+  __int128 value = digits <= 19 ? static_cast<__int128>(value64) : read128();
   static constexpr std::int64_t kToScale[] = {10000, 1000, 100, 10, 1};
   value *= kToScale[fractionEnd - fractionStart];
   raw = negative ? -value : value;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "state/program_state.h"
+#include "calc/blank_runs.h"
 #include "calc/formula_chars.h"
 #include "core/column_letter.h"
 #include "core/currency.h"
@@ -513,24 +514,6 @@ class Evaluator {
   bool readsState_ = false;
 };
 
-// A plain formula that is a sum of products of "[[X" cells and numbers,
-// such as "[[D*[[F" or "[[C*1.1-[[E": its terms, each a signed product of up
-// to three factors.
-struct ProductSum {
-  struct Factor {
-    bool negative = false;
-    int col = 0;            // the "[[" column; 0 for a number
-    __int128 digits = 0;    // a number's digits
-    int scale = 0;          // and its decimals
-  };
-  struct Term {
-    std::array<Factor, 3> factors;
-    int count = 0;
-  };
-  std::array<Term, 4> terms;
-  int count = 0;
-};
-
 // A number written as digits with at most one point, blanks around it
 // allowed and "-" before it when `sign` (the way a stored cell holds it), of
 // at most 18 digits: its digits and decimals. Empty for anything else (the
@@ -543,14 +526,7 @@ struct PlainDigits {
 template <class Char>
 std::optional<PlainDigits> ReadPlainDigits(std::basic_string_view<Char> s, bool sign) {
   size_t i = 0;
-  if constexpr (sizeof(Char) == 1) {
-    // Stored cells are right-aligned: eight blanks at a time first.
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    for (std::uint64_t word = 0; i + sizeof word <= s.size(); i += sizeof word) {
-      std::memcpy(&word, s.data() + i, sizeof word);
-      if (word != kBlanks) break;
-    }
-  }
+  if constexpr (sizeof(Char) == 1) i = LeadingBlanks(s);  // stored cells are right-aligned
   while (i < s.size() && s[i] == Char(' ')) ++i;
   PlainDigits v;
   if (i == s.size()) return v;
@@ -578,8 +554,8 @@ std::optional<PlainDigits> ReadPlainDigits(std::basic_string_view<Char> s, bool 
   return v;
 }
 
-std::optional<ProductSum> ProductSumOf(std::u16string_view text, const std::vector<Token>& tokens) {
-  ProductSum form;
+std::optional<ProductSumForm> ProductSumOf(std::u16string_view text, const std::vector<Token>& tokens) {
+  ProductSumForm form;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     const std::u16string_view body = text.substr(t.begin, t.end - t.begin);
@@ -594,7 +570,7 @@ std::optional<ProductSum> ProductSumOf(std::u16string_view text, const std::vect
       if (product || (i + 1 < tokens.size() && tokens[i + 1].op)) return std::nullopt;
       continue;
     }
-    ProductSum::Factor f;
+    ProductSumForm::Factor f;
     f.negative = t.sign == u'-';
     if (body.size() == 3 && body[0] == u'[' && body[1] == u'[' && IsLetter(body[2])) {
       const char ascii = static_cast<char>(body[2]);
@@ -612,7 +588,7 @@ std::optional<ProductSum> ProductSumOf(std::u16string_view text, const std::vect
       if (form.count == static_cast<int>(form.terms.size())) return std::nullopt;
       ++form.count;
     }
-    ProductSum::Term& term = form.terms[static_cast<size_t>(form.count - 1)];
+    ProductSumForm::Term& term = form.terms[static_cast<size_t>(form.count - 1)];
     if (term.count == static_cast<int>(term.factors.size())) return std::nullopt;
     term.factors[static_cast<size_t>(term.count++)] = f;
   }
@@ -627,7 +603,7 @@ struct PlainFormula {
   // The "[[" columns read (bit per column); empty when an operand is a
   // named variable, whose value the variable table holds.
   std::optional<std::uint64_t> pureColumns;
-  std::optional<ProductSum> productSum;  // empty: of another form
+  std::optional<ProductSumForm> productSum;  // empty: of another form
 };
 
 // What a plain formula reads: its "[[X" cells, or empty when any operand is
@@ -786,7 +762,10 @@ void KeepIfConstant(const Evaluator& evaluator, std::string_view formula, KeptFo
   KeepConstant(formula, answer);
 }
 
-Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* assigned) {
+// `readNothing` is set as FormulaReadsNothing would answer afterwards: a
+// kept constant, or an evaluation that read nothing (KeepIfConstant keeps it).
+Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* assigned, bool& readNothing) {
+  readNothing = true;
   if (const ConstantSlot* known = KnownConstant(formula))
     return {std::string(known->result, known->resultLength), known->range};
   KeptFormula& kept = KeptFormulaOf(formula);
@@ -797,6 +776,7 @@ Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* as
   if (kept.plain) {
     Answer answer = Guarded([&] { return evaluator.PlainStatement(kept.plain->text, kept.plain->tokens); });
     KeepIfConstant(evaluator, formula, kept, answer);
+    readNothing = !evaluator.ReadsState();
     return answer;
   }
   Answer answer = Guarded([&] {
@@ -813,15 +793,18 @@ Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* as
     }
   });
   KeepIfConstant(evaluator, formula, kept, answer);
+  readNothing = !evaluator.ReadsState();
   return answer;
 }
 
 }  // namespace
 
 std::string FormulaEvaluate(ProgramState& st, const LevelContext& ctx, std::string_view record,
-                            std::string_view formula, std::string* assigned) {
+                            std::string_view formula, std::string* assigned, bool* readNothing) {
   Evaluator evaluator(st, ctx, record);
-  Answer answer = Evaluated(evaluator, formula, assigned);
+  bool constant = false;
+  Answer answer = Evaluated(evaluator, formula, assigned, constant);
+  if (readNothing != nullptr) *readNothing = constant;
   st.FormulaRangeSign = answer.range;
   return std::move(answer.result);
 }
@@ -851,19 +834,19 @@ __int128 Pow10(int n) {
 // decimals, halves to the even digit. Empty where the general evaluation
 // would round, fail or read a cell otherwise.
 std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ctx, std::string_view record,
-                                  const ProductSum& form) {
+                                  const ProductSumForm& form) {
   const int level = ctx.level;
   if (level < 1 || level > 8) return std::nullopt;
   constexpr int kMaxDecimals = 20;
   __int128 sum = 0;
   int sumScale = 0;
   for (int t = 0; t < form.count; ++t) {
-    const ProductSum::Term& term = form.terms[static_cast<size_t>(t)];
+    const ProductSumForm::Term& term = form.terms[static_cast<size_t>(t)];
     __int128 product = 1;
     int scale = 0;
     bool negative = false;
     for (int k = 0; k < term.count; ++k) {
-      const ProductSum::Factor& f = term.factors[static_cast<size_t>(k)];
+      const ProductSumForm::Factor& f = term.factors[static_cast<size_t>(k)];
       __int128 digits = f.digits;
       int decimals = f.scale;
       negative ^= f.negative;
@@ -893,7 +876,8 @@ std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ct
     if (negative) product = -product;
     // Both on the larger scale.
     if (scale > sumScale) {
-      if (__builtin_mul_overflow(sum, Pow10(scale - sumScale), &sum)) return std::nullopt;
+      // (A sum of nothing yet stays 0 on any scale.)
+      if (sum != 0 && __builtin_mul_overflow(sum, Pow10(scale - sumScale), &sum)) return std::nullopt;
       sumScale = scale;
     } else if (scale < sumScale) {
       if (__builtin_mul_overflow(product, Pow10(sumScale - scale), &product)) return std::nullopt;
@@ -924,7 +908,18 @@ std::optional<Currency> ProductSumValue(ProgramState& st, const LevelContext& ct
                                         std::string_view formula) {
   const KeptFormula& kept = KeptFormulaOf(formula);
   if (!kept.plain || !kept.plain->productSum) return std::nullopt;
-  const std::optional<Currency> value = FormValue(st, ctx, record, *kept.plain->productSum);
+  return ProductSumFormValue(st, ctx, record, *kept.plain->productSum);
+}
+
+std::optional<ProductSumForm> ProductSumFormOf(std::string_view formula) {
+  const KeptFormula& kept = KeptFormulaOf(formula);
+  if (!kept.plain) return std::nullopt;
+  return kept.plain->productSum;
+}
+
+std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                            const ProductSumForm& form) {
+  const std::optional<Currency> value = FormValue(st, ctx, record, form);
   if (value) st.FormulaRangeSign = 0;
   return value;
 }
@@ -934,6 +929,12 @@ std::optional<std::string> ProductSumAnswer(ProgramState& st, const LevelContext
   const std::optional<Currency> value = ProductSumValue(st, ctx, record, formula);
   if (!value) return std::nullopt;
   return ShortestText(*value);
+}
+
+std::string RowDefinitionAnswer(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                std::string_view definition) {
+  if (std::optional<std::string> answer = ProductSumAnswer(st, ctx, record, definition)) return std::move(*answer);
+  return FormulaEvaluate(st, ctx, record, definition);
 }
 
 bool FormulaReadsNothing(std::string_view formula) {

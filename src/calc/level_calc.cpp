@@ -104,9 +104,10 @@ class SheetCalc {
       const int f = st_.FormulaColumn[level_];
       const bool note = SettledRows(f + 1) && !RowDefinitionWrites(st_, level_, f + 1);
       const std::uint64_t overwritten = AnswersOverwrittenUnread(st_, level_);
+      const RowCalcPlan plan = RowCalcPlanOf(st_, level_);
       answered_.assign(static_cast<size_t>(rows_) + 1, false);
       for (int r = 1; r <= rows_; ++r)
-        answered_[static_cast<size_t>(r)] = RowCalcNotingAnswer(st_, Ctx(), Row(r), note ? f : 0, overwritten);
+        answered_[static_cast<size_t>(r)] = RowCalcNotingAnswer(st_, Ctx(), Row(r), plan, note ? f : 0, overwritten);
     }
     FormulaColumn();
     const std::vector<KeihiEntry> keihi = st_.SystemKind == 1 ? KeihiEntries(st_) : std::vector<KeihiEntry>();

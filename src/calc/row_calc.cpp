@@ -11,6 +11,7 @@
 #include "calc/calc_cells.h"
 #include "calc/calc_expression.h"
 #include "calc/formula_evaluate.h"
+#include "calc/value_fit.h"
 #include "calc/zoku_unit_round.h"
 #include "core/column_letter.h"
 #include "core/number_text.h"
@@ -53,13 +54,6 @@ void SetColumnVariable(ProgramState& st, int col, std::string_view text) {
   if (Calc2SetNumber(st.Calc2Vars, name, value)) return;
   std::string result;
   CalcExpression(st, name + "=" + std::string(value), result);
-}
-
-// A row definition's answer: most are products and sums of the row's
-// cells, answered straight from their digits.
-std::string DefinitionAnswer(ProgramState& st, const LevelContext& ctx, std::string_view rec, const std::string& def) {
-  if (std::optional<std::string> answer = ProductSumAnswer(st, ctx, rec, def)) return std::move(*answer);
-  return FormulaEvaluate(st, ctx, rec, def);
 }
 
 // Whether a row definition is the ratio's ("RATIO" in any case). Every row
@@ -156,7 +150,7 @@ void ColumnFormulaPropagate(Propagation& p, int changedCol) {
     const std::string& def = p.st.ColFormula[level][col];
     if (def.find(key) == std::string::npos) continue;
 
-    std::string result = DefinitionAnswer(p.st, p.ctx, p.rec, def);
+    std::string result = RowDefinitionAnswer(p.st, p.ctx, p.rec, def);
     std::string fitted;
     if (!IsFormulaError(result)) {
       if (p.st.SystemKind == 1) result = ZokuUnitRoundAt(p.st, p.rec, result, col, level);
@@ -185,11 +179,33 @@ void ColumnFormulaPropagate(Propagation& p, int changedCol) {
 
 void RowCalc(ProgramState& st, const LevelContext& ctx, std::string& rec) { RowCalcNotingAnswer(st, ctx, rec, 0); }
 
+RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
+  RowCalcPlan plan;
+  const int count = CalcColumns(st, level);
+  for (int c = 1; c <= count; ++c) {
+    const char type = TypeOf(st, level, c);
+    if (type == 'S' || type == 'A') plan.textColumns.push_back({c, type, NumColumnOf(st, level, c)});
+  }
+  for (char letter : st.RowFormulaOrder[level]) {
+    const int c = ColLetterToNum(std::string_view(&letter, 1));
+    if (!IsColumnOf(st, level, c)) continue;
+    const std::string& def = st.ColFormula[level][c];
+    if (def.empty() || IsRatioDefinition(def)) continue;
+    plan.definitions.push_back({c, &def, ProductSumFormOf(def), NumColumnOf(st, level, c)});
+  }
+  return plan;
+}
+
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, int formulaCol,
                          std::uint64_t overwrittenAnswers) {
   if (RecordByte(rec, kKindPos) != kKindItem) return false;
+  return RowCalcNotingAnswer(st, ctx, rec, RowCalcPlanOf(st, ctx.level), formulaCol, overwrittenAnswers);
+}
+
+bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
+                         int formulaCol, std::uint64_t overwrittenAnswers) {
+  if (RecordByte(rec, kKindPos) != kKindItem) return false;
   const int level = ctx.level;
-  const int count = CalcColumns(st, level);
 
   // Formula texts into their answer columns.
   // FitAnswer reads the range of the last evaluation: none runs between an
@@ -198,39 +214,43 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
   bool carriedError = false;
   bool carriedPlain = false;  // from formulaCol: a number read from nothing but its text
   bool noted = false;
-  for (int c = 1; c <= count; ++c) {
-    const char type = TypeOf(st, level, c);
-    if (type == 'S') {
+  for (const RowCalcPlan::TextColumn& column : plan.textColumns) {
+    const int c = column.col;
+    if (column.type == 'S') {
       const std::string_view text = CellTrimmed(st, rec, level, c);
       if (text.empty()) continue;
-      carried = FormulaEvaluate(st, ctx, rec, text);
+      bool readNothing = false;
+      carried = FormulaEvaluate(st, ctx, rec, text, nullptr, &readNothing);
       carriedError = IsFormulaError(carried);
-      carriedPlain = c == formulaCol && !carriedError && FormulaReadsNothing(text) && !carried.empty() &&
+      carriedPlain = c == formulaCol && !carriedError && readNothing && !carried.empty() &&
                      TrimBlanks(carried).size() == carried.size() && !IsOverflowMark(carried);
-    } else if (type == 'A' && !TrimBlanks(carried).empty()) {
+    } else if (!TrimBlanks(carried).empty()) {
       // An answer a definition overwrites unread leaves nothing behind.
       if (c < 64 && ((overwrittenAnswers >> c) & 1) != 0 && !carriedError) continue;
-      StoreCell(st, rec, level, c, carriedError ? FitAnswer(st, level, c, carried) : FitToColumn(st, level, c, carried));
+      if (carriedError) {
+        StoreCell(st, rec, level, c, FitAnswer(st, level, c, carried));
+      } else {
+        std::string fitted = carried;  // FitToColumn, the column's properties found once
+        NumFitColumn(fitted, column.number);
+        StoreCell(st, rec, level, c, fitted);
+      }
       if (c == formulaCol + 1) noted = carriedPlain;
     }
   }
 
   // Row definitions in their order.
-  for (char letter : st.RowFormulaOrder[level]) {
-    const int c = ColLetterToNum(std::string_view(&letter, 1));
-    if (!IsColumnOf(st, level, c)) continue;
-    const std::string& def = st.ColFormula[level][c];
-    if (def.empty() || IsRatioDefinition(def)) continue;
-    if (st.SystemKind != 1) {
+  for (const RowCalcPlan::Definition& d : plan.definitions) {
+    const int c = d.col;
+    if (st.SystemKind != 1 && d.form) {
       // A product or sum of the row's cells: its value fitted as is.
-      if (const std::optional<Currency> value = ProductSumValue(st, ctx, rec, def)) {
+      if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form)) {
         std::string fitted;
-        NumFitValue(fitted, *value, NumColumnOf(st, level, c));
+        FitValueToColumn(fitted, *value, d.number);
         StoreCell(st, rec, level, c, fitted);
         continue;
       }
     }
-    std::string result = DefinitionAnswer(st, ctx, rec, def);
+    std::string result = RowDefinitionAnswer(st, ctx, rec, *d.text);
     if (st.SystemKind == 1 && !IsFormulaError(result)) result = ZokuUnitRoundAt(st, rec, result, c, level);
     StoreCell(st, rec, level, c, FitAnswer(st, level, c, std::move(result)));
   }
@@ -359,9 +379,21 @@ void RatioCellCalc(ProgramState& st, int row, int level, int ratioCol, int refCo
 }
 
 bool IsItemRow(std::string_view rec) {
-  static constexpr std::string_view kNotItems = "#$%\xB1\xB2\xB3S\xD2Q";  // # $ % ｱ ｲ ｳ S ﾒ Q
-  return kNotItems.find(RecordByte(rec, kKindPos)) == std::string_view::npos &&
-         RecordByte(rec, kPrintMarkPos) != 'U';
+  // Every walk over the rows asks this of each row: a switch, not a search.
+  switch (RecordByte(rec, kKindPos)) {
+    case '#':
+    case '$':
+    case '%':
+    case '\xB1':  // ｱ
+    case '\xB2':  // ｲ
+    case '\xB3':  // ｳ
+    case 'S':
+    case '\xD2':  // ﾒ
+    case 'Q':
+      return false;
+    default:
+      return RecordByte(rec, kPrintMarkPos) != 'U';
+  }
 }
 
 }  // namespace kv

@@ -5,11 +5,15 @@
 // changed (`RowFormulaCalc`); the composition ratio of a row
 // (`RatioCellCalc`). Every formula is evaluated in the given level context:
 // that level's columns, its parent row and its sheet's closing record.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/fixed_sum.h"
+#include "calc/formula_evaluate.h"
+#include "core/number_text.h"
 #include "state/level_context.h"
 
 namespace kv {
@@ -34,6 +38,33 @@ void RowCalc(ProgramState& st, const LevelContext& ctx, std::string& rec);
 // answer it need not store: a definition overwrites it before it is read.
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, int formulaCol,
                          std::uint64_t overwrittenAnswers = 0);
+
+// What RowCalc reads of a level's column tables, for the many rows of one
+// calculation: found once (RowCalcPlanOf), not again at every row. It holds
+// while the level's column types, definitions and order stay as they were.
+struct RowCalcPlan {
+  // The "S" and "A" columns, in column order, with their number properties.
+  struct TextColumn {
+    int col;
+    char type;
+    NumColumn number;
+  };
+  // A row definition RowCalc evaluates (every one of RowFormulaOrder but
+  // the ratio's), in its order: its text, its form when it is a product sum
+  // of the row's cells (ProductSumFormOf), the column's number properties.
+  struct Definition {
+    int col;
+    const std::string* text;
+    std::optional<ProductSumForm> form;
+    NumColumn number;
+  };
+  std::vector<TextColumn> textColumns;
+  std::vector<Definition> definitions;
+};
+RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level);
+// RowCalcNotingAnswer with the plan of ctx.level.
+bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
+                         int formulaCol, std::uint64_t overwrittenAnswers = 0);
 
 // The "A" columns of the level (bit c for column c) that a row definition
 // RowCalc evaluates overwrites before any definition reads them: what the

@@ -14,6 +14,8 @@ RowDefinitionReaders::RowDefinitionReaders(const ProgramState& st, int level) {
   for (int c = 1; c <= count; ++c) {
     if (!IsNumericColumn(st, level, c)) continue;
     const std::string& def = st.ColFormula[level][c];
+    if (!def.empty()) forms_[static_cast<size_t>(c)] = ProductSumFormOf(def);
+    numbers_[static_cast<size_t>(c)] = NumColumnOf(st, level, c);
     // The references "[[X" the definition holds (overlapping ones too: "[[[A"
     // holds "[[A"); any "[[" is the reference of a column without a letter.
     std::array<bool, kMaxColumns + 1> refers{};

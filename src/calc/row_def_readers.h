@@ -4,8 +4,11 @@
 // column that no other definition reads changed, the row's recalculation
 // evaluates nothing (it only sets the row's column variables).
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "calc/formula_evaluate.h"
+#include "core/number_text.h"
 #include "state/column_tables.h"
 
 namespace kv {
@@ -23,6 +26,11 @@ class RowDefinitionReaders {
   // The numeric columns whose definition refers to `col`, in column order,
   // `col` itself included when its own definition does.
   const std::vector<int>& Readers(int col) const { return readers_[Slot(col)]; }
+  // The definition of a numeric column taken apart when it is a product sum
+  // of the row's cells (ProductSumFormOf), and the column's number
+  // properties: found once for the rows of a run.
+  const std::optional<ProductSumForm>& Form(int col) const { return forms_[Slot(col)]; }
+  const NumColumn& Number(int col) const { return numbers_[Slot(col)]; }
 
  private:
   // Slot 0 stands for a column without a letter, whose reference is "[[" alone.
@@ -30,6 +38,8 @@ class RowDefinitionReaders {
 
   std::array<bool, kMaxColumns + 1> read_{};
   std::array<std::vector<int>, kMaxColumns + 1> readers_;
+  std::array<std::optional<ProductSumForm>, kMaxColumns + 1> forms_;
+  std::array<NumColumn, kMaxColumns + 1> numbers_{};
 };
 
 }  // namespace kv

@@ -16,8 +16,9 @@ TEST_F(RowDefinitionsAfterTest, StoresWhatTheRowRecalculationStores) {
   // Chains (C -> B -> A -> D), a definition reading itself (E), one that
   // fails (F), one beyond the calculable range (G), an overlapping reference
   // (H reads "[[[C"), a text column's definition (I: no reader), a result
-  // rounded up to the row's unit (A, unit in J), a column read by none (K)
-  // and two definitions reading each other (L, M).
+  // rounded up to the row's unit (A, unit in J), a column read by none (K),
+  // two definitions reading each other (L, M) and a product sum of cells
+  // and a number into a column of two decimals (N).
   Layout(1, {{"A", "0", 10, "[[B*2"},
              {"B", "0", 8, "[[C+1"},
              {"C", "1", 8},
@@ -30,7 +31,8 @@ TEST_F(RowDefinitionsAfterTest, StoresWhatTheRowRecalculationStores) {
              {"J", "C", 4},
              {"K", "0", 6},
              {"L", "0", 10, "[[M+[[C"},
-             {"M", "0", 10, "[[L*2"}});
+             {"M", "0", 10, "[[L*2"},
+             {"N", "2", 9, "[[C*1.005-[[B"}});
   // (No evaluation order: a definition reading itself has none, and the row
   // recalculation after a change needs none.)
   st.SystemKind = 1;
@@ -45,9 +47,12 @@ TEST_F(RowDefinitionsAfterTest, StoresWhatTheRowRecalculationStores) {
       Row(1, ' ', {{3, "0"}, {8, "1.25"}, {9, "x"}, {10, "S"}}),
       Row(1, ' ', {{2, "99999999"}, {10, "T"}, {12, "5"}, {13, "-3"}}),
   };
-  for (const std::string& rec : records) {
-    for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 60}) {
-      SCOPED_TRACE(rec.substr(0, 120) + " column " + std::to_string(col));
+  // The equipment edition rounds to the row's unit; another edition does not.
+  for (int systemKind : {1, 2}) {
+    st.SystemKind = systemKind;
+    for (const std::string& rec : records) {
+      for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 60}) {
+      SCOPED_TRACE(rec.substr(0, 120) + " column " + std::to_string(col) + " system " + std::to_string(systemKind));
       std::string expected = rec;
       st.CalcRangeExceeded = false;
       RowFormulaCalc(st, ctx, 1, expected, col, false);
@@ -60,6 +65,7 @@ TEST_F(RowDefinitionsAfterTest, StoresWhatTheRowRecalculationStores) {
       EXPECT_EQ(actual, expected);
       EXPECT_EQ(st.CalcRangeExceeded, exceeded);
       EXPECT_EQ(st.FormulaRangeSign, sign);
+      }
     }
   }
 }

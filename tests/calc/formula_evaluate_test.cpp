@@ -339,9 +339,36 @@ TEST_F(FormulaFixture, FormulasOfNumbersAloneAnswerTheSameEveryTime) {
       ASSERT_EQ(FormulaEvaluate(st, ctx, {}, std::to_string(i) + "*2"), std::to_string(2 * i)) << i << " round " << round;
 }
 
+// What an evaluation tells of the formula reading nothing but its own text
+// is what FormulaReadsNothing answers after it, for a formula met for the
+// first time and met again, of numbers alone or reading cells, variables or
+// assigning, failing, too long for the table of short answers.
+TEST_F(FormulaFixture, AnEvaluationTellsWhetherItReadNothing) {
+  const LevelContext ctx{1, {}, {}};
+  const std::string rec = MakeRecord({{39, "3.5"}, {50, "12.5"}});
+  const std::string longConstant = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15";
+  for (const std::string formula :
+       {std::string("37*(5+.5)"), std::string("[[B*2"), std::string("[[B*[[C"), std::string("Q=4"),
+        std::string("Q+1"), std::string("2*"), std::string("1/0"), longConstant, "[[B+" + longConstant,
+        std::string("(1+2):3"), std::string("-99999999999999*99999999999")}) {
+    for (int round = 0; round < 2; ++round) {
+      bool readNothing = !round;
+      const std::string answer = FormulaEvaluate(st, ctx, rec, formula, nullptr, &readNothing);
+      EXPECT_EQ(readNothing, FormulaReadsNothing(formula)) << formula << " round " << round;
+      EXPECT_EQ(answer, FormulaEvaluate(st, ctx, rec, formula)) << formula << " round " << round;
+    }
+  }
+  bool readNothing = false;
+  FormulaEvaluate(st, ctx, rec, "6*7", nullptr, &readNothing);
+  EXPECT_TRUE(readNothing);
+  FormulaEvaluate(st, ctx, rec, "[[B*[[C", nullptr, &readNothing);
+  EXPECT_FALSE(readNothing);
+}
+
 // Products and sums of cells answered straight from their digits give what
 // the general evaluation gives, over every combination of cell texts (signs,
-// decimals, blanks, marks, widths, values beyond the calculable range); the
+// decimals, blanks, marks, widths, values beyond the calculable range or
+// beyond 64 bits); the
 // shortcut leaves to it what it cannot do exactly.
 TEST_F(FormulaFixture, ProductSumsAnswerAsTheGeneralEvaluation) {
   const LevelContext ctx{1, {}, {}};
@@ -352,7 +379,9 @@ TEST_F(FormulaFixture, ProductSumsAnswerAsTheGeneralEvaluation) {
   const char* cells[] = {"3.5",          "12.5",          "-40",      "",         "0",
                          "-0",           ".5",            "0.00001",  "-.0001",   "99999999999",
                          "123456789012", "-99999.9999",   "1 2",      "++++++++", "12-",
-                         "1e3",          "1.23456789012", "-.00005",  "0.00015",  "999999999999"};
+                         "1e3",          "1.23456789012", "-.00005",  "0.00015",  "999999999999",
+                         // Products on either side of the 64-bit range.
+                         "3037000499",   "3037000500",    "-3037000500", "922337203.68"};
   auto record = [](const char* b, const char* c, const char* d) {
     // Each right-aligned in its 12 bytes, as stored.
     auto at = [](int pos, std::string text) { return std::pair<int, std::string>{pos + 12 - int(text.size()), text}; };

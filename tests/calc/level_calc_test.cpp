@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/calc2.h"
+
 #include "calc/calc_cells.h"
 #include "calc/formula_evaluate.h"
 #include "calc/row_calc.h"
@@ -294,6 +296,7 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
     std::string order;               // "" keeps the order built
     std::vector<std::string> formulas;
     std::string quantityDef = "";    // column C, the formula's answer column
+    std::vector<std::string> prices = {};  // column D's texts before the generated ones
   };
   const Case cases[] = {
       {"plain definitions", "[[C*[[D", "[[E/2", "", {"12.5*4", "", "2*(3+1)", "7", "-3.25", "-99999999999999*99999999999"}},
@@ -302,6 +305,8 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
       {"the formula reads the amount", "[[C*[[D", "[[E/2", "", {"[[E/100", "[[F+1", "", "2"}},
       {"beyond the range", "[[C*[[D*[[D*[[D*[[D", "", "", {"99999999", "1"}},
       {"a definition of the answer column", "[[C*[[D", "", "", {"12.5*4", "", "7"}, "[[D/100"},
+      // The library takes a price that is no plain number as a statement.
+      {"prices no plain numbers", "[[C*[[D", "[[E/2", "", {"7", "8", "", "9", "4", "5"}, "", {"1 2", "", "12", "-3", "7.5", "x"}},
   };
   for (const Case& c : cases) {
     Layout(1, {{"名称", "C", 6}, {"計算式", "S", 12}, {"数量", "A2", 10, c.quantityDef}, {"単価", "0", 10},
@@ -311,13 +316,16 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
     std::vector<std::string> recs;
     int price = 1200;
     for (const std::string& f : c.formulas) {
-      recs.push_back(Row(1, ' ', {{2, f}, {3, "3"}, {4, std::to_string(price)}, {5, "17"}, {6, "4"}}));
+      const size_t i = recs.size();
+      const std::string priceText = i < c.prices.size() ? c.prices[i] : std::to_string(price);
+      recs.push_back(Row(1, ' ', {{2, f}, {3, "3"}, {4, priceText}, {5, "17"}, {6, "4"}}));
       price = price * 7 % 100003 + 11;
     }
     recs.push_back(Row(1, '#', {}));
     Sheet(recs);
     st.SheetTotalRecord = Blank();
     st.FormulaVariableTable.clear();
+    Calc2Init(st.Calc2Vars);
     const LevelContext ctx{1, {}, st.SheetTotalRecord};
     for (int r = 1; r <= st.UsedRows; ++r) RowCalc(st, ctx, st.SheetRows[size_t(r)]);
     for (int r = 1; r <= st.UsedRows; ++r) {
@@ -330,16 +338,29 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
     }
     const std::vector<std::string> expected(st.SheetRows.begin() + 1, st.SheetRows.begin() + st.UsedRows);
     const auto variables = st.FormulaVariableTable;
+    // The library's column variables as an expression reads them.
+    auto columnVariables = [&] {
+      std::vector<std::pair<int, std::string>> read;
+      for (const char* name : {"[[A", "[[B", "[[C", "[[D", "[[E", "[[F"}) {
+        std::string result(40, '\0');
+        const int ok = Calc2(st.Calc2Vars, name, result);
+        read.emplace_back(ok, result.c_str());
+      }
+      return read;
+    };
+    const auto library = columnVariables();
 
     Sheet(recs);
     st.SheetTotalRecord = Blank();
     st.FormulaVariableTable.clear();
+    Calc2Init(st.Calc2Vars);
     st.RecalcAllRunning = true;
     Calc();
     st.RecalcAllRunning = false;
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(st.SheetRows[i + 1], expected[i]) << c.what << " row " << i + 1;
     ASSERT_EQ(st.FormulaVariableTable.size(), variables.size()) << c.what;
     for (size_t i = 0; i < variables.size(); ++i) EXPECT_EQ(st.FormulaVariableTable[i].value, variables[i].value) << c.what;
+    EXPECT_EQ(columnVariables(), library) << c.what;
   }
 }
 

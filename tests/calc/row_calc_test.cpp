@@ -403,6 +403,14 @@ TEST_F(RowCalcTest, ItemRowTest) {
     EXPECT_FALSE(IsItemRow(Row(1, kind, {}))) << kind;
   for (char kind : {' ', '\xBC', '\xB9', 'Z', 'G'}) EXPECT_TRUE(IsItemRow(Row(1, kind, {}))) << kind;
   EXPECT_FALSE(IsItemRow(Row(1, ' ', {}, 'U')));
+  // Every other kind byte is an item row's, printed or not by its mark.
+  const std::string notItems = "#$%\xB1\xB2\xB3S\xD2Q";
+  for (int byte = 0; byte < 256; ++byte) {
+    const char kind = static_cast<char>(byte);
+    const bool item = notItems.find(kind) == std::string::npos;
+    EXPECT_EQ(IsItemRow(Row(1, kind, {})), item) << byte;
+    EXPECT_FALSE(IsItemRow(Row(1, kind, {}, 'U'))) << byte;
+  }
 }
 
 }  // namespace

@@ -41,9 +41,7 @@ std::string EquipCellStripped(const ProgramState& st, int row, int col) {
 }
 
 std::string_view EquipCellStrippedView(const ProgramState& st, int row, int col, std::string& buffer) {
-  std::string_view cell = CellBytes(st, st.SheetRows[static_cast<size_t>(row)], st.CurrentLevel, col);
-  while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
-  while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+  const std::string_view cell = EquipCellView(st, row, col);
   // Only a blank or a double-byte character (the full-width blank among
   // them) can make the stripped text differ from the trimmed one.
   for (char c : cell) {

@@ -1,0 +1,76 @@
+#include "calc/value_fit.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace kv {
+namespace {
+
+constexpr int kMaxWholeWidth = 14;  // its largest value x 10^4 within 64 bits
+constexpr int kMaxSignificant = 15;  // beyond: rounded by the general fitting
+
+// The largest whole magnitude of n digits, x 10^4 (the value's raw form).
+constexpr auto kLimits = [] {
+  std::array<std::uint64_t, kMaxWholeWidth + 1> all{};
+  std::uint64_t nines = 0;
+  for (size_t n = 0; n < all.size(); ++n, nines = nines * 10 + 9) all[n] = nines * 10000;
+  return all;
+}();
+
+// The digits the value's shortest text shows after the point (".5" one,
+// ".0005" four).
+int FractionDigits(std::uint64_t fraction) {
+  if (fraction == 0) return 0;
+  int digits = 4;
+  for (; fraction % 10 == 0; fraction /= 10) --digits;
+  return digits;
+}
+
+}  // namespace
+
+void FitValueToColumn(std::string& out, Currency value, const NumColumn& col) {
+  const int width = col.width;
+  if (col.decimals != 0 || width < 1 || width > kMaxWholeWidth) return NumFitValue(out, value, col);
+  const std::int64_t raw = value.Raw();
+  const size_t w = static_cast<size_t>(width);
+  const bool negative = raw < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  // Beyond the column's limits (all nines over its width; one byte less
+  // when negative, for the sign): its overflow mark.
+  if (magnitude > kLimits[negative ? w - 1 : w]) {
+    out.assign(w, negative ? '-' : '+');
+    return;
+  }
+  // Right-aligned in blanks, cut toward zero: below 1 shows blanks, above
+  // -1 "0".
+  out.assign(w, ' ');
+  char* const end = out.data() + w;
+  char* p = end;
+  std::uint64_t whole = magnitude / static_cast<std::uint64_t>(Currency::kScale);
+  if (whole == 0) {
+    if (negative) *--p = '0';
+    return;
+  }
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; whole >= 100; whole /= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+  }
+  if (whole >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * whole, 2);
+  } else {
+    *--p = static_cast<char>('0' + whole);
+  }
+  // More than 15 significant digits take the general way (rounded there).
+  const int digits = static_cast<int>(end - p);
+  if (digits + FractionDigits(magnitude % static_cast<std::uint64_t>(Currency::kScale)) > kMaxSignificant)
+    return NumFitValue(out, value, col);
+  if (negative) *--p = '-';
+}
+
+}  // namespace kv
