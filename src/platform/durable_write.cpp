@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 namespace kv::fs {
 
@@ -28,6 +29,30 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+int FlushTogether(const std::vector<int>& fds, bool dataOnly, int& error) {
+  std::vector<int> errors(fds.size(), 0);
+  auto flush = [&](size_t i) {
+    if ((dataOnly ? ::fdatasync(fds[i]) : ::fsync(fds[i])) != 0) errors[i] = errno;
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(fds.size());
+  for (size_t i = 1; i < fds.size(); ++i) {
+    try {
+      helpers.emplace_back(flush, i);
+    } catch (const std::system_error&) {
+      flush(i);  // no thread to be had: flushed here, in turn
+    }
+  }
+  if (!fds.empty()) flush(0);
+  for (std::thread& t : helpers) t.join();
+  for (size_t i = 0; i < errors.size(); ++i)
+    if (errors[i] != 0) {
+      error = errors[i];
+      return static_cast<int>(i);
+    }
+  return -1;
+}
+
 bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec) {
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -48,12 +73,20 @@ bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::e
     at += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ec = Errno(errno);
+  // The file and its folder's new entry flushed together; a folder that
+  // cannot be opened is not flushed (as SyncFolder).
+  const int folder = ::open(p.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<int> fds{fd};
+  if (folder >= 0) fds.push_back(folder);
+  int error = 0;
+  const int failed = FlushTogether(fds, false, error);
+  if (folder >= 0) ::close(folder);
+  if (failed == 0 || ::close(fd) != 0) {
+    ec = Errno(failed == 0 ? error : errno);
+    if (failed == 0) ::close(fd);
     ::unlink(p.c_str());
     return false;
   }
-  SyncFolder(p.parent_path());
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/durable_write.h"
 #include "platform/fs.h"
+#include "platform/kept_journal.h"
 
 namespace kv::fs {
 
@@ -94,14 +95,24 @@ bool WriteAt(int fd, std::string_view bytes, std::uint64_t at) {
   return true;
 }
 
-// The writes of `f` into the open file, its size set and the file flushed.
-bool Apply(int fd, const FilePatch& f, std::error_code& ec) {
+// The writes of `f` into the open file and its size set, not yet flushed.
+bool Write(int fd, const FilePatch& f, std::error_code& ec) {
   for (const auto& [at, bytes] : f.writes)
     if (!WriteAt(fd, bytes, at)) {
       ec = Errno(errno);
       return false;
     }
-  if (::ftruncate(fd, static_cast<off_t>(f.size)) != 0 || ::fdatasync(fd) != 0) {
+  if (::ftruncate(fd, static_cast<off_t>(f.size)) != 0) {
+    ec = Errno(errno);
+    return false;
+  }
+  return true;
+}
+
+// The same, flushed.
+bool Apply(int fd, const FilePatch& f, std::error_code& ec) {
+  if (!Write(fd, f, ec)) return false;
+  if (::fdatasync(fd) != 0) {
     ec = Errno(errno);
     return false;
   }
@@ -175,34 +186,50 @@ PatchOutcome PatchThroughJournal(const stdfs::path& folder, const std::string& l
     if (!Open(folder / files[i].name, files[i], opened[i], ec)) return PatchOutcome::Untouched;
   }
 
-  const std::string journalName = MakeOwnedName(label, ThisProcess(), "journal");
-  const stdfs::path journal = folder / journalName;
-  if (!WriteNewFile(journal, JournalText(files), ec)) {
+  std::string journalName;
+  if (!WriteKeptJournal(folder, label, JournalText(files), journalName, ec)) {
     failed = journalName;
     return PatchOutcome::Untouched;
   }
   if (observer) observer(0);
 
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (Apply(opened[i].fd, files[i], ec)) {
-      if (observer) observer(static_cast<int>(i) + 1);
-      continue;
+  // Every file written first, then all flushed together: the disk takes the
+  // flushes at once instead of one after another.
+  size_t reached = 0;  // the files written, whole or in part
+  bool ok = true;
+  while (ok && reached < files.size()) {
+    ok = Write(opened[reached].fd, files[reached], ec);
+    if (!ok) failed = files[reached].name;
+    ++reached;
+    if (ok && observer) observer(static_cast<int>(reached));
+  }
+  if (ok) {
+    std::vector<int> fds;
+    for (const Opened& o : opened) fds.push_back(o.fd);
+    int error = 0;
+    const int notFlushed = FlushTogether(fds, true, error);
+    if (notFlushed >= 0) {
+      ok = false;
+      failed = files[static_cast<size_t>(notFlushed)].name;
+      ec = Errno(error);
     }
-    failed = files[i].name;
-    // Taken back, the file that failed too; the journal goes only when every
-    // file is as it was again.
+  }
+  if (!ok) {
+    // Taken back, the file that failed too; the journal is spent only when
+    // every file is as it was again.
     std::error_code undo;
     bool back = true;
-    for (size_t j = 0; j <= i; ++j) back = Apply(opened[j].fd, opened[j].before, undo) && back;
-    if (!back) return PatchOutcome::Pending;
-    ::unlink(journal.c_str());
-    SyncFolder(folder);
+    for (size_t j = 0; j < reached; ++j) back = Apply(opened[j].fd, opened[j].before, undo) && back;
+    if (!back) {
+      LeaveKeptJournal(folder);
+      return PatchOutcome::Pending;
+    }
+    SpendKeptJournal(folder);
     return PatchOutcome::Untouched;
   }
-  // Removed for good before any later change of these files: a journal that
+  // Spent for good before any later change of these files: a journal that
   // came back would write its bytes over them.
-  ::unlink(journal.c_str());
-  SyncFolder(folder);
+  SpendKeptJournal(folder);
   return PatchOutcome::Done;
 }
 
@@ -220,7 +247,7 @@ int SettleJournals(const stdfs::path& folder) {
     if (!OwnerGone(owner.owner, journal)) continue;
     std::optional<std::string> text = ReadFileBytes(journal, ec);
     if (!text) continue;  // unreadable: left for a later start
-    if (std::optional<std::vector<FilePatch>> files = JournalReader(*text).Files()) {
+    if (std::optional<std::vector<FilePatch>> files = JournalReader(WithoutPadding(*text)).Files()) {
       bool all = true;
       for (const FilePatch& f : *files) {
         const int fd = ::open((folder / f.name).c_str(), O_WRONLY | O_CLOEXEC);

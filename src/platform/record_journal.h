@@ -5,10 +5,12 @@
 // First a journal is written beside the files and flushed: for every file its
 // name, its new size and the new bytes of every changed range, sealed by a
 // checksum. Then the ranges are written into the files, each file cut or
-// extended to its new size and flushed, and the journal removed. Who later
-// finds a journal whose writer is gone (SettleJournals) writes it again when
-// it is whole (the writes can be made any number of times) and removes a torn
-// one: nothing was written in place before the journal was whole on disk.
+// extended to its new size, all the files flushed together, and the journal
+// marked spent (the process keeps the file for its next writes:
+// platform/kept_journal.h). Who later finds a journal whose writer is gone
+// (SettleJournals) writes it again when it is whole (the writes can be made
+// any number of times) and removes a torn or spent one: nothing was written
+// in place before the journal was whole on disk.
 //
 // The journal carries its writer in its name, as the temporaries of a file
 // set replacement do (platform/file_set_replace.h):
@@ -42,13 +44,15 @@ enum class PatchOutcome {
 // Writes the patches of files in `folder` through a journal labelled `label`.
 // Unless Done, `failed` is the name of the file (or the journal) and `ec` the
 // reason; a write that fails is taken back from the bytes read before it.
-// `observer` sees the journal flushed (0) and each file written (1, 2, ...).
+// `observer` sees the journal flushed (0) and each file written (1, 2, ...;
+// the files are flushed after the last).
 PatchOutcome PatchThroughJournal(const stdfs::path& folder, const std::string& label,
                                  const std::vector<FilePatch>& files, std::string& failed, std::error_code& ec,
                                  const RenameObserver& observer = {});
 
-// The journals of `folder` whose writer is gone: a whole one written again
-// and removed, a torn one removed. Returns the number of journals written.
+// The journals of `folder` whose writer is gone (or that this process left
+// spent): a whole one written again and removed, a torn or spent one
+// removed. Returns the number of journals written.
 int SettleJournals(const stdfs::path& folder);
 
 }  // namespace kv::fs

@@ -213,6 +213,9 @@ class RecalcKillTest : public ::testing::Test {
     ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     inPlace = Inode(LevelFilePath(st, st.WorkFileBase, 3)) == level3;
+    // The journal this process keeps for its in-place writes, spent, goes as
+    // at a start.
+    SettleInterruptedSaves(st);
     const Files after = Read();
     ASSERT_TRUE(Consistent(after));
     for (const char* level : {"EST.Y1", "EST.Y2", "EST.Y3"}) ASSERT_NE(before.at(level), after.at(level)) << level;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "packing_fixture.h"
+#include "platform/kept_journal.h"
 #include "support/child_process.h"
 
 namespace kv {
@@ -33,18 +34,26 @@ class RecordJournalTest : public test::TempDirTest {
     return {{"A.Y1", 12, {{1, "XX"}, {10, "YY"}}}, {"A.Y2", 5, {{2, "Z"}}}};
   }
 
-  // The journal the patches write, as it stands once flushed.
+  // The journal the patches write, as it stands once flushed, without the
+  // zeros that pad its file.
   std::string JournalOf(const std::vector<fs::FilePatch>& patches) {
     std::string journal, failed;
     std::error_code ec;
     const auto outcome = fs::PatchThroughJournal(dir_, "A.Y1", patches, failed, ec, [&](int step) {
       if (step != 0) return;
       for (const auto& e : stdfs::directory_iterator(dir_))
-        if (e.path().extension() == ".journal") journal = test::ReadFile(e.path());
+        if (e.path().extension() == ".journal") journal = fs::WithoutPadding(test::ReadFile(e.path()));
     });
     EXPECT_EQ(outcome, fs::PatchOutcome::Done) << ec.message();
     EXPECT_FALSE(journal.empty());
     return journal;
+  }
+
+  // The folder once the settling has removed this process's spent journal
+  // (it writes nothing).
+  Files Settled() {
+    EXPECT_EQ(fs::SettleJournals(dir_), 0);
+    return test::Snapshot(dir_);
   }
 
   stdfs::path dir_;
@@ -56,8 +65,53 @@ TEST_F(RecordJournalTest, PatchesWriteTheirBytesAndSizesAndLeaveNoJournal) {
   std::vector<int> steps;
   EXPECT_EQ(fs::PatchThroughJournal(dir_, "A.Y1", Patches(), failed, ec, [&](int s) { steps.push_back(s); }),
             fs::PatchOutcome::Done);
-  EXPECT_EQ(test::Snapshot(dir_), New());
+  EXPECT_EQ(Settled(), New());
   EXPECT_EQ(steps, (std::vector<int>{0, 1, 2}));
+}
+
+// The process keeps one journal file per folder and writes each journal over
+// the last: a shorter one after a longer one reads back whole, a spent one
+// is never written again, and a kept file that was removed is made anew.
+TEST_F(RecordJournalTest, TheKeptJournalIsWrittenOverAndSpentAfterEachPatch) {
+  auto journalFiles = [&] {
+    std::vector<stdfs::path> out;
+    for (const auto& e : stdfs::directory_iterator(dir_))
+      if (e.path().extension() == ".journal") out.push_back(e.path());
+    return out;
+  };
+  std::vector<fs::FilePatch> longer = Patches();
+  longer[0].writes.push_back({3, std::string(3000, 'L')});
+  longer[0].size = 3003;
+  const std::string first = JournalOf(longer);
+  const std::vector<stdfs::path> kept = journalFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string spent = test::ReadFile(kept[0]);
+  EXPECT_EQ(spent.front(), '-') << "spent after the patch";
+
+  const std::string second = JournalOf(Patches());
+  EXPECT_LT(second.size(), first.size());
+  EXPECT_EQ(journalFiles(), kept) << "the same file written over";
+
+  // The second journal as it stood on disk, left by a writer that is gone:
+  // read back whole, it writes its bytes again over files that hold the
+  // first patch's.
+  const std::string host = fs::ThisProcess().host;
+  const std::string gone = fs::MakeOwnedName("A.Y1", {host, test::EndedProcessId(), "j2"}, "journal");
+  std::string padded = second;
+  padded.resize(spent.size(), '\0');
+  test::WriteFile(dir_ / gone, padded);
+  test::WriteFile(dir_ / "A.Y1", "0123456789");
+  test::WriteFile(dir_ / "A.Y2", "abcdefghij");
+  EXPECT_EQ(fs::SettleJournals(dir_), 1);
+  EXPECT_TRUE(journalFiles().empty()) << "the gone writer's journal and this process's spent one removed";
+  EXPECT_EQ(test::Snapshot(dir_), New());
+
+  // The kept file removed by the settling: the next patch makes another.
+  test::WriteFile(dir_ / "A.Y1", "0123456789");
+  test::WriteFile(dir_ / "A.Y2", "abcdefghij");
+  EXPECT_FALSE(JournalOf(Patches()).empty());
+  EXPECT_EQ(journalFiles().size(), 1u);
+  EXPECT_EQ(Settled(), New());
 }
 
 // A file that cannot be opened stops the patch before the journal; a write
@@ -91,7 +145,7 @@ TEST_F(RecordJournalTest, AFailedPatchLeavesEveryFileAsItWas) {
     EXPECT_EQ(outcome, fs::PatchOutcome::Untouched);
     EXPECT_EQ(failed, c.failed);
     EXPECT_TRUE(ec);
-    EXPECT_EQ(test::Snapshot(dir_), Old());
+    EXPECT_EQ(Settled(), Old());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/packing_fixture.h"
+#include "platform/record_journal.h"
 
 namespace kv {
 namespace {
@@ -48,6 +49,9 @@ TEST_F(WorkFilesReplaceTest, SmallChangesAreWrittenInPlaceAndLargeOnesReplaceThe
     ASSERT_EQ(ReplaceWorkFiles(c.files, failed, ec), WorkFilesReplaced::All) << ec.message();
     std::map<std::string, std::string> expected = {{"EST.Y1", a}, {"EST.Y2", b}};
     for (const WorkFileContent& f : c.files) expected[f.path.filename().string()] = f.bytes;
+    // The journal this process keeps for its writes in place is spent: the
+    // settling removes it without writing.
+    EXPECT_EQ(fs::SettleJournals(dir), 0);
     EXPECT_EQ(test::Snapshot(dir), expected);
     EXPECT_EQ(Inode(y1) == inode, c.inPlace);
   }
