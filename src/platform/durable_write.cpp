@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <thread>
 
 namespace kv::fs {
 
@@ -30,27 +29,16 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 int FlushTogether(const std::vector<int>& fds, bool dataOnly, int& error) {
-  std::vector<int> errors(fds.size(), 0);
-  auto flush = [&](size_t i) {
-    if ((dataOnly ? ::fdatasync(fds[i]) : ::fsync(fds[i])) != 0) errors[i] = errno;
-  };
-  std::vector<std::thread> helpers;
-  helpers.reserve(fds.size());
-  for (size_t i = 1; i < fds.size(); ++i) {
-    try {
-      helpers.emplace_back(flush, i);
-    } catch (const std::system_error&) {
-      flush(i);  // no thread to be had: flushed here, in turn
-    }
+  // The writing out of every file started first (a hint: a folder or a file
+  // system that does not take it is flushed all the same below).
+  for (int fd : fds) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  int failed = -1;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if ((dataOnly ? ::fdatasync(fds[i]) : ::fsync(fds[i])) == 0 || failed >= 0) continue;
+    failed = static_cast<int>(i);
+    error = errno;
   }
-  if (!fds.empty()) flush(0);
-  for (std::thread& t : helpers) t.join();
-  for (size_t i = 0; i < errors.size(); ++i)
-    if (errors[i] != 0) {
-      error = errors[i];
-      return static_cast<int>(i);
-    }
-  return -1;
+  return failed;
 }
 
 bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec) {

@@ -19,12 +19,13 @@ std::string Hex32(unsigned long v);
 // Flushes the entries of `folder` (new, renamed and removed names).
 void SyncFolder(const std::filesystem::path& folder);
 
-// Flushes the open files (or folders) `fds` together, each on a thread of its
-// own: the disk takes their flushes at once instead of one after another,
-// which on a busy disk is most of the time of writing a few files durably.
-// `dataOnly` flushes the files' bytes and size but not their times. Returns
-// the index of the first of `fds` whose flush failed, with its errno in
-// `error`, or -1 when all were flushed.
+// Flushes the open files (or folders) `fds` together: the writing out of
+// all of them is started first, then each is waited for, so the disk takes
+// their pages at once instead of one file after another. (One thread: a
+// thread a file was slower on a machine whose cores were all busy, each
+// having to wait for a core.) `dataOnly` flushes the files' bytes and size
+// but not their times. Returns the index of the first of `fds` whose flush
+// failed, with its errno in `error`, or -1 when all were flushed.
 int FlushTogether(const std::vector<int>& fds, bool dataOnly, int& error);
 
 // Writes a new file (it must not exist) and flushes it and its folder; false
