@@ -41,37 +41,49 @@ int FlushTogether(const std::vector<int>& fds, bool dataOnly, int& error) {
   return failed;
 }
 
+bool FlushWithFolder(int fd, const std::filesystem::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<int> fds{fd};
+  if (dir >= 0) fds.push_back(dir);
+  int error = 0;
+  const int failed = FlushTogether(fds, false, error);
+  if (dir >= 0) ::close(dir);
+  if (failed == 0) {
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, std::string_view bytes, std::uint64_t at) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec) {
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     ec = Errno(errno);
     return false;
   }
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ec = Errno(n < 0 ? errno : EIO);
-      ::close(fd);
-      ::unlink(p.c_str());
-      return false;
-    }
-    at += n;
-    left -= static_cast<size_t>(n);
+  // The file and its folder's new entry flushed together.
+  bool ok = WriteAt(fd, bytes, 0) && FlushWithFolder(fd, p.parent_path());
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
   }
-  // The file and its folder's new entry flushed together; a folder that
-  // cannot be opened is not flushed (as SyncFolder).
-  const int folder = ::open(p.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::vector<int> fds{fd};
-  if (folder >= 0) fds.push_back(folder);
-  int error = 0;
-  const int failed = FlushTogether(fds, false, error);
-  if (folder >= 0) ::close(folder);
-  if (failed == 0 || ::close(fd) != 0) {
-    ec = Errno(failed == 0 ? error : errno);
-    if (failed == 0) ::close(fd);
+  if (!ok) {
+    ec = Errno(error);
     ::unlink(p.c_str());
     return false;
   }

@@ -2,6 +2,7 @@
 // Small steps of writing files that must survive a kill or a power loss:
 // a new file written whole and flushed with its folder, a folder's entries
 // flushed, and the checksum that seals a record of such a write.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ void SyncFolder(const std::filesystem::path& folder);
 // but not their times. Returns the index of the first of `fds` whose flush
 // failed, with its errno in `error`, or -1 when all were flushed.
 int FlushTogether(const std::vector<int>& fds, bool dataOnly, int& error);
+
+// Flushes the open file `fd` whole (bytes, size and times) together with the
+// entries of `folder`; false with errno set when the file's flush failed (a
+// folder that cannot be opened or flushed is passed over, as SyncFolder).
+bool FlushWithFolder(int fd, const std::filesystem::path& folder);
+
+// Writes all of `bytes` at offset `at` of the open file; false with errno set
+// when it could not.
+bool WriteAt(int fd, std::string_view bytes, std::uint64_t at);
 
 // Writes a new file (it must not exist) and flushes it and its folder; false
 // with `ec`, and nothing of it left, when it cannot be.

@@ -79,20 +79,6 @@ KeptJournals& Journals() {
   return journals;
 }
 
-bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-    at += n;
-  }
-  return true;
-}
-
 // Drops the journal of `folder` for good: closed, removed, the folder flushed.
 void Discard(KeptJournals& journals, const stdfs::path& folder, const Kept& k) {
   const stdfs::path path = k.path;
@@ -137,21 +123,10 @@ bool WriteKeptJournal(const stdfs::path& folder, const std::string& label, std::
   const std::uint64_t end = std::max<std::uint64_t>(k->used, grows ? size : journal.size());
   std::string bytes(journal);
   bytes.resize(static_cast<size_t>(end), '\0');
-  bool ok = WriteAllAt(k->fd, bytes, 0);
-  if (ok && (made || grows)) {
-    // A new name or size: the file and its folder flushed whole.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::vector<int> fds{k->fd};
-    if (dir >= 0) fds.push_back(dir);
-    int error = 0;
-    if (FlushTogether(fds, false, error) == 0) {
-      errno = error;
-      ok = false;
-    }
-    if (dir >= 0) ::close(dir);
-  } else if (ok) {
-    ok = ::fdatasync(k->fd) == 0;
-  }
+  bool ok = WriteAt(k->fd, bytes, 0);
+  // A new file is flushed with its folder's entry, a grown one whole, and
+  // one written over by its bytes only.
+  if (ok) ok = made ? FlushWithFolder(k->fd, folder) : (grows ? ::fsync(k->fd) : ::fdatasync(k->fd)) == 0;
   if (!ok) {
     ec = Errno(errno);
     Discard(journals, folder, *k);
@@ -167,7 +142,7 @@ void SpendKeptJournal(const stdfs::path& folder) {
   std::lock_guard lock(journals.mutex);
   Kept* k = journals.Find(folder);
   if (k == nullptr) return;
-  if (!WriteAllAt(k->fd, std::string_view(&kSpent, 1), 0) || ::fdatasync(k->fd) != 0) Discard(journals, folder, *k);
+  if (!WriteAt(k->fd, std::string_view(&kSpent, 1), 0) || ::fdatasync(k->fd) != 0) Discard(journals, folder, *k);
 }
 
 void LeaveKeptJournal(const stdfs::path& folder) {

@@ -81,20 +81,6 @@ class JournalReader {
   std::string_view text_;
 };
 
-bool WriteAt(int fd, std::string_view bytes, std::uint64_t at) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-    at += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
 // The writes of `f` into the open file and its size set, not yet flushed.
 bool Write(int fd, const FilePatch& f, std::error_code& ec) {
   for (const auto& [at, bytes] : f.writes)
