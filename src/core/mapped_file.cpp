@@ -88,8 +88,17 @@ bool MappedAccess(void (*fn)(void*), void* arg) {
   std::call_once(gInstalled, Install);
   sigjmp_buf* const outer = tJump;
   sigjmp_buf jump;
-  if (sigsetjmp(jump, 1) != 0) {
+  // The signal mask is not saved: that costs a system call a run, and the
+  // guarded runs are many (one a field written). The only change a bus
+  // error makes to the mask is the handler's blocking of SIGBUS, taken back
+  // here; SIGBUS was not blocked before (a fault on a blocked SIGBUS ends
+  // the process).
+  if (sigsetjmp(jump, 0) != 0) {
     tJump = outer;
+    sigset_t bus;
+    sigemptyset(&bus);
+    sigaddset(&bus, SIGBUS);
+    ::pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
     return false;
   }
   tJump = &jump;

@@ -78,6 +78,9 @@ TEST_F(MappedFileTest, ACutFileIsAnErrorAndTheGuardStaysUsable) {
     SCOPED_TRACE(round);
     EXPECT_FALSE(MappedAccess(readLast));
     EXPECT_FALSE(MappedAccess(storeLast));
+    sigset_t blocked;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
+    EXPECT_FALSE(sigismember(&blocked, SIGBUS));  // the handler's blocking taken back
     EXPECT_TRUE(MappedAccess(readFirst));
     EXPECT_EQ(seen, 'y');
   }
@@ -94,13 +97,19 @@ TEST_F(MappedFileTest, NothingToMapGivesTheReason) {
 }
 
 // A bus error outside a guarded run reaches the handler that was installed
-// before the guard's.
-void EarlierHandler(int) { ::_exit(42); }
+// before the guard's. The handler removes the child's own file: the child
+// ends without its TearDown.
+char gChildFile[512];
+void EarlierHandler(int) {
+  ::unlink(gChildFile);
+  ::_exit(42);
+}
 
 TEST_F(MappedFileTest, ABusErrorOutsideAGuardedRunGoesToTheEarlierHandler) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the guard not yet installed
   EXPECT_EXIT(
       {
+        std::strncpy(gChildFile, path_.c_str(), sizeof gChildFile - 1);
         struct sigaction act {};
         act.sa_handler = EarlierHandler;
         sigemptyset(&act.sa_mask);
