@@ -52,22 +52,47 @@ struct PlanRecords {
   }
 };
 
-// A page field stored in a mapping unless it holds the text already.
-struct FieldStore {
-  char* at;
-  const char* field;
-  bool writable;
-  volatile bool holds;
-  volatile bool stored;
+// A page field to be written: where, what, and how it went.
+struct FieldPut {
+  size_t file = 0;
+  int record = 0;  // 0: no such record, nothing written
+  char field[kPageFieldWidth] = {};
+  bool holds = false;   // the field holds the text afterwards
+  bool stored = false;  // written by this run
+};
+
+// A level file as the stores into mappings see it.
+struct MappedTarget {
+  char* base = nullptr;  // its mapping, or null when not mapped
+  bool writable = false;
+};
+
+// Page fields stored in their files' mappings, from `next` on, each unless
+// it holds the text already. `next` moves past each field done, so after a
+// bus error it names the field whose page failed.
+struct MappedStores {
+  FieldPut* puts;
+  size_t count;
+  const MappedTarget* files;
+  size_t len;
+  volatile size_t next;
   void operator()() {
-    if (std::memcmp(at, field, kPageFieldWidth) == 0) {
-      holds = true;
-      return;
+    for (size_t i = next; i < count; ++i) {
+      next = i;
+      FieldPut& p = puts[i];
+      const MappedTarget& f = files[p.file];
+      if (!f.base || p.record < 1) continue;
+      char* const at = f.base + static_cast<size_t>(p.record - 1) * len + kPageFieldPos - 1;
+      if (std::memcmp(at, p.field, kPageFieldWidth) == 0) {
+        p.holds = true;
+        continue;
+      }
+      if (!f.writable) continue;
+      p.stored = true;
+      std::memcpy(at, p.field, kPageFieldWidth);
+      p.holds = true;
     }
-    if (!writable) return;
-    stored = true;
-    std::memcpy(at, field, kPageFieldWidth);
-    holds = true;
+    next = count;
   }
 };
 
@@ -96,33 +121,25 @@ class LevelFileSet {
   LevelFileSet(const LevelFileSet&) = delete;
   LevelFileSet& operator=(const LevelFileSet&) = delete;
 
-  // Puts `field` into the page field of record n of level file i when it
-  // differs from what the field holds; true when the field holds it
-  // afterwards.
-  bool Put(size_t i, int n, const char (&field)[kPageFieldWidth]) {
-    File& f = files_[i];
-    if (n < 1 || static_cast<size_t>(n) > f.records) return false;
-    const size_t offset = static_cast<size_t>(n - 1) * len_ + kPageFieldPos - 1;
-    if (f.map) {
-      FieldStore store{f.map.data() + offset, field, f.writable, false, false};
-      const bool ran = MappedAccess(store);
-      if (store.stored) f.changed = true;
-      return ran && store.holds;
+  // Puts each field into its record's page field where it differs from what
+  // the field holds, and tells in `holds` whether the field holds its text
+  // afterwards. The fields of mapped files are stored in one guarded run,
+  // resumed after a field whose page failed: a guarded run costs more than
+  // a field.
+  void Put(std::vector<FieldPut>& puts) {
+    std::vector<MappedTarget> targets(files_.size());
+    for (size_t i = 0; i < files_.size(); ++i) targets[i] = {files_[i].map.data(), files_[i].writable};
+    for (FieldPut& p : puts) {
+      p.holds = p.stored = false;
+      if (p.file >= files_.size() || p.record < 1 || static_cast<size_t>(p.record) > files_[p.file].records)
+        p.record = 0;
+      else if (!files_[p.file].map)
+        PutByWrite(files_[p.file], p);
     }
-    char* const at = f.copy.data() + offset;
-    if (std::memcmp(at, field, kPageFieldWidth) == 0) return true;
-    if (!f.writable) return false;
-    size_t done = 0;
-    while (done < kPageFieldWidth) {
-      const ssize_t w = ::pwrite(f.fd, field + done, kPageFieldWidth - done, static_cast<off_t>(offset + done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) break;
-      done += static_cast<size_t>(w);
-      f.changed = true;
-    }
-    if (done < kPageFieldWidth) return false;
-    std::memcpy(at, field, kPageFieldWidth);
-    return true;
+    MappedStores stores{puts.data(), puts.size(), targets.data(), len_, 0};
+    while (stores.next < puts.size() && !MappedAccess(stores)) stores.next = stores.next + 1;
+    for (const FieldPut& p : puts)
+      if (p.stored) files_[p.file].changed = true;
   }
 
  private:
@@ -135,6 +152,29 @@ class LevelFileSet {
     bool writable = false;
     bool changed = false;
   };
+
+  // A field of a file that could not be mapped: compared with the copy read
+  // and written with a positioned write.
+  void PutByWrite(File& f, FieldPut& p) {
+    const size_t offset = static_cast<size_t>(p.record - 1) * len_ + kPageFieldPos - 1;
+    char* const at = f.copy.data() + offset;
+    if (std::memcmp(at, p.field, kPageFieldWidth) == 0) {
+      p.holds = true;
+      return;
+    }
+    if (!f.writable) return;
+    size_t done = 0;
+    while (done < kPageFieldWidth) {
+      const ssize_t w = ::pwrite(f.fd, p.field + done, kPageFieldWidth - done, static_cast<off_t>(offset + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      done += static_cast<size_t>(w);
+      p.stored = true;
+    }
+    if (done < kPageFieldWidth) return;
+    std::memcpy(at, p.field, kPageFieldWidth);
+    p.holds = true;
+  }
 
   void Open(size_t i, const std::string& name, PagePlanBuilder& plan) {
     File& f = files_[i];
@@ -186,13 +226,18 @@ int PageNoWrite(const std::filesystem::path& workBase, int recordLength, std::st
   LevelFileSet levels(workBase, levelExts, recordLength, builder);
   const PagePlan plan = builder.Make();
   if (damaged) *damaged = plan.damaged;
-  int numbered = 0;
+  std::vector<FieldPut> puts;
+  puts.reserve(plan.sheets.size());
   for (const PagePlanSheet& sheet : plan.sheets) {
     if (sheet.rows.empty()) continue;
-    char field[kPageFieldWidth];
-    PageFieldChars(sheet.firstPage, rule.hex, field);
-    if (levels.Put(static_cast<size_t>(sheet.level - 1), sheet.rows.front().record, field)) ++numbered;
+    FieldPut& p = puts.emplace_back();
+    p.file = static_cast<size_t>(sheet.level - 1);
+    p.record = sheet.rows.front().record;
+    PageFieldChars(sheet.firstPage, rule.hex, p.field);
   }
+  levels.Put(puts);
+  int numbered = 0;
+  for (const FieldPut& p : puts) numbered += p.holds ? 1 : 0;
   return numbered;
 }
 
