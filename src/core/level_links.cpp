@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -71,7 +72,62 @@ constexpr unsigned kDigitRuns = 1u << 0b0001 | 1u << 0b0010 | 1u << 0b0100 | 1u 
 // StoredLinkValue of a field of the stored width, as a record holds it: the
 // four characters classified at once, without trimming or comparing texts.
 // It reads every record of a file three times over, so it stays short.
+// Bytes of a word (0x80 in each) that are zero.
+constexpr std::uint32_t ZeroBytes(std::uint32_t w) {
+  return ~(((w & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | w | 0x7F7F7F7Fu);
+}
+
+// Bytes of a word whose value is at most `most` (below 16): high nibble 0,
+// low nibble not above it. A byte of 0xF0 or more may carry into the next
+// in the sum; the callers' fields hold no such byte where they use the
+// answer (a field with one is refused anyway).
+constexpr std::uint32_t BytesAtMost(std::uint32_t w, std::uint32_t most) {
+  return ZeroBytes((w | (w + (15 - most) * 0x01010101u)) & 0xF0F0F0F0u);
+}
+
+// The usual field, digits after leading blanks ("   7", "1234", " 7D0"),
+// read with its four characters in one word: true with the number in
+// `value` (kNoRecord for 0 and all blanks); false for any other form, which
+// the classification below reads.
+bool LeadingBlanksAndDigits(const char* p, bool hex, int& value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  const std::uint32_t nonBlank = v ^ 0x20202020u;  // 0 in each blank byte
+  if (nonBlank == 0) {
+    value = kNoRecord;
+    return true;
+  }
+  // Leading blanks, then only digits: their bytes are those of the number.
+  const unsigned lead = static_cast<unsigned>(std::countr_zero(nonBlank)) / 8;
+  const std::uint32_t numberBytes = 0x80808080u << (8 * lead);
+  const std::uint32_t decimal = v ^ 0x30303030u;  // '0'-'9': 0-9
+  const std::uint32_t digits = BytesAtMost(decimal, 9);
+  std::uint32_t nibbles = decimal;
+  if (hex) {
+    const std::uint32_t folded = (v | 0x20202020u) ^ 0x60606060u;  // 'a'-'f', 'A'-'F': 1-6
+    const std::uint32_t letters = BytesAtMost(folded, 6) & ~ZeroBytes(folded) & ~digits;
+    if (((digits | letters) & numberBytes) != numberBytes) return false;
+    if (v == 0x46464646u || v == 0x45454545u) {  // "FFFF", "EEEE": none
+      value = kNoRecord;
+      return true;
+    }
+    nibbles = (v & 0x0F0F0F0Fu) + (letters >> 7) * 9;  // a letter's low nibble is its value less 9
+  } else if ((digits & numberBytes) != numberBytes) {
+    return false;
+  }
+  // The blanks' bytes made 0 (leading zeros), then pairs and the whole: the
+  // first character is the lowest byte.
+  const std::uint32_t x = nibbles & (numberBytes >> 7) * 0xFFu;
+  const unsigned base = hex ? 16 : 10;
+  const std::uint32_t pairs = (x * base + (x >> 8)) & 0x00FF00FFu;
+  const int n = static_cast<int>((pairs & 0xFFu) * base * base + (pairs >> 16));
+  value = n == 0 ? kNoRecord : n;
+  return true;
+}
+
 int StoredLinkValue4(const char* p, bool hex) {
+  if (int value; LeadingBlanksAndDigits(p, hex, value)) return value;
   if (std::memcmp(p, " -99", 4) == 0 || std::memcmp(p, "-99 ", 4) == 0) return kNoRecord;
   if (hex && (std::memcmp(p, "FFFF", 4) == 0 || std::memcmp(p, "EEEE", 4) == 0)) return kNoRecord;
   const std::uint8_t* kinds = hex ? kLinkCharKinds.hex.data() : kLinkCharKinds.decimal.data();

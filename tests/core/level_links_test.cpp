@@ -176,11 +176,11 @@ TEST(StoredLinks, FieldsAreReadStrictly) {
 // A field of the stored width is read by a shortcut; a field a blank wider
 // (the same number) by the reading of any width. Every field of four
 // characters out of blanks, signs, digits, letters, the characters beside
-// the digits and letters, and bytes of 0x80 and above (Shift-JIS, and those
-// that are a digit, a letter or a blank with the top bit set) reads the same
-// both ways.
+// the digits and letters, and bytes of 0x80 and above (Shift-JIS, those
+// that are a digit, a letter or a blank with the top bit set, and those that
+// overflow when the digit test adds to them) reads the same both ways.
 TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
-  const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1") + '\0';
+  const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1\xca\xcf\xfa") + '\0';
   std::string f(4, ' ');
   for (const bool hex : {false, true})
     for (char a : chars)
