@@ -130,6 +130,17 @@ class BlockCache {
     return true;
   }
 
+  // Where the cache holds the `length` bytes at `offset`, without reading
+  // anything: null when it does not.
+  const char* Peek(const CachedFile& f, std::int64_t offset, int length) const {
+    if (!f.current || offset < 0 || offset + length > f.size) return nullptr;
+    const size_t b = static_cast<size_t>(offset / kBlockBytes);
+    const CachedFile::Block& block = f.blocks[b];
+    const std::int64_t at = offset - static_cast<std::int64_t>(b) * kBlockBytes;
+    if (!block.data || at + length > block.length) return nullptr;
+    return block.data.get() + at;
+  }
+
   // The links of every record of `length` bytes of the file, read out of its
   // blocks once and kept; none when the cache cannot give every block.
   const LevelLinks* Links(CachedFile& f, int fd, int length, bool hex, LevelFileProblem& problem) {
@@ -430,6 +441,31 @@ bool RecordFile::GetRecordText(std::int32_t recordNo, std::string& bytes) const 
     if (cache.Read(*cache_, fd_, static_cast<std::int64_t>(recordNo - 1) * length_, length_, bytes)) return true;
   }
   return ReadDirect(recordNo, bytes);
+}
+
+size_t RecordFile::GetRecordTexts(const std::vector<int>& recordNos, std::vector<std::string>& out) const {
+  if (fd_ < 0) throw RecordFileError("record file is closed: " + path_.string());
+  const size_t count = std::min(recordNos.size(), out.size());
+  if (!cache_) {
+    for (size_t i = 0; i < count; ++i)
+      if (recordNos[i] < 1 || !ReadDirect(recordNos[i], out[i])) return i;
+    return count;
+  }
+  // A sheet's records lie scattered through the file, each a fetch from
+  // memory the processor does not foresee: the records a few ahead are
+  // fetched while one is copied.
+  constexpr size_t kAhead = 4;
+  BlockCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  const auto offset = [&](size_t i) { return static_cast<std::int64_t>(recordNos[i] - 1) * length_; };
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      if (const char* ahead = cache.Peek(*cache_, offset(i + kAhead), length_))
+        for (int line = 0; line < length_; line += 64) __builtin_prefetch(ahead + line);
+    if (recordNos[i] < 1) return i;
+    if (!cache.Read(*cache_, fd_, offset(i), length_, out[i]) && !ReadDirect(recordNos[i], out[i])) return i;
+  }
+  return count;
 }
 
 bool RecordFile::ReadDirect(std::int32_t recordNo, std::string& bytes) const {

@@ -73,6 +73,11 @@ class RecordFile {
   // leaving `bytes` as it was, when there is no such record: n below 1, or the
   // file ends before the record does. Throws RecordFileError on a read error.
   bool GetRecordText(std::int32_t recordNo, std::string& bytes) const;
+  // Reads the records `recordNos` into `out` (as many strings as numbers,
+  // their memory reused), as GetRecordText each, the records ahead fetched
+  // from memory early: how many were read before the first the file has
+  // not.
+  size_t GetRecordTexts(const std::vector<int>& recordNos, std::vector<std::string>& out) const;
 
   // Writes `bytes` as record n (1 or more), cut to the record length or padded
   // with blanks (0x20). Throws RecordFileError on a bad record number, a file

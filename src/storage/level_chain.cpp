@@ -1,11 +1,19 @@
 #include "storage/level_chain.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 
 #include "core/record_file.h"
 #include "core/stored_number.h"
 
 namespace kv {
+
+size_t RecordSource::GetMany(const std::vector<int>& recordNos, std::vector<std::string>& out) const {
+  for (size_t i = 0; i < recordNos.size() && i < out.size(); ++i)
+    if (!Get(recordNos[i], out[i])) return i;
+  return std::min(recordNos.size(), out.size());
+}
 
 bool MemoryRecords::Get(int recordNo, std::string& bytes) const {
   if (recordNo < 1 || length_ <= 0) return false;
@@ -19,6 +27,10 @@ std::int64_t FileRecords::Length() const { return file_.FileLength(); }
 int FileRecords::RecordLength() const { return file_.RecordLength(); }
 bool FileRecords::Get(int recordNo, std::string& bytes) const {
   return file_.GetRecordText(recordNo, bytes);
+}
+
+size_t FileRecords::GetMany(const std::vector<int>& recordNos, std::vector<std::string>& out) const {
+  return file_.GetRecordTexts(recordNos, out);
 }
 
 bool FileRecords::KeptLinksWalk(bool hex, int first, int maxRecords, std::vector<int>& chain,
@@ -70,23 +82,23 @@ LevelFileProblem ReadTopSheet(const RecordSource& src, bool hex, int maxRecords,
 
 LevelFileProblem ReadSheetChain(const RecordSource& src, bool topLevel, int first, bool hex, int maxRecords,
                                 SheetChain& out) {
-  out.records.clear();
   out.recNos.assign(1, topLevel ? 1 : first);
+  if (topLevel || first < 1) out.records.clear();
   if (topLevel) return ReadTopSheet(src, hex, maxRecords, out);
   if (first < 1) return {};
   std::vector<int> chain, nexts;
   LevelFileProblem kept;
   if (src.KeptLinksWalk(hex, first, maxRecords, chain, nexts, kept)) {
-    out.records.resize(chain.size());
-    for (size_t i = 0; i < chain.size(); ++i) {
-      if (!src.Get(chain[i], out.records[i])) {
-        out.records.resize(i);
-        return {LevelFault::LinkPastEnd, chain[i]};
-      }
-      out.recNos.push_back(nexts[i]);
+    out.records.resize(chain.size());  // the strings kept read into again
+    const size_t got = src.GetMany(chain, out.records);
+    out.recNos.insert(out.recNos.end(), nexts.begin(), nexts.begin() + static_cast<std::ptrdiff_t>(got));
+    if (got < chain.size()) {
+      out.records.resize(got);
+      return {LevelFault::LinkPastEnd, chain[got]};
     }
     return kept;
   }
+  out.records.clear();
   LevelLinks links;
   if (LevelFileProblem p = LevelLinksRead(src, hex, links)) return p;
   return ReadSheetChain(src, links, first, maxRecords, out);

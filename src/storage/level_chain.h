@@ -23,6 +23,9 @@ class RecordSource {
   virtual int RecordLength() const = 0;
   // Record n (1-based) into `bytes`; false when the file has no such record.
   virtual bool Get(int recordNo, std::string& bytes) const = 0;
+  // The records `recordNos` into `out` (as many strings as numbers, their
+  // memory reused): how many were read before the first the file has not.
+  virtual size_t GetMany(const std::vector<int>& recordNos, std::vector<std::string>& out) const;
   // The walk of `LevelLinks::Walk` from `first` over links the source keeps
   // between reads (its records into `chain`, their next links into `nexts`,
   // the verdict into `problem`); false when it keeps none.
@@ -52,6 +55,7 @@ class FileRecords : public RecordSource {
   std::int64_t Length() const override;
   int RecordLength() const override;
   bool Get(int recordNo, std::string& bytes) const override;
+  size_t GetMany(const std::vector<int>& recordNos, std::vector<std::string>& out) const override;
   bool KeptLinksWalk(bool hex, int first, int maxRecords, std::vector<int>& chain, std::vector<int>& nexts,
                      LevelFileProblem& problem) const override;
 

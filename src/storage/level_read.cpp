@@ -39,6 +39,10 @@ bool LevelRead(ProgramState& st, int level) {
 
 namespace {
 
+// The strings of the records of the sheet read before, kept for the next
+// read to read into: a record then costs one copy and no allocation.
+thread_local std::vector<std::string> tSpareRecords;
+
 // The sheet of `level` as its level file holds it, read by the checked
 // reader into `chain` (its first record in `first`). False after the level
 // file's message.
@@ -69,6 +73,7 @@ bool SheetChainRead(ProgramState& st, int level, int& first, SheetChain& chain) 
     try {
       RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
       FileRecords source(file);
+      chain.records.swap(tSpareRecords);  // every road of the reading sets the records
       // One record more than a sheet holds is read to see whether the sheet
       // is longer: cut, its rows past the end would be lost at the next
       // record, so such a sheet is refused.
@@ -94,18 +99,25 @@ bool SheetChainRead(ProgramState& st, int level, int& first, SheetChain& chain) 
 bool LevelRowsRead(ProgramState& st, int level) {
   int first = 1;
   SheetChain chain;
-  if (!SheetChainRead(st, level, first, chain)) return false;
-  SheetFromChain(st, level, first, chain);
-  return true;
+  const bool read = SheetChainRead(st, level, first, chain);
+  if (read) SheetFromChainTaken(st, level, first, chain);  // the sheet's old strings into the chain
+  tSpareRecords.swap(chain.records);
+  return read;
 }
 
 bool LevelChainCheck(ProgramState& st, int level) {
   int first = 1;
   SheetChain chain;
-  return SheetChainRead(st, level, first, chain);
+  const bool read = SheetChainRead(st, level, first, chain);
+  tSpareRecords.swap(chain.records);
+  return read;
 }
 
-void SheetFromChain(ProgramState& st, int level, int first, const SheetChain& chain) {
+namespace {
+
+// SheetFromChain; with `take` (the chain itself) the records are swapped
+// into the sheet.
+void SheetFromRecords(ProgramState& st, int level, int first, const SheetChain& chain, SheetChain* take) {
   const int imax = SheetRowLimit(st);
   const size_t len = static_cast<size_t>(st.DataLen);
   const std::string blank(len, ' ');
@@ -114,7 +126,9 @@ void SheetFromChain(ProgramState& st, int level, int first, const SheetChain& ch
   int used = std::min(static_cast<int>(chain.records.size()), imax + 1);
   for (int i = 1; i <= used; ++i) {
     const std::string& rec = chain.records[i - 1];
-    if (rec.size() == len)
+    if (rec.size() == len && take)
+      st.SheetRows[i].swap(take->records[i - 1]);
+    else if (rec.size() == len)
       st.SheetRows[i] = rec;
     else
       st.SheetRows[i] = FitRecord(rec, st.DataLen);
@@ -141,6 +155,16 @@ void SheetFromChain(ProgramState& st, int level, int first, const SheetChain& ch
   objNo.erase(std::remove(objNo.begin(), objNo.end(), ' '), objNo.end());
   st.SheetObjNo = objNo;
   st.PathTotalRecords[level] = st.SheetTotalRecord;
+}
+
+}  // namespace
+
+void SheetFromChain(ProgramState& st, int level, int first, const SheetChain& chain) {
+  SheetFromRecords(st, level, first, chain, nullptr);
+}
+
+void SheetFromChainTaken(ProgramState& st, int level, int first, SheetChain& chain) {
+  SheetFromRecords(st, level, first, chain, &chain);
 }
 
 void RowKindFix(ProgramState& st, int row) {

@@ -36,6 +36,11 @@ bool LevelChainCheck(ProgramState& st, int level);
 // that begins at `first` (level 1: 1), the sheet in memory as LevelRowsRead
 // does once it has read them.
 void SheetFromChain(ProgramState& st, int level, int first, const SheetChain& chain);
+// The same, the records taken out of `chain` instead of copied: each row
+// that takes a record of the stored length swaps strings with it, so
+// `chain.records` holds spare strings afterwards (whose memory the next read
+// into the same chain reuses).
+void SheetFromChainTaken(ProgramState& st, int level, int first, SheetChain& chain);
 
 // Converts an old row kind in byte 3 of `SheetRows`(row): "D" and "B" become
 // "%"; "K" becomes "ｼ" in system kind 2 and "ｹ" otherwise; "}" becomes "ｹ".

@@ -85,6 +85,38 @@ TEST_P(LevelReadTest, EveryRowPastTheSheetIsBlankAfterARead) {
   }
 }
 
+// Reads one after another reuse the memory of the records read before: a
+// sheet read after a longer one, or where no file is, holds nothing of it.
+TEST_P(LevelReadTest, ASheetReadAfterAnotherHoldsNothingOfIt) {
+  WriteLevel(1, {{' ', 0, 2, 2, "A"}, {' ', 0, 3, kNoRecord, "B"}, {' ', 0, 4, kNoRecord, "C"},
+                 {'G', 0, kNoRecord, kNoRecord, ""}});
+  WriteLevel(2, {{' ', 0, kNoRecord, kNoRecord, "filler"}, {' ', 0, 3, kNoRecord, "only"}, {'G', 0, kNoRecord, kNoRecord, ""}});
+  const std::string blank(256, ' ');
+  const struct {
+    const char* name;
+    int level;
+    int parentChild;  // the child link of the parent row (level 2)
+    bool levelFile;   // whether the level file is there
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a breakdown of one row", 2, 2, true, {"only"}},
+      {"no breakdown, no level file", 2, kNoRecord, false, {}},
+      {"no level file at all", 3, kNoRecord, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LevelRowsRead(st, 1));
+    ASSERT_EQ(st.UsedRows, 3);
+    if (!c.levelFile) std::filesystem::remove(LevelPath(c.level));
+    st.ParentRows[1] = Make({' ', 1, 2, c.parentChild, "A"});
+    st.ParentRows[2] = Make({' ', 1, 2, kNoRecord, "only"});
+    ASSERT_TRUE(LevelRowsRead(st, c.level));
+    ASSERT_EQ(st.UsedRows, static_cast<int>(c.rows.size()));
+    for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Text(st.SheetRows[r + 1]), Pad(c.rows[r]));
+    for (size_t r = c.rows.size() + 1; r <= 4; ++r) EXPECT_EQ(st.SheetRows[r], blank) << r;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBases, LevelReadTest, ::testing::Values("10", "16"));
 
 using LevelReadFixture = LevelFixture;

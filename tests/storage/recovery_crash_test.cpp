@@ -271,6 +271,7 @@ class CrashRecovery : public ::testing::Test {
   // has stopped again. True when `when` held first.
   bool KillWhen(unsigned stops, const std::function<bool()>& when, const std::function<void()>& atFirstStop = {}) {
     pid_t pid = StartChild(stops);
+    if (::testing::Test::HasFatalFailure()) return false;  // the child ended before its first stop
     if (atFirstStop) atFirstStop();
     EXPECT_EQ(::kill(pid, SIGCONT), 0);
     bool held = false;
