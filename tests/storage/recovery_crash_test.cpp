@@ -240,14 +240,15 @@ class CrashRecovery : public ::testing::Test {
     ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
   }
 
-  // True when the child has stopped again (non-blocking).
+  // True when the child has stopped again (non-blocking), or is gone.
   static bool HasStopped(pid_t pid) {
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WUNTRACED | WNOHANG);
     if (r == pid) {
       EXPECT_TRUE(WIFSTOPPED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
     }
-    return r == pid;
+    EXPECT_GE(r, 0) << "the child is gone";
+    return r != 0;
   }
 
   static void Kill(pid_t pid) {
