@@ -30,6 +30,7 @@ struct PaintSheet {
     st.CurrentLevel = 1;
     st.PrnTypeNo = 1;
     st.PrintRows[1] = 50;
+    st.FontName = "ＭＳ 明朝";  // the sheet font a start sets when the estimate names none
     const char* types[] = {"C", "W", "2", "C", "0", "0", "C", "C", "1", "0", "C", "0"};
     int start = 20;
     for (int c = 1; c <= kCols; ++c) {
