@@ -69,9 +69,6 @@ constexpr LinkCharKinds kLinkCharKinds = MakeLinkCharKinds();
 constexpr unsigned kDigitRuns = 1u << 0b0001 | 1u << 0b0010 | 1u << 0b0100 | 1u << 0b1000 | 1u << 0b0011 |
                                 1u << 0b0110 | 1u << 0b1100 | 1u << 0b0111 | 1u << 0b1110 | 1u << 0b1111;
 
-// StoredLinkValue of a field of the stored width, as a record holds it: the
-// four characters classified at once, without trimming or comparing texts.
-// It reads every record of a file three times over, so it stays short.
 // Bytes of a word (0x80 in each) that are zero.
 constexpr std::uint32_t ZeroBytes(std::uint32_t w) {
   return ~(((w & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | w | 0x7F7F7F7Fu);
@@ -126,6 +123,9 @@ bool LeadingBlanksAndDigits(const char* p, bool hex, int& value) {
   return true;
 }
 
+// StoredLinkValue of a field of the stored width, as a record holds it: the
+// four characters classified at once, without trimming or comparing texts.
+// It reads every record of a file three times over, so it stays short.
 int StoredLinkValue4(const char* p, bool hex) {
   if (int value; LeadingBlanksAndDigits(p, hex, value)) return value;
   if (std::memcmp(p, " -99", 4) == 0 || std::memcmp(p, "-99 ", 4) == 0) return kNoRecord;

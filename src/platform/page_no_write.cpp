@@ -80,8 +80,9 @@ struct MappedStores {
     for (size_t i = next; i < count; ++i) {
       next = i;
       FieldPut& p = puts[i];
+      if (p.record < 1) continue;  // no such record (or file)
       const MappedTarget& f = files[p.file];
-      if (!f.base || p.record < 1) continue;
+      if (!f.base) continue;
       char* const at = f.base + static_cast<size_t>(p.record - 1) * len + kPageFieldPos - 1;
       if (std::memcmp(at, p.field, kPageFieldWidth) == 0) {
         p.holds = true;
