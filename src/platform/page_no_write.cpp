@@ -8,11 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <utility>
+#include <vector>
 
-#include "core/mapped_file.h"
 #include "core/record_file.h"
+#include "core/record_pieces.h"
 #include "core/stored_number.h"
 #include "platform/fs.h"
 
@@ -34,24 +33,6 @@ void PageFieldChars(int page, bool hex, char (&out)[kPageFieldWidth]) {
   std::memcpy(out, text, kPageFieldWidth);
 }
 
-// The records of a level file taken into the plan, in file order. Records
-// ahead are fetched early: one cache line a record, which the processor does
-// not foresee across pages.
-struct PlanRecords {
-  PagePlanBuilder& plan;
-  size_t level;
-  const char* bytes;
-  size_t count, len;
-  void operator()() {
-    const char* rec = bytes;
-    constexpr size_t kAhead = 16;
-    for (size_t n = 1; n <= count; ++n, rec += len) {
-      if (n + kAhead <= count) __builtin_prefetch(rec + kAhead * len);
-      plan.Record(level, static_cast<int>(n), rec);
-    }
-  }
-};
-
 // A page field to be written: where, what, and how it went.
 struct FieldPut {
   size_t file = 0;
@@ -61,49 +42,11 @@ struct FieldPut {
   bool stored = false;  // written by this run
 };
 
-// A level file as the stores into mappings see it.
-struct MappedTarget {
-  char* base = nullptr;  // its mapping, or null when not mapped
-  bool writable = false;
-};
-
-// Page fields stored in their files' mappings, from `next` on, each unless
-// it holds the text already. `next` moves past each field done, so after a
-// bus error it names the field whose page failed.
-struct MappedStores {
-  FieldPut* puts;
-  size_t count;
-  const MappedTarget* files;
-  size_t len;
-  volatile size_t next;
-  void operator()() {
-    for (size_t i = next; i < count; ++i) {
-      next = i;
-      FieldPut& p = puts[i];
-      if (p.record < 1) continue;  // no such record (or file)
-      const MappedTarget& f = files[p.file];
-      if (!f.base) continue;
-      char* const at = f.base + static_cast<size_t>(p.record - 1) * len + kPageFieldPos - 1;
-      if (std::memcmp(at, p.field, kPageFieldWidth) == 0) {
-        p.holds = true;
-        continue;
-      }
-      if (!f.writable) continue;
-      p.stored = true;
-      std::memcpy(at, p.field, kPageFieldWidth);
-      p.holds = true;
-    }
-    next = count;
-  }
-};
-
-// The level files of a work set, each mapped (shared, open for writing too
-// where the file system allows it) and its records taken into the page
-// plan. A field is stored in the mapping where it lies, so only the pages
-// of changed fields are written; a stop at any point leaves every record
-// whole. A bus error on a mapping (the file cut by another program, no room
-// for a page written) counts as a failed read or write. A file that cannot
-// be mapped is read whole and written with positioned writes.
+// The level files of a work set, each read once a piece at a time into the
+// page plan, keeping only each record's page field; a changed field is then
+// written where it lies with one positioned write, so only the pages of
+// changed fields are written and a stop at any point leaves every record
+// whole. A file that cannot be read whole holds no sheet, as a missing one.
 class LevelFileSet {
  public:
   LevelFileSet(const std::filesystem::path& workBase, const std::vector<std::string>& levelExts, int recordLength,
@@ -114,7 +57,6 @@ class LevelFileSet {
   }
   ~LevelFileSet() {
     for (File& f : files_) {
-      f.map = MappedFile();
       if (f.changed) RecordFileChanged(f.path);
       if (f.fd >= 0) ::close(f.fd);
     }
@@ -123,47 +65,41 @@ class LevelFileSet {
   LevelFileSet& operator=(const LevelFileSet&) = delete;
 
   // Puts each field into its record's page field where it differs from what
-  // the field holds, and tells in `holds` whether the field holds its text
-  // afterwards. The fields of mapped files are stored in one guarded run,
-  // resumed after a field whose page failed: a guarded run costs more than
-  // a field.
+  // the field held when it was read, and tells in `holds` whether the field
+  // holds its text afterwards.
   void Put(std::vector<FieldPut>& puts) {
-    std::vector<MappedTarget> targets(files_.size());
-    for (size_t i = 0; i < files_.size(); ++i) targets[i] = {files_[i].map.data(), files_[i].writable};
     for (FieldPut& p : puts) {
       p.holds = p.stored = false;
-      if (p.file >= files_.size() || p.record < 1 || static_cast<size_t>(p.record) > files_[p.file].records)
+      if (p.file >= files_.size() || p.record < 1 || static_cast<size_t>(p.record) > files_[p.file].records) {
         p.record = 0;
-      else if (!files_[p.file].map)
-        PutByWrite(files_[p.file], p);
+        continue;
+      }
+      File& f = files_[p.file];
+      PutByWrite(f, p);
+      if (p.stored) f.changed = true;
     }
-    MappedStores stores{puts.data(), puts.size(), targets.data(), len_, 0};
-    while (stores.next < puts.size() && !MappedAccess(stores)) stores.next = stores.next + 1;
-    for (const FieldPut& p : puts)
-      if (p.stored) files_[p.file].changed = true;
   }
 
  private:
   struct File {
     std::filesystem::path path;
     int fd = -1;
-    MappedFile map;    // the whole file
-    std::string copy;  // the whole file as read, where it cannot be mapped
+    std::vector<char> fields;  // the page field of every record, as read
     size_t records = 0;
     bool writable = false;
     bool changed = false;
   };
 
-  // A field of a file that could not be mapped: compared with the copy read
-  // and written with a positioned write.
+  // A field compared with the one read and, where it differs, written with a
+  // positioned write.
   void PutByWrite(File& f, FieldPut& p) {
-    const size_t offset = static_cast<size_t>(p.record - 1) * len_ + kPageFieldPos - 1;
-    char* const at = f.copy.data() + offset;
-    if (std::memcmp(at, p.field, kPageFieldWidth) == 0) {
+    char* const held = f.fields.data() + static_cast<size_t>(p.record - 1) * kPageFieldWidth;
+    if (std::memcmp(held, p.field, kPageFieldWidth) == 0) {
       p.holds = true;
       return;
     }
     if (!f.writable) return;
+    const size_t offset = static_cast<size_t>(p.record - 1) * len_ + kPageFieldPos - 1;
     size_t done = 0;
     while (done < kPageFieldWidth) {
       const ssize_t w = ::pwrite(f.fd, p.field + done, kPageFieldWidth - done, static_cast<off_t>(offset + done));
@@ -173,7 +109,7 @@ class LevelFileSet {
       p.stored = true;
     }
     if (done < kPageFieldWidth) return;
-    std::memcpy(at, p.field, kPageFieldWidth);
+    std::memcpy(held, p.field, kPageFieldWidth);
     p.holds = true;
   }
 
@@ -190,26 +126,27 @@ class LevelFileSet {
     plan.Level(i, static_cast<std::int64_t>(info.st_size));
     const size_t size = static_cast<size_t>(info.st_size);
     if (len_ == 0 || size % len_ != 0) return;  // refused by the plan as a whole
-    int mapError = 0;
-    f.map = MappedFile(f.fd, size, f.writable, true, mapError);
-    const char* bytes = f.map.data();
-    if (!f.map) {
-      std::error_code ec;
-      std::optional<std::string> read = fs::ReadFileBytes(f.path, ec);
-      if (!read || read->size() != size) {  // an unreadable file holds no sheet, as an empty one
-        plan.Level(i, 0);
-        return;
+    const size_t count = size / len_;
+    f.fields.resize(count * kPageFieldWidth);
+    // Records ahead are fetched early: one cache line a record, which the
+    // processor does not foresee across pages.
+    auto take = [&](const char* bytes, size_t first, size_t n) {
+      constexpr size_t kAhead = 16;
+      const char* rec = bytes;
+      for (size_t k = 0; k < n; ++k, rec += len_) {
+        if (k + kAhead < n) __builtin_prefetch(rec + kAhead * len_);
+        plan.Record(i, static_cast<int>(first + k + 1), rec);
+        std::memcpy(&f.fields[(first + k) * kPageFieldWidth], rec + kPageFieldPos - 1, kPageFieldWidth);
       }
-      f.copy = std::move(*read);
-      bytes = f.copy.data();
-    }
-    PlanRecords records{plan, i, bytes, size / len_, len_};
-    if (!MappedAccess(records)) {  // cut meanwhile: unreadable
+      return 0;
+    };
+    if (const RecordPiecesRead read = ReadRecordPieces(f.fd, size, len_, take);
+        read.error != 0 || read.records != count) {  // unreadable, or cut meanwhile: no sheet, as an empty file
       plan.Level(i, 0);
-      f.map = MappedFile();
+      f.fields.clear();
       return;
     }
-    f.records = size / len_;
+    f.records = count;
   }
 
   size_t len_;

@@ -1,0 +1,57 @@
+#include "core/record_pieces.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+// Bytes read at a time: few enough reads that their calls cost little (a
+// system call takes microseconds on a virtual machine), and a piece small
+// enough to stay in the processor's cache while its records are looked at.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+}  // namespace
+
+RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
+                                  int (*visit)(void* arg, const char* bytes, size_t first, size_t count),
+                                  void* arg) {
+  RecordPiecesRead r;
+  if (len == 0) return r;
+  const size_t piece = std::max<size_t>(1, kPieceBytes / len) * len;
+  static thread_local std::vector<char> room;
+  if (room.size() < piece) room.resize(piece);
+  char* const buf = room.data();
+  whole = whole / len * len;
+  for (size_t start = 0; start < whole;) {
+    const size_t want = std::min(piece, whole - start);
+    size_t got = 0;
+    while (got < want) {
+      const ssize_t n = ::pread(fd, buf + got, want - got, static_cast<off_t>(start + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        r.error = errno;
+        return r;
+      }
+      if (n == 0) break;  // the file ends here
+      got += static_cast<size_t>(n);
+    }
+    const size_t count = got / len;
+    if (count > 0) {
+      if (const int e = visit(arg, buf, start / len, count)) {
+        r.error = e;
+        return r;
+      }
+      r.records += count;
+    }
+    if (got < want) break;  // cut shorter than it was
+    start += got;
+  }
+  return r;
+}
+
+}  // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+// Reading every record of a file of fixed-length records in turn, for
+// commands that look at each record once (the page numbers, the clearing of
+// print marks). The records are read with a few large positioned reads into
+// memory each thread keeps from one reading to the next: no mapping of the
+// file (a mapping's cost depends on how the system happens to hold the file's
+// pages and, on some virtual machines, is many times that of a read) and no
+// fresh memory (a page fault for every page of it).
+#include <cstddef>
+
+namespace kv {
+
+// What a reading of records came to.
+struct RecordPiecesRead {
+  int error = 0;       // the errno of a failed read, or of the visitor that stopped it
+  size_t records = 0;  // the whole records handed to the visitor
+};
+
+// Hands the records of the first `whole` bytes of the open file `fd` (a
+// whole number of `len`-byte records) to visit(arg, bytes, first, count)
+// a piece at a time: `count` whole records at `bytes`, the first of them
+// record `first` (0-based) of the file. The bytes are valid during the call
+// only. A visitor answering other than 0 stops the reading with that error.
+// A file that ends before `whole` bytes stops it without an error, with
+// `records` telling how far it went.
+RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
+                                  int (*visit)(void* arg, const char* bytes, size_t first, size_t count),
+                                  void* arg);
+
+// The same for a callable taken by reference (a lambda with captures):
+// int fn(const char* bytes, size_t first, size_t count).
+template <typename F>
+RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len, F& fn) {
+  return ReadRecordPieces(
+      fd, whole, len,
+      [](void* f, const char* bytes, size_t first, size_t count) { return (*static_cast<F*>(f))(bytes, first, count); },
+      &fn);
+}
+
+}  // namespace kv

@@ -1,0 +1,104 @@
+#include "core/record_pieces.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace kv {
+namespace {
+
+// `count` records of `len` bytes, each starting with its 0-based index, and
+// `tail` bytes of a record cut short after them.
+std::string Records(size_t count, size_t len, size_t tail = 0) {
+  std::string bytes;
+  bytes.reserve(count * len + tail);
+  for (size_t n = 0; n < count; ++n) {
+    std::string rec(len, '.');
+    const std::string index = std::to_string(n);
+    rec.replace(0, index.size(), index);
+    bytes += rec;
+  }
+  return bytes + std::string(tail, 'T');
+}
+
+struct Fd {
+  int fd;
+  explicit Fd(const std::filesystem::path& p, int flags = O_RDONLY) : fd(::open(p.c_str(), flags)) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Every whole record reaches the visitor once, in file order, with its index
+// right, whether the file fits one piece or runs over several; a record cut
+// short at the end is left out.
+TEST(RecordPieces, EveryWholeRecordInOrderAcrossPieces) {
+  test::TempFolder dir;
+  for (size_t len : {256u, 512u}) {
+    for (size_t count : {1u, 2047u, 2048u, 2049u, 4096u, 9001u}) {
+      const std::string bytes = Records(count, len, 100);
+      Fd f(dir.Write("L" + std::to_string(len) + "-" + std::to_string(count), bytes));
+      size_t next = 0;
+      bool inOrder = true;
+      auto visit = [&](const char* b, size_t first, size_t n) {
+        inOrder = inOrder && first == next;
+        for (size_t k = 0; k < n; ++k)
+          inOrder = inOrder && std::string(b + k * len, len) == bytes.substr((first + k) * len, len);
+        next = first + n;
+        return 0;
+      };
+      const RecordPiecesRead r = ReadRecordPieces(f.fd, bytes.size(), len, visit);
+      EXPECT_EQ(r.error, 0) << len << " " << count;
+      EXPECT_EQ(r.records, count) << len << " " << count;
+      EXPECT_EQ(next, count) << len << " " << count;
+      EXPECT_TRUE(inOrder) << len << " " << count;
+    }
+  }
+}
+
+// A visitor's error stops the reading at once; a file shorter than asked
+// for (cut by another program meanwhile) ends it without an error; a read
+// that fails gives its errno.
+TEST(RecordPieces, StopsOnTheVisitorsErrorACutFileAndAFailedRead) {
+  test::TempFolder dir;
+  const size_t len = 512, count = 9001;
+  const std::string bytes = Records(count, len);
+  const auto path = dir.Write("L", bytes);
+  {
+    Fd f(path);
+    size_t pieces = 0, handed = 0;
+    auto stopSecond = [&](const char*, size_t, size_t n) {
+      if (++pieces == 2) return ENOSPC;
+      handed += n;
+      return 0;
+    };
+    const RecordPiecesRead r = ReadRecordPieces(f.fd, bytes.size(), len, stopSecond);
+    EXPECT_EQ(r.error, ENOSPC);
+    EXPECT_EQ(pieces, 2u);
+    EXPECT_EQ(r.records, handed);
+  }
+  {
+    Fd f(path);
+    auto none = [](const char*, size_t, size_t) { return 0; };
+    const RecordPiecesRead r = ReadRecordPieces(f.fd, bytes.size() + 10 * len, len, none);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.records, count);
+  }
+  {
+    Fd f(path, O_WRONLY);
+    auto none = [](const char*, size_t, size_t) { return 0; };
+    const RecordPiecesRead r = ReadRecordPieces(f.fd, bytes.size(), len, none);
+    EXPECT_EQ(r.error, EBADF);
+    EXPECT_EQ(r.records, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kv
