@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -57,7 +58,8 @@ bool FlushWithFolder(int fd, const std::filesystem::path& folder) {
 
 bool WriteAt(int fd, std::string_view bytes, std::uint64_t at) {
   while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
+    const size_t piece = std::min(bytes.size(), kWritePieceBytes - static_cast<size_t>(at % kWritePieceBytes));
+    const ssize_t n = ::pwrite(fd, bytes.data(), piece, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;

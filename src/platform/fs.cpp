@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/durable_write.h"
+
 namespace kv::fs {
 namespace {
 
@@ -23,8 +25,6 @@ size_t Utf8SeqLen(unsigned char c) {
   if (c >= 0xC2 && c <= 0xDF) return 2;
   return 1;
 }
-
-std::error_code Errno(int e) { return std::error_code(e, std::generic_category()); }
 
 // The path whose file system answers for `path`: the path itself when it
 // exists, else its folder when that exists; nullopt otherwise.
@@ -49,34 +49,12 @@ bool IsNetworkFs(const struct statfs& s) {
          t == kCifsMagic || t == kSmb2Magic;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // A name for the temporary file beside `target`: hidden, unlikely to clash.
 std::string TempName(const stdfs::path& target) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937 rng(std::random_device{}());
   return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
          std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
-}
-
-void SyncFolder(const stdfs::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -235,7 +213,7 @@ bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes, std::error
     ::fchmod(fd, old.st_mode & 07777);
     if (::geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
   }
-  if (!WriteAll(fd, bytes)) return fail(errno);
+  if (!WriteAt(fd, bytes, 0)) return fail(errno);
   if (flush == Flush::Flushed && ::fsync(fd) != 0) return fail(errno);
   int closeResult = ::close(fd);
   fd = -1;

@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 
+#include "platform/durable_write.h"
 #include "support/temp_folder.h"
 
 namespace kv::fs {
@@ -129,6 +131,25 @@ TEST(FsAtomicWrite, CreatesAndReplaces) {
     EXPECT_EQ(std::filesystem::status(t / "a.ini").permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(EntriesIn(t.path()), 1u);
   }
+}
+
+// Files longer than one piece of writing are written whole, also from an
+// offset that is not a piece's start.
+TEST(FsAtomicWrite, FilesOfSeveralPiecesAreWrittenWhole) {
+  TempFolder t;
+  std::string bytes(3 * kWritePieceBytes + 777, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + (i * 7 + i / 4093) % 26);
+  std::error_code ec;
+  ASSERT_TRUE(WriteFileAtomic(t / "big", bytes, ec, Flush::Unflushed)) << ec.message();
+  EXPECT_EQ(ReadAll(t / "big"), bytes);
+
+  const int fd = ::open((t / "big").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const size_t at = kWritePieceBytes - 5;
+  const std::string over(kWritePieceBytes + 10, 'z');
+  EXPECT_TRUE(WriteAt(fd, over, at));
+  ::close(fd);
+  EXPECT_EQ(ReadAll(t / "big"), std::string(bytes).replace(at, over.size(), over));
 }
 
 TEST(FsAtomicWrite, MissingFolderIsReported) {
