@@ -86,7 +86,7 @@ constexpr std::uint32_t BytesAtMost(std::uint32_t w, std::uint32_t most) {
 // read with its four characters in one word: true with the number in
 // `value` (kNoRecord for 0 and all blanks); false for any other form, which
 // the classification below reads.
-bool LeadingBlanksAndDigits(const char* p, bool hex, int& value) {
+[[gnu::always_inline]] inline bool LeadingBlanksAndDigits(const char* p, bool hex, int& value) {
   if constexpr (std::endian::native != std::endian::little) return false;
   std::uint32_t v;
   std::memcpy(&v, p, 4);
@@ -126,8 +126,16 @@ bool LeadingBlanksAndDigits(const char* p, bool hex, int& value) {
 // StoredLinkValue of a field of the stored width, as a record holds it: the
 // four characters classified at once, without trimming or comparing texts.
 // It reads every record of a file three times over, so it stays short.
-int StoredLinkValue4(const char* p, bool hex) {
+[[gnu::noinline]] int StoredLinkValueOther(const char* p, bool hex);
+
+[[gnu::always_inline]] inline int StoredLinkValue4(const char* p, bool hex) {
   if (int value; LeadingBlanksAndDigits(p, hex, value)) return value;
+  if (std::memcmp(p, " -99", 4) == 0) return kNoRecord;  // "none" as decimal records store it
+  return StoredLinkValueOther(p, hex);
+}
+
+// The forms of a 4-character field other than the usual one.
+int StoredLinkValueOther(const char* p, bool hex) {
   if (std::memcmp(p, " -99", 4) == 0 || std::memcmp(p, "-99 ", 4) == 0) return kNoRecord;
   if (hex && (std::memcmp(p, "FFFF", 4) == 0 || std::memcmp(p, "EEEE", 4) == 0)) return kNoRecord;
   const std::uint8_t* kinds = hex ? kLinkCharKinds.hex.data() : kLinkCharKinds.decimal.data();
@@ -183,10 +191,18 @@ namespace {
 // a record number).
 struct RecordNumbers {
   int own, next, child;
-  RecordNumbers(std::string_view rec, bool hex)
-      : own(StoredLinkValue(Field(rec, kOwnAt), hex)),
-        next(StoredLinkValue(Field(rec, kNextAt), hex)),
-        child(StoredLinkValue(Field(rec, kChildAt), hex)) {}
+  RecordNumbers(std::string_view rec, bool hex) {
+    if (rec.size() >= kChildAt - 1 + kStoredNumberWidth) {  // every record: the three fields read in place
+      const char* p = rec.data();
+      own = StoredLinkValue4(p + kOwnAt - 1, hex);
+      next = StoredLinkValue4(p + kNextAt - 1, hex);
+      child = StoredLinkValue4(p + kChildAt - 1, hex);
+    } else {
+      own = StoredLinkValue(Field(rec, kOwnAt), hex);
+      next = StoredLinkValue(Field(rec, kNextAt), hex);
+      child = StoredLinkValue(Field(rec, kChildAt), hex);
+    }
+  }
   LevelFault Fault(int n, int count) const {
     if (own == kBadStoredLink || next == kBadStoredLink || child == kBadStoredLink) return LevelFault::BadNumber;
     if (own != n) return LevelFault::OwnNumberMismatch;
@@ -208,14 +224,27 @@ int NextInChain(std::string_view rec, int n, bool hex) { return RecordNumbers(re
 void LevelLinks::Reset(int count, bool hex) {
   hex_ = hex;
   links_.assign(static_cast<size_t>(count < 0 ? 0 : count) + 1, Links{});
+  counted_ = false;  // filled next: counted at the first walk
   walk_ = 0;
 }
 
 void LevelLinks::Count(int target, int delta) {
-  if (target < 1 || target > Count()) return;
+  if (!counted_ || target < 1 || target > Count()) return;
   std::uint16_t& into = links_[static_cast<size_t>(target)].into;
   if (delta > 0 && into < UINT16_MAX) ++into;
   if (delta < 0 && into > 0 && into < UINT16_MAX) --into;
+}
+
+void LevelLinks::CountAll() const {
+  if (counted_) return;
+  for (const Links& l : links_) l.into = 0;
+  const int count = Count();
+  for (const Links& l : links_)
+    if (l.next >= 1 && l.next <= count) {
+      std::uint16_t& into = links_[static_cast<size_t>(l.next)].into;
+      if (into < UINT16_MAX) ++into;
+    }
+  counted_ = true;
 }
 
 void LevelLinks::Add(int n, std::string_view rec) {
@@ -255,6 +284,7 @@ LevelFileProblem LevelLinks::Walk(int first, int maxRecords, std::vector<int>& c
   chain.clear();
   if (first < 1) return {};
   if (first > Count()) return {LevelFault::LinkPastEnd, 0};
+  CountAll();
   if (++walk_ == 0) {
     for (const Links& l : links_) l.seen = 0;
     walk_ = 1;

@@ -78,6 +78,10 @@ class LevelLinks {
   // An empty table for a file of `count` records; `Add` fills it.
   void Reset(int count, bool hex);
   // Takes in the links of record n (1 .. count), also again when they changed.
+  // The next links naming each record are counted at the first walk after
+  // the table was filled (the links of a chain lie scattered through the
+  // table, and counting each as it comes in costs a fetch from anywhere in
+  // it), and kept counted as records change after that.
   void Add(int n, std::string_view rec);
   // The table of a whole level file held in memory; BadLength (and an empty
   // table) when its length is not a whole number of records.
@@ -117,13 +121,17 @@ class LevelLinks {
     std::int32_t next = -99;
     std::int32_t child = -99;
     mutable std::uint32_t seen = 0;  // the walk that last passed the record
-    std::uint16_t into = 0;          // next links naming this record (at most 65535)
+    mutable std::uint16_t into = 0;  // next links naming this record (at most 65535)
     std::uint8_t fault = 0;          // a LevelFault of the record's own numbers
   };
   void Count(int target, int delta);
+  // Counts the next links naming each record, once after the table was
+  // filled.
+  void CountAll() const;
 
   std::vector<Links> links_{Links{}};  // by record number; [0] unused
   bool hex_ = false;
+  mutable bool counted_ = true;  // `into` of every record is up to date
   mutable std::uint32_t walk_ = 0;
 };
 
