@@ -4,6 +4,9 @@
 // unreachable leftovers, as the level writer leaves them before compaction;
 // and a program state that opens it, with a user interface that answers
 // nothing (benchmarks ask no one).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +65,22 @@ inline size_t ReadAllLevelFiles(const ProgramState& st) {
     bytes += data->size();
   }
   return bytes;
+}
+
+// The level files' pages dropped from memory and read back from the disk,
+// as after a restart or when other programs needed the memory: the system
+// then holds them in the runs its reading ahead made, not in those of the
+// writes that made the files. What touching a file's pages in place costs
+// depends on those runs: a write of a few bytes costs the file system more
+// inside a longer run, and on some virtual machines a mapping of the file is
+// far dearer over shorter runs.
+inline void LevelFilesReadBackFromDisk(const ProgramState& st) {
+  for (int level = 1; level <= st.LevelCount; ++level) {
+    const int fd = ::open(LevelFilePath(st, st.WorkFileBase, level).c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) std::abort();
+    ::close(fd);
+  }
+  ReadAllLevelFiles(st);
 }
 
 struct LargeEstimateSpec {
@@ -279,7 +298,9 @@ inline LargeEstimate WriteLargeEstimate(const ProgramState& st, const LargeEstim
       rec.replace(19, 8, "LEFTOVER");
       put(pos, rec);
     }
-    std::ofstream(st.WorkFileBase + st.LevelExt[level], std::ios::binary | std::ios::trunc) << file;
+    // Written as the program writes a level file whole.
+    std::error_code ec;
+    if (!fs::WriteFileAtomic(st.WorkFileBase + st.LevelExt[level], file, ec, fs::Flush::Unflushed)) std::abort();
   }
   return result;
 }

@@ -2,7 +2,13 @@
 // levels, about 100,000 records; large_estimate.h) with 1 % of its records
 // marked "I", against one plain read of all its level files in the same run
 // (`LevelMarksBaseline_ReadLevelFiles`). Goal: NotPrnLevelLineClear within
-// 1.5 x the baseline. The marks are put back, untimed, after each clearing.
+// 1.5 x the baseline. The marks are put back, untimed, after each clearing,
+// and after each read of the baseline too, so that both run after the same
+// wait for the disk (a command that has waited shares its processor with
+// whatever else runs, one that never waits may keep a processor alone).
+// Both run over the estimate in two states: argument 0, its level files as
+// the program writes them; 1, read back from the disk after the system
+// dropped them from memory (large_estimate.h, LevelFilesReadBackFromDisk).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -22,7 +28,10 @@
 namespace {
 
 struct Estimate : kv::bench::GeneratedEstimate {
-  Estimate() : GeneratedEstimate("kvmarks-bench") { Mark(); }
+  explicit Estimate(bool readBack) : GeneratedEstimate("kvmarks-bench") {
+    if (readBack) kv::bench::LevelFilesReadBackFromDisk(st);
+    Mark();
+  }
 
   // Every hundredth record of each level file gets the print mark "I".
   void Mark() {
@@ -43,23 +52,27 @@ struct Estimate : kv::bench::GeneratedEstimate {
   }
 };
 
-Estimate& TheEstimate() {
-  static Estimate e;
-  return e;
+// The estimate of the benchmark's argument: 0 as written, 1 read back.
+Estimate& TheEstimate(const benchmark::State& state) {
+  static Estimate written(false), readBack(true);
+  return state.range(0) == 0 ? written : readBack;
 }
 
 void BM_LevelMarksBaseline_ReadLevelFiles(benchmark::State& state) {
-  Estimate& e = TheEstimate();
+  Estimate& e = TheEstimate(state);
   size_t bytes = 0;
   for (auto _ : state) {
     bytes = kv::bench::ReadAllLevelFiles(e.st);
+    state.PauseTiming();
+    e.Mark();
+    state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_LevelMarksBaseline_ReadLevelFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMarksBaseline_ReadLevelFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NotPrnLevelLineClear(benchmark::State& state) {
-  Estimate& e = TheEstimate();
+  Estimate& e = TheEstimate(state);
   for (auto _ : state) {
     if (!kv::NotPrnLevelLineClear(e.st, e.st.WorkFileBase, e.st.DataLen, 'I', 2).ok) std::abort();
     state.PauseTiming();
@@ -68,6 +81,6 @@ void BM_NotPrnLevelLineClear(benchmark::State& state) {
   }
   state.counters["records"] = static_cast<double>(e.made.records);
 }
-BENCHMARK(BM_NotPrnLevelLineClear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotPrnLevelLineClear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

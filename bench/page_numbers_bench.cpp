@@ -6,6 +6,10 @@
 // Each run of `PageNumbersWrite` changes the rows per page (40, then 30, in
 // turn), so every sheet's page field is written anew, not found right
 // already; `PagePlanMake` is the plan alone over the files already read.
+//
+// Both run over the estimate in two states: argument 0, its level files as
+// the program writes them; 1, read back from the disk after the system
+// dropped them from memory (large_estimate.h, LevelFilesReadBackFromDisk).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,38 +29,40 @@ namespace {
 namespace stdfs = std::filesystem;
 
 struct Estimate : kv::bench::GeneratedEstimate {
-  Estimate() : GeneratedEstimate("kvpages-bench") {
+  explicit Estimate(bool readBack) : GeneratedEstimate("kvpages-bench") {
     stdfs::create_directories(root / "DATA");  // the estimate file's folder
     st.PrnTypeNo = 1;
     st.PrintRows[1] = 40;
+    if (readBack) kv::bench::LevelFilesReadBackFromDisk(st);
   }
 };
 
-Estimate& TheEstimate() {
-  static Estimate e;
-  return e;
+// The estimate of the benchmark's argument: 0 as written, 1 read back.
+Estimate& TheEstimate(const benchmark::State& state) {
+  static Estimate written(false), readBack(true);
+  return state.range(0) == 0 ? written : readBack;
 }
 
 void BM_PageNumbersBaseline_ReadLevelFiles(benchmark::State& state) {
-  Estimate& e = TheEstimate();
+  Estimate& e = TheEstimate(state);
   size_t bytes = 0;
   for (auto _ : state) bytes = kv::bench::ReadAllLevelFiles(e.st);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_PageNumbersBaseline_ReadLevelFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageNumbersBaseline_ReadLevelFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageNumbersWrite(benchmark::State& state) {
-  Estimate& e = TheEstimate();
+  Estimate& e = TheEstimate(state);
   for (auto _ : state) {
     e.st.PrintRows[1] = e.st.PrintRows[1] == 40 ? 30 : 40;
     kv::PageNumbersWrite(e.st);
   }
   state.counters["records"] = static_cast<double>(e.made.records);
 }
-BENCHMARK(BM_PageNumbersWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageNumbersWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PagePlanMake(benchmark::State& state) {
-  Estimate& e = TheEstimate();
+  Estimate& e = TheEstimate(state);
   std::vector<std::string> files;
   for (int level = 1; level <= e.st.LevelCount; ++level) {
     std::error_code ec;
@@ -73,6 +79,6 @@ void BM_PagePlanMake(benchmark::State& state) {
   }
   state.counters["sheets"] = static_cast<double>(sheets);
 }
-BENCHMARK(BM_PagePlanMake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagePlanMake)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
