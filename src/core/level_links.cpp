@@ -258,6 +258,16 @@ void LevelLinks::Add(int n, std::string_view rec) {
   Count(l.next, +1);
 }
 
+void LevelLinks::AddMany(int first, const char* bytes, size_t count, size_t length) {
+  // Records ahead are fetched early: one cache line a record, which the
+  // processor does not foresee across pages.
+  constexpr size_t kAhead = 16;
+  for (size_t k = 0; k < count; ++k, bytes += length) {
+    if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
+    Add(first + static_cast<int>(k), std::string_view(bytes, length));
+  }
+}
+
 LevelFileProblem LevelLinks::Read(std::string_view bytes, int recordLength, bool hex) {
   if (recordLength <= 0 || bytes.size() % static_cast<size_t>(recordLength) != 0) {
     Reset(0, hex);
@@ -266,7 +276,7 @@ LevelFileProblem LevelLinks::Read(std::string_view bytes, int recordLength, bool
   const size_t len = static_cast<size_t>(recordLength);
   const size_t count = bytes.size() / len;
   Reset(count > INT_MAX ? INT_MAX : static_cast<int>(count), hex);
-  for (int n = 1; n <= Count(); ++n) Add(n, bytes.substr(static_cast<size_t>(n - 1) * len, len));
+  AddMany(1, bytes.data(), static_cast<size_t>(Count()), len);
   return {};
 }
 

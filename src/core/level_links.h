@@ -83,6 +83,9 @@ class LevelLinks {
   // table, and counting each as it comes in costs a fetch from anywhere in
   // it), and kept counted as records change after that.
   void Add(int n, std::string_view rec);
+  // Add for `count` records of `length` bytes one after another at `bytes`,
+  // the first of them record `first`.
+  void AddMany(int first, const char* bytes, size_t count, size_t length);
   // The table of a whole level file held in memory; BadLength (and an empty
   // table) when its length is not a whole number of records.
   LevelFileProblem Read(std::string_view bytes, int recordLength, bool hex);

@@ -164,9 +164,8 @@ class BlockCache {
       }
       const CachedFile::Block& block = f.blocks[b];
       const std::int64_t start = static_cast<std::int64_t>(b) * kBlockBytes;  // a whole number of records
-      for (std::int64_t at = 0; at + length <= block.length; at += length)
-        links->Add(static_cast<int>((start + at) / length) + 1,
-                   std::string_view(block.data.get() + at, static_cast<size_t>(length)));
+      links->AddMany(static_cast<int>(start / length) + 1, block.data.get(), static_cast<size_t>(block.length / length),
+                     static_cast<size_t>(length));
     }
     f.links = std::move(links);
     f.linksLength = length;

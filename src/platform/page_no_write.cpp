@@ -128,16 +128,11 @@ class LevelFileSet {
     if (len_ == 0 || size % len_ != 0) return;  // refused by the plan as a whole
     const size_t count = size / len_;
     f.fields.resize(count * kPageFieldWidth);
-    // Records ahead are fetched early: one cache line a record, which the
-    // processor does not foresee across pages.
     auto take = [&](const char* bytes, size_t first, size_t n) {
-      constexpr size_t kAhead = 16;
-      const char* rec = bytes;
-      for (size_t k = 0; k < n; ++k, rec += len_) {
-        if (k + kAhead < n) __builtin_prefetch(rec + kAhead * len_);
-        plan.Record(i, static_cast<int>(first + k + 1), rec);
-        std::memcpy(&f.fields[(first + k) * kPageFieldWidth], rec + kPageFieldPos - 1, kPageFieldWidth);
-      }
+      plan.Records(i, static_cast<int>(first) + 1, bytes, n);
+      const char* field = bytes + kPageFieldPos - 1;
+      for (size_t k = 0; k < n; ++k, field += len_)
+        std::memcpy(&f.fields[(first + k) * kPageFieldWidth], field, kPageFieldWidth);
       return 0;
     };
     if (const RecordPiecesRead read = ReadRecordPieces(f.fd, size, len_, take);

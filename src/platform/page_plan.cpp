@@ -43,15 +43,20 @@ class PagePlanBuilder::Walk {
     links_[lv].Reset(static_cast<int>(count), rule_.hex);
   }
 
-  void Record(size_t lv, int n, const char* rec) {
-    if (n < 1 || static_cast<size_t>(n) >= levels_[lv].size()) return;
-    RecordInfo& r = levels_[lv][static_cast<size_t>(n)];
-    links_[lv].Add(n, std::string_view(rec, static_cast<size_t>(rule_.recordLength)));
-    const char printMark = rec[kPagePrintMarkPos - 1];
-    r.flags = static_cast<std::uint8_t>((rec[kPageMarkPos - 1] == 'x' ? kLeftOut : 0) |
-                                        (printMark == 'U' ? kNoPrintRow : 0) |
-                                        (printMark == 'I' ? kNoPrintLevel : 0) |
-                                        (rec[kPageKindPos - 1] == 'G' ? kClosing : 0));
+  void Records(size_t lv, int first, const char* bytes, size_t count) {
+    const size_t len = static_cast<size_t>(rule_.recordLength);
+    std::vector<RecordInfo>& info = levels_[lv];
+    if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
+    count = std::min(count, info.size() - static_cast<size_t>(first));  // none past the file's length
+    links_[lv].AddMany(first, bytes, count, len);
+    const char* rec = bytes;
+    for (size_t k = 0; k < count; ++k, rec += len) {
+      const char printMark = rec[kPagePrintMarkPos - 1];
+      info[static_cast<size_t>(first) + k].flags =
+          static_cast<std::uint8_t>((rec[kPageMarkPos - 1] == 'x' ? kLeftOut : 0) |
+                                    (printMark == 'U' ? kNoPrintRow : 0) | (printMark == 'I' ? kNoPrintLevel : 0) |
+                                    (rec[kPageKindPos - 1] == 'G' ? kClosing : 0));
+    }
   }
 
   PagePlan Run() {
@@ -194,27 +199,18 @@ PagePlanBuilder::~PagePlanBuilder() = default;
 void PagePlanBuilder::Level(size_t lv, std::int64_t length) {
   if (walk_) walk_->Level(lv, length);
 }
-void PagePlanBuilder::Record(size_t lv, int n, const char* rec) {
-  if (walk_) walk_->Record(lv, n, rec);
+void PagePlanBuilder::Records(size_t lv, int first, const char* bytes, size_t count) {
+  if (walk_) walk_->Records(lv, first, bytes, count);
 }
 PagePlan PagePlanBuilder::Make() { return walk_ ? walk_->Run() : PagePlan{}; }
 
 PagePlan PagePlanMake(const std::vector<std::string_view>& levelBytes, const PagePlanRule& rule) {
   PagePlanBuilder plan(levelBytes.size(), rule);
-  // Records fetched ahead of the one being read: one cache line a record,
-  // each in a page of its own or nearly, which the processor does not
-  // foresee.
-  constexpr size_t kAhead = 16;
   const size_t len = rule.recordLength > 0 ? static_cast<size_t>(rule.recordLength) : 1;
   for (size_t lv = 0; lv < levelBytes.size(); ++lv) {
     plan.Level(lv, static_cast<std::int64_t>(levelBytes[lv].size()));
     if (levelBytes[lv].size() % len != 0) continue;
-    const size_t count = levelBytes[lv].size() / len;
-    const char* rec = levelBytes[lv].data();
-    for (size_t n = 1; n <= count; ++n, rec += len) {
-      if (n + kAhead <= count) __builtin_prefetch(rec + kAhead * len);
-      plan.Record(lv, static_cast<int>(n), rec);
-    }
+    plan.Records(lv, 1, levelBytes[lv].data(), levelBytes[lv].size() / len);
   }
   return plan.Make();
 }

@@ -98,11 +98,11 @@ struct PagePlanRule {
 // levelBytes[1] level 2's, and so on (an empty view: a missing file).
 PagePlan PagePlanMake(const std::vector<std::string_view>& levelBytes, const PagePlanRule& rule);
 
-// The same plan made from the records of the level files taken in one at a
-// time, for files read a piece at a time and not held whole: `Level` gives a
-// level file's length (0 for a missing or unreadable file, again to start
-// the level over), `Record` each of its whole records 1, 2, ... in turn, and
-// `Make` the plan once every level has been given.
+// The same plan made from the records of the level files taken in a piece
+// at a time, for files read so and not held whole: `Level` gives a level
+// file's length (0 for a missing or unreadable file, again to start the
+// level over), `Records` its whole records 1, 2, ... in turn, and `Make` the
+// plan once every level has been given.
 class PagePlanBuilder {
  public:
   PagePlanBuilder(size_t levels, const PagePlanRule& rule);
@@ -112,8 +112,9 @@ class PagePlanBuilder {
 
   // Level lv (0-based) holds `length` bytes; its records come next.
   void Level(size_t lv, std::int64_t length);
-  // Record n (1-based, `recordLength` bytes at `rec`) of level lv.
-  void Record(size_t lv, int n, const char* rec);
+  // Records first, first + 1, ... (1-based) of level lv: `count` records of
+  // `recordLength` bytes one after another at `bytes`.
+  void Records(size_t lv, int first, const char* bytes, size_t count);
   PagePlan Make();
 
  private:
