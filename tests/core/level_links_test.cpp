@@ -194,6 +194,52 @@ TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
           }
 }
 
+// A record's three stored numbers are read together where they take their
+// usual forms, one by one otherwise: every 4-character field of the
+// alphabet above, in each of the three places of a record (the other two
+// usual), reads as StoredLinkValue reads it alone.
+TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
+  const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1\xca\xcf\xfa") + '\0';
+  constexpr int kCount = 70000;  // above every number a field holds: no link past the end
+  constexpr int kAt = 7;         // the record the fields are put into
+  std::string rec(kLen, ' ');
+  std::string f(4, ' ');
+  for (const bool hex : {false, true}) {
+    LevelLinks links;
+    links.Reset(kCount, hex);
+    const auto put = [&](int place, const std::string& field) { rec.replace(3 + 4 * static_cast<size_t>(place), 4, field); };
+    for (char a : chars)
+      for (char b : chars)
+        for (char c : chars)
+          for (char d : chars) {
+            f = {a, b, c, d};
+            const int v = StoredLinkValue(f, hex);
+            const std::string trace = '"' + f + '"' + (hex ? " hex" : "");
+            // Its own number: a record number names the record it is in.
+            const int n = v >= 1 && v <= kCount ? v : kAt;
+            put(0, f);
+            put(1, StoredNumberField(kNoRecord, hex));
+            put(2, StoredNumberField(3, hex));
+            links.Add(n, rec);
+            const LevelFault own = v == kBadStoredLink ? LevelFault::BadNumber
+                                   : v != n            ? LevelFault::OwnNumberMismatch
+                                                       : LevelFault::None;
+            ASSERT_EQ(links.Check(n).fault, own) << trace << " own";
+            // Its next link, then its breakdown link.
+            put(0, StoredNumberField(kAt, hex));
+            put(1, f);
+            links.Add(kAt, rec);
+            ASSERT_EQ(links.Check(kAt).fault, v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None) << trace;
+            if (v != kBadStoredLink) ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next";
+            put(1, StoredNumberField(kNoRecord, hex));
+            put(2, f);
+            links.Add(kAt, rec);
+            ASSERT_EQ(links.Check(kAt).fault, v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None) << trace;
+            if (v != kBadStoredLink) ASSERT_EQ(links.Child(kAt), v >= 1 ? v : N) << trace << " child";
+          }
+  }
+}
+
 // A record appended, or a record rewritten with other links, is walked as it
 // now is.
 TEST(LevelLinks, ChangedRecordsAreTakenIn) {
