@@ -123,20 +123,21 @@ constexpr std::uint32_t BytesAtMost(std::uint32_t w, std::uint32_t most) {
   return true;
 }
 
-// StoredLinkValue of a field of the stored width, as a record holds it: the
-// four characters classified at once, without trimming or comparing texts.
-// It reads every record of a file three times over, so it stays short.
+// The forms of a 4-character field other than the usual ones (StoredLinkValue4).
 [[gnu::noinline]] int StoredLinkValueOther(const char* p, bool hex);
 
+// StoredLinkValue of a field of the stored width, as a record holds it: the
+// four characters classified at once, without trimming or comparing texts.
+// It reads every record of a file three times over, so it stays short and
+// is read in place; the rarer forms are read out of line.
 [[gnu::always_inline]] inline int StoredLinkValue4(const char* p, bool hex) {
   if (int value; LeadingBlanksAndDigits(p, hex, value)) return value;
   if (std::memcmp(p, " -99", 4) == 0) return kNoRecord;  // "none" as decimal records store it
   return StoredLinkValueOther(p, hex);
 }
 
-// The forms of a 4-character field other than the usual one.
 int StoredLinkValueOther(const char* p, bool hex) {
-  if (std::memcmp(p, " -99", 4) == 0 || std::memcmp(p, "-99 ", 4) == 0) return kNoRecord;
+  if (std::memcmp(p, "-99 ", 4) == 0) return kNoRecord;
   if (hex && (std::memcmp(p, "FFFF", 4) == 0 || std::memcmp(p, "EEEE", 4) == 0)) return kNoRecord;
   const std::uint8_t* kinds = hex ? kLinkCharKinds.hex.data() : kLinkCharKinds.decimal.data();
   const unsigned base = hex ? 16 : 10;
