@@ -179,64 +179,71 @@ TEST(StoredLinks, FieldsAreReadStrictly) {
 // the digits and letters, and bytes of 0x80 and above (Shift-JIS, those
 // that are a digit, a letter or a blank with the top bit set, and those that
 // overflow when the digit test adds to them) reads the same both ways.
-TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
+// Calls visit(field) for every 4-character field of that alphabet; stops at
+// a fatal failure.
+template <typename Visit>
+void ForEveryField(Visit visit) {
   const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1\xca\xcf\xfa") + '\0';
   std::string f(4, ' ');
-  for (const bool hex : {false, true})
-    for (char a : chars)
-      for (char b : chars)
-        for (char c : chars)
-          for (char d : chars) {
-            f = {a, b, c, d};
-            const int value = StoredLinkValue(f, hex);
-            ASSERT_EQ(value, StoredLinkValue(" " + f, hex)) << '"' << f << '"' << (hex ? " hex" : "");
-            ASSERT_EQ(value, StoredLinkValue(f + " ", hex)) << '"' << f << '"' << (hex ? " hex" : "");
-          }
+  for (char a : chars)
+    for (char b : chars)
+      for (char c : chars)
+        for (char d : chars) {
+          f = {a, b, c, d};
+          visit(f);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
 }
 
-// A record's three stored numbers are read together where they take their
-// usual forms, one by one otherwise: every 4-character field of the
-// alphabet above, in each of the three places of a record (the other two
-// usual), reads as StoredLinkValue reads it alone.
+TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
+  for (const bool hex : {false, true})
+    ForEveryField([hex](const std::string& f) {
+      const int value = StoredLinkValue(f, hex);
+      ASSERT_EQ(value, StoredLinkValue(" " + f, hex)) << '"' << f << '"' << (hex ? " hex" : "");
+      ASSERT_EQ(value, StoredLinkValue(f + " ", hex)) << '"' << f << '"' << (hex ? " hex" : "");
+    });
+}
+
+// A record's three stored numbers are read in place, each as a field of
+// the stored width: every 4-character field of the alphabet above, in each
+// of the three places of a record (the other two usual), reads as
+// StoredLinkValue reads it alone.
 TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
-  const std::string chars = std::string(" -+./:@0129AEFG`aefgx\x82\xa0\xb0\xc1\xca\xcf\xfa") + '\0';
   constexpr int kCount = 70000;  // above every number a field holds: no link past the end
   constexpr int kAt = 7;         // the record the fields are put into
   std::string rec(kLen, ' ');
-  std::string f(4, ' ');
+  const auto put = [&rec](int place, std::string_view field) {
+    rec.replace(3 + 4 * static_cast<size_t>(place), 4, field);
+  };
   for (const bool hex : {false, true}) {
     LevelLinks links;
     links.Reset(kCount, hex);
-    const auto put = [&](int place, const std::string& field) { rec.replace(3 + 4 * static_cast<size_t>(place), 4, field); };
-    for (char a : chars)
-      for (char b : chars)
-        for (char c : chars)
-          for (char d : chars) {
-            f = {a, b, c, d};
-            const int v = StoredLinkValue(f, hex);
-            const std::string trace = '"' + f + '"' + (hex ? " hex" : "");
-            // Its own number: a record number names the record it is in.
-            const int n = v >= 1 && v <= kCount ? v : kAt;
-            put(0, f);
-            put(1, StoredNumberField(kNoRecord, hex));
-            put(2, StoredNumberField(3, hex));
-            links.Add(n, rec);
-            const LevelFault own = v == kBadStoredLink ? LevelFault::BadNumber
-                                   : v != n            ? LevelFault::OwnNumberMismatch
-                                                       : LevelFault::None;
-            ASSERT_EQ(links.Check(n).fault, own) << trace << " own";
-            // Its next link, then its breakdown link.
-            put(0, StoredNumberField(kAt, hex));
-            put(1, f);
-            links.Add(kAt, rec);
-            ASSERT_EQ(links.Check(kAt).fault, v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None) << trace;
-            if (v != kBadStoredLink) ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next";
-            put(1, StoredNumberField(kNoRecord, hex));
-            put(2, f);
-            links.Add(kAt, rec);
-            ASSERT_EQ(links.Check(kAt).fault, v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None) << trace;
-            if (v != kBadStoredLink) ASSERT_EQ(links.Child(kAt), v >= 1 ? v : N) << trace << " child";
-          }
+    ForEveryField([&](const std::string& f) {
+      const int v = StoredLinkValue(f, hex);
+      const std::string trace = '"' + f + '"' + (hex ? " hex" : "");
+      // Its own number: a record number names the record it is in.
+      const int n = v >= 1 && v <= kCount ? v : kAt;
+      put(0, f);
+      put(1, StoredNumberField(kNoRecord, hex));
+      put(2, StoredNumberField(3, hex));
+      links.Add(n, rec);
+      const LevelFault own = v == kBadStoredLink ? LevelFault::BadNumber
+                             : v != n            ? LevelFault::OwnNumberMismatch
+                                                 : LevelFault::None;
+      ASSERT_EQ(links.Check(n).fault, own) << trace << " own";
+      // Its next link, then its breakdown link.
+      const LevelFault linked = v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None;
+      put(0, StoredNumberField(kAt, hex));
+      put(1, f);
+      links.Add(kAt, rec);
+      ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " next";
+      if (v != kBadStoredLink) ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next";
+      put(1, StoredNumberField(kNoRecord, hex));
+      put(2, f);
+      links.Add(kAt, rec);
+      ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " child";
+      if (v != kBadStoredLink) ASSERT_EQ(links.Child(kAt), v >= 1 ? v : N) << trace << " child";
+    });
   }
 }
 
