@@ -6,6 +6,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/stored_number.h"
 
 namespace kv {
@@ -188,11 +192,68 @@ int StoredLinkValue(std::string_view field, bool hex) {
 
 namespace {
 
+#if defined(__SSE2__)
+// The three stored numbers of a record (bytes 4-15) read together in their
+// usual forms: each field blanks then digits of the base (hexadecimal
+// letters of either case), all blank, or " -99". `rec` holds at least the
+// 16 bytes from byte 4 on. False for any other form of any of the three,
+// which the reading field by field takes. The usual form read with its
+// blanks as zeros: a field is well formed when its blanks all come before
+// its digits.
+[[gnu::always_inline]] inline bool UsualRecordNumbers(const char* rec, bool hex, int& own, int& next, int& child) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec + kOwnAt - 1));
+  const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  __m128i value = _mm_and_si128(isDigit, d);
+  __m128i valid = isDigit;
+  if (hex) {
+    const __m128i l = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));  // 'a'-'f', 'A'-'F': 0-5
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(l, _mm_set1_epi8(5)), l);
+    value = _mm_or_si128(value, _mm_and_si128(isLetter, _mm_add_epi8(l, _mm_set1_epi8(10))));
+    valid = _mm_or_si128(valid, isLetter);
+  }
+  // Bit i of each mask: character i of bytes 4-15 (four bits a field).
+  const unsigned minus99 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi32(0x39392D20))));
+  const unsigned none = minus99 & minus99 >> 1 & minus99 >> 2 & minus99 >> 3 & 0x111u;  // " -99": its first bit
+  const unsigned whole = none * 0xFu;
+  const unsigned blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')))) | whole;
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(valid)) | whole;
+  // Every character a blank or a digit, and no blank after a digit (a
+  // blank whose character before it in its field is no blank).
+  if (((blank | digits) & 0xFFFu) != 0xFFFu || (blank & ~(blank << 1) & 0xEEEu) != 0) return false;
+  // Pairs of characters, then the pairs of each field: the first character
+  // is the highest digit.
+  const short base = hex ? 16 : 10;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i pairWeights = _mm_setr_epi16(base, 1, base, 1, base, 1, base, 1);
+  const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(value, zero), pairWeights);
+  const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(value, zero), pairWeights);
+  const __m128i fields = _mm_madd_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi32(1 << 16 | base * base));
+  alignas(16) std::int32_t n[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(n), fields);
+  auto number = [&](unsigned i) {
+    bool noRecord = (none >> (4 * i) & 1u) != 0 || n[i] == 0;
+    if (hex && (n[i] == 0xFFFF || n[i] == 0xEEEE)) [[unlikely]] {  // "FFFF", "EEEE": none; "ffff" is a number
+      const char* f = rec + kOwnAt - 1 + 4 * i;
+      noRecord = noRecord || std::memcmp(f, "FFFF", 4) == 0 || std::memcmp(f, "EEEE", 4) == 0;
+    }
+    return noRecord ? kNoRecord : static_cast<int>(n[i]);
+  };
+  own = number(0);
+  next = number(1);
+  child = number(2);
+  return true;
+}
+#endif
+
 // The three stored numbers of a record, each read once (kBadStoredLink: not
 // a record number).
 struct RecordNumbers {
   int own, next, child;
   RecordNumbers(std::string_view rec, bool hex) {
+#if defined(__SSE2__)
+    if (rec.size() >= kOwnAt - 1 + 16 && UsualRecordNumbers(rec.data(), hex, own, next, child)) return;
+#endif
     if (rec.size() >= kChildAt - 1 + kStoredNumberWidth) {  // every record: the three fields read in place
       const char* p = rec.data();
       own = StoredLinkValue4(p + kOwnAt - 1, hex);
@@ -263,9 +324,24 @@ void LevelLinks::AddMany(int first, const char* bytes, size_t count, size_t leng
   // Records ahead are fetched early: one cache line a record, which the
   // processor does not foresee across pages.
   constexpr size_t kAhead = 16;
-  for (size_t k = 0; k < count; ++k, bytes += length) {
+  if (counted_ || first < 1 || first > Count()) {  // records that change a walked table keep its counts
+    for (size_t k = 0; k < count; ++k, bytes += length) {
+      if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
+      Add(first + static_cast<int>(k), std::string_view(bytes, length));
+    }
+    return;
+  }
+  // A table being filled: nothing counted yet, each record's links set.
+  count = std::min(count, static_cast<size_t>(Count() - first) + 1);
+  const int records = Count();
+  Links* l = &links_[static_cast<size_t>(first)];
+  for (size_t k = 0; k < count; ++k, bytes += length, ++l) {
     if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
-    Add(first + static_cast<int>(k), std::string_view(bytes, length));
+    const int n = first + static_cast<int>(k);
+    const RecordNumbers numbers(std::string_view(bytes, length), hex_);
+    l->fault = static_cast<std::uint8_t>(numbers.Fault(n, records));
+    l->next = numbers.Next(n);
+    l->child = numbers.child >= 1 ? numbers.child : kNoRecord;
   }
 }
 
@@ -300,6 +376,10 @@ LevelFileProblem LevelLinks::Walk(int first, int maxRecords, std::vector<int>& c
     for (const Links& l : links_) l.seen = 0;
     walk_ = 1;
   }
+  // A record named by more next links than the one before it in the chain
+  // (the first: by none) is told only once the chain is found whole and
+  // without a loop, as the first such record in chain order.
+  int shared = links_[static_cast<size_t>(first)].into != 0 ? first : kNoRecord;
   for (int n = first; n >= 1;) {
     if (static_cast<int>(chain.size()) >= maxRecords) {
       if (longIsDamage) return {LevelFault::ChainTooLong, first};
@@ -309,14 +389,11 @@ LevelFileProblem LevelLinks::Walk(int first, int maxRecords, std::vector<int>& c
     if (l.seen == walk_) return {LevelFault::LinkLoop, n};
     l.seen = walk_;
     if (l.fault != 0) return {static_cast<LevelFault>(l.fault), n};
+    if (l.into > 1 && shared == kNoRecord) shared = n;
     chain.push_back(n);
     n = l.next;
   }
-  // Whole and without a loop: every record after the first is named by the
-  // next link of the record before it, and by no other.
-  if (links_[static_cast<size_t>(first)].into != 0) return {LevelFault::SharedRecord, first};
-  for (size_t k = 1; k < chain.size(); ++k)
-    if (links_[static_cast<size_t>(chain[k])].into > 1) return {LevelFault::SharedRecord, chain[k]};
+  if (shared != kNoRecord) return {LevelFault::SharedRecord, shared};
   return {};
 }
 
@@ -325,23 +402,30 @@ void LevelLinks::WalkEach(const std::vector<int>& firsts, int maxRecords, std::v
   // The next links of all the chains followed together, one record of each
   // in turn, only to have them fetched: nothing is checked or kept here. A
   // chain without a loop holds at most every record of the file once.
+  // The records each passes are counted for its chain's room.
   std::vector<int> at;
+  std::vector<int> passed(firsts.size(), 0);
   at.reserve(firsts.size());
   for (int first : firsts) at.push_back(first >= 1 && first <= Count() ? first : kNoRecord);
   const int steps = std::min(maxRecords, Count());
   for (int step = 0; step <= steps; ++step) {
     bool going = false;
-    for (int& n : at) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      int& n = at[i];
       if (n < 1) continue;
       const Links& l = links_[static_cast<size_t>(n)];
       n = l.fault != 0 ? kNoRecord : l.next;
+      ++passed[i];
       going = true;
     }
     if (!going) break;
   }
   chains.resize(firsts.size());
   problems.resize(firsts.size());
-  for (size_t i = 0; i < firsts.size(); ++i) problems[i] = Walk(firsts[i], maxRecords, chains[i], longIsDamage);
+  for (size_t i = 0; i < firsts.size(); ++i) {
+    chains[i].reserve(static_cast<size_t>(passed[i]));
+    problems[i] = Walk(firsts[i], maxRecords, chains[i], longIsDamage);
+  }
 }
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -116,8 +117,10 @@ class PagePlanBuilder::Walk {
       if (badLength_[lv]) {
         for (LevelFileProblem& p : c.problems) p = {LevelFault::BadLength, 0};
       } else if (lv == 0) {
-        for (std::vector<int>& chain : c.chains)
-          for (int n = 1; n <= Count(lv); ++n) chain.push_back(n);
+        for (std::vector<int>& chain : c.chains) {
+          chain.resize(static_cast<size_t>(Count(lv)));
+          std::iota(chain.begin(), chain.end(), 1);
+        }
       } else {
         links_[lv].WalkEach(c.firsts, INT32_MAX, c.chains, c.problems);
       }
@@ -152,10 +155,13 @@ class PagePlanBuilder::Walk {
     sheet.firstPage = nextPage_;
     sheet.parentRecord = parent;
     sheet.rows.reserve(rule_.firstRowOnly ? std::min<size_t>(rows, 1) : rows);
-    // Pages and lines counted along the rows (no division a row).
+    // Pages and lines counted along the rows (no division a row); every
+    // row counts when none is left out, and only the rows kept are looked at.
     const int perPage = rule_.rowsPerPage;
     int counted = 0, page = nextPage_, line = 0;
-    for (size_t k = 0; k < rows; ++k) {
+    const size_t looked = rule_.leaveOutX || !rule_.firstRowOnly ? rows : std::min<size_t>(rows, 1);
+    if (looked < rows) counted = static_cast<int>(rows - looked);
+    for (size_t k = 0; k < looked; ++k) {
       const int n = chain[k];
       const bool keep = k == 0 || !rule_.firstRowOnly;
       if (rule_.leaveOutX && (info[static_cast<size_t>(n)].flags & kLeftOut)) {
