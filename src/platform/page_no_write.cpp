@@ -129,10 +129,7 @@ class LevelFileSet {
     const size_t count = size / len_;
     f.fields.resize(count * kPageFieldWidth);
     auto take = [&](const char* bytes, size_t first, size_t n) {
-      plan.Records(i, static_cast<int>(first) + 1, bytes, n);
-      const char* field = bytes + kPageFieldPos - 1;
-      for (size_t k = 0; k < n; ++k, field += len_)
-        std::memcpy(&f.fields[(first + k) * kPageFieldWidth], field, kPageFieldWidth);
+      plan.Records(i, static_cast<int>(first) + 1, bytes, n, &f.fields[first * kPageFieldWidth]);
       return 0;
     };
     if (const RecordPiecesRead read = ReadRecordPieces(f.fd, size, len_, take);

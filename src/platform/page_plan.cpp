@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -27,6 +28,12 @@ constexpr std::uint8_t kNoPrintRow = 2;    // "U" in byte 2
 constexpr std::uint8_t kNoPrintLevel = 16; // "I" in byte 2
 constexpr std::uint8_t kClosing = 4;   // "G" in byte 3
 
+// The page field of each of `count` records at `bytes` into `out`.
+void CopyPageFields(const char* bytes, size_t count, size_t len, char* out) {
+  for (size_t k = 0; k < count; ++k, bytes += len, out += kPageFieldWidth)
+    std::memcpy(out, bytes + kPageFieldPos - 1, kPageFieldWidth);
+}
+
 }  // namespace
 
 class PagePlanBuilder::Walk {
@@ -44,11 +51,15 @@ class PagePlanBuilder::Walk {
     links_[lv].Reset(static_cast<int>(count), rule_.hex);
   }
 
-  void Records(size_t lv, int first, const char* bytes, size_t count) {
+  void Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields) {
     const size_t len = static_cast<size_t>(rule_.recordLength);
     std::vector<RecordInfo>& info = levels_[lv];
-    if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
-    count = std::min(count, info.size() - static_cast<size_t>(first));  // none past the file's length
+    if (first < 1 || static_cast<size_t>(first) + count > info.size()) {  // past the file's length: fields only
+      if (pageFields) CopyPageFields(bytes, count, len, pageFields);
+      if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
+      count = info.size() - static_cast<size_t>(first);
+      pageFields = nullptr;
+    }
     links_[lv].AddMany(first, bytes, count, len);
     const char* rec = bytes;
     for (size_t k = 0; k < count; ++k, rec += len) {
@@ -57,6 +68,7 @@ class PagePlanBuilder::Walk {
           static_cast<std::uint8_t>((rec[kPageMarkPos - 1] == 'x' ? kLeftOut : 0) |
                                     (printMark == 'U' ? kNoPrintRow : 0) | (printMark == 'I' ? kNoPrintLevel : 0) |
                                     (rec[kPageKindPos - 1] == 'G' ? kClosing : 0));
+      if (pageFields) std::memcpy(pageFields + k * kPageFieldWidth, rec + kPageFieldPos - 1, kPageFieldWidth);
     }
   }
 
@@ -197,7 +209,8 @@ class PagePlanBuilder::Walk {
 };
 
 PagePlanBuilder::PagePlanBuilder(size_t levels, const PagePlanRule& rule)
-    : walk_(rule.rowsPerPage < 1 || rule.recordLength < kPageFieldPos + kPageFieldWidth - 1
+    : recordLength_(rule.recordLength > 0 ? static_cast<size_t>(rule.recordLength) : 0),
+      walk_(rule.rowsPerPage < 1 || rule.recordLength < kPageFieldPos + kPageFieldWidth - 1
                 ? nullptr
                 : std::make_unique<Walk>(levels, rule)) {}
 PagePlanBuilder::~PagePlanBuilder() = default;
@@ -205,8 +218,11 @@ PagePlanBuilder::~PagePlanBuilder() = default;
 void PagePlanBuilder::Level(size_t lv, std::int64_t length) {
   if (walk_) walk_->Level(lv, length);
 }
-void PagePlanBuilder::Records(size_t lv, int first, const char* bytes, size_t count) {
-  if (walk_) walk_->Records(lv, first, bytes, count);
+void PagePlanBuilder::Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields) {
+  if (walk_)
+    walk_->Records(lv, first, bytes, count, pageFields);
+  else if (pageFields && recordLength_ >= static_cast<size_t>(kPageFieldPos + kPageFieldWidth - 1))
+    CopyPageFields(bytes, count, recordLength_, pageFields);
 }
 PagePlan PagePlanBuilder::Make() { return walk_ ? walk_->Run() : PagePlan{}; }
 

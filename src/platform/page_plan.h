@@ -113,12 +113,15 @@ class PagePlanBuilder {
   // Level lv (0-based) holds `length` bytes; its records come next.
   void Level(size_t lv, std::int64_t length);
   // Records first, first + 1, ... (1-based) of level lv: `count` records of
-  // `recordLength` bytes one after another at `bytes`.
-  void Records(size_t lv, int first, const char* bytes, size_t count);
+  // `recordLength` bytes one after another at `bytes`. With `pageFields`,
+  // each record's page field (kPageFieldWidth bytes) is also copied there,
+  // one after another, in the same pass over the records.
+  void Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields = nullptr);
   PagePlan Make();
 
  private:
   class Walk;
+  size_t recordLength_;
   std::unique_ptr<Walk> walk_;
 };
 

@@ -206,14 +206,17 @@ TEST_F(PagePlanTest, NoRowsPerPageWritesNothing) {
   }
 }
 
-// A numbered estimate numbered again is left as it is; a field holding
-// another page is put right.
+// A numbered estimate numbered again is left as it is, its files not even
+// written; a field holding another page is put right.
 TEST_F(PagePlanTest, NumberingAgainChangesOnlyWrongFields) {
   Write(Sample(), false);
   ASSERT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 4);
   const std::vector<std::string> numbered = All();
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const std::string& ext : exts) std::filesystem::last_write_time(Base().string() + ext, past);
   ASSERT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 4);
   EXPECT_EQ(All(), numbered);
+  for (const std::string& ext : exts) EXPECT_EQ(std::filesystem::last_write_time(Base().string() + ext), past) << ext;
   ASSERT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 3, exts), 4);
   EXPECT_EQ(Field(2, 1), "  3P");
   ASSERT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 4);
