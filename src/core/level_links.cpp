@@ -309,14 +309,19 @@ void LevelLinks::CountAll() const {
   counted_ = true;
 }
 
+// In place in both callers: it runs once a record of every level file read.
+[[gnu::always_inline]] inline void LevelLinks::Set(Links& l, int n, int records, std::string_view rec) const {
+  const RecordNumbers numbers(rec, hex_);
+  l.fault = static_cast<std::uint8_t>(numbers.Fault(n, records));
+  l.next = numbers.Next(n);
+  l.child = numbers.child >= 1 ? numbers.child : kNoRecord;
+}
+
 void LevelLinks::Add(int n, std::string_view rec) {
   if (n < 1 || n > Count()) return;
   Links& l = links_[static_cast<size_t>(n)];
   Count(l.next, -1);
-  const RecordNumbers numbers(rec, hex_);
-  l.fault = static_cast<std::uint8_t>(numbers.Fault(n, Count()));
-  l.next = numbers.Next(n);
-  l.child = numbers.child >= 1 ? numbers.child : kNoRecord;
+  Set(l, n, Count(), rec);
   Count(l.next, +1);
 }
 
@@ -337,11 +342,7 @@ void LevelLinks::AddMany(int first, const char* bytes, size_t count, size_t leng
   Links* l = &links_[static_cast<size_t>(first)];
   for (size_t k = 0; k < count; ++k, bytes += length, ++l) {
     if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
-    const int n = first + static_cast<int>(k);
-    const RecordNumbers numbers(std::string_view(bytes, length), hex_);
-    l->fault = static_cast<std::uint8_t>(numbers.Fault(n, records));
-    l->next = numbers.Next(n);
-    l->child = numbers.child >= 1 ? numbers.child : kNoRecord;
+    Set(*l, first + static_cast<int>(k), records, std::string_view(bytes, length));
   }
 }
 

@@ -128,6 +128,8 @@ class LevelLinks {
     std::uint8_t fault = 0;          // a LevelFault of the record's own numbers
   };
   void Count(int target, int delta);
+  // Sets the links of record n (of a file of `records`) from its bytes.
+  void Set(Links& l, int n, int records, std::string_view rec) const;
   // Counts the next links naming each record, once after the table was
   // filled.
   void CountAll() const;

@@ -28,12 +28,6 @@ constexpr std::uint8_t kNoPrintRow = 2;    // "U" in byte 2
 constexpr std::uint8_t kNoPrintLevel = 16; // "I" in byte 2
 constexpr std::uint8_t kClosing = 4;   // "G" in byte 3
 
-// The page field of each of `count` records at `bytes` into `out`.
-void CopyPageFields(const char* bytes, size_t count, size_t len, char* out) {
-  for (size_t k = 0; k < count; ++k, bytes += len, out += kPageFieldWidth)
-    std::memcpy(out, bytes + kPageFieldPos - 1, kPageFieldWidth);
-}
-
 }  // namespace
 
 class PagePlanBuilder::Walk {
@@ -54,12 +48,8 @@ class PagePlanBuilder::Walk {
   void Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields) {
     const size_t len = static_cast<size_t>(rule_.recordLength);
     std::vector<RecordInfo>& info = levels_[lv];
-    if (first < 1 || static_cast<size_t>(first) + count > info.size()) {  // past the file's length: fields only
-      if (pageFields) CopyPageFields(bytes, count, len, pageFields);
-      if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
-      count = info.size() - static_cast<size_t>(first);
-      pageFields = nullptr;
-    }
+    if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
+    count = std::min(count, info.size() - static_cast<size_t>(first));  // none past the file's length
     links_[lv].AddMany(first, bytes, count, len);
     const char* rec = bytes;
     for (size_t k = 0; k < count; ++k, rec += len) {
@@ -209,8 +199,7 @@ class PagePlanBuilder::Walk {
 };
 
 PagePlanBuilder::PagePlanBuilder(size_t levels, const PagePlanRule& rule)
-    : recordLength_(rule.recordLength > 0 ? static_cast<size_t>(rule.recordLength) : 0),
-      walk_(rule.rowsPerPage < 1 || rule.recordLength < kPageFieldPos + kPageFieldWidth - 1
+    : walk_(rule.rowsPerPage < 1 || rule.recordLength < kPageFieldPos + kPageFieldWidth - 1
                 ? nullptr
                 : std::make_unique<Walk>(levels, rule)) {}
 PagePlanBuilder::~PagePlanBuilder() = default;
@@ -219,10 +208,7 @@ void PagePlanBuilder::Level(size_t lv, std::int64_t length) {
   if (walk_) walk_->Level(lv, length);
 }
 void PagePlanBuilder::Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields) {
-  if (walk_)
-    walk_->Records(lv, first, bytes, count, pageFields);
-  else if (pageFields && recordLength_ >= static_cast<size_t>(kPageFieldPos + kPageFieldWidth - 1))
-    CopyPageFields(bytes, count, recordLength_, pageFields);
+  if (walk_) walk_->Records(lv, first, bytes, count, pageFields);
 }
 PagePlan PagePlanBuilder::Make() { return walk_ ? walk_->Run() : PagePlan{}; }
 

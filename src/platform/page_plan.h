@@ -114,14 +114,14 @@ class PagePlanBuilder {
   void Level(size_t lv, std::int64_t length);
   // Records first, first + 1, ... (1-based) of level lv: `count` records of
   // `recordLength` bytes one after another at `bytes`. With `pageFields`,
-  // each record's page field (kPageFieldWidth bytes) is also copied there,
-  // one after another, in the same pass over the records.
+  // the page field (kPageFieldWidth bytes) of each record the plan takes in
+  // is also copied there, one after another, in the same pass over the
+  // records (none under a rule that plans nothing: no rows per page).
   void Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields = nullptr);
   PagePlan Make();
 
  private:
   class Walk;
-  size_t recordLength_;
   std::unique_ptr<Walk> walk_;
 };
 
