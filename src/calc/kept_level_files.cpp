@@ -52,21 +52,13 @@ void Reserve(std::string& out, std::size_t size) {
 // finds it still in the cache.
 constexpr std::size_t kReadPart = std::size_t{1} << 20;
 
-// Reads the file at `path` into `out` as ReadWholeFileInto does; `onRead`
-// sees the bytes read so far after each part.
-bool ReadInParts(const std::filesystem::path& path, std::string& out, std::error_code& ec,
+// Reads the open file `fd` of `size` bytes (as it was found) into `out` as
+// ReadWholeFileInto does; `onRead` sees the bytes read so far after each part.
+bool ReadInParts(int fd, std::size_t size, std::string& out, std::error_code& ec,
                  const std::function<void(std::size_t)>& onRead) {
-  ec.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat s {};
-  if (fd < 0 || ::fstat(fd, &s) != 0 || S_ISDIR(s.st_mode)) {
-    ec = Errno(fd < 0 ? errno : EISDIR);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
   // Sized as the file is now; a file that grows meanwhile is read to its end.
-  Reserve(out, static_cast<std::size_t>(s.st_size));
-  out.resize(static_cast<std::size_t>(s.st_size));
+  Reserve(out, size);
+  out.resize(size);
   std::size_t got = 0;
   for (;;) {
     if (got == out.size()) out.resize(out.size() + 65536);
@@ -74,16 +66,33 @@ bool ReadInParts(const std::filesystem::path& path, std::string& out, std::error
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ec = Errno(errno);
-      ::close(fd);
       return false;
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
     if (onRead) onRead(got);
   }
-  ::close(fd);
   out.resize(got);
   return true;
+}
+
+// The file at `path` opened for reading, with its stamp; -1 with `ec` when it
+// cannot be, or is no ordinary file.
+int OpenToRead(const std::filesystem::path& path, std::optional<FileStamp>& stamp, std::error_code& ec) {
+  ec.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ec = Errno(errno);
+    return -1;
+  }
+  stamp = StampOf(fd);
+  if (!stamp) {
+    struct stat s {};
+    ec = Errno(::fstat(fd, &s) == 0 ? (S_ISDIR(s.st_mode) ? EISDIR : EINVAL) : errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Whether the kept links stand for `size` bytes of records of this length
@@ -124,7 +133,12 @@ void KeepLevelFile(std::size_t slot, KeptLevelFile&& file) {
 }
 
 bool ReadWholeFileInto(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
-  return ReadInParts(path, out, ec, {});
+  std::optional<FileStamp> stamp;
+  const int fd = OpenToRead(path, stamp, ec);
+  if (fd < 0) return false;
+  const bool read = ReadInParts(fd, static_cast<std::size_t>(stamp->size), out, ec, {});
+  ::close(fd);
+  return read;
 }
 
 LevelFileProblem RefreshLinks(KeptLevelFile& file, int recordLength, bool hex) {
@@ -149,13 +163,26 @@ LevelFileProblem RefreshLinks(KeptLevelFile& file, int recordLength, bool hex) {
 bool ReadLevelFileInto(const std::filesystem::path& path, KeptLevelFile& file, int recordLength, bool hex,
                        std::error_code& ec, LevelFileProblem& problem) {
   problem = {};
+  std::optional<FileStamp> stamp;
+  const int fd = OpenToRead(path, stamp, ec);
+  if (fd < 0) {
+    file.stamp.reset();
+    return false;
+  }
+  const std::size_t size = static_cast<std::size_t>(stamp->size);
+  if (file.stamp && *file.stamp == *stamp && file.bytes.size() == size) {
+    // The bytes kept are the file's: only links of another length or base
+    // are read again.
+    ::close(fd);
+    if (!KeptLinksFit(file, recordLength, hex, size)) problem = RefreshLinks(file, recordLength, hex);
+    return true;
+  }
+  file.stamp = StampSettled(fd, *stamp) ? stamp : std::nullopt;
   // The links of the records read so far are refreshed after each part, when
   // the kept links fit the file's size as it was when opened; otherwise (or
   // when the file changed size meanwhile) all of them once at the end.
-  std::error_code sizeEc;
-  const std::uintmax_t size = std::filesystem::file_size(path, sizeEc);
   const std::size_t length = static_cast<std::size_t>(recordLength);
-  const bool fits = !sizeEc && KeptLinksFit(file, recordLength, hex, static_cast<std::size_t>(size));
+  const bool fits = KeptLinksFit(file, recordLength, hex, size);
   std::size_t done = 0;  // records refreshed
   const auto onRead = [&](std::size_t got) {
     if (!fits || got > size) return;
@@ -163,7 +190,12 @@ bool ReadLevelFileInto(const std::filesystem::path& path, KeptLevelFile& file, i
     RefreshRecords(file, length, done, whole);
     done = whole;
   };
-  if (!ReadInParts(path, file.bytes, ec, fits ? std::function<void(std::size_t)>(onRead) : nullptr)) return false;
+  const bool read = ReadInParts(fd, size, file.bytes, ec, fits ? std::function<void(std::size_t)>(onRead) : nullptr);
+  ::close(fd);
+  if (!read) {
+    file.stamp.reset();
+    return false;
+  }
   if (fits && file.bytes.size() == size && done == size / length) return true;
   problem = RefreshLinks(file, recordLength, hex);
   return true;

@@ -3,12 +3,15 @@
 // one run to the next: the memory each file is read into (reading into memory
 // already in use costs no page faults), and the table of its records' links
 // with the link fields it was read from, so that the next run reads again
-// only the links of records whose link fields differ.
+// only the links of records whose link fields differ. A file the file system
+// shows unchanged since its bytes were read is not read again.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "core/file_stamp.h"
 #include "core/level_links.h"
 
 namespace kv {
@@ -20,6 +23,10 @@ struct KeptLevelFile {
   bool linksKnown = false;
   int recordLength = 0;
   bool hex = false;
+  // The file `bytes` were read from, taken before the read, when its stamp
+  // may stand for them later (core/file_stamp.h); none once the bytes no
+  // longer are the file's.
+  std::optional<FileStamp> stamp;
 };
 
 // What slot `slot` kept (nothing the first time, or while another caller
@@ -40,8 +47,9 @@ LevelFileProblem RefreshLinks(KeptLevelFile& file, int recordLength, bool hex);
 
 // ReadWholeFileInto into `file.bytes` and then RefreshLinks, the links of
 // each part of the file compared as soon as it is read (while it is still in
-// the cache). False with `ec` when the file cannot be read; otherwise
-// `problem` is what RefreshLinks gives.
+// the cache); nothing read when the file still has `file.stamp`. False with
+// `ec` when the file cannot be read; otherwise `problem` is what RefreshLinks
+// gives.
 bool ReadLevelFileInto(const std::filesystem::path& path, KeptLevelFile& file, int recordLength, bool hex,
                        std::error_code& ec, LevelFileProblem& problem);
 

@@ -105,6 +105,7 @@ struct LevelImage {
   LevelFileProblem problem;
   bool existed = false;  // the file was there to be read
   size_t readSize = 0;  // bytes as read: records past it were appended
+  std::optional<FileStamp> stamp;  // of the file as read (kept_level_files.h)
   // Records of the file as read, kept when first rewritten: a record put and
   // later put back as it was leaves the file as it was.
   std::unordered_map<size_t, std::string> before;
@@ -135,8 +136,11 @@ class LevelTreeWalk {
     for (size_t level = 1; level < images_.size(); ++level) {
       LevelImage& image = images_[level];
       if (!image.loaded) continue;
+      // Bytes changed by the walk are no longer the file's as its stamp
+      // stands for it (a file written back has a stamp of its own).
+      const bool asRead = image.before.empty() && image.bytes.size() == image.readSize;
       KeepLevelFile(level, {std::move(image.bytes), std::move(image.links), std::move(image.linkFields),
-                            image.linksKnown, st_.DataLen, hex_});
+                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt});
     }
   }
   LevelTreeWalk(const LevelTreeWalk&) = delete;
@@ -247,6 +251,7 @@ class LevelTreeWalk {
     image.links = std::move(kept.links);
     image.linkFields = std::move(kept.linkFields);
     image.linksKnown = kept.linksKnown;
+    image.stamp = image.existed && !image.readError ? kept.stamp : std::nullopt;
     image.readSize = image.bytes.size();
     return !image.readError && !image.problem;
   }

@@ -1,12 +1,9 @@
 #include "core/record_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <sys/vfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +15,8 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "core/file_stamp.h"
 
 namespace kv {
 
@@ -60,17 +59,10 @@ constexpr std::int64_t kBlockBytes = std::int64_t{2} << 20;
 constexpr std::int64_t kLargePage = std::int64_t{2} << 20;
 constexpr std::int64_t kWholeFileBytes = std::int64_t{8} << 20;
 constexpr std::int64_t kCacheBytes = std::int64_t{64} << 20;
-// A file changed this recently may still be in the middle of a write: its
-// blocks are not kept for later openings.
-constexpr std::int64_t kSettleNanoseconds = 100'000'000;
 constexpr size_t kMaxUnusedFiles = 64;
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int err) {
   throw RecordFileError(what + " " + path.string() + ": " + std::strerror(err));
-}
-
-std::int64_t Nanoseconds(const struct timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -95,11 +87,7 @@ class BlockCache {
         return it->second;
       Drop(it);
     }
-    if (info.st_ctim.tv_nsec == 0) return nullptr;
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (Nanoseconds(now) - Nanoseconds(info.st_ctim) < kSettleNanoseconds) return nullptr;
-    if (!LocalFineTimes(fd, key.first)) return nullptr;
+    if (!StampSettled(fd, FileStamp{key.first, key.second, info.st_size, info.st_ctim, info.st_mtim})) return nullptr;
     auto f = std::make_shared<CachedFile>();
     f->dev = key.first;
     f->ino = key.second;
@@ -270,26 +258,6 @@ class BlockCache {
     }
   }
 
-  bool LocalFineTimes(int fd, std::uint64_t dev) {
-    auto known = localDevices_.find(dev);
-    if (known != localDevices_.end()) return known->second;
-    struct statfs info {};
-    bool fine = false;
-    if (::fstatfs(fd, &info) == 0) {
-      switch (static_cast<unsigned long>(info.f_type)) {
-        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
-        case XFS_SUPER_MAGIC:
-        case BTRFS_SUPER_MAGIC:
-        case TMPFS_MAGIC:
-        case F2FS_SUPER_MAGIC:
-        case OVERLAYFS_SUPER_MAGIC: fine = true; break;
-        default: break;
-      }
-    }
-    localDevices_.emplace(dev, fine);
-    return fine;
-  }
-
   static bool ReadFully(int fd, struct iovec* iov, int count, std::int64_t offset) {
     while (count > 0) {
       const ssize_t n = ::preadv(fd, iov, count, static_cast<off_t>(offset));
@@ -353,7 +321,6 @@ class BlockCache {
   }
 
   std::map<Key, std::shared_ptr<CachedFile>> files_;
-  std::map<std::uint64_t, bool> localDevices_;
   std::int64_t bytes_ = 0;
   std::uint64_t clock_ = 0;
 };

@@ -3,9 +3,16 @@
 // changed in the file meanwhile.
 #include "calc/kept_level_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/stored_number.h"
@@ -91,6 +98,61 @@ TEST(KeptLevelFiles, AFileOfNoWholeRecordsOrNoneAtAll) {
   EXPECT_EQ(p.fault, LevelFault::BadLength);
   EXPECT_FALSE(ReadLevelFileInto(dir / "LV3", kept, kLen, false, ec, p));
   EXPECT_TRUE(ec);
+}
+
+// A file the file system shows unchanged since it was read, settled, is not
+// read again; any change after the read is (the kept bytes are marked here so
+// that a read that did not happen shows).
+TEST(KeptLevelFiles, OnlyASettledFileShownUnchangedIsNotReadAgain) {
+  const std::string bytes = LevelFile(30, false);
+  std::string changed = bytes;
+  changed[kLen + 40] = 'y';
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    bool readAgain;
+  } cases[] = {
+      {"unchanged", [](const std::filesystem::path&) {}, false},
+      {"written in place, same size",
+       [&](const std::filesystem::path& p) {
+         const int fd = ::open(p.c_str(), O_WRONLY);
+         ASSERT_EQ(::pwrite(fd, "y", 1, kLen + 40), 1);
+         ::close(fd);
+       },
+       true},
+      {"replaced by another file",
+       [&](const std::filesystem::path& p) {
+         const std::filesystem::path other = p.string() + ".new";
+         std::ofstream(other, std::ios::binary) << changed;
+         std::filesystem::rename(other, p);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::filesystem::path path = dir.Write("LV2", bytes);
+    KeptLevelFile kept;
+    std::error_code ec;
+    LevelFileProblem p;
+    // Just written: not settled, so no stamp is kept.
+    ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
+    EXPECT_FALSE(kept.stamp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
+    ASSERT_TRUE(kept.stamp);
+    kept.bytes[0] = '#';
+    c.change(path);
+    ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
+    ASSERT_FALSE(p);
+    if (c.readAgain) {
+      ExpectAsFreshlyRead(kept, changed, false);
+    } else {
+      EXPECT_EQ(kept.bytes[0], '#');
+      kept.bytes[0] = bytes[0];
+      ExpectAsFreshlyRead(kept, bytes, false);
+    }
+  }
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "calc/calc_engine.h"
 #include "calc/recalc_all_levels.h"
@@ -162,6 +164,23 @@ TEST_F(RecalcAllLevelsTest, AChangedBreakdownReachesEveryTotalUpThePath) {
   EXPECT_EQ(Cell(ClosingOf(1, 1), 1, kAmount), "350");
   EXPECT_EQ(st.UsedRows, 3);
   EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), "350");
+}
+
+// A run keeps the level files it read; a file changed after it (here through
+// a record file, its size unchanged) is read again by the next run, also when
+// the files were settled when kept.
+TEST_F(RecalcAllLevelsTest, AChangeAfterASettledRunIsSeenByTheNext) {
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+  const int l3 = Level3Row1();
+  PutRecord(3, l3, WithCell(Record(3, l3), 3, kQuantity, "5"));
+
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+
+  EXPECT_EQ(PriceAmount(Record(3, l3), 3), (P{"10", "50"}));
+  EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{"50", "100"}));
+  EXPECT_EQ(Cell(ClosingOf(1, 1), 1, kAmount), "350");
 }
 
 // An estimate that already adds up is read, calculated and left as it is: no
