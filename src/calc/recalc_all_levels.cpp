@@ -570,6 +570,7 @@ bool RecalcFromTopLevel(ProgramState& st, const std::string& workBase, const fs:
 }
 
 void RecalcAllLevels(ProgramState& st) {
+  const LevelWarningsOnce once;  // the record first, then the walk
   if (LastUsedRow(st) == 0) return;
   if (IsUntitledName(st.WorkFileBase)) {
     MessageBox(st, "ﾌｧｲﾙを保存後に実行して下さい.", vbOKOnly);

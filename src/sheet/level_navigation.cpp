@@ -176,6 +176,7 @@ bool MayGoDown(const ProgramState& st) {
 }  // namespace
 
 void LevelDown(ProgramState& st, LevelBarPort* bar) {
+  const LevelWarningsOnce once;  // the record on the way, then the read
   SelectionClearAndStore(st);
   if (!MayGoDown(st)) return;
 
@@ -259,6 +260,7 @@ void LevelDown(ProgramState& st, LevelBarPort* bar) {
 }
 
 void LevelJump(ProgramState& st, int& n, LevelBarPort* bar) {
+  const LevelWarningsOnce once;
   const bool quiet = n == 0;
   if (quiet) n = 1;
   if (n < 1 || n > st.CurrentLevel) return;
@@ -307,6 +309,7 @@ void LevelJump(ProgramState& st, int& n, LevelBarPort* bar) {
 }
 
 void AskLevelUp(ProgramState& st, LevelBarPort* bar) {
+  const LevelWarningsOnce once;
   if (st.CommandBusy) return;
   if (st.CurrentLevel <= 1 && !st.SheetModified) return;
   ToolBarStateSet(st, true);

@@ -43,6 +43,7 @@ void SheetEngine::StatusPageShow(ProgramState& st, int row) {
 }
 
 bool SheetEngine::LevelSheetRecord(ProgramState& st) {
+  const LevelWarningsOnce once;  // the write, the page numbers and the tree
   st.UsedRows = LastUsedRow(st);
   if (st.UsedRows == 0 && st.CurrentLevel == 1) {
     if (!IsUntitledName(st.WorkFileBase) && st.fileCommands != nullptr)

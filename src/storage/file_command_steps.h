@@ -9,6 +9,7 @@
 
 #include "core/window_services.h"
 #include "storage/disk_space.h"
+#include "storage/level_files.h"
 
 namespace kv {
 
@@ -30,7 +31,8 @@ bool SameWorkName(const std::string& a, const std::string& b);
 void CommandBusySet(ProgramState& st, bool busy);
 
 // Ends a command on every way out: the busy lock released and the pointer
-// normal when `CommandBusy` is still set.
+// normal when `CommandBusy` is still set. Meanwhile a damaged or unreadable
+// level file is told once (LevelWarningsOnce).
 class CommandEnd {
  public:
   explicit CommandEnd(ProgramState& st) : st_(st) {}
@@ -40,6 +42,7 @@ class CommandEnd {
 
  private:
   ProgramState& st_;
+  LevelWarningsOnce once_;
 };
 
 // A message box with the floating windows lowered before and raised after.

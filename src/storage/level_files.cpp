@@ -1,5 +1,8 @@
 #include "storage/level_files.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/fs.h"
 #include "state/program_state.h"
 #include "state/warn_msg_box.h"
@@ -14,18 +17,50 @@ std::filesystem::path LevelFilePath(const ProgramState& st, std::string_view wor
 
 bool IsUntitledName(std::string_view path) { return path.find("無題") != std::string_view::npos; }
 
+namespace {
+
+// The warnings told while a LevelWarningsOnce lives (messages are shown on
+// the window thread only).
+struct WarningsTold {
+  int depth = 0;
+  std::vector<std::string> texts;
+};
+
+WarningsTold& Told() {
+  static WarningsTold told;
+  return told;
+}
+
+// Shows `text` unless a LevelWarningsOnce has already seen it shown.
+void WarnOnce(ProgramState& st, const std::string& text) {
+  WarningsTold& told = Told();
+  if (told.depth > 0) {
+    if (std::find(told.texts.begin(), told.texts.end(), text) != told.texts.end()) return;
+    told.texts.push_back(text);
+  }
+  WarnMsgBox(st, text);
+}
+
+}  // namespace
+
+LevelWarningsOnce::LevelWarningsOnce() { ++Told().depth; }
+
+LevelWarningsOnce::~LevelWarningsOnce() {
+  if (--Told().depth == 0) Told().texts.clear();
+}
+
 void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
                         const LevelFileProblem& problem) {
   std::string text = "作業ファイル [ " + file.filename().string() + " ] が壊れています。\r" +
                      LevelFaultText(problem.fault);
   if (problem.record > 0) text += " (レコード " + std::to_string(problem.record) + ")";
-  WarnMsgBox(st, text);
+  WarnOnce(st, text);
 }
 
 void LevelFileErrorShow(ProgramState& st, const std::filesystem::path& file, std::string_view detail) {
   std::string text = "作業ファイル [ " + file.filename().string() + " ] を読み書きできませんでした。";
   if (!detail.empty()) text += "\r" + std::string(detail);
-  WarnMsgBox(st, text);
+  WarnOnce(st, text);
 }
 
 }  // namespace kv

@@ -26,4 +26,17 @@ void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
 // The warning for a level work file the file system could not read or write.
 void LevelFileErrorShow(ProgramState& st, const std::filesystem::path& file, std::string_view detail);
 
+// While one lives, each of the two warnings above is shown once: a command
+// whose steps each walk the same level files (recording the sheet numbers
+// the pages and draws the tree again before the command's own walk) tells a
+// damaged or unreadable file once. Nested ones share what the outermost has
+// told.
+class LevelWarningsOnce {
+ public:
+  LevelWarningsOnce();
+  ~LevelWarningsOnce();
+  LevelWarningsOnce(const LevelWarningsOnce&) = delete;
+  LevelWarningsOnce& operator=(const LevelWarningsOnce&) = delete;
+};
+
 }  // namespace kv

@@ -743,5 +743,49 @@ TEST_F(LevelNavTest, DamagedChainsStopEveryCommandThatWalksThem) {
   }
 }
 
+// A command that records the sheet on its way (and so numbers the pages and
+// draws the tree again) and then walks the damaged file itself tells the
+// damage once, not once a step.
+TEST_F(LevelNavTest, ACommandThatRecordsOnItsWayTellsADamagedFileOnce) {
+  TreeModel tree;
+  const struct {
+    const char* name;
+    const char* question;  // answered Yes: record first
+    std::function<void()> run;
+    int level;  // the level the user is on afterwards
+  } commands[] = {
+      {"all-levels recalculation", "記録後に全階層の再計算を実行します.", [&] { RecalcAllLevels(st); }, 1},
+      {"level down", "記録後に下の階層に移動しますか?", [&] { DownFrom(2); }, 1},
+  };
+  const std::string intact2 = ReadAll(LevelPath(2));
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    app.Write("WORK/EST.Y2", intact2);
+    st.TreeShown = true;
+    EditTreeConnect(st, tree);
+    OpenLevelOne();
+    Edit(1, "改");
+    {
+      // A loop in the sheet of 躯体 (row 2's breakdown).
+      RecordFile f(LevelPath(2), st.DataLen);
+      std::string rec;
+      ASSERT_TRUE(f.GetRecordText(3, rec));
+      SetLinkField(rec, kNextPos, 1, false);
+      f.PutRecordText(3, rec);
+      f.Close();
+    }
+    ui.AnswerMsgBox(vbYes, c.question);
+    // Any further message box fails the test as unexpected.
+    ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2 ] が壊れています。\rレコードのリンクが循環しています (レコード 1)");
+
+    c.run();
+
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.CurrentLevel, c.level);
+    EXPECT_EQ(Heading(1), "改        ");
+    st.TreeShown = false;
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
