@@ -764,6 +764,7 @@ TEST_F(LevelNavTest, ACommandThatRecordsOnItsWayTellsADamagedFileOnce) {
     st.TreeShown = true;
     EditTreeConnect(st, tree);
     OpenLevelOne();
+    EditTreeBuild(st);  // shown and open: the record draws it again
     Edit(1, "改");
     {
       // A loop in the sheet of 躯体 (row 2's breakdown).
