@@ -127,8 +127,9 @@ void RecalcFromTopLevelAfterAChange(benchmark::State& state) {
     state.PauseTiming();
     {
       kv::RecordFile f(path, e.st.DataLen);
-      std::string text = "         " + std::to_string(quantity++ % 9 + 1) + ".00";
-      row.replace(153, 12, text);
+      // The quantity column (D, bytes 154-165) right-aligned, its width kept.
+      std::string text = "        " + std::to_string(quantity++ % 9 + 1) + ".00";
+      row.replace(153, text.size(), text);
       row.replace(123, 30, std::string(30, ' '));
       f.PutRecordText(own, row);
       f.Close();
