@@ -66,10 +66,4 @@ bool StampSettled(int fd, const FileStamp& stamp) {
   return LocalFineTimes(fd, stamp.dev);
 }
 
-std::optional<FileStamp> SettledStampOf(int fd) {
-  std::optional<FileStamp> stamp = StampOf(fd);
-  if (stamp && !StampSettled(fd, *stamp)) return std::nullopt;
-  return stamp;
-}
-
 }  // namespace kv

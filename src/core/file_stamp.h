@@ -24,16 +24,13 @@ struct FileStamp {
 };
 
 // The stamp of the open file `fd` as it is now; nullopt when it cannot be
-// asked.
+// asked or the file is no regular file.
 std::optional<FileStamp> StampOf(int fd);
 
-// StampOf(fd), when a later equal stamp will mean the file is unchanged: a
+// Whether `stamp` (of the file open as `fd`) may stand for the file's
+// contents later, so that an equal stamp then means the file is unchanged: a
 // regular file on a local file system with fine change times, last changed
-// at least a settling time ago. nullopt otherwise.
-std::optional<FileStamp> SettledStampOf(int fd);
-
-// Whether `stamp` (of the file open as `fd`) may stand for its contents
-// later, as SettledStampOf decides.
+// at least a settling time ago.
 bool StampSettled(int fd, const FileStamp& stamp);
 
 }  // namespace kv

@@ -65,10 +65,6 @@ constexpr size_t kMaxUnusedFiles = 64;
   throw RecordFileError(what + " " + path.string() + ": " + std::strerror(err));
 }
 
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 class BlockCache {
  public:
   std::mutex mutex;
@@ -80,14 +76,14 @@ class BlockCache {
   // its own cache).
   std::shared_ptr<CachedFile> Attach(int fd, const struct stat& info) {
     const Key key{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    const FileStamp stamp{key.first, key.second, info.st_size, info.st_ctim, info.st_mtim};
     auto it = files_.find(key);
     if (it != files_.end()) {
       const CachedFile& f = *it->second;
-      if (f.reusable && f.size == info.st_size && SameTime(f.ctime, info.st_ctim) && SameTime(f.mtime, info.st_mtim))
-        return it->second;
+      if (f.reusable && FileStamp{f.dev, f.ino, f.size, f.ctime, f.mtime} == stamp) return it->second;
       Drop(it);
     }
-    if (!StampSettled(fd, FileStamp{key.first, key.second, info.st_size, info.st_ctim, info.st_mtim})) return nullptr;
+    if (!StampSettled(fd, stamp)) return nullptr;
     auto f = std::make_shared<CachedFile>();
     f->dev = key.first;
     f->ino = key.second;
