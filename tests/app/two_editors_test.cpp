@@ -115,7 +115,7 @@ TEST_P(TwoMachineStory, TheLastToEndDoesNotOverwriteTheOthersSavedWork) {
   }
   EXPECT_FALSE(Exists(Lock()));
   EXPECT_EQ(SavedTaxRate(Estimate()), "9");
-  if (c.aAnswerAtEnd == vbYes) EXPECT_EQ(SavedTaxRate(Data("E-A案.YZH")), "8");
+  if (c.aAnswerAtEnd == vbYes) { EXPECT_EQ(SavedTaxRate(Data("E-A案.YZH")), "8"); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, TwoMachineStory,

@@ -93,7 +93,7 @@ TEST_F(EquipmentSumsTest, ARunningSumHoldingWholeAmountsBackEndsWhereTheStatemen
   const std::vector<std::string> amounts = {"5",    "-7",    "+12", "000120", "2.5", "-3",     nearMax, nearMax,
                                             nearMax, nearMax, nearMax, nearMax, nearMax, nearMax, nearMax, nearMax,
                                             nearMax, nearMax, "5*2", "40",   "-.25", "1234567890123456789", "8"};
-  for (const std::string& name : {"S", "@MX", "NEW"}) {
+  for (const std::string name : {"S", "@MX", "NEW"}) {
     SCOPED_TRACE(name);
     std::string r;
     Start({"S=0.5", "@MX=0"});
@@ -128,7 +128,7 @@ TEST(EquipmentRowNumberTest, ARowAmountIsANumberExactlyWhenItsTextReadsAsOne) {
     SCOPED_TRACE("\"" + text + "\"");
     const EquipAmount* amount = EquipRowNumber(7, text);
     EXPECT_EQ(amount != nullptr, !text.empty() && IsNumberText(text));
-    if (amount != nullptr) EXPECT_EQ(amount->text, text);
+    if (amount != nullptr) { EXPECT_EQ(amount->text, text); }
   }
 }
 

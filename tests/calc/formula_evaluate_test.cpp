@@ -347,7 +347,7 @@ TEST_F(FormulaFixture, AnEvaluationTellsWhetherItReadNothing) {
   const LevelContext ctx{1, {}, {}};
   const std::string rec = MakeRecord({{39, "3.5"}, {50, "12.5"}});
   const std::string longConstant = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15";
-  for (const std::string formula :
+  for (const std::string& formula :
        {std::string("37*(5+.5)"), std::string("[[B*2"), std::string("[[B*[[C"), std::string("Q=4"),
         std::string("Q+1"), std::string("2*"), std::string("1/0"), longConstant, "[[B+" + longConstant,
         std::string("(1+2):3"), std::string("-99999999999999*99999999999")}) {

@@ -164,7 +164,7 @@ class RecalcKillTest : public ::testing::Test {
       ::kill(pid, SIGKILL);
     }
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (renames >= 0) ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to stop at rename " << renames;
+    if (renames >= 0) { ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to stop at rename " << renames; }
   }
 
   void WriteEstimate() {
@@ -245,7 +245,7 @@ class RecalcKillTest : public ::testing::Test {
         ++recalculated;
       else
         ADD_FAILURE() << "a mixed set" << (Consistent(now) ? "" : ", totals that disagree");
-      if (k.renames >= 0) EXPECT_EQ(now, after) << "an intent or journal recorded is finished";
+      if (k.renames >= 0) { EXPECT_EQ(now, after) << "an intent or journal recorded is finished"; }
       for (const auto& [name, bytes] : now) EXPECT_NE(name.front(), '.') << "left behind: " << name;
     }
     RecordProperty("old", old);

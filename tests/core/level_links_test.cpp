@@ -237,12 +237,12 @@ TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
       put(1, f);
       links.Add(kAt, rec);
       ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " next";
-      if (v != kBadStoredLink) ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next";
+      if (v != kBadStoredLink) { ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next"; }
       put(1, StoredNumberField(kNoRecord, hex));
       put(2, f);
       links.Add(kAt, rec);
       ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " child";
-      if (v != kBadStoredLink) ASSERT_EQ(links.Child(kAt), v >= 1 ? v : N) << trace << " child";
+      if (v != kBadStoredLink) { ASSERT_EQ(links.Child(kAt), v >= 1 ? v : N) << trace << " child"; }
     });
   }
 }

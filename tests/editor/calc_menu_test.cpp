@@ -178,7 +178,7 @@ TEST_F(CalcMenuTest, CalcRowRefusalsInTheirOrder) {
     if (*c.message != '\0') ui.AnswerMsgBox(vbOK, c.message);
     Menu_3Sub_Click(g, c.index);
     ui.ExpectAllAnswered();
-    if (*c.message != '\0') EXPECT_EQ(st.SheetRows, rows);
+    if (*c.message != '\0') { EXPECT_EQ(st.SheetRows, rows); }
     st.SheetRows = rows;
     st.UsedRows = 3;
   }

@@ -338,7 +338,7 @@ TEST_F(KoujiShtTest, TheCloseQuestionsThreeAnswers) {
     EXPECT_EQ(st.PackPending, c.written) << c.name;
     const std::string after = test::ReadAll(dir / "WORK" / "EST.YT");
     EXPECT_EQ(after.substr(0, 14) == ToSjis("変更後の工事名"), c.written) << c.name;
-    if (!c.written) EXPECT_EQ(after, before) << c.name;
+    if (!c.written) { EXPECT_EQ(after, before) << c.name; }
     // The place and the zoom are kept whatever the answer.
     EXPECT_EQ(IniValue("工事情報画面", "Left"), "120") << c.name;
     EXPECT_EQ(IniValue("工事情報画面", "Height"), "4800") << c.name;

@@ -63,7 +63,7 @@ TEST(UnitFile, ReadsSixtyUnitsAndKeepsTheRest) {
     EXPECT_EQ(f.texts[0], c.first);
     EXPECT_EQ(f.texts[59], c.last);
     ASSERT_EQ(f.kept.size(), c.kept);
-    if (c.kept > 0) EXPECT_EQ(f.kept[0], c.firstKept);
+    if (c.kept > 0) { EXPECT_EQ(f.kept[0], c.firstKept); }
   }
   EXPECT_EQ(UnitFileParse("a\n\nb").texts[1], "");  // an empty line is an entry of its own
   EXPECT_EQ(UnitFileParse("a\n\nb").texts[2], "b");
@@ -547,7 +547,7 @@ TEST_F(UnitListTest, FailedSaveKeepsTheUnsavedList) {
     EXPECT_FALSE(list->Form_QueryUnload());
     EXPECT_TRUE(st.UnitWindowOpen);
     ui.ExpectAllAnswered();
-    if (c.name[0] == 'r') EXPECT_EQ(FileBytes(), before);
+    if (c.name[0] == 'r') { EXPECT_EQ(FileBytes(), before); }
     stdfs::permissions(dir / "UNIT.DAT", stdfs::perms::owner_all, stdfs::perm_options::add);
   }
 }

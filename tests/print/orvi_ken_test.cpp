@@ -123,7 +123,7 @@ TEST_F(OrviKenTest, RoadsAfterOk) {
       EXPECT_FALSE(st.SheetModified);
       EXPECT_TRUE(st.PackPending);
     }
-    if (c.recordFails) EXPECT_TRUE(st.SheetModified);
+    if (c.recordFails) { EXPECT_TRUE(st.SheetModified); }
     st.sheetEngine = nullptr;
   }
 }

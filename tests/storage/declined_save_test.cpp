@@ -90,7 +90,7 @@ TEST_F(DeclinedSaveTest, NoAfterADeclineLeavesTheFileAsItWas) {
     ui.ExpectAllAnswered();
     EXPECT_EQ(Bytes(Data("EST.YZH")), packed);
     EXPECT_FALSE(st.PackPending);
-    if (st.CurrentFilePath != Data("EST.YZH")) EXPECT_EQ(RowTwoInTheFile(), "二");
+    if (st.CurrentFilePath != Data("EST.YZH")) { EXPECT_EQ(RowTwoInTheFile(), "二"); }
     FileNew(st);
     ui.ExpectAllAnswered();
   }

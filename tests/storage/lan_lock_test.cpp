@@ -183,7 +183,7 @@ class PackLockTest : public LanLockTest, public ::testing::WithParamInterface<Pa
 TEST_P(PackLockTest, WritesOnlyOverOurOwnEstimate) {
   const PackTestCase& c = GetParam();
   st.CurrentFilePath = Path("A.YZH");
-  if (c.held) ASSERT_TRUE(LanLockAcquire(st, st.CurrentFilePath));
+  if (c.held) { ASSERT_TRUE(LanLockAcquire(st, st.CurrentFilePath)); }
   std::filesystem::remove(Path("A.$$$"));
   if (c.now == "ours")
     ASSERT_TRUE(LanLockAcquire(st, st.CurrentFilePath));
@@ -195,7 +195,7 @@ TEST_P(PackLockTest, WritesOnlyOverOurOwnEstimate) {
   if (c.dialogAnswer >= 0) ui.AnswerModal("LAN_Msg_frm", [&] { st.LanMsgAnswer = c.dialogAnswer; });
 
   EXPECT_EQ(LanLockTestForPack(st), c.packs);
-  if (c.packs) EXPECT_TRUE(LockIsOurs(st, Path("A.$$$")));
+  if (c.packs) { EXPECT_TRUE(LockIsOurs(st, Path("A.$$$"))); }
   ui.ExpectAllAnswered();
 }
 

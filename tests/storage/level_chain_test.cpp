@@ -68,7 +68,7 @@ class LevelChainTest : public ::testing::Test {
     EXPECT_EQ(a.record, b.record);
     EXPECT_EQ(onDisk.records, inMemory.records);
     EXPECT_EQ(onDisk.recNos, inMemory.recNos);
-    if (!b) EXPECT_FALSE(onDisk.records.empty());  // a sheet was read, not merely refused alike
+    if (!b) { EXPECT_FALSE(onDisk.records.empty()); }  // a sheet was read, not merely refused alike
   }
 
   stdfs::path dir_;

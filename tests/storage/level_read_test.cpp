@@ -80,8 +80,8 @@ TEST_P(LevelReadTest, EveryRowPastTheSheetIsBlankAfterARead) {
     EXPECT_EQ(Text(st.SheetRows[1]), Pad("A"));
     EXPECT_EQ(Text(st.SheetRows[2]), Pad("B"));
     for (int r = 0; r <= imax + 1; ++r)
-      if (r != 1 && r != 2) EXPECT_EQ(st.SheetRows[size_t(r)], blank) << r;
-    if (row != 1) EXPECT_EQ(st.RowRecNos[size_t(row)], 0);
+      if (r != 1 && r != 2) { EXPECT_EQ(st.SheetRows[size_t(r)], blank) << r; }
+    if (row != 1) { EXPECT_EQ(st.RowRecNos[size_t(row)], 0); }
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(HelpWindow, OpenedFromAModalDialogItOutlivesTheDialog) {
       dialogSeen = d;
       HelpOpen(st, "SetOption");
       during = Window();
-      if (during) EXPECT_EQ(during->window()->parentWidget(), d);
+      if (during) { EXPECT_EQ(during->window()->parentWidget(), d); }
       d->close();
     });
     return d;
