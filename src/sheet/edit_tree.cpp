@@ -60,7 +60,8 @@ class TreeFiles {
     std::unique_ptr<RecordFile> file;
     std::unique_ptr<FileRecords> source;
     bool linked = false;
-    LevelLinks links;  // the links of the file's records, read once for all its chains
+    bool kept = false;  // the file keeps its links between reads (the record cache): walked over those
+    LevelLinks links;  // else the links of the file's records, read once for all its chains
     LevelFileProblem linkProblem;
   };
 
@@ -116,12 +117,18 @@ class TreeFiles {
       LevelFile& f = files_[static_cast<size_t>(level)];
       if (level > 1 && !f.linked) {
         f.linked = true;
-        f.linkProblem = LevelLinksRead(*src, Hex(), f.links);
+        std::vector<int> walked, nexts;
+        LevelFileProblem ignored;
+        f.kept = src->KeptLinksWalk(Hex(), first, INT_MAX, walked, nexts, ignored);
+        if (!f.kept) f.linkProblem = LevelLinksRead(*src, Hex(), f.links);
       }
-      LevelFileProblem p = level > 1 ? f.linkProblem : LevelFileProblem{};
-      if (!p)
-        p = level == 1 ? ReadSheetChain(*src, true, first, Hex(), INT_MAX, chain)
-                       : ReadSheetChain(*src, f.links, first, INT_MAX, chain);
+      LevelFileProblem p = level > 1 && !f.kept ? f.linkProblem : LevelFileProblem{};
+      if (!p) {
+        if (level == 1 || f.kept)
+          p = ReadSheetChain(*src, level == 1, first, Hex(), INT_MAX, chain);
+        else
+          p = ReadSheetChain(*src, f.links, first, INT_MAX, chain);
+      }
       if (p) Fault(level, p);
     } catch (const RecordFileError& e) {
       Error(level, e.what());

@@ -23,6 +23,25 @@ bool MemoryRecords::Get(int recordNo, std::string& bytes) const {
   return true;
 }
 
+bool MemoryRecords::KeptLinksWalk(bool hex, int first, int maxRecords, std::vector<int>& chain,
+                                  std::vector<int>& nexts, LevelFileProblem& problem) const {
+  chain.clear();
+  nexts.clear();
+  if (!links_ || linksHex_ != hex) {
+    links_.emplace();
+    linksHex_ = hex;
+    linksProblem_ = links_->Read(bytes_, length_, hex);
+  }
+  if (linksProblem_) {
+    problem = linksProblem_;
+    return true;
+  }
+  problem = links_->Walk(first, maxRecords, chain);
+  nexts.reserve(chain.size());
+  for (int n : chain) nexts.push_back(links_->Next(n));
+  return true;
+}
+
 std::int64_t FileRecords::Length() const { return file_.FileLength(); }
 int FileRecords::RecordLength() const { return file_.RecordLength(); }
 bool FileRecords::Get(int recordNo, std::string& bytes) const {
@@ -102,6 +121,18 @@ LevelFileProblem ReadSheetChain(const RecordSource& src, bool topLevel, int firs
   LevelLinks links;
   if (LevelFileProblem p = LevelLinksRead(src, hex, links)) return p;
   return ReadSheetChain(src, links, first, maxRecords, out);
+}
+
+LevelFileProblem SheetChainNumbers(const RecordSource& src, int first, bool hex, int maxRecords,
+                                   std::vector<int>& numbers) {
+  numbers.clear();
+  if (first < 1) return {};
+  std::vector<int> nexts;
+  LevelFileProblem kept;
+  if (src.KeptLinksWalk(hex, first, maxRecords, numbers, nexts, kept)) return kept;
+  LevelLinks links;
+  if (LevelFileProblem p = LevelLinksRead(src, hex, links)) return p;
+  return links.Walk(first, maxRecords, numbers);
 }
 
 LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links, int first, int maxRecords,

@@ -5,6 +5,7 @@
 // numbers, a record naming itself by its position, links inside the file, no
 // loop, no record reached from two sheets; a self-link ends a chain).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,17 +36,25 @@ class RecordSource {
   }
 };
 
-// A level file held in memory.
+// A level file held in memory. The bytes must stay as they are while the
+// source is used: the links of its records, read at its first chain walk,
+// are kept for the next, so that reading many sheets of one file reads its
+// links once.
 class MemoryRecords : public RecordSource {
  public:
   MemoryRecords(std::string_view bytes, int recordLength) : bytes_(bytes), length_(recordLength) {}
   std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
   int RecordLength() const override { return length_; }
   bool Get(int recordNo, std::string& bytes) const override;
+  bool KeptLinksWalk(bool hex, int first, int maxRecords, std::vector<int>& chain, std::vector<int>& nexts,
+                     LevelFileProblem& problem) const override;
 
  private:
   std::string_view bytes_;
   int length_;
+  mutable std::optional<LevelLinks> links_;  // read at the first walk
+  mutable bool linksHex_ = false;
+  mutable LevelFileProblem linksProblem_{};  // why the links could not be read
 };
 
 // A level file on disk.
@@ -87,6 +96,11 @@ struct SheetChain {
 // holds what was read before it.
 LevelFileProblem ReadSheetChain(const RecordSource& src, bool topLevel, int first, bool hex,
                                 int maxRecords, SheetChain& out);
+// The record numbers of a deeper level's sheet from `first` (kNoRecord: no
+// sheet), walked as ReadSheetChain walks it and with the same verdict, for a
+// caller that needs no more of the sheet than where its records lie.
+LevelFileProblem SheetChainNumbers(const RecordSource& src, int first, bool hex, int maxRecords,
+                                   std::vector<int>& numbers);
 // The chain of a deeper level over links read before (`LevelLinksRead` of
 // the same file), for a walk that reads many sheets of one file.
 LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links, int first, int maxRecords,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/sjis_text.h"
@@ -172,6 +174,32 @@ TEST_F(EditTreeTest, ADamagedLevelFileStopsTheWalkWithOneMessage) {
   ui.ExpectAllAnswered();
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Root", "Y11   ", "Y12   "}));
   EXPECT_EQ(ui.Prompts().size(), 2u);
+}
+
+// Level files left unchanged for a while are walked over the links the
+// record cache keeps, files just written over links read for the command:
+// the same tree and the same damage either way.
+TEST_F(EditTreeTest, FilesLeftUnchangedGiveTheSameTreeAndTheSameDamage) {
+  const auto expanded = [&](bool settle) {
+    ThreeLevels();
+    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EditTreeBuild(st);
+    tree.UserToggle("Y12   ");
+    return Nodes();
+  };
+  EXPECT_EQ(expanded(true), expanded(false));
+  EXPECT_TRUE(ui.Prompts().empty());
+
+  const auto damaged = [&](bool settle) {
+    WriteLevel(1, {{' ', 0, 2, 1, "a"}, {' ', 0, 3, 2, "b"}, {'G'}});
+    WriteLevel(2, {{' ', 0, 2, kNoRecord, "x"}, {' ', 0, 1, kNoRecord, "y"}});
+    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ui.AnswerMsgBox(vbOK, "循環");
+    EditTreeBuild(st);
+    ui.ExpectAllAnswered();
+    return Keys();
+  };
+  EXPECT_EQ(damaged(true), damaged(false));
 }
 
 TEST_F(EditTreeTest, AMissingDeeperFileIsReportedOnExpand) {

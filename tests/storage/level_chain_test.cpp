@@ -136,5 +136,56 @@ TEST_F(LevelChainTest, KeptLinksFollowEveryChangeOfTheFile) {
   ExpectSameAsInMemory(p, bytes, 1);
 }
 
+// One level file held in memory, read sheet after sheet through one source
+// (its links read at the first walk and kept): every sheet and every damage
+// as a fresh reading of the same bytes gives them, whatever was read before.
+TEST(MemoryRecordsTest, SheetsReadOneAfterAnotherAreReadAsFreshOnes) {
+  const auto fresh = [](const std::string& bytes, int first, bool hex, SheetChain& out) {
+    const MemoryRecords src(bytes, kLen);
+    out = {};
+    out.recNos.assign(1, first);
+    LevelLinks links;
+    if (LevelFileProblem p = LevelLinksRead(src, hex, links)) return p;
+    return ReadSheetChain(src, links, first, 1001, out);
+  };
+  // Seventeen records: record 1 goes on to "10", record 10 in decimal and
+  // record 16 in hexadecimal.
+  std::vector<std::pair<int, int>> seventeen(17, {N, N});
+  seventeen[0] = {10, N};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"two sheets and a loop", LevelBytes({{3, N}, {N, N}, {2, 5}, {5, N}, {N, N}, {7, N}, {6, N}})},
+      {"chains running into each other", LevelBytes({{3, N}, {3, N}, {N, N}, {2, N}})},
+      {"a next link past the end", LevelBytes({{2, N}, {9, N}, {N, N}})},
+      {"a cut record", LevelBytes({{2, N}, {N, N}}) + "cut"},
+      {"a link read in either base", LevelBytes(seventeen)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MemoryRecords kept(c.bytes, kLen);
+    const int count = static_cast<int>(c.bytes.size()) / kLen;
+    // Every first record, in both bases in turn, twice over.
+    for (int round = 0; round < 2; ++round)
+      for (bool hex : {false, true})
+        for (int first = 1; first <= count + 1; ++first) {
+          SCOPED_TRACE(std::to_string(first) + (hex ? " hex" : " decimal"));
+          SheetChain want, got;
+          const LevelFileProblem a = fresh(c.bytes, first, hex, want);
+          const LevelFileProblem b = ReadSheetChain(kept, false, first, hex, 1001, got);
+          EXPECT_EQ(b.fault, a.fault);
+          EXPECT_EQ(b.record, a.record);
+          EXPECT_EQ(got.records, want.records);
+          EXPECT_EQ(got.recNos, want.recNos);
+          // Where the records lie, without reading them.
+          std::vector<int> numbers;
+          const LevelFileProblem n = SheetChainNumbers(kept, first, hex, 1001, numbers);
+          EXPECT_EQ(n.fault, a.fault);
+          EXPECT_EQ(numbers, std::vector<int>(want.recNos.begin(), want.recNos.begin() + want.records.size()));
+        }
+  }
+}
+
 }  // namespace
 }  // namespace kv

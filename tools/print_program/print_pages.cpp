@@ -19,6 +19,9 @@ class Planner {
       : bytes_(bytes), paths_(paths), job_(job), perPage_(rowsPerPage), len_(recordLength), groups_(layoutGroup) {
     const int levels = static_cast<int>(bytes.size());
     maxLevel_ = static_cast<int>(std::min<long long>(levels, static_cast<long long>(job.level) + job.depth));
+    // One source a level file: the links of its records are read once for
+    // all its sheets.
+    for (std::string_view file : bytes) sources_.emplace_back(file, recordLength);
   }
 
   PrintRun Run() {
@@ -62,8 +65,8 @@ class Planner {
     std::string why;
     if (static_cast<size_t>(level - 1) < bytes_.size()) {
       SheetChain chain;
-      const LevelFileProblem p = ReadSheetChain(MemoryRecords(bytes_[static_cast<size_t>(level - 1)], len_), level == 1,
-                                                first, job_.hex, INT_MAX, chain);
+      const LevelFileProblem p =
+          ReadSheetChain(sources_[static_cast<size_t>(level - 1)], level == 1, first, job_.hex, INT_MAX, chain);
       if (p) {
         why = LevelFaultText(p.fault);
         if (p.record > 0) record = p.record;
@@ -118,19 +121,19 @@ class Planner {
     }
   }
 
-  // The closing record of a planned sheet, found through the checked reader
-  // below level 1 (which reports a chain the plan could not see is wrong).
+  // The closing record of a planned sheet, found below level 1 by the checked
+  // walk of every chain (which reports a chain the plan could not see is
+  // wrong); only the closing record's kind is read.
   int Closing(const PagePlanSheet& p) const {
     if (p.level == 1) {
       const int count = Count(1);
       return count > 0 && Record(1, count)[2] == 'G' ? count : 0;
     }
-    SheetChain chain;
-    const LevelFileProblem problem = ReadSheetChain(MemoryRecords(bytes_[static_cast<size_t>(p.level - 1)], len_), false,
-                                                    p.firstRecord, job_.hex, static_cast<int>(p.rows.size()) + 2, chain);
+    std::vector<int> chain;
+    const LevelFileProblem problem = SheetChainNumbers(sources_[static_cast<size_t>(p.level - 1)], p.firstRecord,
+                                                       job_.hex, static_cast<int>(p.rows.size()) + 2, chain);
     if (problem) Damaged(p.level, p.firstRecord, problem.record);
-    const size_t n = chain.records.size();
-    return n > p.rows.size() && chain.records[n - 1][2] == 'G' ? chain.recNos[n - 1] : 0;
+    return chain.size() > p.rows.size() && Record(p.level, chain.back())[2] == 'G' ? chain.back() : 0;
   }
 
   bool Wanted(int number) const {
@@ -223,6 +226,7 @@ class Planner {
   const int perPage_;
   const int len_;
   const std::vector<int>& groups_;
+  std::vector<MemoryRecords> sources_;  // per level file
   int maxLevel_ = 1;
   PrintRun run_;
   std::vector<const PagePlanSheet*> planOf_;  // per printed sheet
