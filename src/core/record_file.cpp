@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/file_stamp.h"
+#include "core/record_pieces.h"
 
 namespace kv {
 
@@ -488,6 +489,27 @@ bool RecordFile::CachedChainWalk(bool hex, int first, int maxRecords, std::vecto
   nexts.reserve(chain.size());
   for (int n : chain) nexts.push_back(links->Next(n));
   return true;
+}
+
+LevelFileProblem RecordFile::ReadLinks(bool hex, LevelLinks& links) const {
+  if (fd_ < 0) throw RecordFileError("record file is closed: " + path_.string());
+  const std::int64_t size = FileLength();
+  if (size % length_ != 0) {
+    links.Reset(0, hex);
+    return {LevelFault::BadLength, 0};
+  }
+  const std::int64_t records = size / length_;
+  const int count = records > INT_MAX ? INT_MAX : static_cast<int>(records);
+  links.Reset(count, hex);
+  const size_t len = static_cast<size_t>(length_);
+  auto add = [&](const char* bytes, size_t first, size_t n) {
+    links.AddMany(static_cast<int>(first) + 1, bytes, n, len);
+    return 0;
+  };
+  const RecordPiecesRead read = ReadRecordPieces(fd_, static_cast<size_t>(count) * len, len, add);
+  if (read.error != 0) Fail("cannot read", path_, read.error);
+  if (read.records < static_cast<size_t>(count)) return {LevelFault::LinkPastEnd, static_cast<int>(read.records) + 1};
+  return {};
 }
 
 std::int64_t RecordFile::FileLength() const {

@@ -95,6 +95,14 @@ class RecordFile {
   bool CachedChainWalk(bool hex, int first, int maxRecords, std::vector<int>& chain, std::vector<int>& nexts,
                        LevelFileProblem& problem) const;
 
+  // The links of every record of the file (LevelLinks::Read of its bytes),
+  // read in a few large pieces whether or not the file is cached: for a
+  // caller that walks chains of a file it cannot take the cached links of.
+  // BadLength for a file that is not a whole number of records, LinkPastEnd
+  // at the first record missing when the file ends sooner than it measured.
+  // Throws RecordFileError on a read error.
+  LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const;
+
   // Length of the file in bytes, and the number of whole records it holds.
   std::int64_t FileLength() const;
   std::int32_t RecordCount() const;

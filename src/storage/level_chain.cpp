@@ -30,7 +30,7 @@ bool MemoryRecords::KeptLinksWalk(bool hex, int first, int maxRecords, std::vect
   if (!links_ || linksHex_ != hex) {
     links_.emplace();
     linksHex_ = hex;
-    linksProblem_ = links_->Read(bytes_, length_, hex);
+    linksProblem_ = ReadLinks(hex, *links_);
   }
   if (linksProblem_) {
     problem = linksProblem_;
@@ -67,19 +67,29 @@ LevelFileProblem CountRecords(const RecordSource& src, int& count) {
   return {};
 }
 
-LevelFileProblem LevelLinksRead(const RecordSource& src, bool hex, LevelLinks& links) {
+LevelFileProblem RecordSource::ReadLinks(bool hex, LevelLinks& links) const {
   int count = 0;
-  if (LevelFileProblem p = CountRecords(src, count)) {
+  if (LevelFileProblem p = CountRecords(*this, count)) {
     links.Reset(0, hex);
     return p;
   }
   links.Reset(count, hex);
   std::string rec;
   for (int n = 1; n <= count; ++n) {
-    if (!src.Get(n, rec)) return {LevelFault::LinkPastEnd, n};
+    if (!Get(n, rec)) return {LevelFault::LinkPastEnd, n};
     links.Add(n, rec);
   }
   return {};
+}
+
+LevelFileProblem MemoryRecords::ReadLinks(bool hex, LevelLinks& links) const {
+  return links.Read(bytes_, length_, hex);
+}
+
+LevelFileProblem FileRecords::ReadLinks(bool hex, LevelLinks& links) const { return file_.ReadLinks(hex, links); }
+
+LevelFileProblem LevelLinksRead(const RecordSource& src, bool hex, LevelLinks& links) {
+  return src.ReadLinks(hex, links);
 }
 
 namespace {

@@ -34,6 +34,9 @@ class RecordSource {
                              std::vector<int>& /*nexts*/, LevelFileProblem& /*problem*/) const {
     return false;
   }
+  // The links of every record (LevelLinksRead); by default read record by
+  // record.
+  virtual LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const;
 };
 
 // A level file held in memory. The bytes must stay as they are while the
@@ -48,6 +51,7 @@ class MemoryRecords : public RecordSource {
   bool Get(int recordNo, std::string& bytes) const override;
   bool KeptLinksWalk(bool hex, int first, int maxRecords, std::vector<int>& chain, std::vector<int>& nexts,
                      LevelFileProblem& problem) const override;
+  LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const override;
 
  private:
   std::string_view bytes_;
@@ -67,6 +71,8 @@ class FileRecords : public RecordSource {
   size_t GetMany(const std::vector<int>& recordNos, std::vector<std::string>& out) const override;
   bool KeptLinksWalk(bool hex, int first, int maxRecords, std::vector<int>& chain, std::vector<int>& nexts,
                      LevelFileProblem& problem) const override;
+  // Read in large pieces, not record by record.
+  LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const override;
 
  private:
   const RecordFile& file_;

@@ -1,6 +1,7 @@
-// Sheets read out of level files on disk, whose links are read once and kept
-// with the file's cached blocks: the same records and the same damage as a
-// read of the same bytes held in memory, also after the file changed.
+// Sheets read out of level files on disk, whose links are read whole or, once
+// the file is cached, kept with its cached blocks: the same records and the
+// same damage as a read of the same bytes held in memory, also after the file
+// changed.
 #include "storage/level_chain.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,11 @@ TEST_F(LevelChainTest, SheetsOfACachedFileAreReadAsTheBytesSay) {
   };
   std::vector<stdfs::path> paths;
   for (const auto& c : cases) paths.push_back(Write(std::string(c.name) + ".Y2", c.bytes));
+  // Just written, the files are not cached: their links are read whole.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].name) + ", just written");
+    ExpectSameAsInMemory(paths[i], cases[i].bytes, cases[i].first);
+  }
   Settle();
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
