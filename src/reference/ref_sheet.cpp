@@ -234,8 +234,11 @@ bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
   if (level < 1 || level > kMaxLevels) return false;
   st.ui.SetBusyPointer(true);
   const int imax = SheetRowLimit(st);
-  const std::string blank(static_cast<size_t>(std::max(st.DataLen, 0)), ' ');
-  st.RefSheetRows.assign(static_cast<size_t>(imax) + 2, blank);
+  const size_t len = static_cast<size_t>(std::max(st.DataLen, 0));
+  const std::string blank(len, ' ');
+  // The rows are filled below: the read's records taken over, every other
+  // row blanked (most already are, and looking costs less than writing).
+  st.RefSheetRows.resize(static_cast<size_t>(imax) + 2);
   st.RefUsedRows = 0;
   st.RefTotalRecord = FitRecord(st.TotalRecordDefaults[level], st.DataLen);
   st.RefSheetObjNo.clear();
@@ -248,7 +251,15 @@ bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
   SheetChain chain;
   const bool ok = ReadRows(st, level, imax, chain);
   int used = std::min(static_cast<int>(chain.records.size()), imax + 1);
-  for (int i = 1; i <= used; ++i) st.RefSheetRows[static_cast<size_t>(i)] = FitRecord(chain.records[i - 1], st.DataLen);
+  for (int i = 1; i <= used; ++i) {
+    std::string& rec = chain.records[static_cast<size_t>(i) - 1];
+    if (rec.size() == len)
+      st.RefSheetRows[static_cast<size_t>(i)].swap(rec);
+    else
+      st.RefSheetRows[static_cast<size_t>(i)] = FitRecord(rec, st.DataLen);
+  }
+  for (size_t i = 0; i < st.RefSheetRows.size(); ++i)
+    if ((i == 0 || i > static_cast<size_t>(used)) && st.RefSheetRows[i] != blank) st.RefSheetRows[i] = blank;
   if (used > 0 && RecordByte(st.RefSheetRows[static_cast<size_t>(used)], kKindPos) == kClosingKind) {
     st.RefTotalRecord = st.RefSheetRows[static_cast<size_t>(used)];
     st.RefSheetRows[static_cast<size_t>(used)] = blank;

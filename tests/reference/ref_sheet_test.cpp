@@ -64,6 +64,20 @@ TEST_F(RefSheet, ASheetWithoutClosingRecordShowsNoTotalsOrObjectsOfTheSheetBefor
   EXPECT_EQ(grid.CellText(1, 2), "");
 }
 
+TEST_F(RefSheet, EveryRowPastAShorterSheetIsBlankAgain) {
+  WriteRefLevel(1, {{' ', 0, 0, 1, "a"}, {' ', 0, 0, kNoRecord, "b"}, {' ', 0, 0, kNoRecord, "c"}, {'G'}}, "R");
+  WriteRefLevel(2, {{' ', 0, kNoRecord, kNoRecord, "lone"}}, "R");
+  Read(1);
+  ASSERT_EQ(st.RefUsedRows, 3);
+  st.RefParentRows[1] = st.RefSheetRows[1];
+  Read(2);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"lone"}));
+  const std::string blank(static_cast<size_t>(st.DataLen), ' ');
+  ASSERT_EQ(st.RefSheetRows.size(), static_cast<size_t>(st.Imax) + 2);
+  for (size_t r = 0; r < st.RefSheetRows.size(); ++r)
+    if (r != 1) { EXPECT_EQ(st.RefSheetRows[r], blank) << r; }
+}
+
 TEST_F(RefSheet, DamageIsReportedOnceAndTheRowsBeforeItAreShown) {
   // A loop: 1 -> 2 -> 1.
   WriteRefLevel(1, {{' ', 0, 0, 1, "a"}, {'G'}}, "R");
