@@ -16,6 +16,26 @@
 
 namespace kv {
 
+namespace {
+
+// No byte of the text is 0x80 or above (no Shift-JIS lead byte, no
+// half-width katakana): eight bytes at a time, the last eight read where
+// they end with the text.
+bool SingleByteOnly(std::string_view s) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  if (s.size() < sizeof(std::uint64_t))
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::uint64_t any = 0, word = 0;
+  for (size_t i = 0; i + sizeof word <= s.size(); i += sizeof word) {
+    std::memcpy(&word, s.data() + i, sizeof word);
+    any |= word;
+  }
+  std::memcpy(&word, s.data() + s.size() - sizeof word, sizeof word);
+  return ((any | word) & kHighBits) == 0;
+}
+
+}  // namespace
+
 int CalcColumns(const ProgramState& st, int level) {
   if (level < 1 || level > kMaxLevels) return 0;
   return std::clamp(st.ColCount[level], 0, kMaxColumns);
@@ -37,7 +57,7 @@ std::string_view CellTrimmed(const ProgramState& st, std::string_view rec, int l
 }
 
 FixedSum CellValue(const ProgramState& st, std::string_view rec, int level, int col) {
-  return FixedSum::Parse(CellBytes(st, rec, level, col));
+  return FixedSum::ParseCell(rec, CellBytes(st, rec, level, col));
 }
 
 std::string FitToColumn(const ProgramState& st, int level, int col, std::string text) {
@@ -70,7 +90,7 @@ void StoreCell(const ProgramState& st, std::string& rec, int level, int col, std
   const bool whole = start >= 1 && static_cast<int>(width) == st.ColWidth[level][col] &&
                      rec.size() >= static_cast<size_t>(std::max(st.DataLen, 0)) &&
                      static_cast<size_t>(start) - 1 + width <= rec.size() &&
-                     std::all_of(fitted.begin(), fitted.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                     SingleByteOnly(fitted);
   if (whole && width > 0) {
     fitted.copy(rec.data() + (static_cast<size_t>(start) - 1), width);
     return;

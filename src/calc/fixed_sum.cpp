@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calc/blank_runs.h"
+#include "core/cell_digits.h"
 #include "core/number_scan.h"
 
 namespace kv {
@@ -38,7 +39,7 @@ constexpr __int128 Bound() { return Pow10(kMaxWholeDigits + 4); }
 // The common cell: blanks, an optional sign, at most 20 digits, an optional
 // "." and at most four digits, then the end or a character that cannot
 // continue the number. False for anything else (read the long way).
-bool ParseCell(std::string_view text, __int128& raw) {
+bool ReadCellText(std::string_view text, __int128& raw) {
   size_t i = LeadingBlanks(text);  // cells are right-aligned
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -81,7 +82,7 @@ bool ParseCell(std::string_view text, __int128& raw) {
 }  // namespace
 
 FixedSum FixedSum::Parse(std::string_view text) {
-  if (__int128 raw = 0; ParseCell(text, raw)) return FixedSum(raw);
+  if (__int128 raw = 0; ReadCellText(text, raw)) return FixedSum(raw);
   const ScannedNumber n = ScanNumber(text);
   if (n.IsZero()) return {};
   // value = digits x 10^exponent; raw = value x 10^4.
@@ -103,6 +104,15 @@ FixedSum FixedSum::Parse(std::string_view text) {
     }
   }
   return FixedSum(n.negative ? -raw : raw);
+}
+
+FixedSum FixedSum::ParseCell(std::string_view record, std::string_view cell) {
+  static constexpr std::int64_t kToScale[] = {10000, 1000, 100, 10, 1};
+  if (CellDigits n; ReadUsualCellDigits(record, cell, n) && n.scale <= 4) {
+    const __int128 raw = static_cast<__int128>(n.digits) * kToScale[n.scale];
+    return FixedSum(n.negative ? -raw : raw);
+  }
+  return Parse(cell);
 }
 
 FixedSum FixedSum::Times(Currency rate) const {

@@ -18,6 +18,10 @@ class FixedSum {
   // point, digits, exponent), rounded to four decimals with halves to the
   // even digit; a text that is no number (blanks, an overflow mark) reads 0.
   static FixedSum Parse(std::string_view text);
+  // Parse of a cell that lies inside `record`, the usual form of a number
+  // (CellDigits) read at once: the 16 bytes of the record before the cell's
+  // end may be read.
+  static FixedSum ParseCell(std::string_view record, std::string_view cell);
 
   bool IsZero() const { return raw_ == 0; }
   FixedSum& operator+=(FixedSum b) {

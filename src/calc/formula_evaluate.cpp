@@ -14,6 +14,7 @@
 #include "state/program_state.h"
 #include "calc/blank_runs.h"
 #include "calc/formula_chars.h"
+#include "core/cell_digits.h"
 #include "core/column_letter.h"
 #include "core/currency.h"
 #include "core/number_text.h"
@@ -554,6 +555,15 @@ std::optional<PlainDigits> ReadPlainDigits(std::basic_string_view<Char> s, bool 
   return v;
 }
 
+// ReadPlainDigits of a cell that lies inside `record`, its usual form read
+// at once (CellDigits; the 16 bytes of the record before the cell's end may
+// be read).
+std::optional<PlainDigits> CellPlainDigits(std::string_view record, std::string_view cell) {
+  if (CellDigits n; ReadUsualCellDigits(record, cell, n))
+    return PlainDigits{n.negative, static_cast<std::int64_t>(n.digits), n.scale};
+  return ReadPlainDigits(cell, true);
+}
+
 std::optional<ProductSumForm> ProductSumOf(std::u16string_view text, const std::vector<Token>& tokens) {
   ProductSumForm form;
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -828,6 +838,36 @@ __int128 Pow10(int n) {
   return kPowers[static_cast<size_t>(n)];
 }
 
+// A cell of the record by its column, as FormValue reads it.
+std::string_view FormCell(const ProgramState& st, int level, std::string_view record, int col) {
+  const size_t start = static_cast<size_t>(std::max(st.ColStart[level][col], 1)) - 1;
+  const size_t width = static_cast<size_t>(std::max(st.ColWidth[level][col], 0));
+  return start < record.size() ? record.substr(start, width) : std::string_view{};
+}
+
+// The usual row definition, the product of two cells ("[[D*[[F") whose
+// decimals together are at most four, each cell read in one piece: the
+// value FormValue gives, without its general steps. Empty where it is not
+// that case (FormValue then answers).
+std::optional<Currency> TwoCellProduct(const ProgramState& st, int level, std::string_view record,
+                                       const ProductSumForm::Term& term) {
+  const ProductSumForm::Factor& f0 = term.factors[0];
+  const ProductSumForm::Factor& f1 = term.factors[1];
+  if (f0.col == 0 || f1.col == 0 || f0.col > st.ColCount[level] || f1.col > st.ColCount[level]) return std::nullopt;
+  CellDigits a, b;
+  if (!ReadUsualCellDigits(record, FormCell(st, level, record, f0.col), a) ||
+      !ReadUsualCellDigits(record, FormCell(st, level, record, f1.col), b) || a.scale + b.scale > 4)
+    return std::nullopt;
+  // Two cells of at most 16 digits: the product fits in 128 bits.
+  const unsigned __int128 product = static_cast<unsigned __int128>(a.digits) * b.digits;
+  if (product == 0) return Currency::FromRaw(0);
+  const unsigned __int128 raw = product * static_cast<std::uint64_t>(Pow10(4 - a.scale - b.scale));
+  if (raw > static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  const bool negative = (f0.negative ^ f1.negative ^ a.negative ^ b.negative) != 0;
+  const auto magnitude = static_cast<std::int64_t>(raw);
+  return Currency::FromRaw(negative ? -magnitude : magnitude);
+}
+
 // The value of a product-sum form on a record, as the general evaluation
 // computes it: each product exact (at most 20 decimals and 38 digits, else
 // empty), a product below 0.0001 in size left out, the sum rounded to four
@@ -837,6 +877,8 @@ std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ct
                                   const ProductSumForm& form) {
   const int level = ctx.level;
   if (level < 1 || level > 8) return std::nullopt;
+  if (form.count == 1 && form.terms[0].count == 2)
+    if (std::optional<Currency> value = TwoCellProduct(st, level, record, form.terms[0])) return value;
   constexpr int kMaxDecimals = 20;
   __int128 sum = 0;
   int sumScale = 0;
@@ -852,10 +894,7 @@ std::optional<Currency> FormValue(const ProgramState& st, const LevelContext& ct
       negative ^= f.negative;
       if (f.col != 0) {
         if (f.col > st.ColCount[level]) return std::nullopt;
-        const size_t start = static_cast<size_t>(std::max(st.ColStart[level][f.col], 1)) - 1;
-        const size_t width = static_cast<size_t>(std::max(st.ColWidth[level][f.col], 0));
-        const std::string_view cell = start < record.size() ? record.substr(start, width) : std::string_view{};
-        const std::optional<PlainDigits> v = ReadPlainDigits(cell, true);
+        const std::optional<PlainDigits> v = CellPlainDigits(record, FormCell(st, level, record, f.col));
         if (!v) return std::nullopt;
         digits = v->digits;
         decimals = v->scale;

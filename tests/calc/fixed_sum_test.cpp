@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace kv {
@@ -60,6 +61,22 @@ TEST(FixedSumParse, CellsReadTheirValue) {
   }
   // Beyond 20 whole digits the value is held at the bound, read either way.
   EXPECT_EQ(FixedSum::Parse("123456789012345678901").ToText(), FixedSum::Parse("999999999999999999999").ToText());
+}
+
+// A cell read inside its record, its usual form in one piece, reads what
+// the general reading gives: the cases above and random cells of every
+// width.
+TEST(FixedSumParse, CellsInARecordReadAsTheirTextAlone) {
+  std::mt19937 gen(11);
+  const std::string alphabet = "   0123456789-.+xE";
+  for (int n = 0; n < 100000; ++n) {
+    const size_t width = 1 + gen() % 18;
+    std::string cell;
+    for (size_t i = 0; i < width; ++i) cell += n % 2 ? alphabet[gen() % alphabet.size()] : "  0123456789."[gen() % 13];
+    const std::string record = std::string(1 + gen() % 20, '9') + cell + std::string(gen() % 3, '8');
+    const std::string_view inside = std::string_view(record).substr(record.find(cell), cell.size());
+    ASSERT_EQ(FixedSum::ParseCell(record, inside).ToText(), FixedSum::Parse(cell).ToText()) << '"' << cell << '"';
+  }
 }
 
 // Sums written back as text: the shortest form, any size the sums hold.
