@@ -152,12 +152,26 @@ class SheetCalc {
     // the same bytes again; only the library's variables are set for it.
     const bool settledRows = SettledRows(result);
     const std::vector<int> numeric = NumericColumns(st_, level_);
+    // Rows whose only effect on the library is to set its column variables
+    // from their cells wait here: nothing reads those variables until the
+    // next row is propagated or the column is done, and each such row sets
+    // all of them. Then the last one's are set, or, when a cell of it is more
+    // than a number (RowVariablesPlain), every waiting row's in order.
+    std::vector<int>& waiting = variableRows_;
+    waiting.clear();
+    auto setWaitingVariables = [&] {
+      if (waiting.empty()) return;
+      const size_t last = waiting.size() - 1;
+      const size_t from = RowVariablesPlain(st_, level_, Row(waiting[last]), numeric) ? last : 0;
+      for (size_t i = from; i <= last; ++i) RowVariablesSet(st_, level_, Row(waiting[i]), numeric);
+      waiting.clear();
+    };
     for (int r = 1; r <= rows_; ++r) {
       std::string& rec = Row(r);
       if (static_cast<size_t>(r) < answered_.size() && answered_[static_cast<size_t>(r)]) {
         // Its answer, as evaluating it again would leave it.
         st_.FormulaRangeSign = 0;
-        RowVariablesSet(st_, level_, rec, numeric);
+        waiting.push_back(r);
         continue;
       }
       if (Kind(rec) != kKindItem) continue;
@@ -165,10 +179,11 @@ class SheetCalc {
       if (text.empty()) continue;
       const std::string fitted = RefitToColumn(st_, level_, result, Evaluate(rec, text, result));
       if (settledRows && fitted == CellBytes(st_, rec, level_, result)) {
-        RowVariablesSet(st_, level_, rec, numeric);
+        waiting.push_back(r);
         continue;
       }
       StoreCell(st_, rec, level_, result, fitted);
+      setWaitingVariables();
       if (grid == nullptr) {
         RowFormulaCalc(st_, Ctx(), r, rec, result, false);
         continue;
@@ -185,6 +200,7 @@ class SheetCalc {
       RowFormulaCalc(st_, Ctx(), r, rec, result, true, true);
       if (r < repaintFirst_ || r > repaintLast_) RowNumbersDisplay(st_, *grid, r);
     }
+    setWaitingVariables();
   }
 
   // Whether the rows RowCalc has just computed are settled for a change of
@@ -317,6 +333,7 @@ class SheetCalc {
   const bool paint_;
   const std::string_view parent_;
   std::vector<bool> answered_;  // rows whose formula answer RowCalc stored (RowCalcNotingAnswer)
+  std::vector<int> variableRows_;  // FormulaColumn's rows whose variables wait to be set
   int repaintFirst_ = 1;  // rows CalcRowsDisplay repaints; none unless painting
   int repaintLast_ = 0;
 };

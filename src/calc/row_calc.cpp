@@ -295,6 +295,15 @@ void RowVariablesSet(ProgramState& st, int level, std::string_view rec, const st
   for (int c : numericColumns) SetColumnVariable(st, c, CellTrimmed(st, rec, level, c));
 }
 
+bool RowVariablesPlain(const ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns) {
+  for (int c : numericColumns) {
+    const std::string_view text = CellTrimmed(st, rec, level, c);
+    if (!text.empty() && !IsOverflowMark(text) && !(Calc2ColumnOf(ColumnReference(c)) != 0 && Calc2IsPlainNumber(text)))
+      return false;
+  }
+  return true;
+}
+
 // A row definition RowCalc evaluates and the columns it reads.
 struct EvaluatedDefinition {
   int col;

@@ -97,6 +97,10 @@ void RowVariablesSet(ProgramState& st, int level, std::string_view rec);
 void RowVariablesSet(ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns);
 // The numeric columns of the level, in column order.
 std::vector<int> NumericColumns(const ProgramState& st, int level);
+// Whether RowVariablesSet of the row sets every variable from its own cell
+// alone (a blank, an overflow mark or a plain number: Calc2IsPlainNumber):
+// the variables are then the same whatever rows set them before.
+bool RowVariablesPlain(const ProgramState& st, int level, std::string_view rec, const std::vector<int>& numericColumns);
 
 // True when RowFormulaCalc for `changedCol`, on an item row that RowCalc has
 // just computed and that nothing changed since (the answer stored into

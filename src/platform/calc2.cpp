@@ -224,12 +224,10 @@ int Calc2ColumnOf(std::string_view name) {
   return 0;
 }
 
-bool Calc2SetNumber(Calc2Variables& vars, std::string_view name, std::string_view number) {
+bool Calc2IsPlainNumber(std::string_view number) {
   constexpr size_t kMaxPlainLength = 30;  // far inside the range and the answer buffer
   if (number.size() > kMaxPlainLength) return false;
-  const std::string_view whole = number;
-  const bool negative = !number.empty() && number.front() == '-';
-  if (negative) number.remove_prefix(1);
+  if (!number.empty() && number.front() == '-') number.remove_prefix(1);
   bool point = false, digits = false;
   for (char c : number) {
     if (IsDigit(static_cast<unsigned char>(c))) {
@@ -240,18 +238,22 @@ bool Calc2SetNumber(Calc2Variables& vars, std::string_view name, std::string_vie
       return false;
     }
   }
-  if (!digits) return false;
+  return digits;
+}
+
+bool Calc2SetNumber(Calc2Variables& vars, std::string_view name, std::string_view number) {
+  if (!Calc2IsPlainNumber(number)) return false;
   if (const int col = Calc2ColumnOf(name); col != 0) {
     // Kept as text: most column variables are set for every row and never
     // read by an expression.
     Calc2ColumnSlot& slot = vars.columns[static_cast<size_t>(col)];
     slot.state = Calc2ColumnSlot::State::Text;
-    slot.length = static_cast<unsigned char>(whole.size());
-    std::copy(whole.begin(), whole.end(), slot.text.begin());
+    slot.length = static_cast<unsigned char>(number.size());
+    std::copy(number.begin(), number.end(), slot.text.begin());
     return true;
   }
   // The number read and signed as the statement's factor reads it.
-  std::optional<ExactDecimal> value = PlainValue(whole);
+  std::optional<ExactDecimal> value = PlainValue(number);
   if (!value) return false;
   Store(vars, name, *value);
   return true;

@@ -62,6 +62,11 @@ int Calc2(Calc2Variables& vars, std::string_view expression, std::string& result
 // this way.
 bool Calc2SetNumber(Calc2Variables& vars, std::string_view name, std::string_view number);
 
+// Whether Calc2SetNumber stores `number` as a column variable's value (the
+// plain number texts above): such a value replaces the variable whatever it
+// held, without reading any other.
+bool Calc2IsPlainNumber(std::string_view number);
+
 // Clears the variables. Answers 1.
 int Calc2Init(Calc2Variables& vars);
 

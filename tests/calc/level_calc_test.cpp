@@ -307,6 +307,8 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
       {"a definition of the answer column", "[[C*[[D", "", "", {"12.5*4", "", "7"}, "[[D/100"},
       // The library takes a price that is no plain number as a statement.
       {"prices no plain numbers", "[[C*[[D", "[[E/2", "", {"7", "8", "", "9", "4", "5"}, "", {"1 2", "", "12", "-3", "7.5", "x"}},
+      {"a last price that reads the quantity", "[[C*[[D", "", "", {"7", "8", "9"}, "", {"x", "1+1", "[[C+1"}},
+      {"a plain last price after others", "[[C*[[D", "", "", {"7", "8", "9"}, "", {"x", "[[C+1", "5"}},
   };
   for (const Case& c : cases) {
     Layout(1, {{"名称", "C", 6}, {"計算式", "S", 12}, {"数量", "A2", 10, c.quantityDef}, {"単価", "0", 10},
