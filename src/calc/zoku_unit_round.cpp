@@ -35,7 +35,7 @@ std::string UnitRoundedBy(std::int64_t factor, std::string v) {
   // unit of 100 is 300); the rounded value is a whole multiple of the unit.
   if (const std::optional<std::int64_t> whole = UnitRoundedWhole(factor, v)) return std::to_string(*whole);
   const size_t digits = !v.empty() && v.front() == '-' ? 1 : 0;
-  if (v.size() > digits && v[digits] == '.') v.insert(digits, "0");  // ".5" is 0.5
+  if (v.size() > digits && v[digits] == '.') v.insert(v.begin() + static_cast<std::ptrdiff_t>(digits), '0');  // ".5" is 0.5
   std::string rounded = RoundUpToUnit(v, factor);
   if (const size_t dot = rounded.find('.'); dot != std::string::npos) rounded.erase(dot);
   return rounded;
