@@ -2,16 +2,95 @@
 
 #include <system_error>
 
+#include "platform/lazy_library.h"
+
 namespace kv {
 
 // ---- SQLite ----
+
+namespace {
+
+// SQLite, opened when a database is first opened (platform/lazy_library.h),
+// so the program does not load and relocate it at every start. The calls
+// below reach it through the functions Lq_<name>, which the names are mapped
+// to after them.
+LazyLibrary sqlite(KORVANE_SQLITE_FILE);
+
+// Only sqlite3_open_v2 may meet a library that is not there: it then fails as
+// a file that cannot be opened, no handle is made, and nothing else is called
+// (the calls below are made on a handle only).
+int Lq_sqlite3_open_v2(const char* path, sqlite3** db, int flags, const char* vfs) {
+  static auto* f = sqlite.Function<decltype(::sqlite3_open_v2)>("sqlite3_open_v2");
+  if (!f) {
+    *db = nullptr;
+    return SQLITE_CANTOPEN;
+  }
+  return f(path, db, flags, vfs);
+}
+
+#define KV_SQLITE_FN(ret, name, params, args)                    \
+  ret Lq_##name params {                                         \
+    static auto* f = sqlite.Function<decltype(::name)>(#name);   \
+    return f args;                                               \
+  }
+KV_SQLITE_FN(int, sqlite3_close, (sqlite3* db), (db))
+KV_SQLITE_FN(int, sqlite3_exec,
+             (sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**), void* arg, char** error),
+             (db, sql, callback, arg, error))
+KV_SQLITE_FN(void, sqlite3_free, (void* p), (p))
+KV_SQLITE_FN(const char*, sqlite3_errmsg, (sqlite3* db), (db))
+KV_SQLITE_FN(int, sqlite3_prepare_v2,
+             (sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const char** tail),
+             (db, sql, bytes, stmt, tail))
+KV_SQLITE_FN(int, sqlite3_finalize, (sqlite3_stmt* stmt), (stmt))
+KV_SQLITE_FN(int, sqlite3_bind_text,
+             (sqlite3_stmt* stmt, int i, const char* text, int bytes, void (*destructor)(void*)),
+             (stmt, i, text, bytes, destructor))
+KV_SQLITE_FN(int, sqlite3_bind_blob,
+             (sqlite3_stmt* stmt, int i, const void* data, int bytes, void (*destructor)(void*)),
+             (stmt, i, data, bytes, destructor))
+KV_SQLITE_FN(int, sqlite3_step, (sqlite3_stmt* stmt), (stmt))
+KV_SQLITE_FN(int, sqlite3_reset, (sqlite3_stmt* stmt), (stmt))
+KV_SQLITE_FN(const void*, sqlite3_column_blob, (sqlite3_stmt* stmt, int i), (stmt, i))
+KV_SQLITE_FN(int, sqlite3_column_bytes, (sqlite3_stmt* stmt, int i), (stmt, i))
+KV_SQLITE_FN(int, sqlite3_column_int, (sqlite3_stmt* stmt, int i), (stmt, i))
+KV_SQLITE_FN(int, sqlite3_column_count, (sqlite3_stmt* stmt), (stmt))
+KV_SQLITE_FN(const char*, sqlite3_column_name, (sqlite3_stmt* stmt, int i), (stmt, i))
+#undef KV_SQLITE_FN
+
+// Sets one option of a database without a value to take back (the variadic
+// call's only form the program uses).
+int Lq_sqlite3_db_config(sqlite3* db, int option, int value, int* result) {
+  static auto* f = sqlite.Function<decltype(::sqlite3_db_config)>("sqlite3_db_config");
+  return f(db, option, value, result);
+}
+
+}  // namespace
+
+#define sqlite3_open_v2 Lq_sqlite3_open_v2
+#define sqlite3_close Lq_sqlite3_close
+#define sqlite3_exec Lq_sqlite3_exec
+#define sqlite3_free Lq_sqlite3_free
+#define sqlite3_errmsg Lq_sqlite3_errmsg
+#define sqlite3_prepare_v2 Lq_sqlite3_prepare_v2
+#define sqlite3_finalize Lq_sqlite3_finalize
+#define sqlite3_bind_text Lq_sqlite3_bind_text
+#define sqlite3_bind_blob Lq_sqlite3_bind_blob
+#define sqlite3_step Lq_sqlite3_step
+#define sqlite3_reset Lq_sqlite3_reset
+#define sqlite3_column_blob Lq_sqlite3_column_blob
+#define sqlite3_column_bytes Lq_sqlite3_column_bytes
+#define sqlite3_column_int Lq_sqlite3_column_int
+#define sqlite3_column_count Lq_sqlite3_column_count
+#define sqlite3_column_name Lq_sqlite3_column_name
+#define sqlite3_db_config Lq_sqlite3_db_config
 
 SqliteDb::SqliteDb(const std::filesystem::path& path, SqliteOpen mode) {
   const int flags = mode == SqliteOpen::ReadOnly    ? SQLITE_OPEN_READONLY
                     : mode == SqliteOpen::ReadWrite ? SQLITE_OPEN_READWRITE
                                                     : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
+    if (db_ != nullptr) sqlite3_close(db_);
     db_ = nullptr;
     return;
   }
@@ -20,7 +99,9 @@ SqliteDb::SqliteDb(const std::filesystem::path& path, SqliteOpen mode) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(db_); }
+SqliteDb::~SqliteDb() {
+  if (db_ != nullptr) sqlite3_close(db_);
+}
 
 bool SqliteDb::Exec(const std::string& sql, std::string& error) {
   if (db_ == nullptr) {
@@ -40,15 +121,19 @@ SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) {
   if (db == nullptr || sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+}
 
 bool SqliteStatement::Bind(int i, std::string_view text) {
-  return sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+  return stmt_ != nullptr &&
+         sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 bool SqliteStatement::BindBlob(int i, std::string_view bytes) {
   // An empty BLOB, not NULL, for an empty value.
-  return sqlite3_bind_blob(stmt_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+  return stmt_ != nullptr &&
+         sqlite3_bind_blob(stmt_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
                            SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
@@ -62,14 +147,16 @@ bool SqliteStatement::Run() {
 }
 
 std::string SqliteStatement::Column(int i) const {
+  if (stmt_ == nullptr) return {};
   const void* data = sqlite3_column_blob(stmt_, i);
   const int n = sqlite3_column_bytes(stmt_, i);
   return data != nullptr ? std::string(static_cast<const char*>(data), static_cast<size_t>(n)) : std::string();
 }
 
-int SqliteStatement::ColumnInt(int i) const { return sqlite3_column_int(stmt_, i); }
+int SqliteStatement::ColumnInt(int i) const { return stmt_ != nullptr ? sqlite3_column_int(stmt_, i) : 0; }
 
 int SqliteStatement::ColumnIndex(std::string_view name) const {
+  if (stmt_ == nullptr) return -1;
   for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
     if (name == sqlite3_column_name(stmt_, i)) return i;
   return -1;
