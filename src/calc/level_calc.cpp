@@ -105,9 +105,17 @@ class SheetCalc {
       const bool note = SettledRows(f + 1) && !RowDefinitionWrites(st_, level_, f + 1);
       const std::uint64_t overwritten = AnswersOverwrittenUnread(st_, level_);
       const RowCalcPlan plan = RowCalcPlanOf(st_, level_);
+      // The formula texts RowCalc found blank stay blank unless a row
+      // definition writes the formula column.
+      const bool blankStays = !RowDefinitionWrites(st_, level_, f);
       answered_.assign(static_cast<size_t>(rows_) + 1, false);
-      for (int r = 1; r <= rows_; ++r)
-        answered_[static_cast<size_t>(r)] = RowCalcNotingAnswer(st_, Ctx(), Row(r), plan, note ? f : 0, overwritten);
+      blank_.assign(static_cast<size_t>(rows_) + 1, false);
+      for (int r = 1; r <= rows_; ++r) {
+        bool blank = false;
+        answered_[static_cast<size_t>(r)] =
+            RowCalcNotingAnswer(st_, Ctx(), Row(r), plan, note ? f : 0, overwritten, &blank);
+        blank_[static_cast<size_t>(r)] = blank && blankStays;
+      }
     }
     FormulaColumn();
     const std::vector<KeihiEntry> keihi = st_.SystemKind == 1 ? KeihiEntries(st_) : std::vector<KeihiEntry>();
@@ -174,7 +182,7 @@ class SheetCalc {
         waiting.push_back(r);
         continue;
       }
-      if (Kind(rec) != kKindItem) continue;
+      if (Kind(rec) != kKindItem || (static_cast<size_t>(r) < blank_.size() && blank_[static_cast<size_t>(r)])) continue;
       const std::string_view text = CellTrimmed(st_, rec, level_, f);
       if (text.empty()) continue;
       const std::string fitted = RefitToColumn(st_, level_, result, Evaluate(rec, text, result));
@@ -333,6 +341,7 @@ class SheetCalc {
   const bool paint_;
   const std::string_view parent_;
   std::vector<bool> answered_;  // rows whose formula answer RowCalc stored (RowCalcNotingAnswer)
+  std::vector<bool> blank_;  // rows whose formula text RowCalc found blank, and no definition writes
   std::vector<int> variableRows_;  // FormulaColumn's rows whose variables wait to be set
   int repaintFirst_ = 1;  // rows CalcRowsDisplay repaints; none unless painting
   int repaintLast_ = 0;

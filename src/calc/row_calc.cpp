@@ -77,6 +77,39 @@ CustomerSplit CustomerSplitOf(const ProgramState& st, std::string_view rec, int 
   return first ? CustomerSplit{kCustomerFirstCol, kCustomerSecondCol} : CustomerSplit{kCustomerSecondCol, kCustomerFirstCol};
 }
 
+// NumFitColumn of a formula's answer: the quantity formulas give the same
+// few answers over and over ("2.5", "10"), each fitted to the same column,
+// so the last fitting of each answer and column is kept (a table of fixed
+// size by a hash of both; a place another takes is fitted again).
+std::string_view FittedAnswer(std::string_view answer, const NumColumn& col) {
+  struct Kept {
+    NumColumn col;
+    std::uint8_t answerLength = 0;  // 0: empty place
+    std::uint8_t fittedLength = 0;
+    std::array<char, 24> answer;
+    std::array<char, 32> fitted;
+  };
+  thread_local std::array<Kept, 512> kept{};
+  thread_local std::string fitted;
+  const auto same = [&](const Kept& k) {
+    return k.answerLength == answer.size() && k.col.width == col.width && k.col.decimals == col.decimals &&
+           k.col.wholeNumber == col.wholeNumber && k.col.zero == col.zero &&
+           std::string_view(k.answer.data(), k.answerLength) == answer;
+  };
+  std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(col.width * 31 + col.decimals);
+  for (char ch : answer) hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619u;
+  Kept& k = kept[hash % kept.size()];
+  if (same(k)) return std::string_view(k.fitted.data(), k.fittedLength);
+  fitted.assign(answer);
+  NumFitColumn(fitted, col);
+  if (!answer.empty() && answer.size() <= k.answer.size() && fitted.size() <= k.fitted.size()) {
+    k.col = col;
+    k.answerLength = static_cast<std::uint8_t>(answer.copy(k.answer.data(), answer.size()));
+    k.fittedLength = static_cast<std::uint8_t>(fitted.copy(k.fitted.data(), fitted.size()));
+  }
+  return fitted;
+}
+
 struct Propagation {
   ProgramState& st;
   const LevelContext& ctx;
@@ -203,7 +236,8 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
 }
 
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
-                         int formulaCol, std::uint64_t overwrittenAnswers) {
+                         int formulaCol, std::uint64_t overwrittenAnswers, bool* formulaBlank) {
+  if (formulaBlank != nullptr) *formulaBlank = false;
   if (RecordByte(rec, kKindPos) != kKindItem) return false;
   const int level = ctx.level;
 
@@ -218,7 +252,10 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     const int c = column.col;
     if (column.type == 'S') {
       const std::string_view text = CellTrimmed(st, rec, level, c);
-      if (text.empty()) continue;
+      if (text.empty()) {
+        if (formulaBlank != nullptr && c == st.FormulaColumn[level]) *formulaBlank = true;
+        continue;
+      }
       bool readNothing = false;
       carried = FormulaEvaluate(st, ctx, rec, text, nullptr, &readNothing);
       carriedError = IsFormulaError(carried);
@@ -230,9 +267,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
       if (carriedError) {
         StoreCell(st, rec, level, c, FitAnswer(st, level, c, carried));
       } else {
-        std::string fitted = carried;  // FitToColumn, the column's properties found once
-        NumFitColumn(fitted, column.number);
-        StoreCell(st, rec, level, c, fitted);
+        StoreCell(st, rec, level, c, FittedAnswer(carried, column.number));
       }
       if (c == formulaCol + 1) noted = carriedPlain;
     }

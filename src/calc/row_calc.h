@@ -62,9 +62,11 @@ struct RowCalcPlan {
   std::vector<Definition> definitions;
 };
 RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level);
-// RowCalcNotingAnswer with the plan of ctx.level.
+// RowCalcNotingAnswer with the plan of ctx.level. With `formulaBlank`, also
+// tells whether the level's formula column (FormulaColumn) is an "S" column
+// whose text it found blank.
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
-                         int formulaCol, std::uint64_t overwrittenAnswers = 0);
+                         int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr);
 
 // The "A" columns of the level (bit c for column c) that a row definition
 // RowCalc evaluates overwrites before any definition reads them: what the

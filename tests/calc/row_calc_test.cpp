@@ -7,6 +7,7 @@
 
 #include "calc/calc_cells.h"
 #include "calc/calc_expression.h"
+#include "calc/formula_evaluate.h"
 #include "calc_fixture.h"
 #include "platform/grid/grid_api.h"
 
@@ -212,6 +213,23 @@ TEST_F(RowCalcTest, KeptFormulasAnswerForEachColumnRowAndDefinition) {
   EXPECT_EQ(Cell(rec, 1, 2), "10.50");
   EXPECT_EQ(Cell(rec, 1, 5), "2");
   EXPECT_EQ(Cell(rec, 1, 6), "2.50");
+}
+
+// A formula's answer goes into each "A" column it fills fitted to that
+// column, whichever columns and setting it was fitted to before.
+TEST_F(RowCalcTest, AnAnswerIsFittedToEachColumnItFills) {
+  Layout(1, {{"S", "S", 12}, {"A1", "A2", 8}, {"A2", "A", 6}, {"A3", "A4", 12}, {"A4", "A1", 4}});
+  Build();
+  for (const char* zero : {"0", " ", "0"})
+    for (const char* formula : {"5/2", "2.5", "10", "5/2", "-1/8", "123456"}) {
+      st.Zero = zero;
+      std::string rec = Row(1, ' ', {{1, formula}});
+      RowCalc(st, Level1(), rec);
+      const std::string answer = FormulaEvaluate(st, Level1(), rec, formula);
+      for (int c = 2; c <= 5; ++c)
+        EXPECT_EQ(CellBytes(st, rec, 1, c), FitToColumn(st, 1, c, answer))
+            << formula << " column " << c << " zero '" << zero << "'";
+    }
 }
 
 // A failing definition leaves its column in the zero form and stops there:
