@@ -12,8 +12,11 @@ namespace {
 
 // Bytes read at a time: few enough reads that their calls cost little (a
 // system call takes microseconds on a virtual machine), and a piece small
-// enough to stay in the processor's cache while its records are looked at.
-constexpr size_t kPieceBytes = size_t{1} << 20;
+// enough to stay in the processor's cache while its records are looked at:
+// the copy out of the file's pages passes through the same cache, and with
+// pieces of 1 MB the next piece's copy pushed the one before out of a core's
+// 2 MB of cache.
+constexpr size_t kPieceBytes = size_t{256} << 10;
 
 }  // namespace
 

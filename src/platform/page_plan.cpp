@@ -80,6 +80,11 @@ class PagePlanBuilder::Walk {
     std::vector<int> firsts;
     std::vector<std::vector<int>> chains;
     std::vector<LevelFileProblem> problems;
+    // The breakdowns planned below the rows of each chain, in row order (a
+    // shared breakdown once under each of its rows): chain i's are
+    // breakdowns[breakdownsFrom[i] .. breakdownsFrom[i + 1]).
+    std::vector<std::pair<int, int>> breakdowns;  // (row record, first record below)
+    std::vector<size_t> breakdownsFrom;
   };
 
   int Count(size_t lv) const { return static_cast<int>(levels_[lv].size()) - 1; }
@@ -128,15 +133,20 @@ class PagePlanBuilder::Walk {
       }
       if (lv + 1 >= levels_.size()) break;
       std::unordered_map<int, size_t> below;
+      c.breakdownsFrom.assign(c.chains.size() + 1, 0);
       for (size_t i = 0; i < c.chains.size(); ++i) {
+        c.breakdownsFrom[i] = c.breakdowns.size();
         if (c.problems[i]) continue;
         const std::vector<int>& chain = c.chains[i];
         const size_t rows = RowCount(lv, chain);
         for (size_t k = 0; k < rows; ++k) {
           const int child = Breakdown(lv, chain[k]);
-          if (child >= 1 && below.emplace(child, firsts.size()).second) firsts.push_back(child);
+          if (child < 1) continue;
+          c.breakdowns.emplace_back(chain[k], child);
+          if (below.emplace(child, firsts.size()).second) firsts.push_back(child);
         }
       }
+      c.breakdownsFrom.back() = c.breakdowns.size();
     }
   }
 
@@ -183,10 +193,8 @@ class PagePlanBuilder::Walk {
     plan_.sheets.push_back(std::move(sheet));
 
     if (lv + 1 >= levels_.size()) return;
-    for (size_t k = 0; k < rows; ++k) {
-      const int child = Breakdown(lv, chain[k]);
-      if (child >= 1) Sheet(lv + 1, child, chain[k]);
-    }
+    for (size_t b = c.breakdownsFrom[at]; b < c.breakdownsFrom[at + 1]; ++b)
+      Sheet(lv + 1, c.breakdowns[b].second, c.breakdowns[b].first);
   }
 
   const PagePlanRule rule_;

@@ -42,7 +42,7 @@ struct Fd {
 TEST(RecordPieces, EveryWholeRecordInOrderAcrossPieces) {
   test::TempFolder dir;
   for (size_t len : {256u, 512u}) {
-    for (size_t count : {1u, 2047u, 2048u, 2049u, 4096u, 9001u}) {
+    for (size_t count : {1u, 511u, 512u, 513u, 1023u, 1024u, 1025u, 2047u, 2048u, 2049u, 4096u, 9001u}) {
       const std::string bytes = Records(count, len, 100);
       Fd f(dir.Write("L" + std::to_string(len) + "-" + std::to_string(count), bytes));
       size_t next = 0;
