@@ -719,19 +719,20 @@ Answer Guarded(Evaluate&& evaluate) {
 // Such an answer never changes; looked at before the kept formulas, whose
 // table is larger and slower to reach (the quantity formulas differ from
 // row to row, hundreds of them over the sheets of an estimate).
-struct ConstantSlot {
-  static constexpr size_t kText = 30;
+struct alignas(64) ConstantSlot {  // one cache line: a look-up that finds its text reads one
+  static constexpr size_t kText = 26;
   std::uint64_t hash = 0;
   std::uint8_t formulaLength = 0;  // 0: empty slot
   std::uint8_t resultLength = 0;
   std::int8_t range = 0;
   char formula[kText];
-  char result[kText];
+  char result[kText + 1];
 
   bool Holds(std::uint64_t h, std::string_view text) const {
     return hash == h && formulaLength == text.size() && std::string_view(formula, formulaLength) == text;
   }
 };
+static_assert(sizeof(ConstantSlot) == 64);
 
 // The two places of a hash: the one written last first.
 std::array<ConstantSlot, 2>& ConstantSlotsOf(std::uint64_t hash) {
