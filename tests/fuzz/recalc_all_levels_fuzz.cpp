@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the recalculation of all levels as the level work
-// files of a three-level estimate (two columns on every level, the amount
-// carried into the parent's amount). The first byte splits the rest among
-// the three files. Whatever the files hold, the recalculation either
-// succeeds or reports and leaves every file exactly as it was; it never reads
-// past a file, follows a chain forever or writes half a record.
+// files of a three-level estimate (on every level a name, an amount carried
+// into the parent's amount, a quantity formula with its answer column, a
+// price, and a second amount computed from quantity and price and summed).
+// The first byte splits the rest among the three files. Whatever the files
+// hold, the recalculation either succeeds or reports and leaves every file
+// exactly as it was; it never reads past a file, follows a chain forever or
+// writes half a record.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -60,6 +62,21 @@ struct Fixture {
       st.ColType[l][2] = "0";
       st.ColTotalKind[l][2] = "SUM";
       st.ColCarryDef[l][2] = "->[$B";
+      const struct {
+        const char* type;
+        int start, width;
+        const char* rowDef;
+      } more[] = {{"S", 42, 12, ""}, {"A2", 54, 10, ""}, {"0", 64, 10, ""}, {"A", 74, 12, "[[D*[[E"}};
+      int c = 2;
+      for (const auto& m : more) {
+        ++c;
+        st.ColType[l][c] = m.type;
+        st.ColStart[l][c] = m.start;
+        st.ColWidth[l][c] = m.width;
+        st.ColFormula[l][c] = m.rowDef;
+      }
+      st.ColTotalKind[l][6] = "SUM";
+      st.ColCount[l] = c;
       st.FormatMasks[l] = kv::MakeColumnMasks(st, l);
     }
     if (!kv::SumColumnFind(st)) std::abort();
@@ -81,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int l = 1; l <= 3; ++l) {
     const std::string now = Read(f.st.WorkFileBase + f.st.LevelExt[l]);
     if (!done && now != files[l - 1]) std::abort();
-    if (done && now.size() % 256 != 0) std::abort();
+    // A file the recalculation rewrote holds whole records; one no chain
+    // reached (a damaged level below an empty top level) is left as it was.
+    if (done && now != files[l - 1] && now.size() % 256 != 0) std::abort();
   }
   return 0;
 }
