@@ -17,6 +17,8 @@ constexpr __int128 kScale = 10000;
 // Far beyond any column: a larger magnitude is held at this bound, which
 // keeps the sums of a sheet and their percentages well inside 128 bits.
 constexpr int kMaxWholeDigits = 20;
+// The factor that takes a number of 0-4 decimals to the four of a sum.
+constexpr std::int64_t kToScale[] = {10000, 1000, 100, 10, 1};
 
 // n / d rounded to the nearest, halves to the even quotient (d > 0).
 __int128 DivideHalfEven(__int128 n, __int128 d) {
@@ -73,7 +75,6 @@ bool ReadCellText(std::string_view text, __int128& raw) {
     return value;
   };
   __int128 value = digits <= 19 ? static_cast<__int128>(value64) : read128();
-  static constexpr std::int64_t kToScale[] = {10000, 1000, 100, 10, 1};
   value *= kToScale[fractionEnd - fractionStart];
   raw = negative ? -value : value;
   return true;
@@ -107,7 +108,6 @@ FixedSum FixedSum::Parse(std::string_view text) {
 }
 
 FixedSum FixedSum::ParseCell(std::string_view record, std::string_view cell) {
-  static constexpr std::int64_t kToScale[] = {10000, 1000, 100, 10, 1};
   if (CellDigits n; ReadUsualCellDigits(record, cell, n) && n.scale <= 4) {
     const __int128 raw = static_cast<__int128>(n.digits) * kToScale[n.scale];
     return FixedSum(n.negative ? -raw : raw);
