@@ -27,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::SheetChain chain;
   kv::LevelFileProblem problem = kv::ReadSheetChain(source, topLevel, first, hex, maxRecords, chain);
   if (problem) return 0;
+  // A sheet without a chain (no first record) is empty and reads nothing of
+  // the file, whatever the file holds; the writer refuses a file of a bad
+  // length when records are added.
+  if (!topLevel && first < 1) {
+    if (!chain.records.empty()) std::abort();
+    return 0;
+  }
 
   const size_t count = file.size() / static_cast<size_t>(recordLength);
   if (file.size() % static_cast<size_t>(recordLength) != 0) std::abort();

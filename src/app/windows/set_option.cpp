@@ -229,7 +229,7 @@ QWidget* SetOption::BuildNamesPage() {
       {optMasuku_, NamesFrame::Masuku}, {optGokei_, NamesFrame::Gokei}, {optSetubi_, NamesFrame::Setubi}};
   for (auto [button, frame] : options) {
     selectCol->addWidget(button);
-    connect(button, &QRadioButton::clicked, this, [this, frame] {
+    connect(button, &QRadioButton::clicked, this, [this, frame = frame] {
       OptionNamesSelect(st_, d_, frame);
       Sync();
     });
