@@ -202,7 +202,7 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
   styleOptions->addWidget(check3_, 4, 0, 1, 2);
   for (auto [box, check] : {std::pair{chkPageFlag_, &form_.chkPageFlag}, std::pair{check1_, &form_.Check1},
                             std::pair{check2_, &form_.Check2}, std::pair{check3_, &form_.Check3}})
-    connect(box, &QCheckBox::toggled, this, [check](bool on) { check->value = on ? 1 : 0; });
+    connect(box, &QCheckBox::toggled, this, [check = check](bool on) { check->value = on ? 1 : 0; });
   new EnterWatcher(chkPageFlag_, [this](int key) {
     form_.chkPageFlag_KeyDown(key);
     Sync();
