@@ -28,6 +28,8 @@ class FixedSum {
     raw_ += b.raw_;
     return *this;
   }
+  // This sum less an earlier one: what was added since (exact).
+  FixedSum Less(FixedSum b) const { return FixedSum(raw_ - b.raw_); }
   // The product with a rate, rounded to four decimals, halves to even.
   FixedSum Times(Currency rate) const;
   // value x 100 / total to four decimals, halves to even; 0 when either is 0.

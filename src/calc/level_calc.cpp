@@ -20,6 +20,7 @@
 #include "core/column_letter.h"
 #include "core/number_text.h"
 #include "platform/grid/grid_api.h"
+#include "sheet/sheet_fields.h"
 #include "sheet/sheet_painting.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
@@ -219,18 +220,21 @@ class SheetCalc {
   }
 
   void SumColumn(int c, const std::vector<KeihiEntry>& keihi) {
+    // The running total of each total kind is the sum less the sum where
+    // that kind was last closed: one addition a value, not seven.
     FixedSum sum;
-    std::array<FixedSum, 6> running{};
-    auto add = [&](FixedSum v) {
-      sum += v;
-      for (FixedSum& t : running) t += v;
-    };
+    std::array<FixedSum, 6> closedAt{};
+    auto add = [&](FixedSum v) { sum += v; };
+    // The column's bytes in a record, its place looked up once for the pass
+    // (as CellValue finds them).
+    const bool isColumn = IsColumnOf(st_, level_, c);
+    const int start = isColumn ? st_.ColStart[level_][c] : 0, width = isColumn ? st_.ColWidth[level_][c] : 0;
     for (int r = 1; r <= rows_; ++r) {
       std::string& rec = Row(r);
       const char kind = Kind(rec);
       switch (RoleOf(kind, st_.SystemKind)) {
         case SumRole::Value:
-          if (RecordByte(rec, kPrintMarkPos) != 'U') add(CellValue(st_, rec, level_, c));
+          if (RecordByte(rec, kPrintMarkPos) != 'U') add(FixedSum::ParseCell(rec, FieldBytes(rec, start, width)));
           break;
         case SumRole::Tax: {
           const std::string tax = RoundByMethod(sum.Times(st_.STax).ToSignedText(), st_.STaxMethod, st_.STaxMethodKeta);
@@ -247,8 +251,8 @@ class SheetCalc {
           break;
         case SumRole::Total: {
           const size_t order = kTotalKinds.find(kind);
-          StoreColumnValue(st_, level_, rec, running[order].ToSignedText(), c, r);
-          for (size_t i = 0; i <= order; ++i) running[i] = FixedSum();
+          StoreColumnValue(st_, level_, rec, sum.Less(closedAt[order]).ToSignedText(), c, r);
+          for (size_t i = 0; i <= order; ++i) closedAt[i] = sum;
           break;
         }
         case SumRole::None:

@@ -1,5 +1,6 @@
 #include "calc/row_calc.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "state/program_state.h"
 #include "core/settings_text.h"
 #include "calc/calc_cells.h"
+#include "calc/blank_runs.h"
 #include "calc/calc_expression.h"
 #include "calc/formula_evaluate.h"
 #include "calc/value_fit.h"
@@ -16,6 +18,7 @@
 #include "core/column_letter.h"
 #include "core/number_text.h"
 #include "platform/calc2.h"
+#include "sheet/sheet_fields.h"
 #include "storage/row_record.h"
 
 namespace kv {
@@ -217,14 +220,24 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
   const int count = CalcColumns(st, level);
   for (int c = 1; c <= count; ++c) {
     const char type = TypeOf(st, level, c);
-    if (type == 'S' || type == 'A') plan.textColumns.push_back({c, type, NumColumnOf(st, level, c)});
+    if (type == 'S' || type == 'A')
+      plan.textColumns.push_back({c, type, NumColumnOf(st, level, c), st.ColStart[level][c], st.ColWidth[level][c]});
   }
   for (char letter : st.RowFormulaOrder[level]) {
     const int c = ColLetterToNum(std::string_view(&letter, 1));
     if (!IsColumnOf(st, level, c)) continue;
     const std::string& def = st.ColFormula[level][c];
     if (def.empty() || IsRatioDefinition(def)) continue;
-    plan.definitions.push_back({c, &def, ProductSumFormOf(def), NumColumnOf(st, level, c)});
+    RowCalcPlan::Definition d{c, &def, ProductSumFormOf(def), NumColumnOf(st, level, c)};
+    // StoreCell's plain copy over the column, decided once: a column that
+    // starts in the record, of the fitted value's width, in a record of the
+    // full length.
+    const int start = st.ColStart[level][c];
+    if (d.form && d.number.decimals == 0 && start >= 1 && d.number.width >= 1 && d.number.width == st.ColWidth[level][c]) {
+      d.fieldStart = static_cast<size_t>(start) - 1;
+      d.recordSize = std::max(d.fieldStart + static_cast<size_t>(d.number.width), static_cast<size_t>(std::max(st.DataLen, 0)));
+    }
+    plan.definitions.push_back(std::move(d));
   }
   return plan;
 }
@@ -251,7 +264,10 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
   for (const RowCalcPlan::TextColumn& column : plan.textColumns) {
     const int c = column.col;
     if (column.type == 'S') {
-      const std::string_view text = CellTrimmed(st, rec, level, c);
+      // CellTrimmed, over the place the plan looked up.
+      std::string_view text = FieldBytes(rec, column.start, column.width);
+      text.remove_prefix(LeadingBlanks(text));
+      text.remove_suffix(TrailingBlanks(text));
       if (text.empty()) {
         if (formulaBlank != nullptr && c == st.FormulaColumn[level]) *formulaBlank = true;
         continue;
@@ -261,7 +277,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
       carriedError = IsFormulaError(carried);
       carriedPlain = c == formulaCol && !carriedError && readNothing && !carried.empty() &&
                      TrimBlanks(carried).size() == carried.size() && !IsOverflowMark(carried);
-    } else if (!TrimBlanks(carried).empty()) {
+    } else if (!carried.empty() && !TrimBlanks(carried).empty()) {
       // An answer a definition overwrites unread leaves nothing behind.
       if (c < 64 && ((overwrittenAnswers >> c) & 1) != 0 && !carriedError) continue;
       if (carriedError) {
@@ -279,6 +295,8 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     if (st.SystemKind != 1 && d.form) {
       // A product or sum of the row's cells: its value fitted as is.
       if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form)) {
+        if (d.recordSize != 0 && rec.size() >= d.recordSize && FitValueInPlace(rec.data() + d.fieldStart, *value, d.number))
+          continue;
         std::string fitted;
         FitValueToColumn(fitted, *value, d.number);
         StoreCell(st, rec, level, c, fitted);

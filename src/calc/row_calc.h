@@ -48,6 +48,7 @@ struct RowCalcPlan {
     int col;
     char type;
     NumColumn number;
+    int start = 0, width = 0;  // the column's place in a record
   };
   // A row definition RowCalc evaluates (every one of RowFormulaOrder but
   // the ratio's), in its order: its text, its form when it is a product sum
@@ -57,6 +58,10 @@ struct RowCalcPlan {
     const std::string* text;
     std::optional<ProductSumForm> form;
     NumColumn number;
+    // Where a whole-number column's fitted value is written straight into a
+    // record of at least `recordSize` bytes (0: stored the general way).
+    size_t fieldStart = 0;
+    size_t recordSize = 0;
   };
   std::vector<TextColumn> textColumns;
   std::vector<Definition> definitions;

@@ -12,4 +12,10 @@ namespace kv {
 
 void FitValueToColumn(std::string& out, Currency value, const NumColumn& col);
 
+// The fitting of a whole-number column done straight into the column's
+// `col.width` bytes at `field`: false, with the field left as it was, when
+// the value takes the general way (a column with decimals or wider than 14
+// bytes, a value of more than 15 significant digits).
+bool FitValueInPlace(char* field, Currency value, const NumColumn& col);
+
 }  // namespace kv

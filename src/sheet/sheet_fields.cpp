@@ -15,11 +15,6 @@ bool ValidColumn(int col, int level) {
 
 }  // namespace
 
-std::string_view FieldBytes(std::string_view rec, int start, int width) {
-  if (start < 1 || width < 1 || static_cast<size_t>(start) > rec.size()) return {};
-  return rec.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(width));
-}
-
 std::string_view FieldBytes(const ProgramState& st, std::string_view rec, int col, int level) {
   if (!ValidColumn(col, level)) return {};
   return FieldBytes(rec, st.ColStart[level][col], st.ColWidth[level][col]);

@@ -12,8 +12,11 @@ namespace kv {
 struct ProgramState;
 
 // The bytes of `width` bytes from `start` (1-based) of a record, as far as
-// the record reaches.
-std::string_view FieldBytes(std::string_view rec, int start, int width);
+// the record reaches. Inline: the calculation reads cells with it row by row.
+inline std::string_view FieldBytes(std::string_view rec, int start, int width) {
+  if (start < 1 || width < 1 || static_cast<size_t>(start) > rec.size()) return {};
+  return rec.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(width));
+}
 // The column's bytes of a record at a level (byte form).
 std::string_view FieldBytes(const ProgramState& st, std::string_view rec, int col, int level);
 // The column's text of a record at a level (display text).

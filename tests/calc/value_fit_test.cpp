@@ -1,7 +1,9 @@
 // A value fitted straight into a column of whole numbers stores what the
 // general fitting of its text stores: over widths around every limit, values
 // at and beside each power of ten with and without a fraction, both signs,
-// and columns the shortcut leaves to the general fitting.
+// and columns the shortcut leaves to the general fitting. Fitted in place, a
+// record's field holds the same bytes, or is left as it was when the value
+// takes the general way.
 #include "calc/value_fit.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,12 @@ TEST(ValueFit, WholeColumnsFitAsTheGeneralFitting) {
           std::string fitted = "old text";
           FitValueToColumn(fitted, value, col);
           EXPECT_EQ(fitted, expected) << "raw " << raw << " width " << width << " type " << type;
+          const std::string before = "<" + std::string(static_cast<size_t>(width), '#') + ">";
+          std::string record = before;
+          if (FitValueInPlace(record.data() + 1, value, col))
+            EXPECT_EQ(record, "<" + expected + ">") << "raw " << raw << " width " << width << " type " << type;
+          else
+            EXPECT_EQ(record, before) << "raw " << raw << " width " << width << " type " << type;
         }
       }
     }
