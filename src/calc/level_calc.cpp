@@ -344,8 +344,9 @@ class SheetCalc {
   const int rows_;
   const bool paint_;
   const std::string_view parent_;
-  std::vector<bool> answered_;  // rows whose formula answer RowCalc stored (RowCalcNotingAnswer)
-  std::vector<bool> blank_;  // rows whose formula text RowCalc found blank, and no definition writes
+  // A byte a row (not packed bits: each is read and written once a row).
+  std::vector<unsigned char> answered_;  // rows whose formula answer RowCalc stored (RowCalcNotingAnswer)
+  std::vector<unsigned char> blank_;  // rows whose formula text RowCalc found blank, and no definition writes
   std::vector<int> variableRows_;  // FormulaColumn's rows whose variables wait to be set
   int repaintFirst_ = 1;  // rows CalcRowsDisplay repaints; none unless painting
   int repaintLast_ = 0;
