@@ -29,7 +29,7 @@ int FractionDigits(std::uint64_t fraction) {
 
 // Writes the last `n` (1 .. 16) bytes of the 16 at `from` to `to`: two
 // overlapping word copies instead of a copy of a length known only now.
-void CopyTail(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline void CopyTail(char* to, const char* from, size_t n) {
   from += 16 - n;
   if (n >= 8) {
     std::memcpy(to, from, 8);
