@@ -839,11 +839,45 @@ __int128 Pow10(int n) {
   return kPowers[static_cast<size_t>(n)];
 }
 
+// Where FormValue reads a column's cell in a record.
+struct CellPlace {
+  size_t start = 0, width = 0;
+};
+CellPlace CellPlaceOf(const ProgramState& st, int level, int col) {
+  return {static_cast<size_t>(std::max(st.ColStart[level][col], 1)) - 1,
+          static_cast<size_t>(std::max(st.ColWidth[level][col], 0))};
+}
+std::string_view CellAt(std::string_view record, CellPlace place) {
+  return place.start < record.size() ? record.substr(place.start, place.width) : std::string_view{};
+}
+
 // A cell of the record by its column, as FormValue reads it.
 std::string_view FormCell(const ProgramState& st, int level, std::string_view record, int col) {
-  const size_t start = static_cast<size_t>(std::max(st.ColStart[level][col], 1)) - 1;
-  const size_t width = static_cast<size_t>(std::max(st.ColWidth[level][col], 0));
-  return start < record.size() ? record.substr(start, width) : std::string_view{};
+  return CellAt(record, CellPlaceOf(st, level, col));
+}
+
+// TwoCellProduct with its cells' places looked up.
+std::optional<Currency> TwoCellProductAt(std::string_view record, const ProductSumForm::Term& term, CellPlace first,
+                                         CellPlace second) {
+  CellDigits a, b;
+  if (!ReadUsualCellDigits(record, CellAt(record, first), a) || !ReadUsualCellDigits(record, CellAt(record, second), b) ||
+      a.scale + b.scale > 4)
+    return std::nullopt;
+  // Two cells of at most 16 digits: the product fits in 128 bits.
+  const unsigned __int128 product = static_cast<unsigned __int128>(a.digits) * b.digits;
+  if (product == 0) return Currency::FromRaw(0);
+  const unsigned __int128 raw = product * static_cast<std::uint64_t>(Pow10(4 - a.scale - b.scale));
+  if (raw > static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  const bool negative = (term.factors[0].negative ^ term.factors[1].negative ^ a.negative ^ b.negative) != 0;
+  const auto magnitude = static_cast<std::int64_t>(raw);
+  return Currency::FromRaw(negative ? -magnitude : magnitude);
+}
+
+// Whether TwoCellProduct may read the term's two cells on the level.
+bool TwoCellTerm(const ProgramState& st, int level, const ProductSumForm::Term& term) {
+  const ProductSumForm::Factor& f0 = term.factors[0];
+  const ProductSumForm::Factor& f1 = term.factors[1];
+  return term.count == 2 && f0.col != 0 && f1.col != 0 && f0.col <= st.ColCount[level] && f1.col <= st.ColCount[level];
 }
 
 // The usual row definition, the product of two cells ("[[D*[[F") whose
@@ -852,21 +886,9 @@ std::string_view FormCell(const ProgramState& st, int level, std::string_view re
 // that case (FormValue then answers).
 std::optional<Currency> TwoCellProduct(const ProgramState& st, int level, std::string_view record,
                                        const ProductSumForm::Term& term) {
-  const ProductSumForm::Factor& f0 = term.factors[0];
-  const ProductSumForm::Factor& f1 = term.factors[1];
-  if (f0.col == 0 || f1.col == 0 || f0.col > st.ColCount[level] || f1.col > st.ColCount[level]) return std::nullopt;
-  CellDigits a, b;
-  if (!ReadUsualCellDigits(record, FormCell(st, level, record, f0.col), a) ||
-      !ReadUsualCellDigits(record, FormCell(st, level, record, f1.col), b) || a.scale + b.scale > 4)
-    return std::nullopt;
-  // Two cells of at most 16 digits: the product fits in 128 bits.
-  const unsigned __int128 product = static_cast<unsigned __int128>(a.digits) * b.digits;
-  if (product == 0) return Currency::FromRaw(0);
-  const unsigned __int128 raw = product * static_cast<std::uint64_t>(Pow10(4 - a.scale - b.scale));
-  if (raw > static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-  const bool negative = (f0.negative ^ f1.negative ^ a.negative ^ b.negative) != 0;
-  const auto magnitude = static_cast<std::int64_t>(raw);
-  return Currency::FromRaw(negative ? -magnitude : magnitude);
+  if (!TwoCellTerm(st, level, term)) return std::nullopt;
+  return TwoCellProductAt(record, term, CellPlaceOf(st, level, term.factors[0].col),
+                          CellPlaceOf(st, level, term.factors[1].col));
 }
 
 // The value of a product-sum form on a record, as the general evaluation
@@ -962,6 +984,30 @@ std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext
   const std::optional<Currency> value = FormValue(st, ctx, record, form);
   if (value) st.FormulaRangeSign = 0;
   return value;
+}
+
+TwoCellPlaces TwoCellPlacesOf(const ProgramState& st, int level, const ProductSumForm& form) {
+  TwoCellPlaces places;
+  if (level < 1 || level > 8 || form.count != 1 || !TwoCellTerm(st, level, form.terms[0])) return places;
+  for (size_t k = 0; k < 2; ++k) {
+    const CellPlace place = CellPlaceOf(st, level, form.terms[0].factors[k].col);
+    places.start[k] = place.start;
+    places.width[k] = place.width;
+  }
+  places.level = level;
+  return places;
+}
+
+std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                            const ProductSumForm& form, const TwoCellPlaces& places) {
+  if (places.level != 0 && places.level == ctx.level) {
+    if (std::optional<Currency> value = TwoCellProductAt(record, form.terms[0], {places.start[0], places.width[0]},
+                                                         {places.start[1], places.width[1]})) {
+      st.FormulaRangeSign = 0;
+      return value;
+    }
+  }
+  return ProductSumFormValue(st, ctx, record, form);
 }
 
 std::optional<std::string> ProductSumAnswer(ProgramState& st, const LevelContext& ctx, std::string_view record,

@@ -70,6 +70,18 @@ std::optional<Currency> ProductSumValue(ProgramState& st, const LevelContext& ct
 std::optional<ProductSumForm> ProductSumFormOf(std::string_view formula);
 std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
                                             const ProductSumForm& form);
+// For a form that is one product of two cells ("[[D*[[F") on a level: where
+// its cells lie in a record, looked up once for the rows of a sheet (`level`
+// 0 for any other form, or a column the level lacks). ProductSumFormValue
+// with them gives the same value and sets the same state.
+struct TwoCellPlaces {
+  int level = 0;
+  size_t start[2] = {};
+  size_t width[2] = {};
+};
+TwoCellPlaces TwoCellPlacesOf(const ProgramState& st, int level, const ProductSumForm& form);
+std::optional<Currency> ProductSumFormValue(ProgramState& st, const LevelContext& ctx, std::string_view record,
+                                            const ProductSumForm& form, const TwoCellPlaces& places);
 
 // The answer of a row definition: a sum of products of the row's cells
 // straight from their digits (ProductSumAnswer), any other through

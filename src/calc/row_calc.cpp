@@ -229,6 +229,7 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
     const std::string& def = st.ColFormula[level][c];
     if (def.empty() || IsRatioDefinition(def)) continue;
     RowCalcPlan::Definition d{c, &def, ProductSumFormOf(def), NumColumnOf(st, level, c)};
+    if (d.form) d.cells = TwoCellPlacesOf(st, level, *d.form);
     // StoreCell's plain copy over the column, decided once: a column that
     // starts in the record, of the fitted value's width, in a record of the
     // full length.
@@ -294,7 +295,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     const int c = d.col;
     if (st.SystemKind != 1 && d.form) {
       // A product or sum of the row's cells: its value fitted as is.
-      if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form)) {
+      if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form, d.cells)) {
         if (d.recordSize != 0 && rec.size() >= d.recordSize && FitValueInPlace(rec.data() + d.fieldStart, *value, d.number))
           continue;
         std::string fitted;

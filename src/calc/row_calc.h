@@ -62,6 +62,8 @@ struct RowCalcPlan {
     // record of at least `recordSize` bytes (0: stored the general way).
     size_t fieldStart = 0;
     size_t recordSize = 0;
+    // The cells of a product of two cells, looked up once.
+    TwoCellPlaces cells;
   };
   std::vector<TextColumn> textColumns;
   std::vector<Definition> definitions;

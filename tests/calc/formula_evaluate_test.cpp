@@ -393,6 +393,18 @@ TEST_F(FormulaFixture, ProductSumsAnswerAsTheGeneralEvaluation) {
       for (const char* c : cells)
         for (const char* d : {"-40", "", "0.00001", "999999999999"}) {
           const std::string rec = record(b, c, d);
+          // The form with its two cells' places looked up once gives the
+          // same value and state as the form read cell by cell.
+          if (const std::optional<ProductSumForm> form = ProductSumFormOf(formula)) {
+            st.FormulaRangeSign = 7;
+            const std::optional<Currency> plain = ProductSumFormValue(st, ctx, rec, *form);
+            const int plainSign = st.FormulaRangeSign;
+            st.FormulaRangeSign = 7;
+            const std::optional<Currency> placed =
+                ProductSumFormValue(st, ctx, rec, *form, TwoCellPlacesOf(st, ctx.level, *form));
+            EXPECT_EQ(placed, plain) << formula << " B=" << b << " C=" << c << " D=" << d;
+            EXPECT_EQ(st.FormulaRangeSign, plainSign) << formula << " B=" << b << " C=" << c << " D=" << d;
+          }
           st.FormulaRangeSign = 7;
           const std::optional<std::string> fast = ProductSumAnswer(st, ctx, rec, formula);
           if (!fast) continue;
