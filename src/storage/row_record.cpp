@@ -5,11 +5,6 @@
 
 namespace kv {
 
-char RecordByte(std::string_view rec, int pos) {
-  if (pos < 1 || pos > static_cast<int>(rec.size())) return ' ';
-  return rec[pos - 1];
-}
-
 bool IsMemoTextRow(std::string_view rec) {
   constexpr std::string_view kMemoTextKinds = "123HD\xD2";
   const char kind = RecordByte(rec, kKindPos);

@@ -38,7 +38,10 @@ inline constexpr char kKindTax = '\xBC';      // ｼ
 inline constexpr char kKindExpense = '\xB9';  // ｹ
 
 // The byte at a 1-based position; ' ' when the record is shorter.
-char RecordByte(std::string_view rec, int pos);
+inline char RecordByte(std::string_view rec, int pos) {
+  if (pos < 1 || pos > static_cast<int>(rec.size())) return ' ';
+  return rec[static_cast<size_t>(pos) - 1];
+}
 
 // A memo-type row ("1", "2", "3", "H", "D", "ﾒ"): its text runs from byte 20
 // across the column fields, so no column command writes into it.
