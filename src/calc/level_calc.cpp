@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -111,10 +112,18 @@ class SheetCalc {
       const bool blankStays = !RowDefinitionWrites(st_, level_, f);
       answered_.assign(static_cast<size_t>(rows_) + 1, false);
       blank_.assign(static_cast<size_t>(rows_) + 1, false);
+      // Each row's note is set by the row calculation itself; the notes'
+      // memory is kept from sheet to sheet.
+      if (plan.knownColumn != 0) {
+        static thread_local std::vector<KnownCell> notes;
+        if (notes.size() < static_cast<size_t>(rows_) + 1) notes.resize(static_cast<size_t>(rows_) + 1);
+        known_ = std::span<KnownCell>(notes.data(), static_cast<size_t>(rows_) + 1);
+      }
       for (int r = 1; r <= rows_; ++r) {
         bool blank = false;
-        answered_[static_cast<size_t>(r)] =
-            RowCalcNotingAnswer(st_, Ctx(), Row(r), plan, note ? f : 0, overwritten, &blank);
+        answered_[static_cast<size_t>(r)] = RowCalcNotingAnswer(
+            st_, Ctx(), Row(r), plan, note ? f : 0, overwritten, &blank,
+            known_.empty() ? nullptr : &known_[static_cast<size_t>(r)]);
         blank_[static_cast<size_t>(r)] = blank && blankStays;
       }
     }
@@ -234,7 +243,7 @@ class SheetCalc {
       const char kind = Kind(rec);
       switch (RoleOf(kind, st_.SystemKind)) {
         case SumRole::Value:
-          if (RecordByte(rec, kPrintMarkPos) != 'U') add(FixedSum::ParseCell(rec, FieldBytes(rec, start, width)));
+          if (RecordByte(rec, kPrintMarkPos) != 'U') add(ValueAt(r, c, rec, FieldBytes(rec, start, width)));
           break;
         case SumRole::Tax: {
           const std::string tax = RoundByMethod(sum.Times(st_.STax).ToSignedText(), st_.STaxMethod, st_.STaxMethodKeta);
@@ -260,6 +269,16 @@ class SheetCalc {
       }
     }
     StoreTotal(c, sum.ToSignedText());
+  }
+
+  // The value of a cell of row r for a sum: what the row calculation wrote
+  // there in place when the cell still holds those bytes, else the bytes
+  // read.
+  FixedSum ValueAt(int r, int c, std::string_view rec, std::string_view cell) const {
+    const size_t row = static_cast<size_t>(r);
+    if (row < known_.size() && known_[row].col == c && known_[row].Holds(cell))
+      return FixedSum::FromCurrency(known_[row].value);
+    return FixedSum::ParseCell(rec, cell);
   }
 
   // An expense row of the equipment edition: the first KEIHI entry that
@@ -348,6 +367,7 @@ class SheetCalc {
   std::vector<unsigned char> answered_;  // rows whose formula answer RowCalc stored (RowCalcNotingAnswer)
   std::vector<unsigned char> blank_;  // rows whose formula text RowCalc found blank, and no definition writes
   std::vector<int> variableRows_;  // FormulaColumn's rows whose variables wait to be set
+  std::span<KnownCell> known_;  // the summed cells the row calculation wrote in place
   int repaintFirst_ = 1;  // rows CalcRowsDisplay repaints; none unless painting
   int repaintLast_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -238,6 +239,8 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
       d.fieldStart = static_cast<size_t>(start) - 1;
       d.recordSize = std::max(d.fieldStart + static_cast<size_t>(d.number.width), static_cast<size_t>(std::max(st.DataLen, 0)));
     }
+    if (plan.knownColumn == 0 && d.recordSize != 0 && d.number.width <= 16 && st.ColTotalKind[level][c] == "SUM")
+      plan.knownColumn = c;
     plan.definitions.push_back(std::move(d));
   }
   return plan;
@@ -250,8 +253,9 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
 }
 
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
-                         int formulaCol, std::uint64_t overwrittenAnswers, bool* formulaBlank) {
+                         int formulaCol, std::uint64_t overwrittenAnswers, bool* formulaBlank, KnownCell* known) {
   if (formulaBlank != nullptr) *formulaBlank = false;
+  if (known != nullptr) known->col = 0;
   if (RecordByte(rec, kKindPos) != kKindItem) return false;
   const int level = ctx.level;
 
@@ -296,8 +300,22 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     if (st.SystemKind != 1 && d.form) {
       // A product or sum of the row's cells: its value fitted as is.
       if (const std::optional<Currency> value = ProductSumFormValue(st, ctx, rec, *d.form, d.cells)) {
-        if (d.recordSize != 0 && rec.size() >= d.recordSize && FitValueInPlace(rec.data() + d.fieldStart, *value, d.number))
-          continue;
+        if (d.recordSize != 0 && rec.size() >= d.recordSize) {
+          if (known != nullptr && c == plan.knownColumn) {
+            if (FitValueInPlace(rec.data() + d.fieldStart, *value, d.number, &known->value)) {
+              known->col = c;
+              known->width = static_cast<size_t>(d.number.width);
+              const size_t end = d.fieldStart + known->width;
+              if (end >= known->tail.size())
+                std::memcpy(known->tail.data(), rec.data() + end - known->tail.size(), known->tail.size());
+              else
+                known->col = 0;  // a cell within the record's first 16 bytes: read as it is
+              continue;
+            }
+          } else if (FitValueInPlace(rec.data() + d.fieldStart, *value, d.number)) {
+            continue;
+          }
+        }
         std::string fitted;
         FitValueToColumn(fitted, *value, d.number);
         StoreCell(st, rec, level, c, fitted);
@@ -309,6 +327,17 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     StoreCell(st, rec, level, c, FitAnswer(st, level, c, std::move(result)));
   }
   return noted;
+}
+
+bool KnownCell::Holds(std::string_view cell) const {
+  // Two overlapping words of the cell's last (up to) 16 bytes.
+  if (cell.size() != width || width < 8 || width > tail.size()) return cell.size() == width && cell == std::string_view(tail.data() + tail.size() - width, width);
+  std::uint64_t a, b, x, y;
+  std::memcpy(&a, cell.data(), 8);
+  std::memcpy(&b, cell.data() + width - 8, 8);
+  std::memcpy(&x, tail.data() + tail.size() - width, 8);
+  std::memcpy(&y, tail.data() + tail.size() - 8, 8);
+  return a == x && b == y;
 }
 
 bool RowDefinitionWrites(const ProgramState& st, int level, int col) {

@@ -5,6 +5,7 @@
 // changed (`RowFormulaCalc`); the composition ratio of a row
 // (`RatioCellCalc`). Every formula is evaluated in the given level context:
 // that level's columns, its parent row and its sheet's closing record.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,13 +68,33 @@ struct RowCalcPlan {
   };
   std::vector<TextColumn> textColumns;
   std::vector<Definition> definitions;
+  // The column of the definition whose cell RowCalcNotingAnswer reports
+  // (KnownCell): the first one fitted in place into a summed column; 0 for
+  // none.
+  int knownColumn = 0;
+};
+// A cell a row definition wrote straight into the record, the bytes it
+// wrote and the value they read as: a later reading of the cell that finds
+// the same bytes may take the value instead of reading them again.
+struct KnownCell {
+  int col = 0;  // 0: none
+  Currency value;
+  // The 16 bytes of the record that end with the cell's last byte (the
+  // cell's own bytes at the end), and the cell's width.
+  std::array<char, 16> tail{};
+  size_t width = 0;
+  // Whether `cell` (a view of a record) holds the bytes written.
+  bool Holds(std::string_view cell) const;
 };
 RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level);
 // RowCalcNotingAnswer with the plan of ctx.level. With `formulaBlank`, also
 // tells whether the level's formula column (FormulaColumn) is an "S" column
 // whose text it found blank.
+// With `known`, also the plan's known column's cell when a definition fitted
+// it in place (else `known->col` is 0).
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
-                         int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr);
+                         int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr,
+                         KnownCell* known = nullptr);
 
 // The "A" columns of the level (bit c for column c) that a row definition
 // RowCalc evaluates overwrites before any definition reads them: what the

@@ -66,7 +66,7 @@ char* WholeDigits(char* end, Whole whole) {
 
 }  // namespace
 
-bool FitValueInPlace(char* field, Currency value, const NumColumn& col) {
+bool FitValueInPlace(char* field, Currency value, const NumColumn& col, Currency* shown) {
   const int width = col.width;
   if (col.decimals != 0 || width < 1 || width > kMaxWholeWidth) return false;
   const std::int64_t raw = value.Raw();
@@ -77,6 +77,7 @@ bool FitValueInPlace(char* field, Currency value, const NumColumn& col) {
   // when negative, for the sign): its overflow mark.
   if (magnitude > kLimits[negative ? w - 1 : w]) {
     std::memset(field, negative ? '-' : '+', w);
+    if (shown != nullptr) *shown = Currency::FromRaw(0);
     return true;
   }
   // Right-aligned in blanks, cut toward zero: below 1 shows blanks, above
@@ -89,6 +90,7 @@ bool FitValueInPlace(char* field, Currency value, const NumColumn& col) {
   if (whole == 0) {
     if (negative) end[-1] = '0';
     CopyTail(field, buffer, w);
+    if (shown != nullptr) *shown = Currency::FromRaw(0);
     return true;
   }
   // Most amounts fit in 32 bits, whose divisions by 100 cost less.
@@ -99,6 +101,10 @@ bool FitValueInPlace(char* field, Currency value, const NumColumn& col) {
     return false;
   if (negative) *--p = '-';
   CopyTail(field, buffer, w);
+  if (shown != nullptr) {
+    const auto raw = static_cast<std::int64_t>(whole * static_cast<std::uint64_t>(Currency::kScale));
+    *shown = Currency::FromRaw(negative ? -raw : raw);
+  }
   return true;
 }
 

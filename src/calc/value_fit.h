@@ -16,6 +16,9 @@ void FitValueToColumn(std::string& out, Currency value, const NumColumn& col);
 // `col.width` bytes at `field`: false, with the field left as it was, when
 // the value takes the general way (a column with decimals or wider than 14
 // bytes, a value of more than 15 significant digits).
-bool FitValueInPlace(char* field, Currency value, const NumColumn& col);
+// With `shown`, also the value the written text reads as (what the sums
+// read back from the cell: the whole part with its sign, 0 for blanks and
+// for an overflow mark).
+bool FitValueInPlace(char* field, Currency value, const NumColumn& col, Currency* shown = nullptr);
 
 }  // namespace kv

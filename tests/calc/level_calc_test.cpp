@@ -3,6 +3,8 @@
 // definitions, the composition ratios, and what is painted (or masked).
 #include "calc/level_calc.h"
 
+#include "calc/fixed_sum.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/calc2.h"
@@ -360,6 +362,11 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
     Calc();
     st.RecalcAllRunning = false;
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(st.SheetRows[i + 1], expected[i]) << c.what << " row " << i + 1;
+    // The subtotal row sums the amounts the item rows hold in the end, also
+    // those the quantity formula's pass wrote again.
+    FixedSum items;
+    for (int r = 1; r < st.UsedRows; ++r) items += FixedSum::Parse(Cell(r, 1, 5));
+    EXPECT_EQ(FixedSum::Parse(Cell(st.UsedRows, 1, 5)).ToText(), items.ToText()) << c.what;
     ASSERT_EQ(st.FormulaVariableTable.size(), variables.size()) << c.what;
     for (size_t i = 0; i < variables.size(); ++i) EXPECT_EQ(st.FormulaVariableTable[i].value, variables[i].value) << c.what;
     EXPECT_EQ(columnVariables(), library) << c.what;

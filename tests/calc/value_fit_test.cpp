@@ -3,8 +3,11 @@
 // at and beside each power of ten with and without a fraction, both signs,
 // and columns the shortcut leaves to the general fitting. Fitted in place, a
 // record's field holds the same bytes, or is left as it was when the value
-// takes the general way.
+// takes the general way, and the value it reports is what a sum reads from
+// the written text.
 #include "calc/value_fit.h"
+
+#include "calc/fixed_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +50,20 @@ TEST(ValueFit, WholeColumnsFitAsTheGeneralFitting) {
           std::string fitted = "old text";
           FitValueToColumn(fitted, value, col);
           EXPECT_EQ(fitted, expected) << "raw " << raw << " width " << width << " type " << type;
-          const std::string before = "<" + std::string(static_cast<size_t>(width), '#') + ">";
+          // In a record long enough to be read in one piece.
+          const std::string before = std::string(16, '<') + std::string(static_cast<size_t>(width), '#') + ">";
           std::string record = before;
-          if (FitValueInPlace(record.data() + 1, value, col))
-            EXPECT_EQ(record, "<" + expected + ">") << "raw " << raw << " width " << width << " type " << type;
-          else
+          Currency shown = Currency::FromRaw(-1);
+          if (FitValueInPlace(record.data() + 16, value, col, &shown)) {
+            EXPECT_EQ(record, std::string(16, '<') + expected + ">")
+                << "raw " << raw << " width " << width << " type " << type;
+            // What it says the text reads as is what a sum reads.
+            const std::string_view cell = std::string_view(record).substr(16, static_cast<size_t>(width));
+            EXPECT_EQ(FixedSum::FromCurrency(shown).ToText(), FixedSum::ParseCell(record, cell).ToText())
+                << "raw " << raw << " width " << width << " type " << type;
+          } else {
             EXPECT_EQ(record, before) << "raw " << raw << " width " << width << " type " << type;
+          }
         }
       }
     }
