@@ -92,6 +92,11 @@ class SheetCalc {
         rows_(std::clamp(rowCount, 0, SheetRowLimit(st))),
         paint_(!st.CalcNoDisplay),
         parent_(level >= 2 ? std::string_view(st.ParentRows[static_cast<size_t>(level - 1)]) : std::string_view()) {}
+  ~SheetCalc() {
+    if (ownsKeptNotes_) keptNotesInUse = false;
+  }
+  SheetCalc(const SheetCalc&) = delete;
+  SheetCalc& operator=(const SheetCalc&) = delete;
 
   void Run(int firstRow) {
     // The rows CalcRowsDisplay repaints at the end: the numeric cells of
@@ -113,9 +118,12 @@ class SheetCalc {
       answered_.assign(static_cast<size_t>(rows_) + 1, false);
       blank_.assign(static_cast<size_t>(rows_) + 1, false);
       // Each row's note is set by the row calculation itself; the notes'
-      // memory is kept from sheet to sheet.
+      // memory is kept from sheet to sheet (a calculation begun within this
+      // one, should there be one, takes memory of its own).
       if (plan.knownColumn != 0) {
-        static thread_local std::vector<KnownCell> notes;
+        std::vector<KnownCell>& notes = keptNotesInUse ? ownNotes_ : keptNotes;
+        ownsKeptNotes_ = !keptNotesInUse;
+        keptNotesInUse = true;
         if (notes.size() < static_cast<size_t>(rows_) + 1) notes.resize(static_cast<size_t>(rows_) + 1);
         known_ = std::span<KnownCell>(notes.data(), static_cast<size_t>(rows_) + 1);
       }
@@ -368,6 +376,10 @@ class SheetCalc {
   std::vector<unsigned char> blank_;  // rows whose formula text RowCalc found blank, and no definition writes
   std::vector<int> variableRows_;  // FormulaColumn's rows whose variables wait to be set
   std::span<KnownCell> known_;  // the summed cells the row calculation wrote in place
+  std::vector<KnownCell> ownNotes_;  // their memory when the kept memory is in use
+  bool ownsKeptNotes_ = false;
+  static thread_local inline std::vector<KnownCell> keptNotes;
+  static thread_local inline bool keptNotesInUse = false;
   int repaintFirst_ = 1;  // rows CalcRowsDisplay repaints; none unless painting
   int repaintLast_ = 0;
 };
