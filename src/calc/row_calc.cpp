@@ -235,9 +235,10 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
     // starts in the record, of the fitted value's width, in a record of the
     // full length.
     const int start = st.ColStart[level][c];
-    if (d.form && d.number.decimals == 0 && start >= 1 && d.number.width >= 1 && d.number.width == st.ColWidth[level][c]) {
+    const int width = d.number.width;
+    if (d.form && d.number.decimals == 0 && start >= 1 && width >= 1 && width == st.ColWidth[level][c]) {
       d.fieldStart = static_cast<size_t>(start) - 1;
-      d.recordSize = std::max(d.fieldStart + static_cast<size_t>(d.number.width), static_cast<size_t>(std::max(st.DataLen, 0)));
+      d.recordSize = std::max(d.fieldStart + static_cast<size_t>(width), static_cast<size_t>(std::max(st.DataLen, 0)));
     }
     if (plan.knownColumn == 0 && d.recordSize != 0 && d.number.width <= 16 && st.ColTotalKind[level][c] == "SUM")
       plan.knownColumn = c;
@@ -330,13 +331,15 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
 }
 
 bool KnownCell::Holds(std::string_view cell) const {
-  // Two overlapping words of the cell's last (up to) 16 bytes.
-  if (cell.size() != width || width < 8 || width > tail.size()) return cell.size() == width && cell == std::string_view(tail.data() + tail.size() - width, width);
+  if (cell.size() != width || width > tail.size()) return false;
+  const char* const written = tail.data() + tail.size() - width;
+  if (width < 8) return cell == std::string_view(written, width);
+  // Two overlapping words of the cell.
   std::uint64_t a, b, x, y;
   std::memcpy(&a, cell.data(), 8);
   std::memcpy(&b, cell.data() + width - 8, 8);
-  std::memcpy(&x, tail.data() + tail.size() - width, 8);
-  std::memcpy(&y, tail.data() + tail.size() - 8, 8);
+  std::memcpy(&x, written, 8);
+  std::memcpy(&y, written + width - 8, 8);
   return a == x && b == y;
 }
 
