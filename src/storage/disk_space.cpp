@@ -68,6 +68,14 @@ bool FreeSpaceCheck(ProgramState& st) { return FreeSpaceCheck(st, SystemDiskProb
 
 bool FreeSpaceCheck(ProgramState& st, const DiskProbe& probe) {
   stdfs::path base(st.WorkFileBase);
+  // A work folder that has gone (removed while the editor runs) has no free
+  // space to learn; say so rather than blame a full disk.
+  if (probe.kind(base) == fs::DriveKind::NoRoot) {
+    stdfs::path folder = base.parent_path();
+    PlainMessage(st, "作業フォルダ [ " + (folder.empty() ? base : folder).string() +
+                         " ] が見つかりません。記録できません。");
+    return false;
+  }
   std::optional<std::uint64_t> free = NearlyFullFreeBytes(base, probe);
   if (!free) return true;
   std::uint64_t need = static_cast<std::uint64_t>(st.DataLen > 0 ? st.DataLen : 0) * 1000u;

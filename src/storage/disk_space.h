@@ -27,7 +27,7 @@ DiskProbe SystemDiskProbe();
 
 // Room to record a sheet on the file system of `WorkFileBase`: `DataLen` ×
 // 1000 free bytes. Otherwise shows "[ <root> ]のﾃﾞｨｽｸの空き容量が有りません"
-// and gives false.
+// and gives false; a work folder that no longer exists is named as missing.
 bool FreeSpaceCheck(ProgramState& st);
 bool FreeSpaceCheck(ProgramState& st, const DiskProbe& probe);
 

@@ -33,6 +33,16 @@ TEST_F(DiskSpaceTest, FreeSpaceCheckIsMadeOnlyOnANearlyFullLocalDisk) {
   EXPECT_FALSE(FreeSpaceCheck(st, Disk(fs::DriveKind::Fixed, std::nullopt)));  // unknown: full
 }
 
+TEST_F(DiskSpaceTest, FreeSpaceCheckNamesAWorkFolderThatHasGone) {
+  st.DataLen = 512;
+  std::filesystem::remove_all(app.path() / "WORK");  // removed under the editor
+  ui.AnswerMsgBox(vbOK, "が見つかりません");
+  EXPECT_FALSE(FreeSpaceCheck(st));
+  const std::string& text = ui.Prompts().back().text;
+  EXPECT_NE(text.find((app.path() / "WORK").string()), std::string::npos) << text;
+  EXPECT_EQ(text.find("空き容量"), std::string::npos) << text;
+}
+
 TEST_F(DiskSpaceTest, DiskFreeGetNeedsTheComponentFiles) {
   st.CompFileCount = 3;
   st.CompFileExt[1] = ".Y1";
