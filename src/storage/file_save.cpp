@@ -4,11 +4,17 @@
 #include "storage/estimate_pack.h"
 #include "storage/file_command_steps.h"
 #include "storage/level_files.h"
+#include "storage/work_set_check.h"
 
 namespace kv {
 
 SaveResult FileSaveRun(ProgramState& st) {
   CommandEnd end(st);
+  // The work files are packed over the estimate's file: a set that lost
+  // records or links (damaged or removed under the editor) would replace a
+  // good estimate with a broken one. Found so, nothing is written.
+  const bool packs = !IsUntitledName(st.WorkFileBase) && (st.SheetModified || st.PackPending);
+  if (packs && !WorkSetWhole(st, st.WorkFileBase)) return SaveResult::NotRecorded;
   if (st.SheetModified) {
     CommandBusySet(st, true);
     if (!RecordSheet(st)) return SaveResult::NotRecorded;

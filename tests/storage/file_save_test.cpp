@@ -11,6 +11,7 @@
 #include "file_command_fixture.h"
 #include "file_commands_double.h"
 #include "storage/file_command_steps.h"
+#include "storage/level_files.h"
 
 namespace kv {
 namespace {
@@ -314,6 +315,57 @@ TEST_F(FileSaveTest, SaveAsCarriesEveryBreakdownOver) {
   EXPECT_EQ(a.BreakdownTexts(1), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
   EXPECT_EQ(a.BreakdownTexts(2), std::vector<std::string>{"b1"});
 }
+
+// A work set damaged under the editor is not packed over the estimate's
+// file: Save stops with one message naming the broken level file, and every
+// file, the estimate's and the work files, stays as it was.
+enum class Damage { Removed, CutShort, Looped, CutMidRecord };
+
+class SaveOverDamagedWorkSet : public FileSaveTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(SaveOverDamagedWorkSet, LeavesEveryFileAsItWas) {
+  OpenEst({"一", "二"});
+  a.Breakdown(1, {"a1", "a2", "a3"});
+  st.PackPending = true;
+  ASSERT_EQ(FileSaveRun(st), SaveResult::Saved);  // the estimate holds the breakdown
+
+  const std::string level2 = LevelFilePath(st, st.WorkFileBase, 2).string();
+  const auto size = std::filesystem::file_size(level2);
+  switch (GetParam()) {
+    case Damage::Removed:
+      std::filesystem::remove(level2);
+      break;
+    case Damage::CutShort:  // whole records, the last one lost
+      std::filesystem::resize_file(level2, size - static_cast<std::uintmax_t>(st.DataLen));
+      break;
+    case Damage::CutMidRecord:
+      std::filesystem::resize_file(level2, size - 10);
+      break;
+    case Damage::Looped: {  // the breakdown's last row leads back to its first
+      RecordFile f(level2, st.DataLen, RecordFileMode::ReadWrite);
+      std::string rec;
+      ASSERT_TRUE(f.GetRecordText(3, rec));
+      SetLinkField(rec, kNextPos, 1, IsHexBase(st.H_Link));
+      f.PutRecordText(3, rec);
+      f.Close();
+      break;
+    }
+  }
+  const std::string packed = Bytes(Data("EST.YZH"));
+  const auto work = Snapshot(a.Work());
+  Change({"三"});
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2 ] ");
+  EXPECT_EQ(FileSaveRun(st), SaveResult::NotRecorded);
+  EXPECT_EQ(ui.Prompts().size(), 1u);
+  EXPECT_EQ(Bytes(Data("EST.YZH")), packed);
+  EXPECT_EQ(Snapshot(a.Work()), work);
+  EXPECT_TRUE(st.SheetModified);  // the edit is still there to be saved elsewhere
+  EXPECT_FALSE(st.CommandBusy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, SaveOverDamagedWorkSet,
+                         ::testing::Values(Damage::Removed, Damage::CutShort, Damage::Looped,
+                                           Damage::CutMidRecord));
 
 }  // namespace
 }  // namespace kv
