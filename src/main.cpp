@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   kv::WireFileCommands(ui, st, files);
   kv::InstanceLock instance;
   ctx.Instance = &instance;
+  kv::InstanceLock folderInstance(kv::ProgramFolderLockPath(ctx.ProgramFolder), true);
+  ctx.FolderInstance = &folderInstance;
 
   const kv::ShutdownSteps shutdown = kv::ProgramShutdownSteps(ui);
   kv::RegisterProgramWindows(ui, st, ctx.ProgramFolder, kv::ProgramEditorHooks(ui, st, shutdown));

@@ -165,11 +165,14 @@ void RecoveryRun(ProgramState& st, const StartupSteps& steps) {
 }  // namespace
 
 void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
-  // 1, 2. One editor per user: a second start ends at once, silently. A lock
+  // 1, 2. One editor per user, and one per program folder (its work folder
+  // is that editor's alone): a second start ends at once, silently. A lock
   // that cannot be asked about stops nobody.
   st.NoSplash = false;
-  if (ctx.Instance != nullptr && ctx.Instance->TryAcquire() == InstanceLock::Result::HeldByOther)
-    st.ui.EndProgram(0);
+  const auto heldByOther = [](InstanceLock* lock) {
+    return lock != nullptr && lock->TryAcquire() == InstanceLock::Result::HeldByOther;
+  };
+  if (heldByOther(ctx.Instance) || heldByOther(ctx.FolderInstance)) st.ui.EndProgram(0);
 
   // 3, 4. The title screen (its load ends the program while a sibling
   // program runs).

@@ -22,9 +22,14 @@ struct StartupContext {
   // The single-instance lock, held from here to the end of the program. Null:
   // no test for another instance.
   InstanceLock* Instance = nullptr;
+  // The lock of the program folder (ProgramFolderLockPath), held the same
+  // way: one editor at a time works in a program folder's work folder, also
+  // when another user or session started the first. Null: no such test.
+  InstanceLock* FolderInstance = nullptr;
 };
 
-// The start-up, in order: another instance running ends the program silently;
+// The start-up, in order: another instance running (of this user, or in this
+// program folder) ends the program silently;
 // the title screen; the customer variant (DAVIROV.INI [SysInfo] SysName holds
 // "Varnok"): per-user values of the companion program; the machine name; the
 // start-up initialisation; a warning when no printer is installed; the

@@ -24,7 +24,12 @@ std::filesystem::path InstanceLockPath(std::string_view name) {
          (std::string(name) + "-" + std::to_string(::getuid()) + ".lock");
 }
 
-InstanceLock::InstanceLock(std::filesystem::path lockFile) : path_(std::move(lockFile)) {}
+std::filesystem::path ProgramFolderLockPath(const std::filesystem::path& programFolder) {
+  return programFolder / ".korvane.lock";
+}
+
+InstanceLock::InstanceLock(std::filesystem::path lockFile, bool shared)
+    : path_(std::move(lockFile)), shared_(shared) {}
 
 InstanceLock::~InstanceLock() { Release(); }
 
@@ -32,7 +37,8 @@ InstanceLock::Result InstanceLock::TryAcquire() {
   if (fd_ >= 0) return Result::Acquired;
   // Close-on-exec: a program started by the editor must not inherit the lock.
   // No-follow: a link planted in a shared folder is not opened.
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, shared_ ? 0644 : 0600);
+  if (fd < 0 && shared_ && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return Result::Unavailable;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;

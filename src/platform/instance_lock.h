@@ -15,6 +15,11 @@ std::filesystem::path UserRuntimeFolder();
 // $XDG_RUNTIME_DIR, or "<name>-<user id>.lock" in /tmp.
 std::filesystem::path InstanceLockPath(std::string_view name = "korvane");
 
+// The lock file of the editors of one program folder: ".korvane.lock" in it.
+// They share the folder's work folder, which a second editor would take for
+// the files of an abnormal end and empty at its own end, whoever started it.
+std::filesystem::path ProgramFolderLockPath(const std::filesystem::path& programFolder);
+
 class InstanceLock {
  public:
   enum class Result {
@@ -23,7 +28,10 @@ class InstanceLock {
     Unavailable,  // the lock file cannot be opened; nothing can be told
   };
 
-  explicit InstanceLock(std::filesystem::path lockFile = InstanceLockPath());
+  // `shared`: a lock file other users may open too (made readable by all;
+  // one they cannot write is locked through a read-only opening). A lock of
+  // one user's own stays unreadable to others, so nobody else can hold it.
+  explicit InstanceLock(std::filesystem::path lockFile = InstanceLockPath(), bool shared = false);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
@@ -36,6 +44,7 @@ class InstanceLock {
 
  private:
   std::filesystem::path path_;
+  bool shared_ = false;
   int fd_ = -1;
 };
 

@@ -193,6 +193,33 @@ TEST_F(ProgramEntryTest, SecondInstanceEndsSilently) {
   EXPECT_FALSE(std::filesystem::exists(prog + "/WORK"));
 }
 
+// Another user's editor works in the same program folder: its work files are
+// neither offered for recovery nor removed; the start ends silently.
+TEST_F(ProgramEntryTest, AnEditorOfTheSameProgramFolderEndsTheStartSilently) {
+  InstanceLock otherUser(ProgramFolderLockPath(prog));
+  ASSERT_EQ(otherUser.TryAcquire(), InstanceLock::Result::Acquired);
+  std::filesystem::create_directory(prog + "/WORK");
+  test::WriteLevelOne(prog + "/WORK/見積 B.Y1", {"土工事"}, "100");
+  const std::string level1 = test::ReadAll(prog + "/WORK/見積 B.Y1");
+  InstanceLock own(ProgramFolderLockPath(prog));
+  ctx.FolderInstance = &own;
+  EXPECT_TRUE(RunMain());
+  EXPECT_EQ(ui.EndedWith(), 0);
+  EXPECT_TRUE(ui.Prompts().empty());
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_EQ(test::ReadAll(prog + "/WORK/見積 B.Y1"), level1);
+
+  otherUser.Release();  // the other editor ended (and took its work files): this one starts
+  std::filesystem::remove_all(prog + "/WORK");
+  test::ScriptedUi ui2;
+  ProgramState s(ui2);
+  InstanceLock lock(dir / "second.lock");
+  StartupContext c2 = ctx;
+  c2.Instance = &lock;
+  EXPECT_NO_THROW(Main(s, c2, steps));
+  EXPECT_TRUE(own.Held());
+}
+
 TEST_F(ProgramEntryTest, NoPrinterWarnsAndStartsAnyway) {
   ui.printers.clear();
   ui.AnswerMsgBox(vbOK,

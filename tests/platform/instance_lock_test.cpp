@@ -92,5 +92,32 @@ TEST(InstanceLock, UnopenableLockFileTellsNothing) {
   EXPECT_EQ(a.TryAcquire(), Result::Unavailable);
 }
 
+// The program folder's lock is asked by editors of other users too: one who
+// cannot write the lock file still finds it held, while a user's own lock
+// stays closed to others. Needs the super-user to act as another user.
+TEST(InstanceLock, AProgramFolderLockIsHeldAgainstOtherUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to act as another user";
+  test::TempFolder t;
+  std::filesystem::permissions(t.path(), std::filesystem::perms(0755));
+  InstanceLock folder(ProgramFolderLockPath(t.path()), true);
+  InstanceLock own(t / "own.lock");
+  ASSERT_EQ(folder.TryAcquire(), Result::Acquired);
+  ASSERT_EQ(own.TryAcquire(), Result::Acquired);
+  // What another user's start finds, in a child that has become "nobody".
+  const auto askAsNobody = [](const std::filesystem::path& path, bool shared) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+      InstanceLock other(path, shared);
+      ::_exit(static_cast<int>(other.TryAcquire()));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(askAsNobody(ProgramFolderLockPath(t.path()), true), static_cast<int>(Result::HeldByOther));
+  EXPECT_EQ(askAsNobody(t / "own.lock", false), static_cast<int>(Result::Unavailable));
+}
+
 }  // namespace
 }  // namespace kv
