@@ -151,8 +151,14 @@ int QtUi::MsgBox(std::string_view text, int style, std::string_view title) {
     const QFontMetrics fm(label->font());
     for (const QString& line : box.text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
       widest = std::max(widest, fm.horizontalAdvance(line));
+    // The box never grows wider than Qt's own limit for it (the screen's
+    // width up to 1024 pixels, else 480 less, at most 1000): a text wider
+    // than that room would be cut at the box's edge instead of wrapped.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : 1200;
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1600;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int iconAndMargins = 120;
+    const int limit = std::max(200, std::min(screenWidth * 3 / 4, boxLimit - iconAndMargins));
     label->setMinimumWidth(std::min(widest + 8, limit));
   }
   // One role for every button keeps the system's order, and leaves Esc and the
