@@ -23,6 +23,7 @@
 #include "state/layout_file.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "state/sheet_snapshot.h"
 #include "state/warn_msg_box.h"
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
@@ -45,35 +46,6 @@ constexpr size_t kLinkBytes = 3 * kStoredNumberWidth;
 
 // The walk stopped; the user has been told.
 struct WalkStopped {};
-
-// The program-wide sheet storage the walk uses as scratch, given back when it
-// stops.
-struct SheetSnapshot {
-  explicit SheetSnapshot(const ProgramState& st)
-      : rows(st.SheetRows),
-        recNos(st.RowRecNos),
-        used(st.UsedRows),
-        total(st.SheetTotalRecord),
-        objNo(st.SheetObjNo),
-        parents(st.ParentRows),
-        pathTotals(st.PathTotalRecords) {}
-  void Restore(ProgramState& st) const {
-    st.SheetRows = rows;
-    st.RowRecNos = recNos;
-    st.UsedRows = used;
-    st.SheetTotalRecord = total;
-    st.SheetObjNo = objNo;
-    st.ParentRows = parents;
-    st.PathTotalRecords = pathTotals;
-  }
-  std::array<std::string, kMaxSheetRows + 2> rows;
-  std::array<int, kMaxSheetRows + 2> recNos;
-  int used;
-  std::string total;
-  std::string objNo;
-  std::array<std::string, 9> parents;
-  std::array<std::string, 9> pathTotals;
-};
 
 // The chains of one level file walked ahead of the recalculation, all side
 // by side, with what the walk found in each; they stand for the walk of the

@@ -15,6 +15,7 @@
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "state/sheet_snapshot.h"
 #include "state/warn_msg_box.h"
 #include "storage/file_command_steps.h"
 #include "storage/lan_lock.h"
@@ -180,11 +181,17 @@ void SiwakeFileCreate(ProgramState& st) {
   }
   const std::string oldBase = st.WorkFileBase;
   const std::string oldPath = st.CurrentFilePath;
+  // The new file's sheets pass through the sheet in memory while its work
+  // set is completed: a stop gives the old estimate's sheet back, so that
+  // no row of the new file is shown or recorded as the old one's.
+  const SheetSnapshot sheet(st);
   const auto fail = [&](bool told) {
     if (!told) PackResultShow(st, 0, name);
     WorkFilesDelete(st, name);
     st.WorkFileBase = oldBase;
     st.CurrentFilePath = oldPath;
+    sheet.Restore(st);
+    EditorCaptionSet(st);
     LanLockReleaseOf(st, *target);
   };
   std::error_code ec;

@@ -13,6 +13,9 @@
 
 #include "classify/siwake_make_frm.h"
 #include "storage/file_command_fixture.h"
+#include "storage/file_command_steps.h"
+#include "storage/file_save.h"
+#include "storage/level_read.h"
 
 namespace kv {
 namespace {
@@ -106,6 +109,34 @@ TEST_F(SiwakeFileCreateTest, AFailedBuildLeavesEverythingAsItWas) {
   EXPECT_EQ(st.WorkFileBase, WorkFile("A"));
   EXPECT_FALSE(st.IsSetubiSiwakeFile);
   EXPECT_EQ(Bytes(Data("A.YZH")), before);
+}
+
+// The new file's level-2 sheets pass through the sheet in memory before it
+// is packed: when the pack is refused, the old estimate's top sheet is what
+// the editor holds again, and a save after it writes the old rows.
+TEST_F(SiwakeFileCreateTest, ARefusedPackGivesTheOldSheetBack) {
+  const stdfs::path other = shared.path() / "FULL";
+  stdfs::create_directories(other);
+  a.readOnly.insert(other);
+  ui.AnswerSaveDialog((other / "B.Y1").string());
+  BuildAnswer();
+  ui.AnswerMsgBox(vbOK, PackRefusedText("B"));
+  SiwakeFileCreate(st);
+  ui.ExpectAllAnswered();
+  EXPECT_FALSE(Exists((other / "B.YZH").string()));
+  EXPECT_EQ(st.CurrentFilePath, Data("A.YZH"));
+  EXPECT_EQ(st.CurrentLevel, 1);
+  ASSERT_EQ(st.UsedRows, 3);
+  EXPECT_EQ(a.Text(1, 1), "X1");
+  EXPECT_EQ(a.Text(1, 2), "X2");
+  EXPECT_EQ(a.Text(1, 3), "X1");
+
+  st.SheetModified = true;
+  ASSERT_EQ(FileSaveRun(st), SaveResult::Saved);
+  a.ClearSheet();
+  ASSERT_TRUE(LevelRead(st, 1));
+  ASSERT_EQ(st.UsedRows, 3);
+  EXPECT_EQ(a.Text(1, 2), "X2");
 }
 
 TEST_F(SiwakeFileCreateTest, NoRowsIsToldBeforeTheLock) {
