@@ -73,10 +73,10 @@ std::string RefitToColumn(const ProgramState& st, int level, int col, std::strin
   return std::string(width, text.front());
 }
 
-std::string FitAnswer(ProgramState& st, int level, int col, std::string answer) {
+std::string FitAnswer(ProgramState& st, std::string_view rec, int level, int col, std::string answer) {
   if (!IsFormulaError(answer)) return FitToColumn(st, level, col, std::move(answer));
   if (st.FormulaRangeSign == 0) return FitToColumn(st, level, col, std::string());
-  st.CalcRangeExceeded = true;
+  if (!IsOverflowMark(TrimBlanks(CellBytes(st, rec, level, col)))) st.CalcRangeExceeded = true;
   return RefitToColumn(st, level, col, st.FormulaRangeSign < 0 ? "--" : "++");
 }
 

@@ -30,11 +30,13 @@ FixedSum CellValue(const ProgramState& st, std::string_view rec, int level, int 
 std::string FitToColumn(const ProgramState& st, int level, int col, std::string text);
 // The same, but an overflow mark (of any width) becomes the column's mark.
 std::string RefitToColumn(const ProgramState& st, int level, int col, std::string text);
-// What column `col` stores for `answer`, the answer of the last
-// FormulaEvaluate: the value fitted; after an error the column's zero form,
-// but the column's overflow mark (which the sums read as 0) when the value
-// lay beyond the calculable range, and then `CalcRangeExceeded` is set.
-std::string FitAnswer(ProgramState& st, int level, int col, std::string answer);
+// What column `col` of record `rec` stores for `answer`, the answer of the
+// last FormulaEvaluate: the value fitted; after an error the column's zero
+// form, but the column's overflow mark (which the sums read as 0) when the
+// value lay beyond the calculable range. `CalcRangeExceeded` is then set
+// unless the cell already holds an overflow mark: a value beyond the range
+// is told when it comes, not again at every calculation of the sheet after.
+std::string FitAnswer(ProgramState& st, std::string_view rec, int level, int col, std::string answer);
 // Writes a fitted text over the column's bytes.
 void StoreCell(const ProgramState& st, std::string& rec, int level, int col, std::string_view fitted);
 // Writes a fitted text of another column of the level over the column's

@@ -160,7 +160,7 @@ class SheetCalc {
   // overflow mark (FitAnswer).
   std::string Evaluate(std::string_view rec, std::string_view formula, int col) {
     std::string answer = FormulaEvaluate(st_, Ctx(), rec, formula);
-    return IsFormulaError(answer) ? FitAnswer(st_, level_, col, std::move(answer)) : answer;
+    return IsFormulaError(answer) ? FitAnswer(st_, rec, level_, col, std::move(answer)) : answer;
   }
 
   void StoreTotal(int col, const std::string& value) {

@@ -196,7 +196,7 @@ void ColumnFormulaPropagate(Propagation& p, int changedCol) {
     } else if (p.st.FormulaRangeSign != 0) {
       // Beyond the calculable range: the overflow mark, shown as it is, and
       // the columns reading this one go on with it as 0.
-      fitted = FitAnswer(p.st, level, col, std::move(result));
+      fitted = FitAnswer(p.st, p.rec, level, col, std::move(result));
       PaintAs(p, col, fitted);
     } else {
       PaintShown(p, col, "");
@@ -287,7 +287,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
       // An answer a definition overwrites unread leaves nothing behind.
       if (c < 64 && ((overwrittenAnswers >> c) & 1) != 0 && !carriedError) continue;
       if (carriedError) {
-        StoreCell(st, rec, level, c, FitAnswer(st, level, c, carried));
+        StoreCell(st, rec, level, c, FitAnswer(st, rec, level, c, carried));
       } else {
         StoreCell(st, rec, level, c, FittedAnswer(carried, column.number));
       }
@@ -325,7 +325,7 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
     }
     std::string result = RowDefinitionAnswer(st, ctx, rec, *d.text);
     if (st.SystemKind == 1 && !IsFormulaError(result)) result = ZokuUnitRoundAt(st, rec, result, c, level);
-    StoreCell(st, rec, level, c, FitAnswer(st, level, c, std::move(result)));
+    StoreCell(st, rec, level, c, FitAnswer(st, rec, level, c, std::move(result)));
   }
   return noted;
 }

@@ -225,7 +225,7 @@ void RateCalcY(ProgramState& st) {
       std::string& rec = st.SheetRows[static_cast<size_t>(r)];
       const std::string cell = Trim(CellBytes(st, rec, level, col));
       if (!cell.empty()) {
-        StoreCell(st, rec, level, col, FitAnswer(st, level, col, FormulaEvaluate(st, Ctx(st), noRecord, cell + rate)));
+        StoreCell(st, rec, level, col, FitAnswer(st, rec, level, col, FormulaEvaluate(st, Ctx(st), noRecord, cell + rate)));
         ShowCell(st, *grid, r);
       }
       Links(st, *grid, r);

@@ -337,7 +337,7 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
       const std::string text = Cell(rec, 1, 2);
       if (rec[2] != ' ' || text.empty()) continue;
       const std::string answer = FormulaEvaluate(st, ctx, rec, ToSjis(text));
-      StoreCell(st, rec, 1, 3, RefitToColumn(st, 1, 3, FitAnswer(st, 1, 3, answer)));
+      StoreCell(st, rec, 1, 3, RefitToColumn(st, 1, 3, FitAnswer(st, rec, 1, 3, answer)));
       RowFormulaCalc(st, ctx, r, rec, 3, false);
     }
     const std::vector<std::string> expected(st.SheetRows.begin() + 1, st.SheetRows.begin() + st.UsedRows);

@@ -183,6 +183,29 @@ TEST_F(CellCommitTest, AnAmountBeyondTheCalculableRangeIsMarkedAndSaidOnce) {
   }
 }
 
+// A quantity formula beyond the range is told when it is typed, and not
+// again at every later entry of the sheet while its row keeps the mark: the
+// sheet's calculation evaluates it again each time.
+TEST_F(CellCommitTest, AFormulaBeyondTheRangeIsNotToldAgainAtOtherEntries) {
+  st.FormulaColumn[1] = kFormula;  // as the column definitions find it
+  Sheet({Row(' ', {{kPrice, "10"}}), Row(' ', {{kQty, "1"}, {kPrice, "5"}, {kAmount, "5"}}),
+         Row(' ', {{kQty, "2"}, {kPrice, "7"}, {kAmount, "14"}})});
+  Cursor(kFormula, 1);
+  ui.AnswerMsgBox(1, kBeyondRangeMessage);
+  const size_t said = ui.MessageTexts().size();
+  ASSERT_TRUE(CellCommit(st, grid, "99999999*99999999"));
+  EXPECT_EQ(ui.MessageTexts().size(), said + 1);
+  const std::string mark = Cell(1, kQty);
+  ASSERT_FALSE(mark.empty());
+  EXPECT_EQ(mark.find_first_not_of('+'), std::string::npos) << mark;
+  for (const int row : {2, 3}) {
+    Cursor(kPrice, row);
+    ASSERT_TRUE(CellCommit(st, grid, "201"));
+    EXPECT_EQ(ui.MessageTexts().size(), said + 1) << row;
+    EXPECT_EQ(Cell(1, kQty), mark);
+  }
+}
+
 TEST_F(CellCommitTest, NumericEntryCarriesItsLinkIntoTheRow) {
   st.ABLinkCount = 1;
   st.ABLinkSrc[1] = kQty;

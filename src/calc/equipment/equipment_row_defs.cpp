@@ -58,7 +58,7 @@ void Follow(Chain& ch, int changedCol) {
       if (st.SystemKind == 1) result = ZokuUnitRoundAt(st, ch.rec, result, col, level);
       fitted = FitToColumn(st, level, col, result);
     } else if (st.FormulaRangeSign != 0) {
-      fitted = FitAnswer(st, level, col, std::move(result));  // the overflow mark
+      fitted = FitAnswer(st, ch.rec, level, col, std::move(result));  // the overflow mark
     } else {
       StoreCell(st, ch.rec, level, col, "");  // a failed definition: blank, followed no further
       continue;
