@@ -129,6 +129,21 @@ TEST_F(GridKeys, BeginEditOpensWithTheCellTextWhateverTheEditMode) {
   EXPECT_EQ(ends, 0);
 }
 
+// A cell of a fixed-width field holds its padding; the editor opens on the
+// text without it, so that the caret at the end follows the last character.
+TEST_F(GridKeys, BeginEditLeavesTheFieldsPaddingOut) {
+  const struct {
+    const char* cell;
+    const char* opened;
+  } cases[] = {{"m2   ", "m2"}, {"     ", ""}, {" a b  ", " a b"}, {"工期　 ", "工期　"}, {"abc", "abc"}};
+  for (const auto& c : cases) {
+    SetTextData32(g, 2, 3, c.cell);
+    g.BeginEdit(0);
+    EXPECT_EQ(view.log.back(), std::string("opened ") + c.opened + " caret 0") << c.cell;
+    g.Refresh();
+  }
+}
+
 TEST_F(GridKeys, F2OpensThroughPreEditWhenTheGridIsLeftToIt) {
   std::vector<int> keys;
   g.events.PreEdit = [&](int& key) { keys.push_back(key); };

@@ -81,7 +81,12 @@ bool GridModel::StartEditByTyping(int key, std::string_view typed) {
 
 void GridModel::BeginEdit(int caret) {
   if (curCol_ < 1 || curRow_ < 1) return;
-  OpenEdit(CellText(curCol_, curRow_), caret, false);
+  // A fixed-width field's padding is left out of the editor: a caret put at
+  // the end would stand behind blanks nobody sees, and what is typed there
+  // would fall beyond the field's width when it is cut to it.
+  std::string text = CellText(curCol_, curRow_);
+  text.erase(text.find_last_not_of(' ') + 1);
+  OpenEdit(text, caret, false);
 }
 
 void GridModel::OpenEdit(const std::string& text, int caret, bool typing) {
