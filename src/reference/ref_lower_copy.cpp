@@ -388,11 +388,15 @@ bool RefLowerLevelsOffer(ProgramState& st, GridModel& edt, const std::vector<int
       if (open) EditTreeSync(st);
     }
   } treeBack{st, treeWasOpen};
+  const bool wasUntitled = IsUntitledName(st.WorkFileBase);
   const bool recorded = FlushLevels(st);
   if (!recorded || IsUntitledName(st.WorkFileBase)) {
     st.ui.SetBusyPointer(false);
     return false;
   }
+  // Naming the untitled estimate built its tree anew, before the copy below
+  // writes the links of the rows it gives breakdowns: built again after it.
+  if (wasUntitled) treeBack.open = true;
   // The sheet is on disk as it stands, and the level work files changed.
   st.SheetModified = false;
   st.PackPending = true;

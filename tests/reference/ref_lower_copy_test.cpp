@@ -9,7 +9,9 @@
 #include "reference/ref_dm_copy_frm.h"
 #include "reference/ref_lower_copy.h"
 #include "reference/ref_row_copy.h"
+#include "sheet/edit_tree.h"
 #include "sheet/undo_clear.h"
+#include "storage/level_files.h"
 #include "storage/row_record.h"
 
 namespace kv::test {
@@ -235,6 +237,36 @@ TEST_F(RefLowerCopy, AnUntitledEstimateLeftUnnamedCopiesNothingBelow) {
   EXPECT_EQ(files.Count("SaveAsNameInput"), 1);
   EXPECT_FALSE(std::filesystem::exists(LevelPath(2, "無題")));
   EXPECT_EQ(Text(st.SheetRows[2]), Pad("P"));
+}
+
+// Naming the untitled estimate builds its tree before the copy writes the
+// new breakdown's link: the tree is built again after the copy, as a build
+// from the files gives it.
+TEST_F(RefLowerCopy, AnUntitledEstimateNamedByTheCopyShowsTheNewBreakdownInItsTree) {
+  TreeModel tree;
+  st.TreeShown = true;
+  EditTreeConnect(st, tree);
+  st.WorkFileBase = st.AppPath + "/WORK/無題";
+  st.CurrentFilePath = st.WorkFileBase;
+  Build(0);
+  WriteLevel(1, {{' ', 0, kNoRecord, kNoRecord, "x"}, {'G'}}, "無題");
+  ShowEstimate(1, 2);
+  EditTreeBuild(st);
+  files.chosenPath = (std::filesystem::path(st.AppPath) / "DATA" / "NEW.YZH").string();
+  CopyRows(1, 1, 0);
+  ui.ExpectAllAnswered();
+  ASSERT_FALSE(IsUntitledName(st.WorkFileBase));
+  auto nodes = [&tree] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= tree.Count(); ++i) {
+      const TreeNodeData& n = tree.NodeAt(i)->data;
+      out.push_back(n.key + "|" + n.text + "|" + n.image);
+    }
+    return out;
+  };
+  const std::vector<std::string> shown = nodes();
+  EditTreeBuild(st);
+  EXPECT_EQ(shown, nodes());
 }
 
 TEST_F(RefLowerCopy, TheDialogsCloseBoxAndNoCopyNothingBelow) {
