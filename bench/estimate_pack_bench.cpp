@@ -16,6 +16,7 @@
 #include "large_estimate.h"
 #include "storage/estimate_pack.h"
 #include "storage/estimate_unpack.h"
+#include "storage/work_set_check.h"
 
 namespace {
 
@@ -64,6 +65,17 @@ void PackEstimate(benchmark::State& state) {
   state.counters["records"] = e.made.records;
 }
 BENCHMARK(PackEstimate)->Unit(benchmark::kMillisecond);
+
+// The walk over every sheet that File > Save makes before it packs (the
+// links of every level file read, every chain walked), against the pack of
+// the same estimate above: its share of a save.
+void WorkSetCheckBeforeSave(benchmark::State& state) {
+  PackedEstimate& e = TheEstimate();
+  for (auto _ : state)
+    if (!kv::WorkSetWhole(e.st, e.st.WorkFileBase)) std::abort();
+  state.counters["records"] = e.made.records;
+}
+BENCHMARK(WorkSetCheckBeforeSave)->Unit(benchmark::kMillisecond);
 
 void UnpackEstimate(benchmark::State& state) {
   PackedEstimate& e = TheEstimate();
