@@ -23,6 +23,7 @@
 #include "storage/level_read.h"
 #include "storage/level_write.h"
 #include "storage/recent_files.h"
+#include "storage/save_as_name_input.h"
 #include "storage/split_path.h"
 #include "storage/work_files.h"
 #include "storage/work_folder_check.h"
@@ -79,6 +80,7 @@ std::string NameRefusal(ProgramState& st, const std::string& target, const std::
   if (ToAnsiBytes(target).size() > 200) return "ﾌｧｲﾙ名が長すぎます!";
   if (target.find("無題") != std::string::npos) return "ﾌｧｲﾙ名に [ 無題 ]は使用できません!";
   if (IsInWorkFolder(st, target)) return "作業用フォルダー WORK は使用できません!";
+  if (std::string why = StoredNameRefusal(target, name); !why.empty()) return why;
   // The open estimate, or a file whose work set would be the open one's.
   if (EqualsNoCase(target, st.CurrentFilePath) || SameWorkName(name, NameOf(st, st.WorkFileBase)))
     return "現在編集中のファイルには、仕訳ファイルを作成できません。";

@@ -1,10 +1,12 @@
 #include "core/settings_text.h"
 #include "storage/save_as_name_input.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "core/sjis_text.h"
+#include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/ui.h"
 #include "state/float_windows.h"
@@ -19,6 +21,9 @@ namespace kv {
 namespace {
 
 constexpr int kMaxPathBytes = 200;
+// A file name takes at most 255 bytes; the longest name the program derives
+// from an estimate's (a work file's temporary copy) adds about 30 to it.
+constexpr size_t kMaxNameBytes = 255 - 40;
 
 // The path of the packed estimate file the user means.
 std::string AsPackedFile(const ProgramState& st, const std::string& chosen) {
@@ -36,10 +41,18 @@ std::string Refusal(ProgramState& st, const std::string& path) {
     return "ﾌｧｲﾙ名に [ " + baseText + " ]は使用できません!";
   if (IsInRefWorkFolder(st, path)) return "参考作業用フォルダー WORK2 は使用できません!";
   if (IsInWorkFolder(st, path)) return "作業用フォルダー WORK は使用できません!";
-  return {};
+  return StoredNameRefusal(path, SplitPath(st, path).name);
 }
 
 }  // namespace
+
+std::string StoredNameRefusal(const std::string& path, const std::string& name) {
+  const std::string sjis = ToSjis(path);
+  if (std::count(sjis.begin(), sjis.end(), kSjisDefaultChar) != std::count(path.begin(), path.end(), kSjisDefaultChar))
+    return "ﾌｧｲﾙ名に使用できない文字が含まれています!";
+  if (name.size() > kMaxNameBytes) return "ﾌｧｲﾙ名が長すぎます!";
+  return {};
+}
 
 std::optional<std::string> SaveAsNameInput(ProgramState& st) {
   FloatWindowsTopMostSet(st, false);

@@ -12,6 +12,7 @@
 #include "file_commands_double.h"
 #include "storage/file_command_steps.h"
 #include "storage/level_files.h"
+#include "storage/save_as_name_input.h"
 
 namespace kv {
 namespace {
@@ -201,6 +202,29 @@ TEST_F(FileSaveTest, SaveAsIntoTheWorkFolderIsRefused) {
       .AnswerSaveDialog(std::nullopt);
   EXPECT_FALSE(FileSaveAsRun(st, false));
   ExpectKept(kept);
+}
+
+// A name the program cannot keep is refused before anything is written: a
+// character without a Shift-JIS form (the recent files would hold "?"), and
+// a name the work files' temporary copies would take past the file system's
+// 255 bytes. A "?" typed as such, and a long name that fits, are taken.
+TEST_F(FileSaveTest, SaveAsRefusesANameTheProgramCannotKeep) {
+  OpenEst();
+  const Kept kept = Keep();
+  std::string eighty;  // 160 bytes in Shift-JIS, 240 in the file system's UTF-8
+  for (int i = 0; i < 80; ++i) eighty += "見";
+  ui.AnswerSaveDialog(Data("한글견적.YZH"))
+      .AnswerMsgBox(vbOK, "ﾌｧｲﾙ名に使用できない文字が含まれています!")
+      .AnswerSaveDialog(Data(eighty + ".YZH"))
+      .AnswerMsgBox(vbOK, "ﾌｧｲﾙ名が長すぎます!")
+      .AnswerSaveDialog(std::nullopt);
+  EXPECT_FALSE(FileSaveAsRun(st, false));
+  ui.ExpectAllAnswered();
+  ExpectKept(kept);
+
+  EXPECT_EQ(StoredNameRefusal(Data("見積?.YZH"), "見積?"), "");
+  EXPECT_EQ(StoredNameRefusal(Data("工事～.YZH"), "工事～"), "");
+  EXPECT_EQ(StoredNameRefusal(Data(std::string(215, 'n') + ".YZH"), std::string(215, 'n')), "");
 }
 
 TEST_F(FileSaveTest, SaveAsToAReadOnlyFolderLosesNothing) {
