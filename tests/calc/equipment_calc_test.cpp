@@ -180,11 +180,11 @@ TEST_F(EquipmentCalcTest, RuleGroupsNestAndRoundToTheirUnit) {
 }
 
 TEST_F(EquipmentCalcTest, ARuleResultInTheRuleColumnIsSeenByTheLaterRuleRows) {
-  // Row 1 ("*1", in its own group) sums E of group 1 (2 + 3) and writes the
-  // sum over its own rule text: the later "*5" row then finds row 1 as a
-  // member of group 5 and takes its E.
+  // Row 1 ("*1", no member of its own group) sums E of group 1 (row 2: 5)
+  // and writes the sum over its own rule text: the later "*5" row then
+  // finds row 1 as a member of group 5 and takes its E.
   Define({{"SIKI", "R(B)=[#E=>R(B)"}});
-  Sheet({Row(1, ' ', {{kMark, "*1"}, {5, "2"}}), Row(1, ' ', {{kMark, "1"}, {5, "3"}}),
+  Sheet({Row(1, ' ', {{kMark, "*1"}, {5, "2"}}), Row(1, ' ', {{kMark, "1"}, {5, "5"}}),
          Row(1, ' ', {{kMark, "*5"}})});
   EXPECT_TRUE(SikiRulesApply(st, false));
   EXPECT_EQ(Cell(1, 1, kMark), "5");

@@ -54,6 +54,26 @@ TEST_F(EquipmentSampleTest, OneRecalculationFillsEveryEquipmentRow) {
   EXPECT_EQ(Cell(6, 1, kPrice), "10290");
   EXPECT_EQ(Cell(6, 1, kAmount), "10290");
   EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), "105000");
+
+  // Recording the sheet calculates it again: a rule row is no member of its
+  // own group, so its result does not feed its own sum a second time.
+  const auto rows = st.SheetRows;
+  ASSERT_TRUE(RecalcEquipmentTotals(st, false));
+  for (int r = 1; r <= 6; ++r) EXPECT_EQ(st.SheetRows[size_t(r)], rows[size_t(r)]) << "row " << r;
+}
+
+// Group codes are characters: a Japanese remark whose second byte is a
+// letter ("ア" is 83 41 in Shift-JIS) joins no group "A"; a double-byte code
+// is a group of its own.
+TEST_F(EquipmentSampleTest, GroupCodesAreCharactersNotBytes) {
+  Sheet({Row(1, ' ', {{kName, "保温"}, {kPrice, "100"}, {kNote, "*A"}}),
+         Row(1, ' ', {{kName, "配管"}, {kQty, "5"}, {kPrice, "10"}, {kNote, "ア"}}),
+         Row(1, ' ', {{kName, "継手"}, {kQty, "2"}, {kPrice, "10"}, {kNote, "A"}}),
+         Row(1, ' ', {{kName, "支持"}, {kPrice, "100"}, {kNote, "*ア"}}),
+         Row(1, ' ', {{kName, "弁"}, {kQty, "7"}, {kPrice, "10"}, {kNote, "アイ"}})});
+  ASSERT_TRUE(RecalcEquipmentTotals(st, false));
+  EXPECT_EQ(Cell(1, 1, kQty), "2.00");   // row 3 alone
+  EXPECT_EQ(Cell(4, 1, kQty), "12.00");  // rows 2 and 5
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -37,8 +36,7 @@ class RuleRun {
         last_(std::clamp(st.UsedRows, 0, kMaxSheetRows)),
         done_(static_cast<size_t>(last_) + 2, 0),
         ruleTexts_(static_cast<size_t>(last_) + 2),
-        ruleBytes_(static_cast<size_t>(last_) + 2),
-        ruleBytesFromThird_(static_cast<size_t>(last_) + 2) {}
+        ruleChars_(static_cast<size_t>(last_) + 2) {}
 
   // Every rule row of the rule; the row that failed in `failedRow`.
   bool Apply(const SikiRule& rule, int& failedRow) {
@@ -53,7 +51,7 @@ class RuleRun {
         continue;
       depth_ = 0;
       std::vector<std::string> values;
-      if (!SikiRuleEval(e, rule, GroupCode(t), values)) {
+      if (!SikiRuleEval(e, rule, GroupCode(e), values)) {
         failedRow = e;
         return false;
       }
@@ -64,19 +62,39 @@ class RuleRun {
  private:
   // The rule column of every row is read once per rule and again only after
   // the row itself is written (only the row being completed is written).
+  // Its characters are kept as codes: a single byte as it is, a double-byte
+  // Shift-JIS character as its lead and trail byte together, so that the
+  // trail byte of a Japanese remark never passes for a group code.
   void ReadRuleText(int row) {
     std::string buffer;
     const size_t i = static_cast<size_t>(row);
     const std::string& t = ruleTexts_[i] = EquipCellStrippedView(st_, row, ruleCol_, buffer);
-    ruleBytes_[i].reset();
-    ruleBytesFromThird_[i].reset();
+    std::vector<std::uint16_t>& chars = ruleChars_[i];
+    chars.clear();
     for (size_t p = 0; p < t.size(); ++p) {
-      ruleBytes_[i].set(static_cast<unsigned char>(t[p]));
-      if (p >= 2) ruleBytesFromThird_[i].set(static_cast<unsigned char>(t[p]));
+      const auto lead = static_cast<unsigned char>(t[p]);
+      if (IsSjisLead(lead) && p + 1 < t.size())
+        chars.push_back(static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(t[++p])));
+      else
+        chars.push_back(lead);
     }
   }
 
-  static std::string GroupCode(const std::string& t) { return t.size() >= 2 ? t.substr(1, 1) : std::string(); }
+  static bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+  // Whether row i's rule text holds `code` as its character `from` (0 the
+  // first) or a later one.
+  bool Holds(int i, std::uint16_t code, size_t from) const {
+    const std::vector<std::uint16_t>& chars = ruleChars_[static_cast<size_t>(i)];
+    return chars.size() > from && std::find(chars.begin() + static_cast<std::ptrdiff_t>(from), chars.end(), code) !=
+                                      chars.end();
+  }
+
+  // A rule row's group code: the character after its "*" (0: none).
+  std::uint16_t GroupCode(int row) const {
+    const std::vector<std::uint16_t>& chars = ruleChars_[static_cast<size_t>(row)];
+    return chars.size() >= 2 ? chars[1] : 0;
+  }
 
   // The texts of the body columns of a row into `v` (its room kept).
   void BodyValues(int row, const SikiRule& rule, std::vector<std::string>& v) {
@@ -102,32 +120,34 @@ class RuleRun {
       if (std::optional<EquipSum>& sum = sums_[static_cast<size_t>(depth_ * kMaxBody + k)]) sum->Flush(st_);
   }
 
-  // One rule row: row r of group g gets the rule's result from its group's
-  // sums, the rule rows among its members computed first, one level deeper;
-  // `values` receives its body columns' texts. False when nested too deep
-  // (which includes a group containing itself).
-  bool SikiRuleEval(int r, const SikiRule& rule, const std::string& g, std::vector<std::string>& values) {
+  // One rule row: row r of group `code` gets the rule's result from its
+  // group's sums, the rule rows among its members computed first, one level
+  // deeper; `values` receives its body columns' texts. False when nested too
+  // deep (which includes a group containing itself). A rule row is a member
+  // of the groups of its further codes (its third character on) only: not
+  // of its own, so that its result never feeds its own sum, and a second
+  // calculation of the sheet gives what the first gave.
+  bool SikiRuleEval(int r, const SikiRule& rule, std::uint16_t code, std::vector<std::string>& values) {
     if (depth_ > kMaxDepth) return false;
     std::string ignored;
     for (int k = 0; k < rule.bodyCount; ++k) CalcExpression(st_, SumName(rule, k) + "=0", ignored);
 
     std::vector<std::string> taken;
-    // A group code is one byte, found in a rule text as its byte sets say.
-    const auto code = static_cast<unsigned char>(g.empty() ? '\0' : g.front());
-    for (int i = 1; i <= last_ && !g.empty(); ++i) {
+    for (int i = 1; i <= last_ && code != 0; ++i) {
       const std::string& t = ruleTexts_[static_cast<size_t>(i)];
-      if (!t.empty() && t.front() == '*' && ruleBytesFromThird_[static_cast<size_t>(i)].test(code)) {
+      const bool ruleRow = !t.empty() && t.front() == '*';
+      if (ruleRow && Holds(i, code, 2)) {
         if (done_[static_cast<size_t>(i)]) {
           BodyValues(i, rule, taken);
         } else {
           // The deeper rule row evaluates definitions, which may set any variable.
           FlushSums(rule);
           ++depth_;
-          const bool ok = SikiRuleEval(i, rule, GroupCode(t), taken);
+          const bool ok = SikiRuleEval(i, rule, GroupCode(i), taken);
           --depth_;
           if (!ok) return false;
         }
-      } else if (ruleBytes_[static_cast<size_t>(i)].test(code)) {
+      } else if (!ruleRow && Holds(i, code, 0)) {
         BodyValues(i, rule, taken);
       } else {
         continue;
@@ -194,8 +214,8 @@ class RuleRun {
   const int last_;
   std::vector<char> done_;
   std::vector<std::string> ruleTexts_;  // the rule column of each row, stripped
-  // The bytes each rule text holds, and those from its third on.
-  std::vector<std::bitset<256>> ruleBytes_, ruleBytesFromThird_;
+  // The characters of each rule text (ReadRuleText).
+  std::vector<std::vector<std::uint16_t>> ruleChars_;
   std::string buffer_;  // a stripped cell's copy, when it is not read in place
   int ruleCol_ = 0;
   int depth_ = 0;
