@@ -55,6 +55,10 @@ bool SheetEngine::LevelSheetRecord(ProgramState& st) {
   EditTreeSelectCurrent(st, treeWasOpen);
   if (st.calc != nullptr) st.calc->RecalcEquipmentTotals(st, true);
   const bool recorded = FlushLevels(st);
+  // The equipment totals are calculated again as each level is recorded,
+  // without painting, and a second pass may move them (the overheads count
+  // the tax row, and the tax the overheads): the sheet shows what was saved.
+  if (recorded && st.SystemKind == 1) SheetRedisplay(st, 1, st.UsedRows);
   if (recorded && st.editor != nullptr) st.editor->PageNumbersWrite(st);
   if (treeWasOpen) EditTreeSync(st);
   StatusPanelClear(st, 1);

@@ -59,6 +59,33 @@ TEST_F(SheetEngineRecord, RecordsTheSheetAndItsParentsAndWritesPageNumbers) {
   EXPECT_EQ(bar.log.back(), "1:");
 }
 
+// The equipment edition calculates its totals once more, unpainted, as the
+// levels are recorded; when that pass moves a value, the sheet shows what the
+// file holds afterwards.
+TEST_F(SheetEngineRecord, EquipmentTotalsShowWhatWasRecorded) {
+  struct MovingTotals : RecordingCalc {
+    int passes = 0;
+    void RecalcEquipmentTotals(ProgramState& s, bool) override {
+      ++passes;
+      s.SheetRows[1].replace(29, 12, std::string(11, ' ') + std::to_string(passes));
+    }
+  } calc;
+  st.calc = &calc;
+  st.SystemKind = 1;
+  grid.SetColCount(2);
+  grid.SetRowCount(st.Imax + 1);
+  WriteLevel(1, {{' ', 0, 2, kNoRecord, "P1"}, {'G', 0, kNoRecord, kNoRecord, ""}});
+  st.CurrentLevel = 1;
+  ASSERT_TRUE(LevelRowsRead(st, 1));
+  SetRow(1, "changed");
+
+  ASSERT_TRUE(engine.LevelSheetRecord(st));
+  ASSERT_GE(calc.passes, 2);
+  const std::string saved = ReadLevel(1)[0].substr(29, 12);
+  EXPECT_EQ(saved, std::string(11, ' ') + std::to_string(calc.passes));
+  EXPECT_EQ(grid.CellText(2, 1), std::to_string(calc.passes));
+}
+
 TEST_F(SheetEngineRecord, EmptyTopSheetIsNotRecorded) {
   st.CurrentLevel = 1;
   for (auto& row : st.SheetRows) row = std::string(256, ' ');
