@@ -77,6 +77,15 @@ TEST_F(EquipmentCalcTest, OverheadRowsSeeTheMarkSumsAndTheRowsAboveThem) {
   EXPECT_EQ(Cell(6, 1, kAmount), "2000");
   EXPECT_EQ(Cell(7, 1, kAmount), "77");
 
+  // A rule text's group code may be a double-byte character ("ア" is 83 41
+  // in Shift-JIS): its further codes begin after it, and its trail byte is
+  // no mark "A".
+  Sheet({Row(1, ' ', {{kMark, "*アY"}, {kAmount, "2000"}}), Row(1, ' ', {{kMark, "A"}, {kAmount, "30"}}),
+         Row(1, 'Z', {{kFormula, "Y"}}), Row(1, 'Z', {{kFormula, "A"}})});
+  EXPECT_TRUE(CalcExpenseRows(st, false));
+  EXPECT_EQ(Cell(3, 1, kAmount), "2000");
+  EXPECT_EQ(Cell(4, 1, kAmount), "30");
+
   // An amount that is no number fails the sums.
   Sheet({Row(1, ' ', {{kMark, "X"}, {kAmount, "++++"}}), Row(1, 'Z', {{kFormula, "#"}})});
   ui.AnswerMsgBox(vbOK, "諸経費計算行の計算に失敗しました｡");

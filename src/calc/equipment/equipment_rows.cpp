@@ -101,7 +101,12 @@ class MarkSums {
 // The marks and amount of row i join the overhead sums of the entry.
 bool AddExpenseSums(ProgramState& st, MarkSums& sums, const EntryCols& cols, int i) {
   std::string_view marks = EquipCellView(st, i, cols.mark);  // the row is not written here
-  if (!marks.empty() && marks.front() == '*') marks = marks.size() > 2 ? marks.substr(2) : std::string_view();
+  if (!marks.empty() && marks.front() == '*') {
+    // A rule text's further codes follow its "*" and its group code, which
+    // may be a double-byte character.
+    const size_t code = marks.size() > 2 && IsSjisLeadByte(static_cast<unsigned char>(marks[1])) ? 2 : 1;
+    marks = marks.size() > 1 + code ? marks.substr(1 + code) : std::string_view();
+  }
   const EquipAmount& amount = EquipRowAmount(i, EquipCellView(st, i, cols.amount));
   if (amount.text.empty()) return true;
   // Each mark character (a double-byte one whole), then "#".
