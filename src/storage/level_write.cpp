@@ -1,6 +1,12 @@
 #include "storage/level_write.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +16,7 @@
 #include "core/record_file.h"
 #include "core/stored_number.h"
 #include "platform/fs.h"
+#include "platform/record_journal.h"
 #include "platform/ui.h"
 #include "sheet/last_used_row.h"
 #include "state/calc_services.h"
@@ -180,23 +187,38 @@ void WriteTopLevel(ProgramState& st, const stdfs::path& path, const SheetRecords
 // full disk stops the write before any record of the old chain is changed
 // (the file is then cut back to its old length), then the reused records.
 void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecords& sheet, int oldCount) {
+  // The sheet's records, the reused ones of its old chain and those appended,
+  // are written all together through a journal: a process killed in the
+  // middle leaves the sheet wholly as it was or wholly new (the next start
+  // finishes a whole journal), never new rows ahead of old ones.
   const bool hex = IsHexBase(st.H_Link);
-  bool appending = true;
-  try {
-    RecordFile file(path, st.DataLen);
-    for (size_t i = 0; i < sheet.records.size(); ++i)
-      if (sheet.numbers[i] > oldCount) file.PutRecordText(sheet.numbers[i], WithNextLink(sheet, i, hex));
-    appending = false;
-    for (size_t i = 0; i < sheet.records.size(); ++i)
-      if (sheet.numbers[i] <= oldCount) file.PutRecordText(sheet.numbers[i], WithNextLink(sheet, i, hex));
-    file.Close();
-  } catch (const RecordFileError& e) {
-    if (appending) {
-      std::error_code ec;
-      stdfs::resize_file(path, static_cast<std::uintmax_t>(oldCount) * static_cast<std::uintmax_t>(st.DataLen), ec);
-      RecordFileChanged(path);  // records cached past the old end are gone
+  const auto length = static_cast<std::uint64_t>(st.DataLen);
+  fs::FilePatch patch;
+  patch.name = path.filename().string();
+  std::uint64_t records = static_cast<std::uint64_t>(std::max(oldCount, 0));
+  for (size_t i = 0; i < sheet.records.size(); ++i) {
+    const auto n = static_cast<std::uint64_t>(sheet.numbers[i]);
+    patch.writes.emplace_back((n - 1) * length, WithNextLink(sheet, i, hex));
+    records = std::max(records, n);
+  }
+  patch.size = records * length;
+  std::string failed;
+  std::error_code ec;
+  // The level's first sheet: its file is made empty first (an empty level
+  // file is what a killed process may leave).
+  if (!stdfs::exists(path, ec)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      LevelFileErrorShow(st, path, std::strerror(errno));
+      throw WriteRefused{};
     }
-    LevelFileErrorShow(st, path, e.what());
+    ::close(fd);
+  }
+  const fs::PatchOutcome outcome = fs::PatchThroughJournal(path.parent_path(), patch.name, {patch}, failed, ec);
+  RecordFileChanged(path);  // the records cached before are gone
+  if (outcome != fs::PatchOutcome::Done) {
+    LevelFileErrorShow(st, failed.empty() || failed == patch.name ? path : path.parent_path() / failed,
+                       ec ? ec.message() : std::string());
     throw WriteRefused{};
   }
 }

@@ -453,8 +453,13 @@ TEST_F(RecalcAllLevelsTest, AnUnwritableLevelFileLeavesEveryFileAndTheSheetOnScr
       EXPECT_EQ(Cell(st.SheetRows[1], 2, 1), Cell(rows[1], 2, 1));
       EXPECT_EQ(Cell(st.SheetRows[2], 2, 1), Cell(rows[2], 2, 1));
     }
-    for (const auto& e : std::filesystem::directory_iterator(program.Work()))
-      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    // No temporary is left; the journal the process keeps for its in-place
+    // writes (the record of the sheet before the walk) may stay.
+    for (const auto& e : std::filesystem::directory_iterator(program.Work())) {
+      const std::string name = e.path().filename().string();
+      if (name.ends_with(".journal")) continue;
+      EXPECT_NE(name.front(), '.') << e.path();
+    }
   }
 }
 

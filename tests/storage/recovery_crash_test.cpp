@@ -114,12 +114,15 @@ class CrashRecovery : public ::testing::Test {
     for (int i = 1; i <= st.UsedRows; ++i) t.push_back(TextOf(st, level, st.SheetRows[i]));
     return t;
   }
+  // The sheet's rows become `texts`; rows after them are deleted (blank).
   static void SetRows(ProgramState& st, int level, const Texts& texts) {
     for (size_t i = 0; i < texts.size(); ++i) {
       std::string& rec = st.SheetRows[i + 1];
       if (rec.empty()) rec = std::string(static_cast<size_t>(st.DataLen), ' ');
       SetText(st, level, rec, texts[i]);
     }
+    for (size_t r = texts.size() + 1; r <= static_cast<size_t>(std::max(st.UsedRows, 0)); ++r)
+      st.SheetRows[r] = std::string(static_cast<size_t>(st.DataLen), ' ');
   }
   static void ClearSheet(ProgramState& st, int level) {
     for (auto& r : st.SheetRows) r = std::string(static_cast<size_t>(st.DataLen), ' ');
@@ -462,10 +465,10 @@ TEST_F(CrashRecovery, KilledDuringThePack) {
   EXPECT_TRUE(caught) << "no kill landed during a pack";
 }
 
-// Killed at moments spread over the level writer's in-place write of a long
-// breakdown (appended records first, then the reused ones): the restored
-// sheet is the new rows up to some row and the old rows after it, its chain
-// sound, never a mix that reads as damaged.
+// Killed at moments spread over the level writer's write of a long
+// breakdown (its reused and appended records, through one journal): the
+// restored sheet is wholly the old one or wholly the new one, never new rows
+// ahead of old ones.
 TEST_F(CrashRecovery, KilledAtAnyMomentOfTheBreakdownWrite) {
   oldRows = 100;
   newRows = 199;
@@ -489,15 +492,42 @@ TEST_F(CrashRecovery, KilledAtAnyMomentOfTheBreakdownWrite) {
     Restored r = NextStart();
 
     EXPECT_EQ(r.top, kNewTop);
-    bool prefixOfNew = false;
-    for (size_t k = 0; k <= oldSheet.size() && !prefixOfNew; ++k) {
-      Texts mixed(newSheet.begin(), newSheet.begin() + static_cast<long>(k));
-      mixed.insert(mixed.end(), oldSheet.begin() + static_cast<long>(k), oldSheet.end());
-      prefixOfNew = r.breakdown == mixed;
-    }
-    EXPECT_TRUE(prefixOfNew || r.breakdown == newSheet) << r.breakdown.size() << " rows";
+    EXPECT_TRUE(r.breakdown == oldSheet || r.breakdown == newSheet) << r.breakdown.size() << " rows";
     ExpectOriginalUnchanged();
   }
+}
+
+// Rows deleted from a long breakdown: every record of the new sheet is one of
+// the old chain, written over in place. Killed once the level file began to
+// change and before it is whole, the restored sheet is still wholly the new
+// one (the journal written before the file is finished by the next start),
+// not the new rows followed by the old rows the sheet no longer has.
+TEST_F(CrashRecovery, KilledWhileAShorterBreakdownIsWrittenOverTheOldOne) {
+  oldRows = 200;  // a full sheet
+  newRows = 197;
+  const Texts oldSheet = Numbered("b", oldRows);
+  const Texts newSheet = Numbered("b", newRows, "*");
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    FreshEstimate();
+    const rfs::path y2 = Work() / (std::string(kJob) + ".Y2");
+    std::string before;
+    caught = KillWhen(
+        kBeforeBreakdownWrite | kAfterBreakdownWrite,
+        [&] {
+          const std::string now = ReadAll(y2);
+          return now.size() == before.size() && now != before;
+        },
+        [&] { before = ReadAll(y2); });
+
+    Restored r = NextStart();
+
+    EXPECT_EQ(r.top, kNewTop);
+    EXPECT_TRUE(r.breakdown == newSheet || (!caught && r.breakdown == oldSheet))
+        << r.breakdown.size() << " rows: " << (r.breakdown.empty() ? "" : r.breakdown.front() + " .. " + r.breakdown.back());
+    ExpectOriginalUnchanged();
+  }
+  EXPECT_TRUE(caught) << "no kill landed while the level file was written";
 }
 
 // Killed between the renames of a set replaced together: the compacted level
