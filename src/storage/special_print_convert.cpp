@@ -73,8 +73,14 @@ void SpecialPrintConvert(ProgramState& st, const std::string& workBase) {
   if ((kind != "0200" && kind != "0400") || sysName.find("特殊印刷仕様") != std::string::npos) return;
 
   AskUser(st, "通常の建築版データを、特殊印刷仕様のデータにコンバートします。", vbOKOnly + vbExclamation);
+  const std::string davirov = st.AppPath + "/DAVIROV.INI";
   std::string installed;
-  IniGetString("SysInfo", "SysName", installed, st.AppPath + "/DAVIROV.INI");
+  IniGetString("SysInfo", "SysName", installed, davirov);
+  // The installed special print settings, read here: an estimate named on
+  // the command line is converted before the main window loads them.
+  st.OrviKenPrn = IniGetInt("特殊仕様印刷", "OrviKenPrn", davirov);
+  st.OrviSUU = IniGetInt("特殊仕様印刷", "OrviSUU", davirov);
+  st.OrviTANKA = IniGetInt("特殊仕様印刷", "OrviTANKA", davirov);
   IniPutString("SysInfo", "SysName", installed, ini);
   IniPutString("特殊仕様印刷", "OrviKenPrn", std::to_string(st.OrviKenPrn), ini);
   IniPutString("特殊仕様印刷", "OrviSUU", std::to_string(st.OrviSUU), ini);

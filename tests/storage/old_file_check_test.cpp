@@ -112,10 +112,13 @@ class SpecialPrint : public OldFileCheck {
   void SetUp() override {
     OldFileCheck::SetUp();
     st.SpecialPrintSpec = true;
-    st.OrviKenPrn = 1;
-    st.OrviSUU = 2;
-    st.OrviTANKA = 3;
-    IniPutString("SysInfo", "SysName", "建築版 特殊印刷仕様", st.AppPath + "/DAVIROV.INI");
+    // The installed settings; the program state does not hold them yet, as
+    // when the estimate is named on the command line.
+    const std::string davirov = st.AppPath + "/DAVIROV.INI";
+    IniPutString("特殊仕様印刷", "OrviKenPrn", "1", davirov);
+    IniPutString("特殊仕様印刷", "OrviSUU", "2", davirov);
+    IniPutString("特殊仕様印刷", "OrviTANKA", "3", davirov);
+    IniPutString("SysInfo", "SysName", "建築版 特殊印刷仕様", davirov);
     IniPutString("SysInfo", "SysNo", "0200-01", base + ".INI");
     IniPutString("SysInfo", "SysName", "建築版", base + ".INI");
   }
@@ -150,6 +153,11 @@ TEST_F(SpecialPrint, MarksPricedRowsWithoutQuantityOnce) {
   IniGetString("特殊仕様印刷", "OrviKenPrn", kenPrn, base + ".INI");
   EXPECT_EQ(name, "建築版 特殊印刷仕様");
   EXPECT_EQ(kenPrn, "1");
+  std::string suu, tanka;
+  IniGetString("特殊仕様印刷", "OrviSUU", suu, base + ".INI");
+  IniGetString("特殊仕様印刷", "OrviTANKA", tanka, base + ".INI");
+  EXPECT_EQ(suu, "2");
+  EXPECT_EQ(tanka, "3");
 
   st.PackPending = false;
   SpecialPrintConvert(st, base);  // converted once: no message, nothing changes
