@@ -3,8 +3,13 @@
 #include "app/startup_init.h"
 #include "app/startup_steps.h"
 #include "app/totals_line.h"
+
+#include <filesystem>
+
 #include "core/ini_file.h"
+#include "core/record_file.h"
 #include "core/window_services.h"
+#include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/machine.h"
 #include "platform/registry_store.h"
@@ -87,10 +92,20 @@ void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   }
 
   // 4. Old format refused: the untitled estimate takes the file's place, and
-  // the file is left to others as it was found (no lock, no work files).
-  if (steps.OldFileAndPageChk && !steps.OldFileAndPageChk(st, st.WorkFileBase)) {
-    CommandLineFileDrop(st, steps, parts.name);
-    return;
+  // the file is left to others as it was found (no lock, no work files). The
+  // level file is looked at with the estimate's own record length, which its
+  // settings file gives (an estimate keeps 256 or 512 bytes a record,
+  // whatever this installation makes).
+  if (steps.OldFileAndPageChk) {
+    const int installed = st.DataLen;
+    const std::filesystem::path ini = fs::ResolveNoCase(st.WorkFileBase + ".INI");
+    if (const int own = IniGetInt("Boot", "DataLen", ini); IsValidRecordLength(own)) st.DataLen = own;
+    const bool current = steps.OldFileAndPageChk(st, st.WorkFileBase);
+    st.DataLen = installed;
+    if (!current) {
+      CommandLineFileDrop(st, steps, parts.name);
+      return;
+    }
   }
 
   // 5. Layout: only an estimate that brings its own layout, and only when it

@@ -14,6 +14,7 @@
 #include "platform/registry_store.h"
 #include "startup_fixture.h"
 #include "state/layout_file.h"
+#include "storage/old_file_check.h"
 #include "state/settings_fixture.h"
 #include "storage/estimate_pack.h"
 #include "storage/row_record.h"
@@ -462,6 +463,21 @@ TEST_F(CommandLineTest, OldFormatRefusedGivesBackTheLockAndWorkFiles) {
 // The estimate opens, but its level 1 cannot be read: the user is told once,
 // the sheet is an empty one (not rows of nothing read), and the file on disk
 // stays as it was.
+// An estimate keeps the record length it was made with: one of 256 bytes a
+// record opens on an installation that makes 512, its old-format check
+// reading it with its own length (File > Open opens it too).
+TEST_F(CommandLineTest, AnEstimateOfAnotherRecordLengthOpens) {
+  steps.OldFileAndPageChk = [](ProgramState& s, const std::string& base) { return OldFileAndPageChk(s, base); };
+  Pack();
+  SetKey("DAVIROV.INI", "Boot", "DataLen", "512");
+  ASSERT_FALSE(RunMain());
+  EXPECT_TRUE(ui.Prompts().empty());
+  EXPECT_EQ(st.CurrentFilePath, file);
+  EXPECT_EQ(st.DataLen, 256);
+  EXPECT_EQ(st.UsedRows, 2);
+  EXPECT_EQ(st.SheetRows[2].substr(19, 8), ToSjis("躯体工事"));
+}
+
 TEST_F(CommandLineTest, ALevelOneThatCannotBeReadStartsOnAnEmptySheet) {
   levelOneCut = true;
   Pack();
