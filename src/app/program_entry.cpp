@@ -8,6 +8,7 @@
 
 #include "core/ini_file.h"
 #include "core/record_file.h"
+#include "core/settings_text.h"
 #include "core/window_services.h"
 #include "platform/fs.h"
 #include "platform/instance_lock.h"
@@ -24,6 +25,7 @@
 #include "state/settings_take_over.h"
 #include "state/sheet_services.h"
 #include "state/sys_ini.h"
+#include "state/warn_msg_box.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
 #include "storage/recover_wizard.h"
@@ -81,6 +83,16 @@ void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   const SplitPathResult parts = SplitPath(st, st.CurrentFilePath);
   st.KVData = parts.folder;
   st.WorkFileBase = st.AppPath + st.WorkFolderName + "/" + parts.name;
+
+  // A level file or classification file of the older forms is converted by
+  // File > Open, which asks first and guards the estimate file it makes.
+  // Taken here as it is, it would be read in the wrong form, and a save would
+  // write it over that estimate file.
+  if (EqualsNoCase(parts.extension, st.CompFileExt[1]) || EqualsNoCase(parts.extension, ".S1")) {
+    WarnMsgBox(st, "[ " + st.CurrentFilePath + " ] は変換が必要なデータです。\rファイルメニューの「開く」から開いて下さい。");
+    CommandLineFileDrop(st, steps, parts.name);
+    return;
+  }
 
   // 3. Unpack. A file that cannot be unpacked (missing, damaged, foreign) is
   // reported and not opened: the untitled estimate is.

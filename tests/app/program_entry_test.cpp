@@ -515,6 +515,22 @@ TEST_F(CommandLineTest, UnpackFailureIsReportedAndTheUntitledEstimateOpens) {
   EXPECT_EQ(s.WorkFileBase, prog + "/WORK/無題");
 }
 
+// A level file of the older form named on the command line is not read as an
+// estimate (File > Open converts it, asking first): the user is told, and
+// nothing is written beside it.
+TEST_F(CommandLineTest, AnOlderFormLevelFileIsSentToFileOpen) {
+  Pack();
+  dir.Write("data/見積 A.Y1", std::string(256, ' '));
+  const std::string packed = test::ReadBytes(file);
+  ctx.CommandLine = (dir / "data").string() + "/見積 A.Y1";
+  ui.AnswerMsgBox(vbOK, "は変換が必要なデータです。");
+  ASSERT_FALSE(RunMain());
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(st.WorkFileBase, prog + "/WORK/無題");
+  EXPECT_FALSE(std::filesystem::exists(prog + "/WORK/見積 A.Y1"));
+  EXPECT_EQ(test::ReadBytes(file), packed);
+}
+
 TEST_F(CommandLineTest, LockGivenUpEndsTheProgramSilently) {
   lockResult = false;
   EXPECT_TRUE(Open());
