@@ -30,6 +30,7 @@ void DM_Disp_Click(ProgramState& st, EditorMenus& menus, GridModel& sheet, int i
   CheckOnly(menus, "DM_DISP", index);
   SheetServices* engine = st.sheetEngine;
   if (engine == nullptr) return;
+  const SheetObjectsKept objects(sheet);
   st.SheetLoading = true;
   engine->SheetGridInit(st, st.CurrentLevel);
   st.SheetLoading = false;
@@ -37,7 +38,7 @@ void DM_Disp_Click(ProgramState& st, EditorMenus& menus, GridModel& sheet, int i
   engine->DMButtonsLayout(st);
   st.ui.SetBusyPointer(true);
   engine->SheetRedisplay(st, 1, st.UsedRows);
-  LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, sheet);
+  objects.PutBack(st, sheet);
   st.ui.SetBusyPointer(false);
   engine->ShowParentLevelPath(st);
 }

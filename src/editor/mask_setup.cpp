@@ -1,6 +1,7 @@
 #include "editor/mask_setup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/ini_file.h"
@@ -68,11 +69,14 @@ void RelayEditorSheet(ProgramState& st) {
   SheetServices* engine = st.sheetEngine;
   if (engine == nullptr) return;
   st.ui.SetBusyPointer(true);
+  GridModel* sheet = engine->EdtSheetGrid(st);
+  const std::optional<SheetObjectsKept> objects =
+      sheet != nullptr ? std::optional<SheetObjectsKept>(*sheet) : std::nullopt;
   st.SheetLoading = true;
   engine->SheetGridInit(st, st.CurrentLevel);
   st.SheetLoading = false;
   engine->SheetRedisplay(st, 1, st.UsedRows);
-  if (GridModel* sheet = engine->EdtSheetGrid(st)) LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, *sheet);
+  if (objects) objects->PutBack(st, *sheet);
   st.ui.SetBusyPointer(false);
 }
 

@@ -38,13 +38,10 @@ void FocusSheetIfShown(ViewMenu& v) {
   if (v.port.SheetVisible()) v.port.SheetFocus();
 }
 
-void ReloadObjects(ViewMenu& v) { LoadSheetObjects(v.st, v.st.WorkFileBase, v.st.SheetObjNo, v.sheet); }
-
-// The grid set up again, its objects loaded, the pointer back, the focus on
-// the grid.
+// The grid set up again with its objects, the pointer back, the focus on the
+// grid.
 void ReLayWithObjects(ViewMenu& v) {
   SheetReLay(v.st);
-  ReloadObjects(v);
   v.st.ui.SetBusyPointer(false);
   FocusSheetIfShown(v);
 }
@@ -164,11 +161,15 @@ bool MarkingModesRefused(ProgramState& st) {
 void SheetReLay(ProgramState& st) {
   SheetServices* engine = st.sheetEngine;
   if (engine == nullptr) return;
+  GridModel* grid = engine->EdtSheetGrid(st);
+  const std::optional<SheetObjectsKept> objects =
+      grid != nullptr ? std::optional<SheetObjectsKept>(*grid) : std::nullopt;
   st.SheetLoading = true;
   engine->SheetGridInit(st, st.CurrentLevel);
   st.SheetLoading = false;
   st.ui.SetBusyPointer(true);
   engine->SheetRedisplay(st, 1, st.UsedRows);
+  if (objects) objects->PutBack(st, *grid);
 }
 
 void Menu_7Sub_Click(ViewMenu& v, int index) {
@@ -204,8 +205,12 @@ void Menu_7Sub_Click(ViewMenu& v, int index) {
       FloatWindowsTopMostSet(st, true);
       break;
     case 14:
+    {
+      const SheetObjectsKept objects(v.sheet);
       ViewOptionsCommand(
-          st, [&v] { return v.sheet.Zoom(); }, [&v] { ReloadObjects(v); }, [&v] { FocusSheetIfShown(v); });
+          st, [&v] { return v.sheet.Zoom(); }, [&v, &objects] { objects.PutBack(v.st, v.sheet); },
+          [&v] { FocusSheetIfShown(v); });
+    }
       break;
     case 15:
       st.ui.ShowModal("frmTName");

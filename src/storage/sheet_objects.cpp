@@ -215,6 +215,15 @@ bool LoadSheetObjects(ProgramState& st, const std::string& workBase, const std::
   return true;
 }
 
+SheetObjectsKept::SheetObjectsKept(const GridModel& grid) : layer_(grid.CopyItems()) {}
+
+void SheetObjectsKept::PutBack(ProgramState& st, GridModel& grid) const {
+  st.SelectedObjectItem = -1;
+  st.RefSelectedObjectItem = -1;
+  grid.PutItems(layer_);
+  st.SheetObjectCount = grid.GetItemNum();
+}
+
 bool SaveSheetObjects(ProgramState& st, const std::string& workBase, GridModel& grid) {
   if (st.SystemKind == 1) return true;
   const int count = grid.ItemCount();

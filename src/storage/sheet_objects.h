@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/grid/grid_item_file.h"
+
 namespace kv {
 
 struct ProgramState;
@@ -27,6 +29,22 @@ std::filesystem::path ObjectFilePath(const std::string& workBase, const std::str
 // file that does not fit is left out without a message.
 bool LoadSheetObjects(ProgramState& st, const std::string& workBase, const std::string& number,
                       GridModel& grid);
+
+// The objects shown on a sheet, kept across a new set-up of its grid for the
+// same sheet (a zoom, a level display mode, a mask screen, the options, the
+// font), which clears the grid's objects: put back as they were, also those
+// inserted, moved or resized since the sheet was recorded, which loading its
+// object file again would lose.
+class SheetObjectsKept {
+ public:
+  explicit SheetObjectsKept(const GridModel& grid);
+  // The objects into `grid` again; the object selection cleared and
+  // `SheetObjectCount` set, as LoadSheetObjects does.
+  void PutBack(ProgramState& st, GridModel& grid) const;
+
+ private:
+  GridItemLayer layer_;
+};
 
 // Saves the objects of `grid` (the editor's sheet grid) when
 // `OleObjectsChanged` is set:

@@ -244,6 +244,37 @@ TEST_F(ViewMenuTest, ZoomComboSetsTheZoomAndTheFloatingComboAndLaysTheSheetOut) 
   EXPECT_EQ(port.floatingZoom, 12);
 }
 
+// A new layout of the sheet (a zoom, the totals display, a mask screen)
+// clears the grid's objects, as the real set-up does: a picture inserted and
+// not yet recorded stays, in place of the object file's older layer.
+TEST_F(ViewMenuTest, ObjectsNotYetRecordedStayAcrossANewLayout) {
+  struct ClearingSheet : SheetLog {
+    ClearingSheet(Journal& j, GridModel& g) : SheetLog(j), grid(g) {}
+    void SheetGridInit(ProgramState& s, int level) override {
+      SheetLog::SheetGridInit(s, level);
+      grid.SetRowCount(grid.RowCount());  // clears the object layer
+    }
+    GridModel* EdtSheetGrid(ProgramState&) override { return &grid; }
+    GridModel& grid;
+  } sheet{journal, grid};
+  st.sheetEngine = &sheet;
+  Named();
+  st.UsedRows = 3;
+  grid.CreateItem(2, 3, "picture", 1440, 720);
+  st.OleObjectsChanged = true;
+
+  port.zoomIndex = 12;  // " 80%"
+  cmbZoom_Click(v);
+  ASSERT_EQ(grid.ItemCount(), 1);
+  EXPECT_EQ(grid.Item(1).data, "picture");
+  EXPECT_EQ(st.SheetObjectCount, 1);
+
+  Menu_7Sub_Click(v, 10);  // the totals display of the level bar
+  ASSERT_EQ(grid.ItemCount(), 1);
+  EXPECT_EQ(grid.ItemCol(1), 2);
+  EXPECT_EQ(grid.ItemRow(1), 3);
+}
+
 TEST_F(ViewMenuTest, ZoomSubmenuItems) {
   struct Case {
     int item;

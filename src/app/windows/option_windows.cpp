@@ -1,6 +1,7 @@
 #include "app/windows/option_windows.h"
 
 #include <functional>
+#include <memory>
 
 #include "app/windows/font_frm.h"
 #include "app/windows/frm_select_font.h"
@@ -18,12 +19,6 @@ namespace {
 
 EDTSHEET_FRM* Editor(QtUi& ui) { return dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow)); }
 
-// The sheet's embedded objects, loaded again into the editor's grid after it
-// was set up anew.
-void ReloadSheetObjects(ProgramState& st, EDTSHEET_FRM& editor) {
-  LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, editor.EdtSheet());
-}
-
 }  // namespace
 
 void RegisterOptionWindows(QtUi& ui, ProgramState& st) {
@@ -33,8 +28,13 @@ void RegisterOptionWindows(QtUi& ui, ProgramState& st) {
   });
   ui.RegisterWindow("Font_Frm", [&ui, &st] {
     EDTSHEET_FRM* editor = Editor(ui);
+    // The sheet's objects as they stand when the dialog opens, put back into
+    // the editor's grid after a new font sets it up anew.
     std::function<void()> reload;
-    if (editor != nullptr) reload = [&st, editor] { ReloadSheetObjects(st, *editor); };
+    if (editor != nullptr) {
+      auto objects = std::make_shared<const SheetObjectsKept>(editor->EdtSheet());
+      reload = [&st, editor, objects] { objects->PutBack(st, editor->EdtSheet()); };
+    }
     return new Font_Frm(st, editor ? &editor->State().FontChoice : nullptr, reload);
   });
   ui.RegisterWindow("frmSelectFont", [&st] { return new frmSelectFont(st); });

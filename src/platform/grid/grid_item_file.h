@@ -33,6 +33,12 @@ struct GridItem {
   std::string data;
 };
 
+// A grid's object layer as it stands: its items and its file header.
+struct GridItemLayer {
+  std::vector<GridItem> items;
+  std::string header;
+};
+
 enum class GridFileStatus {
   Ok,
   CannotOpen,     // the file could not be read

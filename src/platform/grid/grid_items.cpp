@@ -167,6 +167,22 @@ void GridModel::DeleteItem(int item) {
   Changed();
 }
 
+GridItemLayer GridModel::CopyItems() const {
+  GridItemLayer layer;
+  layer.items.reserve(items_.size());
+  for (const PlacedItem& p : items_) layer.items.push_back(p.rec);
+  layer.header = itemHeader_;
+  return layer;
+}
+
+void GridModel::PutItems(GridItemLayer layer) {
+  items_.clear();
+  for (GridItem& it : layer.items) items_.push_back({std::move(it), nextSerial_++});
+  itemHeader_ = std::move(layer.header);
+  selectedItem_ = 0;
+  Changed();
+}
+
 void GridModel::ClearItems() {
   items_.clear();
   itemHeader_.clear();

@@ -321,6 +321,10 @@ class GridModel {
                          int heightTwips = 0);
   void DeleteItem(int item);
   void ClearItems();
+  // The object layer as it stands, to be put back after a new set-up of the
+  // grid (a row count set clears it).
+  GridItemLayer CopyItems() const;
+  void PutItems(GridItemLayer layer);
   // The item's pixel rectangle in a pane (unclipped).
   GridRect ItemViewRect(int pane, int item) const;
   // The topmost item under a viewport pixel, 0 when none.
