@@ -100,7 +100,8 @@ TEST_F(EdtSheetToolbars, ButtonsCombosAndProgressOfBothToolbars) {
     ASSERT_NE(a, nullptr) << t.key;
     EXPECT_EQ(a->toolTip(), QString::fromUtf8(t.tip)) << t.key;
   }
-  EXPECT_EQ(w.Toolbar2Actions()->Action("S")->statusTip(), QString::fromUtf8("小計"));
+  // The status bar keeps its panels while the pointer is over a button.
+  EXPECT_TRUE(w.Toolbar2Actions()->Action("S")->statusTip().isEmpty());
   for (QToolBar* bar : {w.Toolbar1(), w.Toolbar2()})
     for (QAction* a : bar->actions()) {
       if (a->isSeparator() || qobject_cast<QComboBox*>(bar->widgetForAction(a))) continue;

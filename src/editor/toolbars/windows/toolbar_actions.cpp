@@ -29,8 +29,9 @@ ToolbarActions::ToolbarActions(ToolbarModel& model, QObject* parent) : QObject(p
     const std::string key(d.key);
     a->setObjectName(ToQ(d.key));
     a->setText(ToQ(d.tooltip));
+    // No status tip: Qt would show it in place of the status bar's six
+    // panels while the pointer rests on the button.
     a->setToolTip(ToQ(d.tooltip));
-    a->setStatusTip(ToQ(d.tooltip));
     a->setIcon(ToolbarIcon(d.key));
     if (d.style == ToolButtonStyle::Group) {
       if (!group) {
@@ -74,7 +75,6 @@ void ToolbarActions::AddTo(QToolBar* bar, const std::function<QWidget*(std::stri
         slot->setObjectName(ToQ(table[i].key));
         slot->setToolTip(ToQ(table[i].tooltip));
         w->setToolTip(ToQ(table[i].tooltip));
-        w->setStatusTip(ToQ(table[i].tooltip));
       }
     }
     if (table[i].step != 0 && progress) progress(table[i].step);
