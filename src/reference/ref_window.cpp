@@ -421,7 +421,11 @@ void RefSheetWindow::DispChecks() {
 }
 
 void RefSheetWindow::RecentCaptions() {
-  for (int i = 1; i <= 5; ++i) menus_.At("RefM1Sub", i + 2).caption = PathShorten(st_.RecentRefFiles[i], 32);
+  // An entry never used shows its digit alone, as the File menu's do.
+  for (int i = 1; i <= 5; ++i) {
+    const std::string& entry = st_.RecentRefFiles[i];
+    menus_.At("RefM1Sub", i + 2).caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+  }
   if (port_.MenusChanged) port_.MenusChanged();
 }
 

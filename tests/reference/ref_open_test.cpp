@@ -68,6 +68,7 @@ TEST_F(RefOpen, OpenShowsLevelOneWithItsTotalsTreeAndRecentEntry) {
   EXPECT_EQ(st.RefData, (app.path() / "DATA").string());
   EXPECT_EQ(st.RecentRefFiles[1], "1 " + first);
   EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 2), "1 ");
+  EXPECT_EQ(win->Menus().At("RefM1Sub", 4).caption.substr(0, 1), "2");  // never used: its digit
   EXPECT_EQ(tree.Find("Root")->data.text, "A");
   EXPECT_NE(tree.Find("Y12   Y22   "), nullptr);
   const FileDialogRequest& req = ui.Prompts().front().dialog;
@@ -281,6 +282,7 @@ TEST_F(RefOpen, ClosingRemovesWork2AndWritesTheWindowKeys) {
   IniPutString("RefSizer", "Pos", "1700", ini);
   Load();
   EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 2), "1 ");
+  EXPECT_EQ(win->Menus().At("RefM1Sub", 4).caption.substr(0, 1), "2");  // never used: its digit
   ui.windowStates[std::string(kRefWindow)] = WindowState::Minimized;
   measures.sizerLeft = 3000;
   EXPECT_TRUE(win->Form_QueryUnload());

@@ -321,6 +321,14 @@ TEST_F(RefWindow, DisplayModeAndMenuLock) {
   EXPECT_FALSE(win->Menus().At("MnuEItem", 3).Choosable());
   EXPECT_TRUE(win->Menus().At("Ref_Sch").Choosable());
   EXPECT_TRUE(win->Menus().At("RefM1Sub", 1).Choosable());
+  // Recent entries never used show their digits, as the File menu's do.
+  int unused = 0;
+  for (int i = 1; i <= 5; ++i) {
+    if (!st.RecentRefFiles[size_t(i)].empty()) continue;
+    ++unused;
+    EXPECT_EQ(win->Menus().At("RefM1Sub", i + 2).caption, std::to_string(i)) << i;
+  }
+  EXPECT_GT(unused, 0);
 }
 
 TEST_F(RefWindow, TheSplitterHidesShowsAndStopsAtHalf) {
