@@ -190,6 +190,11 @@ TEST_F(EdtSheetWithEstimate, ShowsTheLevelItReadWithItsTotalsLine) {
   EXPECT_GE(g.ColWidth(6), fm.horizontalAdvance(QStringLiteral("7,469,000")));
   // The header column is two full-width characters: "  5#" fits.
   EXPECT_GE(g.ColWidth(0), fm.horizontalAdvance(QStringLiteral("  5#")));
+  // The cells are laid out at 100 % and scaled: at no zoom is the text
+  // larger than its cells scaled alike (a text rounded up outgrew them).
+  const int base = GridFont(g.FontName(), g.FontSize(), 100).pixelSize();
+  for (int zoom = 30; zoom <= 200; zoom += 10)
+    EXPECT_LE(GridFont(g.FontName(), g.FontSize(), zoom).pixelSize() * 100, base * zoom) << zoom;
 
   // The picture: text drawn in the first row, the memo row, the totals line.
   w.resize(1100, 520);

@@ -36,8 +36,11 @@ QFont GridFont(std::string_view storedName, int pointSize, int zoomPercent) {
   auto it = fonts.find(key);
   if (it == fonts.end()) {
     QFont f(SheetFontFamily(QString::fromUtf8(storedName.data(), qsizetype(storedName.size()))));
-    const double px = pointSize * 96.0 / 72.0 * zoomPercent / 100.0;
-    f.setPixelSize(std::max(1, int(std::lround(px))));
+    // The size at 100 % (to the nearest pixel) scaled by the zoom and cut to
+    // whole pixels: the rows and columns are laid out at 100 % and scaled,
+    // so a text rounded up would outgrow its cell at another zoom.
+    const long base = std::lround(pointSize * 96.0 / 72.0);
+    f.setPixelSize(std::max(1, int(base * zoomPercent / 100)));
     it = fonts.emplace(key, f).first;
   }
   return it->second;

@@ -202,7 +202,12 @@ void GridView::PaintCellText(QPainter& p, const QRect& r, const std::string& tex
   if (pad < 0) pad = std::max(2, model_.Scaled(3));
   const QRect inner = r.adjusted(pad, 0, -pad, 0);
   const QFontMetrics fm = p.fontMetrics();
-  const int lineH = fm.height();
+  // The lines of a two-line cell share its height: a row of two lines is
+  // laid out a little lower than two lines of the font, and the second line
+  // is drawn within the cell rather than cut at its bottom.
+  int lineH = fm.height();
+  if (lines.size() > 1 && lineH * int(lines.size()) > r.height())
+    lineH = std::max(1, r.height() / int(lines.size()));
   const int block = lineH * int(lines.size());
   int top = block <= r.height() ? r.top() + (r.height() - block) / 2 : r.top();
   p.setPen(Colour(colour));
