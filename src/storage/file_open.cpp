@@ -66,6 +66,10 @@ std::string PickEstimateFile(ProgramState& st) {
       refusal = "基本ＴＥＸＴは編集できません。";
     else if (!picked.empty() && (IsInWorkFolder(st, picked) || IsInRefWorkFolder(st, picked)))
       refusal = "Korvane用 作業フォルダ WORK からデータを開くことはできません。";
+    else if (IsUntitledName(picked))
+      // Such a path stands for the untitled estimate everywhere (it would be
+      // neither read nor saved): said here, not shown as an empty sheet.
+      refusal = "[無題] を含む場所のファイルは開けません。";
     if (refusal.empty()) return picked;
     if (AskUser(st, refusal, vbOKCancel) != vbOK) return {};
   }

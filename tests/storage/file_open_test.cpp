@@ -167,6 +167,8 @@ TEST_F(FileOpenTest, TheBaseTextAndTheWorkFoldersAreRefusedAtTheDialog) {
       .AnswerMsgBox(vbOK, "Korvane用 作業フォルダ WORK からデータを開くことはできません。")
       .AnswerOpenDialog(st.AppPath + "/DATA/../work2/X.YZH")
       .AnswerMsgBox(vbOK, "Korvane用 作業フォルダ WORK からデータを開くことはできません。")
+      .AnswerOpenDialog((shared.path() / "無題フォルダ" / "SRC.YZH").string())
+      .AnswerMsgBox(vbOK, "[無題] を含む場所のファイルは開けません。")
       .AnswerOpenDialog((shared.path() / "NETWORK" / "SRC.YZH").string());
   stdfs::create_directory(st.AppPath + "/WORK2");
   FileOpen(st);
