@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -36,7 +37,10 @@ class RuleRun {
         last_(std::clamp(st.UsedRows, 0, kMaxSheetRows)),
         done_(static_cast<size_t>(last_) + 2, 0),
         ruleTexts_(static_cast<size_t>(last_) + 2),
-        ruleChars_(static_cast<size_t>(last_) + 2) {}
+        ruleBytes_(static_cast<size_t>(last_) + 2),
+        ruleBytesFromThird_(static_cast<size_t>(last_) + 2),
+        ruleWide_(static_cast<size_t>(last_) + 2),
+        groupCodes_(static_cast<size_t>(last_) + 2, 0) {}
 
   // Every rule row of the rule; the row that failed in `failedRow`.
   bool Apply(const SikiRule& rule, int& failedRow) {
@@ -62,39 +66,47 @@ class RuleRun {
  private:
   // The rule column of every row is read once per rule and again only after
   // the row itself is written (only the row being completed is written).
-  // Its characters are kept as codes: a single byte as it is, a double-byte
-  // Shift-JIS character as its lead and trail byte together, so that the
-  // trail byte of a Japanese remark never passes for a group code.
+  // Its characters are kept by their codes: a single-byte character in the
+  // byte sets (all, and those from the third character on), a double-byte
+  // Shift-JIS character as its lead and trail byte together with its place,
+  // so that the trail byte of a Japanese remark never passes for a code.
   void ReadRuleText(int row) {
     std::string buffer;
     const size_t i = static_cast<size_t>(row);
     const std::string& t = ruleTexts_[i] = EquipCellStrippedView(st_, row, ruleCol_, buffer);
-    std::vector<std::uint16_t>& chars = ruleChars_[i];
-    chars.clear();
-    for (size_t p = 0; p < t.size(); ++p) {
+    ruleBytes_[i].reset();
+    ruleBytesFromThird_[i].reset();
+    ruleWide_[i].clear();
+    groupCodes_[i] = 0;
+    size_t place = 0;  // the character's place, 0 the first
+    for (size_t p = 0; p < t.size(); ++p, ++place) {
       const auto lead = static_cast<unsigned char>(t[p]);
-      if (IsSjisLead(lead) && p + 1 < t.size())
-        chars.push_back(static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(t[++p])));
-      else
-        chars.push_back(lead);
+      std::uint16_t code = lead;
+      if (IsSjisLead(lead) && p + 1 < t.size()) {
+        code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(t[++p]));
+        ruleWide_[i].push_back({code, static_cast<std::uint16_t>(std::min<size_t>(place, 0xFFFF))});
+      } else {
+        ruleBytes_[i].set(lead);
+        if (place >= 2) ruleBytesFromThird_[i].set(lead);
+      }
+      if (place == 1) groupCodes_[i] = code;
     }
   }
 
   static bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-  // Whether row i's rule text holds `code` as its character `from` (0 the
-  // first) or a later one.
-  bool Holds(int i, std::uint16_t code, size_t from) const {
-    const std::vector<std::uint16_t>& chars = ruleChars_[static_cast<size_t>(i)];
-    return chars.size() > from && std::find(chars.begin() + static_cast<std::ptrdiff_t>(from), chars.end(), code) !=
-                                      chars.end();
+  // Whether row i's rule text holds `code` anywhere (fromThird false) or as
+  // its third character or a later one.
+  bool Holds(int i, std::uint16_t code, bool fromThird) const {
+    const size_t r = static_cast<size_t>(i);
+    if (code < 0x100) return (fromThird ? ruleBytesFromThird_[r] : ruleBytes_[r]).test(code);
+    for (const WideChar& w : ruleWide_[r])
+      if (w.code == code && (!fromThird || w.place >= 2)) return true;
+    return false;
   }
 
   // A rule row's group code: the character after its "*" (0: none).
-  std::uint16_t GroupCode(int row) const {
-    const std::vector<std::uint16_t>& chars = ruleChars_[static_cast<size_t>(row)];
-    return chars.size() >= 2 ? chars[1] : 0;
-  }
+  std::uint16_t GroupCode(int row) const { return groupCodes_[static_cast<size_t>(row)]; }
 
   // The texts of the body columns of a row into `v` (its room kept).
   void BodyValues(int row, const SikiRule& rule, std::vector<std::string>& v) {
@@ -136,7 +148,7 @@ class RuleRun {
     for (int i = 1; i <= last_ && code != 0; ++i) {
       const std::string& t = ruleTexts_[static_cast<size_t>(i)];
       const bool ruleRow = !t.empty() && t.front() == '*';
-      if (ruleRow && Holds(i, code, 2)) {
+      if (ruleRow && Holds(i, code, true)) {
         if (done_[static_cast<size_t>(i)]) {
           BodyValues(i, rule, taken);
         } else {
@@ -147,7 +159,7 @@ class RuleRun {
           --depth_;
           if (!ok) return false;
         }
-      } else if (!ruleRow && Holds(i, code, 0)) {
+      } else if (!ruleRow && Holds(i, code, false)) {
         BodyValues(i, rule, taken);
       } else {
         continue;
@@ -214,8 +226,16 @@ class RuleRun {
   const int last_;
   std::vector<char> done_;
   std::vector<std::string> ruleTexts_;  // the rule column of each row, stripped
-  // The characters of each rule text (ReadRuleText).
-  std::vector<std::vector<std::uint16_t>> ruleChars_;
+  // The characters of each rule text (ReadRuleText): the single-byte ones in
+  // byte sets, all and those from the third on; the double-byte ones listed
+  // with their places; the group code, its second character.
+  struct WideChar {
+    std::uint16_t code;
+    std::uint16_t place;
+  };
+  std::vector<std::bitset<256>> ruleBytes_, ruleBytesFromThird_;
+  std::vector<std::vector<WideChar>> ruleWide_;
+  std::vector<std::uint16_t> groupCodes_;
   std::string buffer_;  // a stripped cell's copy, when it is not read in place
   int ruleCol_ = 0;
   int depth_ = 0;
