@@ -186,11 +186,14 @@ void WriteTopLevel(ProgramState& st, const stdfs::path& path, const SheetRecords
 // A deeper level is written in place: the appended records first, so that a
 // full disk stops the write before any record of the old chain is changed
 // (the file is then cut back to its old length), then the reused records.
-void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecords& sheet, int oldCount) {
+void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecords& sheet, int oldCount,
+                    const fs::FilePatch* parentRow) {
   // The sheet's records, the reused ones of its old chain and those appended,
-  // are written all together through a journal: a process killed in the
-  // middle leaves the sheet wholly as it was or wholly new (the next start
-  // finishes a whole journal), never new rows ahead of old ones.
+  // are written all together through a journal, with its parent row in the
+  // level above when given: a process killed in the middle leaves the sheet
+  // and the totals carried into its parent wholly as they were or wholly new
+  // (the next start finishes a whole journal), never new rows ahead of old
+  // ones nor a breakdown whose parent row still carries the old totals.
   const bool hex = IsHexBase(st.H_Link);
   const auto length = static_cast<std::uint64_t>(st.DataLen);
   fs::FilePatch patch;
@@ -214,8 +217,11 @@ void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecord
     }
     ::close(fd);
   }
-  const fs::PatchOutcome outcome = fs::PatchThroughJournal(path.parent_path(), patch.name, {patch}, failed, ec);
+  std::vector<fs::FilePatch> patches{patch};
+  if (parentRow != nullptr) patches.push_back(*parentRow);
+  const fs::PatchOutcome outcome = fs::PatchThroughJournal(path.parent_path(), patch.name, patches, failed, ec);
   RecordFileChanged(path);  // the records cached before are gone
+  if (parentRow != nullptr) RecordFileChanged(path.parent_path() / parentRow->name);
   if (outcome != fs::PatchOutcome::Done) {
     LevelFileErrorShow(st, failed.empty() || failed == patch.name ? path : path.parent_path() / failed,
                        ec ? ec.message() : std::string());
@@ -223,20 +229,40 @@ void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecord
   }
 }
 
-// Writes the parent row back into the file of the level above, at the record
-// its own number names.
-void WriteParentRow(ProgramState& st, int level, const std::string& parent) {
-  const bool hex = IsHexBase(st.H_Link);
-  stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
-  int count = LevelRecordCount(st, path);
-  std::optional<int> own = ReadStoredLink(LinkField(parent, kOwnPos), hex);
+// The record of the level above that the parent row's own number names, in
+// the file `path` of `count` records; refused (after the message) when the
+// number is none of the file's.
+int ParentRecordNumber(ProgramState& st, const stdfs::path& path, int count, const std::string& parent) {
+  std::optional<int> own = ReadStoredLink(LinkField(parent, kOwnPos), IsHexBase(st.H_Link));
   if (!own || *own < 1 || *own > count) {
     LevelFileFaultShow(st, path, {own ? LevelFault::LinkPastEnd : LevelFault::BadNumber, own ? *own : 0});
     throw WriteRefused{};
   }
+  return *own;
+}
+
+// The parent row written back into the file of the level above, as one
+// write of a journal (WriteDeepLevel).
+fs::FilePatch ParentRowPatch(ProgramState& st, int level, const std::string& parent) {
+  const stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
+  const int count = LevelRecordCount(st, path);
+  const int own = ParentRecordNumber(st, path, count, parent);
+  const auto length = static_cast<std::uint64_t>(st.DataLen);
+  fs::FilePatch patch;
+  patch.name = path.filename().string();
+  patch.size = static_cast<std::uint64_t>(count) * length;
+  patch.writes.emplace_back(static_cast<std::uint64_t>(own - 1) * length, parent);
+  return patch;
+}
+
+// Writes the parent row back into the file of the level above, at the record
+// its own number names.
+void WriteParentRow(ProgramState& st, int level, const std::string& parent) {
+  stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
+  const int own = ParentRecordNumber(st, path, LevelRecordCount(st, path), parent);
   try {
     RecordFile file(path, st.DataLen);
-    file.PutRecordText(*own, parent);
+    file.PutRecordText(own, parent);
     file.Close();
   } catch (const RecordFileError& e) {
     LevelFileErrorShow(st, path, e.what());
@@ -322,8 +348,11 @@ void TakeWrittenRecords(ProgramState& st, const SheetRecords& sheet) {
 
 // Writes the sheet's own records (the steps from the naming to the pack).
 // `onDisk` is set once the records are in the level file, also when the pack
-// after naming fails.
-bool WriteSheet(ProgramState& st, int level, std::string& parent, FileCommandServices* services, bool& onDisk) {
+// after naming fails. A breakdown of an estimate that has its name already is
+// written together with its parent row, the totals carried into it
+// (`parentWritten`).
+bool WriteSheet(ProgramState& st, int level, std::string& parent, FileCommandServices* services, bool& onDisk,
+                bool& parentWritten) {
   const bool hex = IsHexBase(st.H_Link);
   bool named = false;
   if (IsUntitledName(st.WorkFileBase)) {
@@ -351,10 +380,19 @@ bool WriteSheet(ProgramState& st, int level, std::string& parent, FileCommandSer
   }
   if (level > 1) SetLinkField(parent, kChildPos, sheet.numbers.front(), hex);
 
-  if (level == 1)
+  if (level == 1) {
     WriteTopLevel(st, path, sheet);
-  else
-    WriteDeepLevel(st, path, sheet, count);
+  } else if (named) {
+    // Packed under its new name right after: the parent row follows.
+    WriteDeepLevel(st, path, sheet, count, nullptr);
+  } else {
+    std::string carried = parent;
+    CarryTotals(st, level, st.SheetTotalRecord, carried);
+    const fs::FilePatch parentRow = ParentRowPatch(st, level, carried);
+    WriteDeepLevel(st, path, sheet, count, &parentRow);
+    parent = std::move(carried);
+    parentWritten = true;
+  }
   TakeWrittenRecords(st, sheet);
   onDisk = true;
 
@@ -408,17 +446,20 @@ bool LevelWrite(ProgramState& st, int level, FileCommandServices* services, bool
 
   try {
     bool onDisk = false;
+    bool parentWritten = false;
     if (level == 1 || st.UsedRows > 0) {
-      const bool written = WriteSheet(st, level, parent, services, onDisk);
+      const bool written = WriteSheet(st, level, parent, services, onDisk, parentWritten);
       // The top level is whole on disk even when the pack after naming failed.
       if (recorded && level == 1) *recorded = onDisk;
       if (!written) return false;
     }
     if (level == 1) return true;
 
-    if (st.UsedRows == 0) SetLinkField(parent, kChildPos, kNoRecord, hex);
-    CarryTotals(st, level, st.SheetTotalRecord, parent);
-    WriteParentRow(st, level, parent);
+    if (!parentWritten) {
+      if (st.UsedRows == 0) SetLinkField(parent, kChildPos, kNoRecord, hex);
+      CarryTotals(st, level, st.SheetTotalRecord, parent);
+      WriteParentRow(st, level, parent);
+    }
   } catch (const WriteRefused&) {
     StatusClear(st);
     return false;

@@ -1,5 +1,10 @@
 #include "storage/level_write.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "state/calc_services.h"
 #include "storage/file_commands_double.h"
 #include "storage/level_fixture.h"
@@ -333,6 +338,44 @@ TEST_F(LevelWriteFixture, TotalsAreCarriedIntoTheParentRow) {
   EXPECT_EQ(calc.rowCalcs[0], "1,2 parent [] total TOTAL value         77.0");
   EXPECT_EQ(st.CurrentLevel, 2);
   EXPECT_EQ(LinkField(ReadLevel(1)[0], kChildPos), " -99");
+}
+
+// The breakdown and the totals carried into its parent row are written
+// together: when the parent's file cannot be written, the breakdown's file
+// stays as it was too (a process killed between the two would otherwise
+// leave a new breakdown under a parent row carrying the old totals). The
+// parent's file is made immutable, which even the super-user cannot write.
+TEST_F(LevelWriteFixture, ABreakdownIsNotWrittenWithoutItsParentRow) {
+  st.ColType[1][2] = "1";
+  st.ColCarryDef[2][2] = "->[[B";
+  WriteLevel(1, {{' ', 0, 2, 1, "P"}, {'G'}});
+  WriteLevel(2, {{' ', 0, 2, kNoRecord, "a", '@'}, {'G'}});
+  st.CurrentLevel = 2;
+  SetParent(2, 1);
+  ASSERT_TRUE(LevelRowsRead(st, 2));
+  SetRow(1, "changed");
+  st.SheetTotalRecord.replace(29, 12, "      99.0");
+  const std::string level1 = ReadAll(LevelPath(1));
+  const std::string level2 = ReadAll(LevelPath(2));
+
+  const int fd = ::open(LevelPath(1).c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!immutable) {
+    ::close(fd);
+    GTEST_SKIP() << "the file system cannot make a file immutable here";
+  }
+  ui.AnswerMsgBox(vbOK, "を読み書きできませんでした");
+  const bool written = LevelWrite(st, 2);
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadAll(LevelPath(1)), level1);
+  EXPECT_EQ(ReadAll(LevelPath(2)), level2);
 }
 
 class NamingTest : public LevelFixture {
