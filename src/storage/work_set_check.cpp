@@ -64,8 +64,13 @@ bool WorkSetWhole(ProgramState& st, const std::string& workBase) {
     const Pending at = todo.back();
     todo.pop_back();
     CheckedLevel& lv = levels[static_cast<size_t>(at.level)];
-    if (!lv.present || at.first > lv.links.Count()) {
-      // A breakdown link into a level file that is missing or too short.
+    if (!lv.present) {
+      // A breakdown link into a level file that is gone.
+      LevelFileErrorShow(st, lv.path, "ファイルがありません。");
+      return false;
+    }
+    if (at.first > lv.links.Count()) {
+      // A breakdown link past the end of its level file.
       LevelFileFaultShow(st, lv.path, {LevelFault::LinkPastEnd, at.first});
       return false;
     }

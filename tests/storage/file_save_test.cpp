@@ -378,7 +378,8 @@ TEST_P(SaveOverDamagedWorkSet, LeavesEveryFileAsItWas) {
   const std::string packed = Bytes(Data("EST.YZH"));
   const auto work = Snapshot(a.Work());
   Change({"三"});
-  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2 ] ");
+  ui.AnswerMsgBox(vbOK, GetParam() == Damage::Removed ? "作業ファイル [ EST.Y2 ] を読み書きできませんでした。\rファイルがありません。"
+                                                     : "作業ファイル [ EST.Y2 ] が壊れています。");
   EXPECT_EQ(FileSaveRun(st), SaveResult::NotRecorded);
   EXPECT_EQ(ui.Prompts().size(), 1u);
   EXPECT_EQ(Bytes(Data("EST.YZH")), packed);
