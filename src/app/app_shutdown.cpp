@@ -6,6 +6,7 @@
 #include "app/help_file.h"
 #include "core/window_services.h"
 #include "platform/fs.h"
+#include "platform/kept_journal.h"
 #include "state/editor_services.h"
 #include "state/file_exist_check.h"
 #include "state/float_windows.h"
@@ -85,6 +86,8 @@ bool PendingPack(ProgramState& st) {
 }  // namespace
 
 void WorkFolderRemove(const std::string& folder) {
+  // The journal this process keeps there for its in-place writes is spent.
+  fs::DropKeptJournal(folder);
   std::error_code ec;
   for (const auto& file : fs::MatchingFiles(folder, "*.*", ec)) {
     std::error_code removeEc;

@@ -151,6 +151,12 @@ void LeaveKeptJournal(const stdfs::path& folder) {
   journals.Forget(folder);
 }
 
+void DropKeptJournal(const stdfs::path& folder) {
+  KeptJournals& journals = Journals();
+  std::lock_guard lock(journals.mutex);
+  if (Kept* k = journals.Find(folder)) Discard(journals, folder, *k);
+}
+
 std::string_view WithoutPadding(std::string_view text) {
   const size_t end = text.find_last_not_of('\0');
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);

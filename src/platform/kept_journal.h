@@ -38,6 +38,12 @@ void SpendKeptJournal(const std::filesystem::path& folder);
 // set of writes makes a new journal.
 void LeaveKeptJournal(const std::filesystem::path& folder);
 
+// Removes this process's kept journal of `folder` (always spent between sets
+// of writes), so that the folder can be emptied and removed; the next set of
+// writes makes a new one. A journal left for the settling is not this
+// process's any more and stays.
+void DropKeptJournal(const std::filesystem::path& folder);
+
 // A journal read back with the zeros that pad it dropped.
 std::string_view WithoutPadding(std::string_view text);
 

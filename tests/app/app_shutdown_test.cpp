@@ -6,6 +6,7 @@
 
 #include "app/startup_init.h"
 #include "core/ini_file.h"
+#include "platform/kept_journal.h"
 #include "startup_fixture.h"
 #include "storage/estimate_unpack.h"
 #include "storage/lan_lock.h"
@@ -71,6 +72,18 @@ TEST_F(AppShutdownTest, UntitledWithChangesEndsWithoutPackOrMessage) {
   std::string saved;
   IniGetString("PathDir", "KVData", saved, prog + "/KVSSYS.INI");
   EXPECT_EQ(saved, "/home/user/見積");
+}
+
+// The journal the process keeps in the work folder for its in-place writes
+// (every recorded breakdown makes one) does not keep the folder.
+TEST_F(AppShutdownTest, TheKeptJournalGoesWithTheWorkFolder) {
+  std::string name;
+  std::error_code ec;
+  ASSERT_TRUE(fs::WriteKeptJournal(work, "見積B.Y2", "KORVANE-JOURNAL 1\n", name, ec)) << ec.message();
+  fs::SpendKeptJournal(work);
+  ASSERT_TRUE(stdfs::exists(work + "/" + name));
+  EXPECT_TRUE(Shutdown());
+  EXPECT_FALSE(stdfs::exists(work));
 }
 
 TEST_F(AppShutdownTest, HiddenFilesAndSubfoldersKeepTheWorkFolder) {
