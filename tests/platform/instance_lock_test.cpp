@@ -115,7 +115,9 @@ TEST(InstanceLock, AProgramFolderLockIsHeldAgainstOtherUsers) {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  EXPECT_EQ(askAsNobody(ProgramFolderLockPath(t.path()), true), static_cast<int>(Result::HeldByOther));
+  const int shared = askAsNobody(ProgramFolderLockPath(t.path()), true);
+  if (shared == 99) GTEST_SKIP() << "this machine cannot act as another user";
+  EXPECT_EQ(shared, static_cast<int>(Result::HeldByOther));
   EXPECT_EQ(askAsNobody(t / "own.lock", false), static_cast<int>(Result::Unavailable));
 }
 
