@@ -204,14 +204,13 @@ void Menu_7Sub_Click(ViewMenu& v, int index) {
       v.port.Toolbar2Customise();
       FloatWindowsTopMostSet(st, true);
       break;
-    case 14:
-    {
+    case 14: {
       const SheetObjectsKept objects(v.sheet);
       ViewOptionsCommand(
           st, [&v] { return v.sheet.Zoom(); }, [&v, &objects] { objects.PutBack(v.st, v.sheet); },
           [&v] { FocusSheetIfShown(v); });
-    }
       break;
+    }
     case 15:
       st.ui.ShowModal("frmTName");
       FloatWindowsRaise(st);

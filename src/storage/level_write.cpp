@@ -183,9 +183,8 @@ void WriteTopLevel(ProgramState& st, const stdfs::path& path, const SheetRecords
   }
 }
 
-// A deeper level is written in place: the appended records first, so that a
-// full disk stops the write before any record of the old chain is changed
-// (the file is then cut back to its old length), then the reused records.
+// A deeper level is written in place, the reused records of the sheet's old
+// chain and the appended ones; a write that fails is taken back whole.
 void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecords& sheet, int oldCount,
                     const fs::FilePatch* parentRow) {
   // The sheet's records, the reused ones of its old chain and those appended,
