@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <stdexcept>
-#include <vector>
 
 namespace kv {
 namespace {
@@ -75,15 +77,25 @@ size_t Utf8SeqLen(unsigned char c) {
 // low bytes the output.
 constexpr uint32_t kKnown = 0x80000000u;
 
+// The table is taken zeroed from calloc: at this size that is fresh pages of
+// the system, so only the pages of the characters met are ever touched
+// (filling it would write all 256 KB at the first conversion, at start-up).
 class CharCache {
  public:
   uint32_t& operator[](size_t key) {
-    if (table_.empty()) table_.assign(0x10000, 0);
+    if (!table_) {
+      table_.reset(static_cast<uint32_t*>(std::calloc(kEntries, sizeof(uint32_t))));
+      if (!table_) throw std::bad_alloc();
+    }
     return table_[key];
   }
 
  private:
-  std::vector<uint32_t> table_;
+  static constexpr size_t kEntries = 0x10000;
+  struct Free {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint32_t[], Free> table_;
 };
 
 uint32_t Pack(std::string_view bytes, size_t consumed) {
