@@ -100,6 +100,10 @@ bool CompactWorkFiles(ProgramState& st, const std::string& workBase, const DiskP
     }
   }
 
+  // The tree names sheets by their record numbers: it is made again from the
+  // compacted files, so that after a command that goes no further (Open
+  // cancelled, a refused pack) a click on it opens the sheet it shows.
+  if (compacted && workBase == st.WorkFileBase && st.sheetEngine) st.sheetEngine->EditTreeBuild(st);
   if (st.sheetEngine) st.sheetEngine->StatusPanelClear(st, 1);
   st.ui.SetBusyPointer(false);
   return compacted;

@@ -257,6 +257,15 @@ void RenumberPathInMemory(ProgramState& st, const Compaction& cx) {
     follow(copy, level, start);
     row.replace(static_cast<size_t>(kChildPos - 1), 4, LinkField(copy, kChildPos));
   }
+  // The undo copy holds rows of this sheet as they were before its last
+  // command: an Undo after the compaction brings their breakdown links back.
+  // Each follows its breakdown's first record; a breakdown the files no
+  // longer hold (a deleted row's, left out as unreached) is dropped. Their
+  // own numbers are not looked at: rows recorded since the copy may carry
+  // them now.
+  if (st.UndoTaken)
+    for (int r = 1; r <= std::min(st.UndoRowCount, kMaxSheetRows); ++r)
+      relink(st.UndoRows[static_cast<size_t>(r)], kChildPos, level + 1);
 }
 
 // The names of the level files of a work base, for its temporaries.

@@ -20,6 +20,10 @@ SaveResult FileSaveRun(ProgramState& st) {
     if (!RecordSheet(st)) return SaveResult::NotRecorded;
     st.SheetModified = false;
     st.PackPending = true;
+    // The set the record made is walked again: a sheet in memory with a
+    // breakdown link that leads nowhere would otherwise be packed as it is.
+    // The recorded sheet stays pending.
+    if (packs && !WorkSetWhole(st, st.WorkFileBase)) return SaveResult::Refused;
   }
   if (!IsUntitledName(st.WorkFileBase) && st.PackPending) {
     if (!st.CommandBusy) CommandBusySet(st, true);

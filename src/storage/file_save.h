@@ -9,7 +9,7 @@ enum class SaveResult {
   Saved,        // recorded and packed (or nothing was waiting to be)
   NotRecorded,  // the sheet could not be recorded (or its naming was cancelled)
   LockRefused,  // another user holds the file; not packed, still pending
-  Refused,      // the pack was refused (no room, unsuitable drive); still pending
+  Refused,      // the pack was refused (no room, unsuitable drive, a damaged set); still pending
   Failed,       // the pack failed and no Save As took its place; still pending
 };
 

@@ -102,7 +102,9 @@ TEST_F(CompactWork, LevelAndObjectFilesCompactedAndTheCountStored) {
   EXPECT_EQ(Obj(st.SheetRows[3]), "   2");
   EXPECT_EQ(Obj(st.PathTotalRecords[2]), "   2");
   EXPECT_EQ(Obj(st.PathTotalRecords[1]), "   1");
-  EXPECT_EQ(sheet.calls, (std::vector<std::string>{"StatusPanelSet(1,ファイルパック中!)", "StatusPanelClear(1)"}));
+  // The tree, which names sheets by record numbers, is made again.
+  EXPECT_EQ(sheet.calls, (std::vector<std::string>{"StatusPanelSet(1,ファイルパック中!)", "EditTreeBuild()",
+                                                   "StatusPanelClear(1)"}));
   EXPECT_FALSE(ui.Busy());
 }
 

@@ -120,6 +120,28 @@ TEST_P(CompactionTest, RecordNumbersOfTheOpenPathAreRenumbered) {
   EXPECT_EQ(st.UsedRows, 3);
 }
 
+// The undo copy of the sheet in memory follows too. Here it still holds
+// row B, deleted and recorded since: A's breakdown link follows A's chain,
+// and B's breakdown (left unreached, so not kept) is dropped, although B's
+// own number now belongs to the sheet's closing record.
+TEST_P(CompactionTest, TheUndoCopysBreakdownLinksFollow) {
+  TwoBreakdowns();
+  ASSERT_TRUE(LevelRowsRead(st, 1));
+  st.UndoRows[1] = st.SheetRows[2];  // B first, then A: rows moved since
+  st.UndoRows[2] = st.SheetRows[1];
+  st.UndoRowCount = 2;
+  st.UndoTaken = true;
+  WriteLevel(1, {{' ', 0, 2, 7, "A"}, {'G'}});
+  ASSERT_TRUE(LevelRowsRead(st, 1));
+
+  ASSERT_TRUE(EstFilePack(st, st.WorkFileBase));
+
+  EXPECT_EQ(Texts(2), (std::vector<std::string>{"a1", "a2", "aG"}));
+  EXPECT_EQ(LinkField(st.UndoRows[1], kChildPos), " -99");
+  EXPECT_EQ(Child(st.UndoRows[2]), 1);
+  EXPECT_EQ(Child(st.SheetRows[1]), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBases, CompactionTest, ::testing::Values("10", "16"));
 
 TEST_F(CompactionFixture, EveryReachableRowIsKeptInDepthFirstOrder) {

@@ -388,6 +388,26 @@ TEST_P(SaveOverDamagedWorkSet, LeavesEveryFileAsItWas) {
   EXPECT_FALSE(st.CommandBusy);
 }
 
+// The same holds for a set the save itself made: a sheet in memory whose
+// breakdown link leads past the end of the level file below is recorded,
+// the walk then finds the link, and the estimate's file is not written.
+TEST_F(FileSaveTest, ASheetRecordedWithABrokenLinkIsNotPacked) {
+  OpenEst({"一", "二"});
+  a.Breakdown(1, {"a1", "a2", "a3"});
+  st.PackPending = true;
+  ASSERT_EQ(FileSaveRun(st), SaveResult::Saved);
+  const std::string packed = Bytes(Data("EST.YZH"));
+
+  SetLinkField(st.SheetRows[1], kChildPos, 40, IsHexBase(st.H_Link));
+  st.SheetModified = true;
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2 ] が壊れています。");
+  EXPECT_EQ(FileSaveRun(st), SaveResult::Refused);
+  EXPECT_EQ(ui.Prompts().size(), 1u);
+  EXPECT_TRUE(Bytes(Data("EST.YZH")) == packed);
+  EXPECT_TRUE(st.PackPending);  // what was recorded is still to be saved
+  EXPECT_FALSE(st.CommandBusy);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, SaveOverDamagedWorkSet,
                          ::testing::Values(Damage::Removed, Damage::CutShort, Damage::Looped,
                                            Damage::CutMidRecord));
