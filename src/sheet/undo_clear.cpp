@@ -63,8 +63,17 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   if (!st.UndoTaken) return;
   const int limit = SheetRowLimit(st);
   const int rows = std::min(st.UndoRowCount, kMaxSheetRows);
-  for (int r = 1; r <= rows; ++r) st.SheetRows[static_cast<size_t>(r)] = st.UndoRows[static_cast<size_t>(r)];
-  for (int r = rows + 1; r <= limit; ++r) st.SheetRows[static_cast<size_t>(r)] = std::string(static_cast<size_t>(st.DataLen), ' ');
+  // Whether the restore changes the sheet at all: an Undo that changes
+  // nothing leaves the sheet as modified as it was.
+  bool changed = st.SheetTotalRecord != st.UndoRows[kUndoTotalSlot];
+  const auto restore = [&](int r, std::string rec) {
+    std::string& row = st.SheetRows[static_cast<size_t>(r)];
+    if (row == rec) return;
+    changed = true;
+    row = std::move(rec);
+  };
+  for (int r = 1; r <= rows; ++r) restore(r, st.UndoRows[static_cast<size_t>(r)]);
+  for (int r = rows + 1; r <= limit; ++r) restore(r, std::string(static_cast<size_t>(st.DataLen), ' '));
   st.SheetTotalRecord = st.UndoRows[kUndoTotalSlot];
   const int level = st.CurrentLevel;
   for (int c = 1; IsLevelColumn(st, level, c); ++c)
@@ -79,9 +88,10 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
 
   SetTopCell32(grid, 0, st.UndoTopCell.col, st.UndoTopCell.row);
   SetSheetLocate32(grid, st.UndoCursorCol, st.UndoCursorRow);
-  // The restored rows differ from what was last recorded, whatever the flag
-  // said before.
-  st.SheetModified = true;
+  // Rows the restore changed differ from what was last recorded, whatever the
+  // flag said before; a restore that changed nothing keeps the flag, so that
+  // an Undo on a sheet just read asks nothing and records nothing.
+  if (changed) st.SheetModified = true;
 }
 
 void ClearSelCells(ProgramState& st, GridModel& grid) {

@@ -22,6 +22,7 @@
 #include "sheet/level_bar_layout.h"
 #include "sheet/row_commands.h"
 #include "sheet/sheet_engine.h"
+#include "sheet/undo_clear.h"
 #include "state/column_numbers.h"
 #include "storage/compaction.h"
 #include "storage/file_commands_double.h"
@@ -269,6 +270,16 @@ TEST_F(LevelNavTest, AFirstVisitCopiesTheParentsHeading) {
   EXPECT_EQ(bar.captionLog, (std::vector<std::string>{"1:工事      ", "1", "1:工事      "}));
   EXPECT_TRUE(calc.Has("TotalRowsMask(1)"));
   EXPECT_EQ(ReadLevel(2).size(), 5u);  // nothing written
+}
+
+// An Undo right after that first visit gives back the same row: still
+// nothing to record, so going up neither asks nor blanks the parent's price.
+TEST_F(LevelNavTest, AnUndoOnAFirstVisitLeavesNothingToRecord) {
+  st.ReCalcFlag = false;
+  DownFrom(1);
+  UndoRestore(st, grid);
+  EXPECT_EQ(st.UsedRows, 1);
+  EXPECT_FALSE(st.SheetModified);
 }
 
 TEST_F(LevelNavTest, TheHeadingSwitchRewritesADifferingFirstRow) {

@@ -1,5 +1,5 @@
 // The one-level undo copy (taken after a load and before a change, restored
-// as often as asked, marking the sheet modified) and clearing the selected
+// as often as asked, marking the sheet modified when it changed it) and clearing the selected
 // cells (computed columns recomputed, the totals line, memo rows, the used
 // rows).
 #include "sheet/undo_clear.h"
@@ -98,6 +98,16 @@ TEST_F(UndoTest, AfterARecordTheSheetIsModifiedAgain) {
   st.SheetModified = false;  // the sheet was recorded with the 7
   UndoRestore(st, grid);
   EXPECT_TRUE(st.SheetModified);
+}
+
+// An Undo that restores what the sheet already holds (nothing done since the
+// copy) is no edit: moving away afterwards asks nothing and records nothing.
+TEST_F(UndoTest, AnUndoThatChangesNothingKeepsTheSheetUnmodified) {
+  Loaded();
+  st.SheetModified = false;
+  UndoRestore(st, grid);
+  EXPECT_FALSE(st.SheetModified);
+  ExpectLoadedSheet();
 }
 
 TEST_F(UndoTest, TopCellAndCursorComeBack) {
