@@ -11,8 +11,10 @@ namespace kv {
 
 namespace {
 
-// The byte form of a text cut or blank-padded to exactly `n` bytes.
-std::string FixedField(const std::string& text, int n) {
+// The byte form of a text cut or blank-padded to exactly `n` bytes; the text
+// is taken up to its first line end, which neither file may hold.
+std::string FixedField(std::string_view text, int n) {
+  text = text.substr(0, text.find_first_of("\r\n"));
   return CutToBytes(ToAnsiBytes(text) + std::string(static_cast<size_t>(n), ' '), n);
 }
 

@@ -203,7 +203,10 @@ void KoujiSht::OnEditEnd() {
   const int row = grid_.EditRow();
   if ((col != kLabelCol && col != kValueCol) || !IsRow(row)) return;
   changed_ = true;
+  // A row is one line, as a pasted text is taken: a line end and what follows
+  // it would break the label file's lines and the print job's lines.
   std::string text = grid_.EditText();
+  text.erase(std::min(text.find_first_of("\r\n"), text.size()));
   const int limit = LimitOf(col);
   const size_t kept = text.find_last_not_of(' ');
   const std::string trimmed = kept == std::string::npos ? std::string() : text.substr(0, kept + 1);

@@ -65,11 +65,13 @@ TEST(KoujiFiles, ValueRecordsAreFortyBytesAndAPartialLastOneIsPadded) {
   EXPECT_EQ(big.back(), std::string(40, 'z'));
 }
 
-TEST(KoujiFiles, WrittenFilesHaveFixedWidthsAndNeverHalfACharacter) {
+TEST(KoujiFiles, WrittenFilesHaveFixedWidthsNoLineEndsAndNeverHalfACharacter) {
   KoujiTexts texts;
   texts[0] = "工事名称";
   texts[1] = "a" + Repeat("あ", 22);          // 45 bytes
   texts[2] = "abcdefghijklmnopqrstuvwxyz";    // 26 bytes
+  texts[3] = "ABC\nPRN_LOOP=99";               // a line end: the first line only
+  texts[4] = "P\tQ\r\nR";
   texts[49] = "😀";                           // no Shift-JIS form
 
   const std::string labels = SubtitleFileBytes(texts);
@@ -80,14 +82,18 @@ TEST(KoujiFiles, WrittenFilesHaveFixedWidthsAndNeverHalfACharacter) {
   // dropped, a blank taking its byte.
   EXPECT_EQ(labels.substr(22, 22), ToSjis("a" + Repeat("あ", 9)) + " \r\n");
   EXPECT_EQ(labels.substr(44, 22), "abcdefghijklmnopqrst\r\n");
-  EXPECT_EQ(labels.substr(66, 22), std::string(20, ' ') + "\r\n");
+  EXPECT_EQ(labels.substr(66, 22), "ABC" + std::string(17, ' ') + "\r\n");
+  EXPECT_EQ(labels.substr(88, 22), "P\tQ" + std::string(17, ' ') + "\r\n");
+  EXPECT_EQ(labels.substr(110, 22), std::string(20, ' ') + "\r\n");
   EXPECT_EQ(labels.substr(49 * 22), "?" + std::string(19, ' ') + "\r\n");
 
   const std::string values = YtFileBytes(texts);
   ASSERT_EQ(values.size(), 2000u);
   EXPECT_EQ(values.substr(40, 40), ToSjis("a" + Repeat("あ", 19)) + " ");
   EXPECT_EQ(values.substr(80, 40), "abcdefghijklmnopqrstuvwxyz" + std::string(14, ' '));
-  EXPECT_EQ(values.substr(120, 40), std::string(40, ' '));
+  EXPECT_EQ(values.substr(120, 40), "ABC" + std::string(37, ' '));
+  EXPECT_EQ(values.substr(160, 40), "P\tQ" + std::string(37, ' '));
+  EXPECT_EQ(values.substr(200, 40), std::string(40, ' '));
 }
 
 TEST(KoujiFiles, ReadingFillsTheRowsItHasAndSavingWritesAllFifty) {

@@ -185,7 +185,7 @@ TEST_F(KoujiShtTest, LabelsOpenOnlyByF2OrADoubleClickAndValuesOnTyping) {
   EXPECT_TRUE(grid.StartEditByTyping('A', "A"));
 }
 
-TEST_F(KoujiShtTest, AnEndedEditIsCutToTwentyOrFortyBytes) {
+TEST_F(KoujiShtTest, AnEndedEditIsCutToItsFirstLineAndTwentyOrFortyBytes) {
   struct Case {
     const char* name;
     int col;
@@ -201,6 +201,9 @@ TEST_F(KoujiShtTest, AnEndedEditIsCutToTwentyOrFortyBytes) {
        "a" + std::string("あいうえおかきくけこさしすせそたちつて") + " "},
       {"value with trailing blanks past the limit is kept", 2, "工事" + Blanks(50), "工事" + Blanks(50)},
       {"value of exactly 40 bytes", 2, std::string(40, 'v'), std::string(40, 'v')},
+      {"value pasted with a line end keeps its first line", 2, "ABC\nPRN_LOOP=99", "ABC"},
+      {"label pasted with CR LF keeps its first line", 1, "P\tQ\r\nR", "P\tQ"},
+      {"value whose first line is longer than the limit", 2, std::string(45, 'w') + "\rX", std::string(40, 'w')},
   };
   Load();
   int row = 1;
