@@ -27,7 +27,11 @@ class JobLines {
     text_ += text;
     text_ += "\r\n";
   }
-  void Key(std::string_view key, std::string_view value) { Line(std::string(key) + "=" + std::string(value)); }
+  // A value is written up to its first line end: what follows one would be
+  // read by the print program as a line, and so as a key, of its own.
+  void Key(std::string_view key, std::string_view value) {
+    Line(std::string(key) + "=" + std::string(value.substr(0, value.find_first_of("\r\n"))));
+  }
   void Key(std::string_view key, int value) { Key(key, std::to_string(value)); }
   std::string Sjis() const { return ToSjis(text_); }
 
@@ -153,7 +157,9 @@ std::optional<std::string> FooterTitle(const std::string& workBase) {
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   const std::optional<std::string> bytes = fs::ReadFileBytes(file, ec);
   if (!bytes) return std::nullopt;
+  // The name is one line: an older file may hold a line end in the record.
   std::string title = CutAtNul(std::string_view(*bytes).substr(0, kYtRecordBytes));
+  title.erase(std::min(title.find_first_of("\r\n"), title.size()));
   while (!title.empty() && title.back() == ' ') title.pop_back();
   return ":" + FromSjis(title) + ":";
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The print job file MP_INFO.dat that the print program reads: a "[WinPrint]"
-// section of key=value lines, Shift-JIS, every line ended by CR LF, the keys
-// always in one order, an optional key either at its place or absent. Two
-// writers are here: the print dialog's job, the detail dialog's test
-// print and the classification master list. The file lies in the program folder and is replaced whole.
+// section of key=value lines, Shift-JIS, every line ended by CR LF (a value
+// is written up to its first line end), the keys always in one order, an
+// optional key either at its place or absent. Three writers are here: the print
+// dialog's job, the detail dialog's test print and the classification master
+// list. The file lies in the program folder and is replaced whole.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,8 +94,8 @@ struct MasterListJobFile {
 std::string MpInfoMasterListText(const MasterListJobFile& job);
 
 // The project name of the ".YT" file beside the work files: record 1
-// (40 bytes) cut at a NUL and right-trimmed, as ":" name ":"; nullopt when
-// the file is not there.
+// (40 bytes) cut at a NUL and at a line end and right-trimmed, as
+// ":" name ":"; nullopt when the file is not there.
 std::optional<std::string> FooterTitle(const std::string& workBase);
 
 // Writes a job file whole (a temporary file renamed over the old one).

@@ -113,6 +113,15 @@ TEST_F(JobFileTest, PrintDialogProfiles) {
        "KVTEXT=<app>/WORK/EST.Y$\nLEVEL=1\nPRN_REC_NO=1\nPRN_LEVEL=2\nPAGE_NO=1\nPRN_FORM=2\nPRN_LOOP=1\n"
        "PAGE_S=0\nPAGE_E=0\nPRN_UNDERLAYER=OFF\nPRN_MULTILAYER=OFF\nFOOTER_TTL=::\nFOOTER_POS=左\n"
        "PRN_COMPNAME=OFF\n"},
+      {"a project name holding a line end is its first line, the rest no key of its own",
+       [this](PrintJobInputs&) {
+         st.CompanyNameFlag = -1;
+         st.KoujiNameFlag = -1;
+         app.Write("WORK/EST.YT", "ABC\nPRN_LOOP=99" + std::string(1985, ' '));
+       },
+       "[WinPrint]\nPRINTER=Test Printer\nNUMERIC=10\nHEADER=OFF\nPRNFILE=<app>/WORK/EST.Y1\n"
+       "KVTEXT=<app>/WORK/EST.Y$\nLEVEL=1\nPRN_REC_NO=1\nPRN_LEVEL=0\nPAGE_NO=1\nPRN_FORM=1\nPRN_LOOP=1\n"
+       "PAGE_S=0\nPAGE_E=0\nPRN_MULTILAYER=OFF\nFOOTER_TTL=:ABC:\nFOOTER_POS=左\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,12 +140,13 @@ TEST_F(JobFileTest, PrintDialogProfiles) {
   }
 }
 
-TEST_F(JobFileTest, TheFileIsShiftJisWithCrLf) {
+TEST_F(JobFileTest, TheFileIsShiftJisWithCrLfAndAValueNeverSpansLines) {
   PrintJobInputs in;
   in.firstPage = "1";
-  st.CurrentPrinterName = "事務所プリンタ";
+  st.CurrentPrinterName = "事務所プリンタ\r\nPRN_LOOP=99";
   const std::string bytes = MpInfoText(PrintJobFileOf(st, in));
-  EXPECT_NE(bytes.find(ToSjis("PRINTER=事務所プリンタ\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find(ToSjis("PRINTER=事務所プリンタ\r\nNUMERIC=")), std::string::npos);
+  EXPECT_EQ(bytes.find("PRN_LOOP=99"), std::string::npos);
   EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
 }
 
