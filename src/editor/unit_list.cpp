@@ -39,9 +39,10 @@ int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 std::string Blanks() { return std::string(kUnitBytes, ' '); }
 
-// A unit as stored: its bytes cut to 5 (never half a character) and padded.
+// A unit as stored: its bytes up to the first line end (a unit is one line of
+// the file), cut to 5 (never half a character) and padded.
 std::string UnitField(std::string_view bytes) {
-  std::string field = CutToBytes(bytes, kUnitBytes);
+  std::string field = CutToBytes(bytes.substr(0, bytes.find_first_of("\r\n")), kUnitBytes);
   field.resize(kUnitBytes, ' ');
   return field;
 }

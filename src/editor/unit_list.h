@@ -55,9 +55,9 @@ UnitFile UnitFileParse(std::string_view bytes);
 // unreadable file gives 60 free entries.
 UnitFile UnitFileRead(const std::filesystem::path& file);
 // 60 lines and CR LF, then the kept lines with CR LF. A unit as read is its
-// bytes as read, blank-padded to 5; a changed one exactly 5 bytes
-// (blank-padded, or cut by CutToBytes so that no double-byte character is
-// split).
+// bytes as read, blank-padded to 5; a changed one exactly 5 bytes: taken up
+// to its first line end, then blank-padded, or cut by CutToBytes so that no
+// double-byte character is split.
 std::string UnitFileBytes(const UnitFile& units);
 // Writes the file whole or not at all; false (the old file untouched) on failure.
 bool UnitFileWrite(const std::filesystem::path& file, const UnitFile& units);

@@ -76,6 +76,8 @@ TEST(UnitFile, WritesSixtyFiveByteLinesThenTheKeptLines) {
   f.texts[2] = ToSjis("平米");        // a double-byte unit: 4 bytes and a blank
   f.texts[3] = ToSjis("立方米");      // 6 bytes: the third character would be split
   f.texts[4] = "";
+  f.texts[5] = "P\tQ\r\nR";         // a pasted line end: the first line only
+  f.texts[6] = "ab\ncdefg";
   const std::string out = UnitFileBytes(f);
   ASSERT_EQ(out.size(), size_t(60 * 7 + 2 * 5));
   for (int i = 0; i < 60; ++i) EXPECT_EQ(out.substr(size_t(i * 7 + 5), 2), "\r\n") << i;
@@ -84,6 +86,8 @@ TEST(UnitFile, WritesSixtyFiveByteLinesThenTheKeptLines) {
   EXPECT_EQ(out.substr(14, 5), ToSjis("平米") + " ");
   EXPECT_EQ(out.substr(21, 5), ToSjis("立方") + " ");
   EXPECT_EQ(out.substr(28, 5), "     ");
+  EXPECT_EQ(out.substr(35, 5), "P\tQ  ");
+  EXPECT_EQ(out.substr(42, 5), "ab   ");
   EXPECT_EQ(out.substr(59 * 7, 7), "u60  \r\n");
   EXPECT_EQ(out.substr(420), "u61\r\nu62\r\n");
   // Written and read back, the file loses nothing.
@@ -375,6 +379,10 @@ TEST_F(UnitListTest, ChangeModeOpensFilledCellsAndTheEditMenu) {
   units.SetCursor(3, 1);
   list->mnuEItem_Click(2);
   EXPECT_EQ(units.CellText(3, 1), "m2");
+  // A pasted text with a line end is saved as its first line alone.
+  ui.clipboard = "P\tQ\r\nR";
+  units.SetCursor(4, 1);
+  list->mnuEItem_Click(2);
 
   list->mnuFItem_Click(1);  // save, leave change mode
   EXPECT_FALSE(list->ChangeMode());
@@ -382,7 +390,7 @@ TEST_F(UnitListTest, ChangeModeOpensFilledCellsAndTheEditMenu) {
   EXPECT_EQ(changeCaption, "変更(&A) OFF");
   EXPECT_FALSE(saveEnabled);
   EXPECT_FALSE(editEnabled);
-  EXPECT_EQ(FileBytes().substr(0, 21), "m2   \r\nt    \r\nm2   \r\n");
+  EXPECT_EQ(FileBytes().substr(0, 28), "m2   \r\nt    \r\nm2   \r\nP\tQ  \r\n");
   EXPECT_EQ(FileBytes().size(), 420u);
 }
 
