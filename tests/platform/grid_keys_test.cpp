@@ -111,6 +111,20 @@ TEST_F(GridKeys, CommittedTextGoesIntoTheCellBeforeEditEnd) {
   EXPECT_EQ(ends, 1);
 }
 
+// Laying the grid out for a sheet closes an edit left open over the old
+// layout without its EditEnd: its text has no cell to go to.
+TEST_F(GridKeys, ALayoutForASheetClosesAnOpenEditUnwritten) {
+  int ends = 0;
+  g.events.EditEnd = [&] { ++ends; };
+  ASSERT_TRUE(g.StartEditByTyping('k', "k"));
+  g.SetRowCount(20);
+  EXPECT_FALSE(g.Editing());
+  EXPECT_EQ(view.log.back(), "closed");
+  g.CommitEdit("late");
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(GetTextData32(g, 2, 3), "");
+}
+
 TEST_F(GridKeys, BeginEditOpensWithTheCellTextWhateverTheEditMode) {
   SetTextData32(g, 2, 3, "abc");
   g.SetEditMode(15);

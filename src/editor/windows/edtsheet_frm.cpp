@@ -389,6 +389,11 @@ void EDTSHEET_FRM::Menu_2_Click() { edtSheet_->setFocus(); }
 void EDTSHEET_FRM::Menu_3_Click(int) { edtSheet_->setFocus(); }
 void EDTSHEET_FRM::Tokusyu_Click() { edtSheet_->setFocus(); }
 
+void EDTSHEET_FRM::EndCellEdits() {
+  if (edtSheet_) edtSheet_->EndEdit();
+  if (rowSheet_) rowSheet_->EndEdit();
+}
+
 void EDTSHEET_FRM::MenuChosen(const std::string& name, int index) {
   for (const MenuItem& top : menus_.bar) {
     if (top.name == name && top.index == index && top.HasSubmenu()) {
@@ -408,7 +413,10 @@ void EDTSHEET_FRM::MenuChosen(const std::string& name, int index) {
   }
   auto it = commands_.find({name, index});
   if (it == commands_.end()) it = commands_.find({name, kAllItems});
-  if (it != commands_.end()) it->second(index);
+  if (it != commands_.end()) {
+    EndCellEdits();
+    it->second(index);
+  }
   // The command set the check marks; the click itself changes none.
   MenusChanged();
 }
@@ -554,11 +562,13 @@ void EDTSHEET_FRM::WireLevelMoves() {
                                    [this] { st_.NotPrintLvlLineMode = false; }};
   for (int i = 1; i <= kLevelButtons; ++i) {
     connect(DM_Button(i), &QPushButton::clicked, this, [this, i, toggles] {
+      EndCellEdits();
       DM_Button_Click(st_, i, this, toggles);
       edtSheet_->setFocus();
     });
     new EventWatcher(DMLabel(i), [this, i](QEvent* e) {
       if (e->type() == QEvent::MouseButtonPress) {
+        EndCellEdits();
         DMLabel_Click(st_, i, this);
         return true;
       }

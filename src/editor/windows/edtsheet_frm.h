@@ -125,6 +125,9 @@ class EDTSHEET_FRM : public QMainWindow,
   // A click on a button of the docked basic or extended toolbar, by key; the
   // floating toolbars call them too.
   // `fromFloating` for the few buttons that act differently there.
+  // Ends an open in-cell edit of the sheet (or the row sheet) as Enter does,
+  // before a menu, toolbar or level-bar command acts on the sheet.
+  void EndCellEdits();
   void Toolbar1_ButtonClick(const std::string& key, bool fromFloating = false);
   void Toolbar2_ButtonClick(const std::string& key, bool fromFloating = false);
   // A double click on the extended toolbar (and View item 13): its customise

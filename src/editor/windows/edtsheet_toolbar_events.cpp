@@ -113,11 +113,13 @@ void EDTSHEET_FRM::ToolbarEventsWire() {
 }
 
 void EDTSHEET_FRM::Toolbar1_ButtonClick(const std::string& key, bool fromFloating) {
+  EndCellEdits();
   WindowToolbarPort port(*this);
   kv::Toolbar1_ButtonClick(st_, edtSheetGrid_, port, key, fromFloating);
 }
 
 void EDTSHEET_FRM::Toolbar2_ButtonClick(const std::string& key, bool fromFloating) {
+  EndCellEdits();
   WindowToolbarPort port(*this);
   kv::Toolbar2_ButtonClick(st_, edtSheetGrid_, port, key, fromFloating);
 }

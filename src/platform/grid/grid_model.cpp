@@ -88,6 +88,9 @@ void GridModel::SetColCount(int count) {
 }
 
 void GridModel::SetRowCount(int count) {
+  // The grid is being laid out for a sheet: an edit still open over the old
+  // layout has no cell to go to and is closed unwritten.
+  CancelEdit();
   rowCount_ = std::clamp(count, 0, kMaxGridRows);
   const size_t n = size_t(rowCount_) + 1;
   const size_t old = rows_.size();

@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "calc/calc_engine.h"
 #include "editor/windows/edtsheet_frm.h"
@@ -264,6 +266,44 @@ TEST_F(EdtSheetEditing, MenuShortcutsPressedInTheGridRunTheirCommandOnce) {
   test::Settle();
   EXPECT_EQ(st.UsedRows, 1);
   EXPECT_EQ(Field(1, 1).substr(0, 3), "ABC");
+}
+
+// Text typed into a cell and not yet entered goes to that cell before a
+// command acts on the sheet, whatever starts the command: a step to another
+// row, a function key, a menu item, a toolbar button. A row inserted at the
+// cursor then moves it down with its row; it is never written afterwards
+// into whatever row (or sheet) the command left the cursor on.
+TEST_F(EdtSheetEditing, TextBeingTypedGoesToItsCellBeforeACommand) {
+  EDTSHEET_FRM& w = Load();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  const auto editor = [&w] { return w.EdtSheetView()->cellEditor(); };
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Down", [&] { QTest::keyClick(editor(), Qt::Key_Down); }},
+      {"F8", [&] { QTest::keyClick(editor(), Qt::Key_F8); }},
+      {"menu", [&] { w.MenuAction("Menu_2Sub", 7)->trigger(); }},
+      {"toolbar", [&] { w.Toolbar2_ButtonClick("GIN"); }},
+  };
+  for (const auto& [way, act] : ways) {
+    for (int r = 1; r <= 3; ++r) st.SheetRows[size_t(r)] = Blank();
+    st.UsedRows = 0;
+    st.sheetEngine->SheetRedisplay(st, 1, 3);
+    w.EdtSheet().SetCursor(1, 1);
+    w.EdtSheetView()->setFocus();
+    test::Settle();
+    ASSERT_TRUE(w.EdtSheet().StartEditByTyping('A', "A")) << way;
+    auto* line = qobject_cast<QLineEdit*>(editor());
+    ASSERT_NE(line, nullptr) << way;
+    line->setText(QStringLiteral("ABC"));
+    line->setFocus();
+    act();
+    test::Settle();
+    if (editor() != nullptr) Key(editor(), Qt::Key_Return);  // the Enter, late
+    test::Settle();
+    const bool rowInserted = std::string_view(way) != "Down";
+    EXPECT_EQ(Field(rowInserted ? 2 : 1, 1).substr(0, 3), "ABC") << way;
+    EXPECT_EQ(Field(rowInserted ? 1 : 2, 1).substr(0, 3), "   ") << way;
+  }
 }
 
 // Opening the File, Edit, calculation-row and extended-functions menus gives

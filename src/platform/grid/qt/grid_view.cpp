@@ -18,6 +18,25 @@
 
 namespace kv {
 
+namespace {
+
+// Keys that end an open in-cell edit when the editor passes them on: the
+// editor keeps every key of typing and of moving within its text (a lone
+// Shift, an input-method key among them).
+bool EndsEdit(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+  }
+}
+
+}  // namespace
+
 GridView::GridView(GridModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, true);
@@ -165,6 +184,9 @@ int GridView::VirtualKey(int qtKey, Qt::KeyboardModifiers mods) {
 void GridView::keyPressEvent(QKeyEvent* e) {
   e->accept();
   if (!model_.Enabled()) return;
+  // A key the open editor passed on (a function key, a step to another row
+  // or page) acts on the sheet: what was typed goes to its cell first.
+  if (activeEditor_ && EndsEdit(e->key())) CommitEditor();
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const int vk = VirtualKey(e->key(), e->modifiers());
