@@ -21,6 +21,7 @@
 #include "app/options_pages.h"
 #include "app/options_store.h"
 #include "core/key_filters.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "state/program_state.h"
 
@@ -120,7 +121,7 @@ QComboBox* SetOption::MakeCombo(OptCombo id, QWidget* parent) {
 }
 
 QLineEdit* SetOption::MakeEdit(const QString& name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new SingleLineEdit(parent);
   edit->setObjectName(name);
   edit->installEventFilter(this);
   return edit;

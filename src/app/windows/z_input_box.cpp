@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
@@ -20,7 +21,7 @@ Z_InputBox::Z_InputBox(ProgramState& st, QWidget* parent) : QDialog(parent), st_
   label_ = new QLabel(this);
   label_->setObjectName("Label1");
   label_->setWordWrap(true);
-  text_ = new QLineEdit(this);
+  text_ = new SingleLineEdit(this);
   text_->setObjectName("Text1");
   text_->setMinimumWidth(320);
   text_->installEventFilter(this);

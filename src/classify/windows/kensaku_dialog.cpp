@@ -9,6 +9,7 @@
 #include "classify/sch_sheet_frm.h"
 #include "editor/editor_geometry.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "print/windows/form_binding.h"
 #include "state/program_state.h"
@@ -38,7 +39,7 @@ KensakuDialog::KensakuDialog(ProgramState& st, SchSheet_Frm& search, QWidget* pa
     fields_[i] = new QComboBox(this);
     fields_[i]->setObjectName(ControlName("cmbFild", i));
     fields_[i]->setGeometry(Tw(240, top, 2400, 330));
-    texts_[i] = new QLineEdit(this);
+    texts_[i] = new SingleLineEdit(this);
     texts_[i]->setObjectName(ControlName("txtMozi", i));
     texts_[i]->setFont(KvFont("ＭＳ ゴシック", 10));
     texts_[i]->setGeometry(Tw(2880, top, 3000, 330));

@@ -16,6 +16,7 @@
 #include "editor/windows/menu_bar_view.h"
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "reference/windows/ref_sheet_frm.h"
 #include "state/float_windows.h"
@@ -51,7 +52,7 @@ SchSheetWindow::SchSheetWindow(ProgramState& st, QtUi& ui) : QWidget(nullptr), s
   layout->setMenuBar(bar_);
   layout->addWidget(area_, 1);
 
-  searchText_ = new QLineEdit(area_);
+  searchText_ = new SingleLineEdit(area_);
   searchText_->setObjectName("SearchText");
   searchText_->setFont(KvFont("ＭＳ ゴシック", 10));
   searchText_->installEventFilter(this);

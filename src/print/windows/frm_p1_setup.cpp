@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editor/print_prep.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "print/windows/form_binding.h"
 #include "state/program_state.h"
@@ -88,7 +89,7 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
   cobPType_->setFont(gothic);
   combo1_ = new QComboBox(this);
   combo1_->setObjectName("Combo1");
-  txtKaisyaName_ = new QLineEdit(this);
+  txtKaisyaName_ = new SingleLineEdit(this);
   txtKaisyaName_->setObjectName("txtKaisyaName");
   txtKaisyaName_->setMaxLength(kCompanyNameMaxChars);
   txtKaisyaName_->setFont(gothic);
@@ -261,7 +262,7 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
 }
 
 QLineEdit* frmP1SetUp::PageBox(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new SingleLineEdit(parent);
   edit->setObjectName(name);
   edit->setMaxLength(kPageBoxMaxChars);
   edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(7, '0')));

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "editor/print_prep.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "print/windows/form_binding.h"
 #include "state/program_state.h"
@@ -149,7 +150,7 @@ frmP2SetUp::frmP2SetUp(ProgramState& st, QWidget* parent)
   // The page-number format.
   QGroupBox* frame5 = Frame("Frame5", "", fraPrnStyle);
   auto* pageRow = new QHBoxLayout(frame5);
-  text1_ = new QLineEdit(frame5);
+  text1_ = new SingleLineEdit(frame5);
   text1_->setObjectName("Text1");
   text1_->setMaxLength(kPageFormatMaxChars);
   pageRow->addWidget(Label(6, "ページ番号書式", frame5));

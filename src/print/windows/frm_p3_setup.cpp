@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "print/windows/form_binding.h"
 #include "state/program_state.h"
@@ -49,7 +50,7 @@ frmP3SetUp::frmP3SetUp(ProgramState& st, QWidget* parent)
   for (int row = 0; row < 3; ++row) head->addWidget(label1_[size_t(row)], row, 0);
   head->addWidget(label1_[3], 0, 1);
   head->addWidget(label1_[4], 1, 1);
-  text2_ = new QLineEdit(this);
+  text2_ = new SingleLineEdit(this);
   text2_->setObjectName("Text2");
   head->addWidget(text2_, 2, 1);
   head->setColumnStretch(1, 1);
@@ -64,7 +65,7 @@ frmP3SetUp::frmP3SetUp(ProgramState& st, QWidget* parent)
   for (int i = 0; i < 4; ++i) {
     const size_t k = size_t(i);
     label1_[6 + k]->setParent(frame1);
-    text1_[k] = new QLineEdit(frame1);
+    text1_[k] = new SingleLineEdit(frame1);
     text1_[k]->setObjectName(ControlName("Text1", i));
     text1_[k]->setMaxLength(kDetailBoxMaxChars);
     text1_[k]->setFixedWidth(text1_[k]->fontMetrics().horizontalAdvance(QString(7, '0')));

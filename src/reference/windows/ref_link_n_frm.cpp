@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "print/windows/form_binding.h"
 #include "reference/ref_window.h"
@@ -222,7 +223,7 @@ RChgRuleMAK_Frm::RChgRuleMAK_Frm(ProgramState& st, QWidget* parent)
         accept();
       }) {
   form_.Form_Load();
-  text1_ = new QLineEdit(this);
+  text1_ = new SingleLineEdit(this);
   text1_->setObjectName("Text1");
   text1_->installEventFilter(this);
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.Text1.text = FromQ(t); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +182,12 @@ TEST_F(OptionWindows, SetOptionComplementBoxAndNamesPage) {
   Type(haba, "x");  // refused by the number filter
   EXPECT_EQ(haba->text(), Q("   5"));
   w.TabS()->setCurrentIndex(2);
+  // A pasted name is taken up to its line end: the settings files refuse one.
+  auto* mask = w.findChild<QLineEdit*>("txtMasuku(0)");
+  mask->setCursorPosition(1);
+  QApplication::clipboard()->setText(Q("P\tQ\r\nR"));
+  mask->paste();
+  EXPECT_EQ(w.State().txtMasuku[0], "全P\tQ項目");
   auto* setubi = w.findChild<QRadioButton*>("OptSetubi");
   ASSERT_TRUE(setubi->isVisible());
   setubi->click();
