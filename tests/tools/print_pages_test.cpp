@@ -88,10 +88,24 @@ PrintJob Job(int depth) {
   return job;
 }
 
-PrintRun Plan(const Estimate& e, const PrintJob& job, int rowsPerPage = 2) {
+// groups: the column layout of each level (index 1..3); level 3's differs.
+PrintRun Plan(const Estimate& e, const PrintJob& job, int rowsPerPage = 2,
+              const std::vector<int>& groups = {0, 0, 0, 1}) {
   const std::vector<std::string> files = e.Files();
   const std::vector<std::string_view> views(files.begin(), files.end());
-  return PlanPrint(views, {"EST.Y1", "EST.Y2", "EST.Y3"}, job, rowsPerPage, kLen, {0, 0, 0, 1});
+  return PlanPrint(views, {"EST.Y1", "EST.Y2", "EST.Y3"}, job, rowsPerPage, kLen, groups);
+}
+
+// Continuous printing with level 2's columns unlike levels 1 and 3: each
+// breakdown on the page gets captions when its columns differ from the
+// captions last shown above it, not from the page's first sheet (D, under
+// A's captions, gets its own again).
+TEST(PrintPages, ContinuousCaptionsFollowTheLastShown) {
+  const Estimate e;
+  PrintJob job = Job(2);
+  job.continuous = true;
+  EXPECT_EQ(Describe(Plan(e, job, 24, {0, 0, 1, 0})),
+            "1:1/1,1/3,1/4,1/5,1/6,T,H,C,2/1,2/2,T,H,C,3/1,3/2,3/3,T,H,C,2/6,T,-,-,-");
 }
 
 TEST(PrintPages, RowsOnThePlansPagesAndLines) {

@@ -177,11 +177,13 @@ class Planner {
   void FlowPages() {
     std::vector<PrintPage> flow;
     size_t used = static_cast<size_t>(perPage_);  // places taken on the last page
+    int captionGroup = 0;  // the column layout of the captions last shown on the page
     const auto newPage = [&](int sheet) {
       flow.emplace_back();
       flow.back().headSheet = sheet;
       flow.back().places.resize(static_cast<size_t>(perPage_));
       used = 0;
+      captionGroup = Group(run_.sheets[static_cast<size_t>(sheet)].level);  // the page's own captions
     };
     const auto put = [&](PageSlot slot) {
       if (used == static_cast<size_t>(perPage_)) newPage(slot.sheet);
@@ -192,14 +194,18 @@ class Planner {
       const int sheet = static_cast<int>(si);
       if (std::find(s.printed.begin(), s.printed.end(), true) == s.printed.end()) continue;
       if (used > 0 && used < static_cast<size_t>(perPage_)) {
-        const int head = flow.back().headSheet;
-        const bool captions = Group(s.level) != Group(run_.sheets[static_cast<size_t>(head)].level);
+        // Captions again when the sheet's columns differ from those of the
+        // captions last shown above it on the page.
+        const bool captions = Group(s.level) != captionGroup;
         const size_t needed = captions ? 3 : 2;  // heading (+ captions) and a row
         if (used + needed > static_cast<size_t>(perPage_)) {
           newPage(sheet);
         } else {
           put({SlotKind::Heading, sheet, -1});
-          if (captions) put({SlotKind::Captions, sheet, -1});
+          if (captions) {
+            put({SlotKind::Captions, sheet, -1});
+            captionGroup = Group(s.level);
+          }
         }
       } else if (used == static_cast<size_t>(perPage_)) {
         newPage(sheet);
