@@ -1,11 +1,14 @@
 #include "print/p3_setup.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "app/help_file.h"
 #include "core/ini_file.h"
 #include "core/settings_text.h"
 #include "core/window_services.h"
+#include "platform/fs.h"
 #include "platform/ui.h"
 #include "print/form_page_numbers.h"
 #include "print/print_forms.h"
@@ -63,9 +66,14 @@ void P3SetUpForm::Form_Load() {
   FloatWindowsNoTopMost(st_);
   const std::string limitsFile = st_.AppPath + "/" + std::string(kPageLimitsFile);
   const std::string& pageFormat = st_.PageFormats[static_cast<size_t>(Form())];
-  if (pageFormat.empty() || !IniHasSection(pageFormat, limitsFile))
-    AskUser(st_, "用紙の制限値ファイル [ " + limitsFile + " ] に [ " + pageFormat + " ] の設定がありません。",
+  if (pageFormat.empty() || !IniHasSection(pageFormat, limitsFile)) {
+    std::error_code ec;
+    const bool present = std::filesystem::is_regular_file(fs::ResolveNoCase(limitsFile), ec);
+    AskUser(st_,
+            "用紙の制限値ファイル [ " + limitsFile +
+                (present ? " ] に [ " + pageFormat + " ] の設定がありません。" : " ] がありません。"),
             vbOKOnly | vbExclamation, kPrintDetailTitle);
+  }
 }
 
 void P3SetUpForm::FormInit() {

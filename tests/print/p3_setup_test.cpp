@@ -155,6 +155,14 @@ TEST_F(P3SetUpTest, AMissingPageFormatIsSaidOnceAndEverythingIsRefused) {
   EXPECT_EQ(f->Text1[0].text, " 80");
 }
 
+// Without the limits file the message names the file as missing.
+TEST_F(P3SetUpTest, AMissingLimitsFileIsSaidToBeMissing) {
+  std::filesystem::remove(st.AppPath + "/MTMPRNW.INI");
+  ui.AnswerMsgBox(vbOK, "用紙の制限値ファイル [ " + st.AppPath + "/MTMPRNW.INI ] がありません。");
+  auto f = Open();
+  ui.ExpectAllAnswered();
+}
+
 TEST_F(P3SetUpTest, TestPrintHandsTheUnsavedNumbersAndLeavesNoSheetBehind) {
   app.Write("WORK/EST.Y$", "layout lines\r\n");
   StandIn("DOZUR3.exe", "cp MP_INFO.dat job.copy; cp KVSYSTEM.INI ini.copy; cp TESTPRN.Y1 sheet.copy; "

@@ -144,6 +144,14 @@ TEST(PrintSettings, FormPageFormatAndRefusals) {
       EXPECT_NE(std::string(f.what()).find(r.message), std::string::npos) << f.what();
     }
   }
+  // Without the limits file the message says the file is missing, not a
+  // section of it.
+  try {
+    ReadPageForm(settings, formats.parent_path() / "NONE.INI", 1);
+    ADD_FAILURE() << "no limits file";
+  } catch (const PrintFailure& f) {
+    EXPECT_EQ(std::string(f.what()), "用紙の制限値ファイル [ " + (formats.parent_path() / "NONE.INI").string() + " ] がありません。");
+  }
 }
 
 TEST(PrintSettings, PageNumberText) {

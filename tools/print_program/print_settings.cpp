@@ -1,6 +1,8 @@
 #include "print_settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/ini_file.h"
 #include "core/ini_parse.h"
@@ -58,8 +60,12 @@ PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::files
   f.gridLines = Int(f.pageFormat.c_str(), "行", formatsIni);
   f.paper = Text(f.pageFormat.c_str(), "用紙", formatsIni);
   f.landscape = Text(f.pageFormat.c_str(), "向き", formatsIni) == "横";
-  if (f.pageFormat.empty() || f.gridColumns < 1 || f.gridLines < 1)
+  if (f.pageFormat.empty() || f.gridColumns < 1 || f.gridLines < 1) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fs::ResolveNoCase(formatsIni), ec))
+      throw PrintFailure("用紙の制限値ファイル [ " + formatsIni.string() + " ] がありません。");
     throw PrintFailure("用紙の制限値ファイル [ " + formatsIni.string() + " ] に [ " + f.pageFormat + " ] の設定がありません。");
+  }
   if (f.paper != "A4" && f.paper != "B4" && f.paper != "A3" && f.paper != "B5")
     throw PrintFailure("用紙の制限値ファイル [ " + formatsIni.string() + " ] の [ " + f.pageFormat + " ] の用紙 [ " +
                        f.paper + " ] は使えません。");
