@@ -230,6 +230,8 @@ void EdtSheet_EditEnd(EditorGrids& g) {
   if (g.memo.Visible()) return;
   const std::string text = WithCrLf(g.sheet.EditText());
   st.CellCommitting = true;
+  const int col = g.sheet.CurrentCol();
+  const int row = g.sheet.CurrentRow();
   if (!TypedTextStorable(st, text)) {
     ReshowCursorCell(g);
   } else if (st.CurrentRow <= st.Imax) {
@@ -237,6 +239,10 @@ void EdtSheet_EditEnd(EditorGrids& g) {
   } else if (IsLevelColumn(st, st.CurrentCol)) {
     TotalsLineWrite(st, g.sheet, text);
   }
+  // An edit ended for a command (or a key that acts from the cell) leaves the
+  // cursor on the cell, so that the command acts on the row that was edited.
+  if (!g.sheet.EditAdvances() && (g.sheet.CurrentCol() != col || g.sheet.CurrentRow() != row))
+    SetSheetLocate32(g.sheet, col, row);
   st.CellCommitting = false;
   st.MemoEditOpen = false;
   st.CellEditActive = false;

@@ -97,11 +97,12 @@ void GridModel::OpenEdit(const std::string& text, int caret, bool typing) {
   if (observer_) observer_->GridEditStarted(text, caret, typing);
 }
 
-void GridModel::CommitEdit(std::string_view text) {
+void GridModel::CommitEdit(std::string_view text, bool advances) {
   if (!editing_) return;
   editing_ = false;
   text = text.substr(0, text.find('\0'));
   editText_.assign(text);
+  editAdvances_ = advances;
   SetCellText(editCol_, editRow_, text);
   CallHandler(eventDepth_, events.EditEnd);
 }

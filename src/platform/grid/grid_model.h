@@ -174,8 +174,10 @@ class GridModel {
   bool ImeOn() const;
   void SetImeOn(bool on);
   bool CellImeOn(int col, int row) const;
-  // The text of the cell just edited.
+  // The text of the cell just edited, and whether its edit ended as Enter
+  // ends it.
   const std::string& EditText() const { return editText_; }
+  bool EditAdvances() const { return editAdvances_; }
   bool Visible() const { return visible_; }
   void SetVisible(bool on);
   bool Enabled() const { return enabled_; }
@@ -279,7 +281,10 @@ class GridModel {
   int EditCol() const { return editCol_; }
   int EditRow() const { return editRow_; }
   // The view's editor closed with this text: the cell takes it, EditEnd.
-  void CommitEdit(std::string_view text);
+  // `advances`: the edit ended as Enter ends it, and the cursor may step on
+  // (EditAdvances); false when it ended for a command or a key that acts
+  // from the cell itself.
+  void CommitEdit(std::string_view text, bool advances = true);
   void CancelEdit();  // closes without EditEnd
   // 48: ends an edit without commit and a drag in progress, and repaints.
   void Refresh();
@@ -420,6 +425,7 @@ class GridModel {
   bool editing_ = false;
   int editCol_ = 0, editRow_ = 0;
   std::string editText_;
+  bool editAdvances_ = true;
 
   std::vector<PlacedItem> items_;
   std::string itemHeader_;

@@ -275,6 +275,7 @@ TEST_F(EdtSheetEditing, MenuShortcutsPressedInTheGridRunTheirCommandOnce) {
 // into whatever row (or sheet) the command left the cursor on.
 TEST_F(EdtSheetEditing, TextBeingTypedGoesToItsCellBeforeACommand) {
   EDTSHEET_FRM& w = Load();
+  st.AutoDownFlag = 1;  // Enter steps down
   w.show();
   QApplication::setActiveWindow(&w);
   const auto editor = [&w] { return w.EdtSheetView()->cellEditor(); };
@@ -303,6 +304,10 @@ TEST_F(EdtSheetEditing, TextBeingTypedGoesToItsCellBeforeACommand) {
     const bool rowInserted = std::string_view(way) != "Down";
     EXPECT_EQ(Field(rowInserted ? 2 : 1, 1).substr(0, 3), "ABC") << way;
     EXPECT_EQ(Field(rowInserted ? 1 : 2, 1).substr(0, 3), "   ") << way;
+    // The key acts from the edited cell: one row down, not two.
+    if (!rowInserted) {
+      EXPECT_EQ(w.EdtSheet().CurrentRow(), 2);
+    }
   }
 }
 

@@ -185,8 +185,9 @@ void GridView::keyPressEvent(QKeyEvent* e) {
   e->accept();
   if (!model_.Enabled()) return;
   // A key the open editor passed on (a function key, a step to another row
-  // or page) acts on the sheet: what was typed goes to its cell first.
-  if (activeEditor_ && EndsEdit(e->key())) CommitEditor();
+  // or page) acts on the sheet: what was typed goes to its cell first, and
+  // the key then acts from that cell (no automatic step after the entry).
+  if (activeEditor_ && EndsEdit(e->key())) CommitEditor(false);
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const int vk = VirtualKey(e->key(), e->modifiers());
@@ -413,7 +414,7 @@ void GridView::PlaceEditor() {
   activeEditor_->setGeometry(q);
 }
 
-void GridView::CommitEditor() {
+void GridView::CommitEditor(bool advances) {
   if (!activeEditor_ || closingEditor_) return;
   QString text;
   if (activeEditor_ == lineEditor_) {
@@ -423,7 +424,7 @@ void GridView::CommitEditor() {
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));  // the system's line break
   }
   CloseEditor();
-  model_.CommitEdit(text.toStdString());
+  model_.CommitEdit(text.toStdString(), advances);
 }
 
 void GridView::CloseEditor() {

@@ -41,7 +41,7 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   // opened on. A command that acts on the sheet calls this first, so that
   // what was typed is neither left out of it nor written after it into
   // whatever sheet the command left behind.
-  void EndEdit() { CommitEditor(); }
+  void EndEdit() { CommitEditor(false); }
   // The Windows key code for a Qt key (0 when it has none).
   static int VirtualKey(int qtKey, Qt::KeyboardModifiers mods);
 
@@ -82,7 +82,8 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   void PaintItems(QPainter& p, int pane);
   const QImage& Picture(int item);
   const QStaticText& StaticText(QPainter& p, const QString& line);
-  void CommitEditor();
+  // advances: the edit ends as Enter ends it (the cursor may step on).
+  void CommitEditor(bool advances = true);
   void CloseEditor();
   void PlaceEditor();
   QRect ToQRect(const GridRect& r) const;
