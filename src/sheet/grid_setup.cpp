@@ -155,7 +155,10 @@ void SheetGridInit(ProgramState& st, GridModel& grid, int level) {
   const int rowHeight = st.HasWideColumn ? 2 * h - 2 : h + 1;
   for (int r = 0; r <= imax + 1; ++r) SetRowHeight32(grid, r, rowHeight);
 
-  SetColWidth32(grid, 0, 4 * w / 2);
+  // Two full-width characters, or wider where the font's digits and marks
+  // need it ("181%" in a Latin sheet font): the header's text is drawn 3
+  // pixels off its right border and is never cut on the left.
+  SetColWidth32(grid, 0, std::max(4 * w / 2, Measure(st, "888%", grid.FontName(), size) + 4));
   for (int r = 0; r <= imax + 1; ++r) {
     grid.SetCellText(0, r, RowNumberText(r) + " ");
     SetCellTextColor32(grid, 0, r, 7);

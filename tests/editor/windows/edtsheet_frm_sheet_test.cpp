@@ -246,6 +246,23 @@ TEST_F(EdtSheetWithEstimate, AnAmountAsLongAsItsFieldShowsWhole) {
       QString::fromUtf8(path ? path : "/tmp/korvane_edtsheet_long_amount.png"));
 }
 
+// The header column holds a three-digit row number with its mark, 3 pixels
+// off its right border, in the sheet's Japanese font and in a Latin one
+// whose digits are wider than half a full-width character.
+TEST_F(EdtSheetWithEstimate, RowHeadersFitInEverySheetFont) {
+  WriteLevel1({Row(' ', "躯体工事", "", "1", "式", "1", "1")}, Row('G', "合計", "", "", "", "", "1"));
+  EDTSHEET_FRM& w = ShowEditor();
+  GridModel& g = w.EdtSheet();
+  for (const char* font : {"ＭＳ 明朝", "DejaVu Sans"}) {
+    st.FontName = font;
+    st.SheetLoading = true;
+    st.sheetEngine->SheetGridInit(st, 1);
+    st.SheetLoading = false;
+    const QFontMetrics fm(GridFont(g.FontName(), g.FontSize(), 100));
+    EXPECT_GE(g.ColWidth(0), fm.horizontalAdvance(QStringLiteral("181%")) + 3) << font;
+  }
+}
+
 TEST_F(EdtSheetWithEstimate, EngineStatusPanelsAreTheWindows) {
   EDTSHEET_FRM& w = ShowEditor();
   st.sheetEngine->StatusPanelSet(st, 4, " 5P");
