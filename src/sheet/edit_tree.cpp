@@ -16,6 +16,7 @@
 #include "platform/ui.h"
 #include "state/program_state.h"
 #include "sheet/level_bar_layout.h"
+#include "sheet/selection_helpers.h"
 #include "state/sheet_services.h"
 #include "storage/level_chain.h"
 #include "storage/file_command_steps.h"
@@ -570,6 +571,7 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
   if (grid) {
     grid->SetCurrentRow(row);
     grid->SetCurrentCol(st.ToTalNameColmun);
+    ScrollRowIntoView(*grid, row);
   }
   if (engine) engine->UndoSave(st);
 }

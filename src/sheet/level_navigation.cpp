@@ -122,7 +122,10 @@ void Repaint(ProgramState& st) {
 void CursorTo(ProgramState& st, int col, int row) {
   st.CurrentRow = row;
   st.CurrentCol = col;
-  if (GridModel* grid = Grid(st)) SetSheetLocate32(*grid, col, row);
+  if (GridModel* grid = Grid(st)) {
+    SetSheetLocate32(*grid, col, row);
+    ScrollRowIntoView(*grid, row);
+  }
 }
 
 enum class PathRecordCase {

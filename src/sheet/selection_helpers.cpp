@@ -38,6 +38,10 @@ void AutoAdvanceCell(ProgramState& st, GridModel& grid) {
   }
 }
 
+void ScrollRowIntoView(GridModel& grid, int row) {
+  if (row >= 1 && IsCellOutOfRange32(grid, 1, 0, row) != 0) SetTopCell32(grid, 0, 1, row);
+}
+
 void KeepSelVisible(GridModel& grid) {
   const GridRect sel = GetSelRect(grid);
   int col = 0, row = 0;

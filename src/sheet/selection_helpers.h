@@ -26,4 +26,9 @@ void AutoAdvanceCell(ProgramState& st, GridModel& grid);
 // selection right of the visible area is left as it is.
 void KeepSelVisible(GridModel& grid);
 
+// A sheet just opened at `row` shows that row: when the grid, still scrolled
+// as the sheet before it was, has the row out of view, the row becomes the
+// top row.
+void ScrollRowIntoView(GridModel& grid, int row);
+
 }  // namespace kv

@@ -272,6 +272,25 @@ TEST_F(LevelNavTest, AFirstVisitCopiesTheParentsHeading) {
   EXPECT_EQ(ReadLevel(2).size(), 5u);  // nothing written
 }
 
+// A sheet opened at a row shows it, though the grid was scrolled far down in
+// the sheet shown before: going down, and through the tree.
+TEST_F(LevelNavTest, TheSheetOpenedShowsItsCursorRow) {
+  grid.SetViewportSize(600, 200);
+  const auto scrolledDown = [this] {
+    SetTopCell32(grid, 0, 1, 30);
+    int col = 0, row = 0;
+    GetTopCell32(grid, 0, col, row);
+    return row;
+  };
+  ASSERT_EQ(scrolledDown(), 30);
+  DownFrom(2);
+  ASSERT_EQ(st.CurrentLevel, 2);
+  int col = 0, top = 0;
+  GetTopCell32(grid, 0, col, top);
+  EXPECT_EQ(top, 1);
+  EXPECT_FALSE(grid.IsCellOutOfRange(1, 0, st.CurrentRow));
+}
+
 // An Undo right after that first visit gives back the same row: still
 // nothing to record, so going up neither asks nor blanks the parent's price.
 TEST_F(LevelNavTest, AnUndoOnAFirstVisitLeavesNothingToRecord) {
