@@ -228,6 +228,24 @@ TEST_F(GridViewTest, SplitPanesBothPaint) {
   EXPECT_GT(Ink(img, Cell(0, 2, 1)), 5);
 }
 
+// A grid disabled and enabled again by a command keeps the keyboard: Esc
+// after a click in a marking mode still reaches it.
+TEST_F(GridViewTest, DisabledForAMomentItKeepsTheFocus) {
+  QWidget window;
+  view->setParent(&window);
+  window.resize(600, 300);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  view->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view->hasFocus());
+  g.SetEnabled(false);
+  g.SetEnabled(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->hasFocus());
+  view->setParent(nullptr);
+}
+
 TEST_F(GridViewTest, KeysRaiseKeyDown2BeforeTheGridMoves) {
   std::vector<std::string> log;
   g.events.KeyDown2 = [&](int& key, bool shift, bool ctrl) {

@@ -88,7 +88,15 @@ void GridView::GridLayoutChanged() {
 }
 
 void GridView::GridShowStateChanged() {
+  // A grid disabled for a moment (while a command changes it) gives the focus
+  // away; it takes it back when enabled again, so that the keys (Esc among
+  // them) still reach it.
+  if (!model_.Enabled() && isEnabled()) focusWhenEnabled_ = hasFocus();
   setEnabled(model_.Enabled());
+  if (model_.Enabled() && focusWhenEnabled_) {
+    focusWhenEnabled_ = false;
+    if (isVisible()) setFocus(Qt::OtherFocusReason);
+  }
   // A window of its own is shown by whoever made it; inside a window the
   // grid follows its Visible property.
   if (parentWidget() && isHidden() == model_.Visible()) setVisible(model_.Visible());

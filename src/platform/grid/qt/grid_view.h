@@ -97,6 +97,7 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   QPointer<QPlainTextEdit> textEditor_;
   QWidget* activeEditor_ = nullptr;
   bool closingEditor_ = false;
+  bool focusWhenEnabled_ = false;  // disabled while it had the focus
   Drag drag_ = Drag::None;
   int dragItem_ = 0;
   int dragPane_ = 1;
