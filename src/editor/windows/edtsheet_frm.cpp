@@ -558,8 +558,9 @@ void EDTSHEET_FRM::TreeDisplay() {
 void EDTSHEET_FRM::DM_Disp_Click(int index) { kv::DM_Disp_Click(st_, menus_, edtSheetGrid_, index); }
 
 void EDTSHEET_FRM::WireLevelMoves() {
-  const MarkingModeToggles toggles{[this] { st_.NotPrintLineMode = false; },
-                                   [this] { st_.NotPrintLvlLineMode = false; }};
+  // A level move ends a marking mode as its own command does: the flag, the
+  // grid's cursor mode, the status text and the menu's check together.
+  const MarkingModeToggles toggles{[this] { NotPrintLine(); }, [this] { NotPrintLvlLine(); }};
   for (int i = 1; i <= kLevelButtons; ++i) {
     connect(DM_Button(i), &QPushButton::clicked, this, [this, i, toggles] {
       EndCellEdits();

@@ -4,6 +4,7 @@
 // under the window's tree view.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QRubberBand>
@@ -68,6 +69,22 @@ TEST_F(EdtSheetLevelBar, LevelEightShowsSevenPairsAndTheGridStartsUnderThem) {
   Layout(w, 1, "縦計");
   EXPECT_EQ(Shown(w), 0);
   EXPECT_EQ(grid->y(), 0);
+}
+
+// A level button ends a marking mode whole: the flag, the grid's cursor mode
+// and the menu's check mark go off together.
+TEST_F(EdtSheetLevelBar, ALevelButtonEndsAMarkingModeWhole) {
+  EDTSHEET_FRM& w = LoadEditor();
+  st.CurrentLevel = 1;
+  w.NotPrintLine();
+  QAction* item = w.MenuAction("Tokusyusub", 1);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(st.NotPrintLineMode);
+  ASSERT_TRUE(item->isChecked());
+  w.DM_Button(1)->click();
+  EXPECT_FALSE(st.NotPrintLineMode);
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_EQ(w.EdtSheet().MouseMode(), st.EditCursor);
 }
 
 TEST_F(EdtSheetLevelBar, SplitterDropsHideShowAndStopAtHalf) {
