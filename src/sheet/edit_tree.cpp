@@ -53,6 +53,12 @@ class TreeFiles {
   SheetChain Chain(int level, int first) { return Reader().ReadChain(level, first); }
   // Record `n` of a level file, checked; false when it cannot be read.
   bool Record(int level, int n, std::string& rec) { return Reader().ReadRecord(level, n, rec); }
+  // A fault of a level file was found (and told) by a read through these files.
+  bool Faulted() {
+    for (const LevelFile& f : Reader().files_)
+      if (f.reported) return true;
+    return false;
+  }
 
  private:
   struct LevelFile {
@@ -505,6 +511,9 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
   if (depth < 1 || depth > kMaxLevels || depth > std::max(st.LevelCount, 1)) return;
   std::array<int, kMaxLevels + 1> entry{};
   std::array<std::string, kMaxLevels + 1> parents;
+  // The closing record of each sheet above on the path, as reading the path
+  // down would have kept it (the level bar shows their totals).
+  std::array<std::string, kMaxLevels + 1> totals;
   if (root) {
     entry[1] = 1;
   } else {
@@ -516,6 +525,10 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     for (int i = 1; i < depth; ++i) {
       std::string& rec = parents[static_cast<size_t>(i)];
       if (!files.Record(i, entry[static_cast<size_t>(i)], rec)) return;
+      const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child);
+      if (files.Faulted()) return;
+      if (!sheet.records.empty() && RecordByte(sheet.records.back(), kKindPos) == kClosingKind)
+        totals[static_cast<size_t>(i)] = sheet.records.back();
       child = BreakdownOf(st, rec, i);
       if (child < 1) return;
     }
@@ -552,6 +565,8 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     }
     return;
   }
+  for (int i = 1; i < depth; ++i)
+    if (!totals[static_cast<size_t>(i)].empty()) st.PathTotalRecords[static_cast<size_t>(i)] = totals[static_cast<size_t>(i)];
 
   bool found = false;
   int row = 0;

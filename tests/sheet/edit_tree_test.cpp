@@ -346,6 +346,17 @@ TEST_F(NodeClickTest, ARowOpensItsSheetWithTheCursorOnIt) {
   EXPECT_TRUE(ui.Prompts().empty());
 }
 
+// The sheets above the one opened give the level bar its totals: their
+// closing records, whatever sheet was read at their level before.
+TEST_F(NodeClickTest, ThePathsTotalsAreItsOwnSheets) {
+  st.PathTotalRecords[2] = "a sheet read before";
+  tree.UserClick("Y12   Y22   Y32   ");
+  ASSERT_EQ(st.CurrentLevel, 3);
+  EXPECT_EQ(st.PathTotalRecords[1], ReadLevel(1)[2]);
+  EXPECT_EQ(st.PathTotalRecords[2], ReadLevel(2)[2]);
+  EXPECT_EQ(st.PathTotalRecords[3], ReadLevel(3)[2]);
+}
+
 TEST_F(NodeClickTest, APathThatNoLongerLeadsToTheRowDoesNothing) {
   // 柱 deleted from its sheet, then 躯体 losing its breakdown.
   WriteLevel(2, {{' ', 0, 3, kNoRecord, J("基礎")}, Filler(1)[0], {'G'}});
