@@ -17,12 +17,12 @@ namespace {
 // Starts or ends a marking mode: its flag, the grid's cursor mode, the
 // status text of panel 1 and the check mark of its menu item change
 // together.
-void MarkingModeToggle(ProgramState& st, bool& mode, int menuItem, const char* panelText) {
+void MarkingModeToggle(ProgramState& st, bool& mode, int menuItem, std::string_view panelText) {
   mode = !mode;
   if (st.sheetEngine != nullptr) {
     if (GridModel* grid = st.sheetEngine->EdtSheetGrid(st)) grid->SetMouseMode(mode ? kMarkingCursorMode : st.EditCursor);
     if (mode)
-      st.sheetEngine->StatusPanelSet(st, 1, panelText);
+      st.sheetEngine->StatusPanelSet(st, 1, std::string(panelText));
     else
       st.sheetEngine->StatusPanelClear(st, 1);
   }
@@ -36,11 +36,11 @@ void MarkingModeToggle(ProgramState& st, bool& mode, int menuItem, const char* p
 }  // namespace
 
 void NotPrintLine(ProgramState& st) {
-  MarkingModeToggle(st, st.NotPrintLineMode, kNotPrintLineItem, "非印刷行設定解除,ESCｷｰまたはﾏｳｽ右ﾎﾞﾀﾝ");
+  MarkingModeToggle(st, st.NotPrintLineMode, kNotPrintLineItem, EditState::kNotPrintLineText);
 }
 
 void NotPrintLvlLine(ProgramState& st) {
-  MarkingModeToggle(st, st.NotPrintLvlLineMode, kNotPrintLvlLineItem, "非印刷階層行設定解除,ESCｷｰ,ﾏｳｽ右ﾎﾞﾀﾝ");
+  MarkingModeToggle(st, st.NotPrintLvlLineMode, kNotPrintLvlLineItem, EditState::kNotPrintLvlLineText);
 }
 
 void MarkingModesOff(ProgramState& st) {

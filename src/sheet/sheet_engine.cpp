@@ -34,8 +34,15 @@ void SheetEngine::StatusPanelSet(ProgramState&, int panel, const std::string& te
   if (statusBar_ != nullptr) statusBar_->StatusPanelSet(panel, text);
 }
 
-void SheetEngine::StatusPanelClear(ProgramState&, int panel) {
-  if (statusBar_ != nullptr) kv::StatusPanelClear(*statusBar_, panel);
+void SheetEngine::StatusPanelClear(ProgramState& st, int panel) {
+  if (statusBar_ == nullptr) return;
+  // While a marking mode lasts its text comes back when a passing message
+  // (a read, a write) leaves panel 1: the user keeps seeing that a click
+  // marks rows.
+  if (panel == 1 && !st.MarkingModeText().empty())
+    statusBar_->StatusPanelSet(panel, std::string(st.MarkingModeText()));
+  else
+    kv::StatusPanelClear(*statusBar_, panel);
 }
 
 void SheetEngine::StatusPageShow(ProgramState& st, int row) {

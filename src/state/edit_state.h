@@ -35,6 +35,15 @@ struct EditState {
   // The non-print marking modes (rows, levels): false until they are built.
   bool NotPrintLineMode = false;
   bool NotPrintLvlLineMode = false;
+  // Status panel 1 shows the text of a marking mode while it lasts.
+  static constexpr std::string_view kNotPrintLineText = "非印刷行設定解除,ESCｷｰまたはﾏｳｽ右ﾎﾞﾀﾝ";
+  static constexpr std::string_view kNotPrintLvlLineText = "非印刷階層行設定解除,ESCｷｰ,ﾏｳｽ右ﾎﾞﾀﾝ";
+  // The text of the marking mode that is on ("" when none).
+  std::string_view MarkingModeText() const {
+    if (NotPrintLvlLineMode) return kNotPrintLvlLineText;
+    if (NotPrintLineMode) return kNotPrintLineText;
+    return {};
+  }
 
   // The row clipboard: the records of sheet rows RowClipTop .. RowClipBottom
   // of the last row copy, in RowClip[1 ..]. RowClipTop 0 = empty (at start).

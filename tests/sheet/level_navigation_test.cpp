@@ -291,6 +291,17 @@ TEST_F(LevelNavTest, TheSheetOpenedShowsItsCursorRow) {
   EXPECT_FALSE(grid.IsCellOutOfRange(1, 0, st.CurrentRow));
 }
 
+// A marking mode outlasts the passing messages of panel 1: after a level is
+// read ("データ 読み込み中") the mode's text is shown again, not a blank.
+TEST_F(LevelNavTest, AMarkingModesTextComesBackAfterAPassingMessage) {
+  st.NotPrintLineMode = true;
+  ASSERT_TRUE(LevelRead(st, 1));
+  EXPECT_EQ(panels.panels[1], EditState::kNotPrintLineText);
+  st.NotPrintLineMode = false;
+  ASSERT_TRUE(LevelRead(st, 1));
+  EXPECT_EQ(panels.panels[1], "");
+}
+
 // An Undo right after that first visit gives back the same row: still
 // nothing to record, so going up neither asks nor blanks the parent's price.
 TEST_F(LevelNavTest, AnUndoOnAFirstVisitLeavesNothingToRecord) {
