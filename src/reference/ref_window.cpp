@@ -369,6 +369,9 @@ void RefSheetWindow::mnuEItem_Click(int index) {
   if (!CopyLayoutChecked()) return;
   GridModel* edt = st_.sheetEngine != nullptr ? st_.sheetEngine->EdtSheetGrid(st_) : nullptr;
   if (edt == nullptr) return;
+  // What is being typed in the editor's sheet goes to its cell before rows
+  // or cells are copied in (the edit stays open while this window is used).
+  edt->EndEdit();
   {
     RefMenuLock(true);
     ToolBarLock(true);

@@ -291,6 +291,34 @@ TEST_F(RefCopy, ObjectCopyWithinBothLimits) {
   EXPECT_EQ(edt.ItemCount(), 1);
 }
 
+// An edit still open in the editor's sheet (its window is not the one in
+// use) is ended, its text committed by the view, before a copy changes the
+// sheet: the typed value is neither lost nor written into another row.
+TEST_F(RefCopy, ACopyEndsTheEditorsOpenEditFirst) {
+  TwoSheets();
+  Select(1, 1, 1, 1);
+  struct View : GridObserver {
+    GridModel* grid = nullptr;
+    std::vector<std::string> seen;
+    void GridEditEndAsked() override {
+      seen.push_back("end asked");
+      grid->CommitEdit("typed", false);
+    }
+  } view;
+  view.grid = &edt;
+  edt.SetObserver(&view);
+  edt.SetEditMode(9);
+  edt.SetCursor(1, 2);
+  int ends = 0;
+  edt.events.EditEnd = [&] { ++ends; };
+  ASSERT_TRUE(edt.StartEditByTyping('t', "t"));
+  win->MenuChosen("MnuEItem", 1);
+  edt.SetObserver(nullptr);
+  EXPECT_EQ(view.seen, std::vector<std::string>{"end asked"});
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(edt.Editing());
+}
+
 TEST_F(RefCopy, TheCopyMenuRunsOnlyWhileTheLayoutsAgree) {
   TwoSheets();
   Select(1, 1, 1, 1);

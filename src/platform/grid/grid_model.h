@@ -83,6 +83,9 @@ class GridObserver {
   virtual void GridEditStarted(const std::string& text, int caret, bool typing) {}
   // The program closed the edit without a commit.
   virtual void GridEditClosed() {}
+  // The program asks an open edit to end as it ends for a command: the
+  // editor's text is committed (CommitEdit, not advancing).
+  virtual void GridEditEndAsked() {}
   // Visible or Enabled changed.
   virtual void GridShowStateChanged() {}
 };
@@ -286,6 +289,11 @@ class GridModel {
   // from the cell itself.
   void CommitEdit(std::string_view text, bool advances = true);
   void CancelEdit();  // closes without EditEnd
+  // Ends an open edit with the text typed so far, as a command does before
+  // it acts on the sheet (the view commits it; EditEnd follows).
+  void EndEdit() {
+    if (editing_ && observer_) observer_->GridEditEndAsked();
+  }
   // 48: ends an edit without commit and a drag in progress, and repaints.
   void Refresh();
   // Mouse: pane and cell from HitTest. LeftButtonDown returns true when the

@@ -293,6 +293,15 @@ TEST_F(GridViewTest, TypingAndEnterCommitTheTextThroughEditEnd) {
   EXPECT_EQ(view->cellEditor(), nullptr);
   EXPECT_EQ(ended.size(), 1u);
   EXPECT_EQ(GetTextData32(g, 1, 4), "ab");
+
+  // The program ends an open edit for a command: committed as typed, an edit
+  // that does not advance.
+  Key(view.get(), Qt::Key_C, QStringLiteral("c"));
+  ASSERT_NE(view->cellEditor(), nullptr);
+  g.EndEdit();
+  EXPECT_EQ(view->cellEditor(), nullptr);
+  EXPECT_EQ(ended, (std::vector<std::string>{"ab", "c"}));
+  EXPECT_FALSE(g.EditAdvances());
 }
 
 TEST_F(GridViewTest, InputMethodTextOpensTheCell) {

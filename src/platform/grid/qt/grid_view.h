@@ -50,6 +50,7 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   void GridLayoutChanged() override;
   void GridEditStarted(const std::string& text, int caret, bool typing) override;
   void GridEditClosed() override;
+  void GridEditEndAsked() override { CommitEditor(false); }
   void GridShowStateChanged() override;
 
  protected:
