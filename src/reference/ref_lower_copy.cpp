@@ -74,14 +74,12 @@ class ChainFiles {
   }
 
   // The chain of reference level `level` from `first`; false after the
-  // level file's message (`parentLevel` names the file whose link led there
-  // when the level has no file).
-  bool Chain(int level, int first, int parentLevel, std::vector<int>& chain) {
+  // level file's message (a link into a level that has no file names that
+  // file as missing).
+  bool Chain(int level, int first, std::vector<int>& chain) {
     const LevelLinks* links = RefLinks(level);
     if (links == nullptr) {
-      // A link into a level that has no file.
-      if (!reported_)
-        LevelFileFaultShow(st_, LevelFilePath(st_, st_.RefWorkFileBase, parentLevel), {LevelFault::LinkPastEnd, 0});
+      if (!reported_) LevelFileErrorShow(st_, LevelFilePath(st_, st_.RefWorkFileBase, level), "ファイルがありません。");
       reported_ = true;
       return false;
     }
@@ -178,7 +176,7 @@ class ChainFiles {
 // when a level passes the limit.
 bool RefChainCount(ProgramState& st, ChainFiles& files, int a, int b, int first, bool& overflow) {
   std::vector<int> chain;
-  if (!files.Chain(b, first, b - 1, chain)) return false;
+  if (!files.Chain(b, first, chain)) return false;
   const LevelLinks& links = *files.RefLinks(b);
   const int limit = RefChainLimit(st);
   int& count = st.RefCopyCounts[static_cast<size_t>(a)];
@@ -200,7 +198,7 @@ bool RefChainCount(ProgramState& st, ChainFiles& files, int a, int b, int first,
 // file a, and the chains below its records; the number of its first record.
 int RefChainCopy(ProgramState& st, ChainFiles& files, int a, int b, int first) {
   std::vector<int> chain;
-  if (!files.Chain(b, first, b - 1, chain)) throw CopyFailure("");
+  if (!files.Chain(b, first, chain)) throw CopyFailure("");
   const LevelLinks& links = *files.RefLinks(b);
   const bool hex = files.hex();
   RecordFile& dest = files.Dest(a);

@@ -181,6 +181,17 @@ TEST_F(RefLowerCopy, ADamagedReferenceFileIsNotAnOverflow) {
   for (const std::string& m : ui.MessageTexts()) EXPECT_EQ(m.find(kRefCopyOverflow), std::string::npos);
 }
 
+// A breakdown link into a reference level whose file is gone names that
+// file as missing (not the level above, whose link is sound).
+TEST_F(RefLowerCopy, AMissingReferenceLevelFileIsNamed) {
+  Build();
+  std::filesystem::remove(Work2() / "R.Y2");
+  const auto before = st.SheetRows;
+  CopyRows(1, 1, 0, "作業ファイル [ R.Y2 ] を読み書きできませんでした。\rファイルがありません。");
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(st.SheetRows, before);
+}
+
 TEST_F(RefLowerCopy, AFailedWriteCutsEveryFileBackAndLinksNothing) {
   Build();
   // The level-3 file cannot be written: the level-2 chain is already there.
