@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QPrintDialog>
@@ -95,6 +97,31 @@ class HideWatcher : public QObject {
 
  private:
   QEventLoop* loop_;
+};
+
+// Describes the entries a file dialog lists by their names alone. Qt's own
+// provider tells a file's type, and on some themes picks its icon, by reading
+// the start of the file when the name is not enough; a file whose reading
+// never ends (/proc/kmsg, a slow network mount) then stops the dialog, and
+// with it the program, for good. Folders, pipes and devices keep Qt's answer,
+// which comes from the folder entry without opening anything.
+class NameOnlyIconProvider : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::icon(info);
+    const QMimeType mime = mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    const QIcon themed = QIcon::fromTheme(mime.iconName());
+    return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+  }
+  using QFileIconProvider::icon;
+
+ private:
+  QMimeDatabase mimes_;
 };
 
 }  // namespace
@@ -201,7 +228,9 @@ std::optional<std::string> QtUi::InputBox(std::string_view prompt, std::string_v
 }
 
 std::optional<std::string> QtUi::FileDialog(const FileDialogRequest& req, bool save) {
+  NameOnlyIconProvider icons;  // outlives the dialog, which only borrows it
   QFileDialog dlg(QApplication::activeWindow(), ToQ(req.title), ToQ(req.initDir));
+  dlg.setIconProvider(&icons);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(!save && (req.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                              : QFileDialog::AnyFile);

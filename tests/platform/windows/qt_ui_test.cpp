@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QLocale>
 #include <QPrintDialog>
@@ -16,12 +18,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/window_helpers.h"
@@ -148,6 +155,65 @@ TEST_F(QtUiTest, FileDialogsGetFiltersFolderExtensionAndFlags) {
     d.reject();
   });
   EXPECT_EQ(ui.SaveFileDialog(req), std::nullopt);
+  std::filesystem::remove_all(dir);
+}
+
+// A dialog browsed into a folder describes what it lists (type column, icon)
+// from the names alone: reading a file to describe it hangs the program on one
+// whose reading never ends (/proc/kmsg). No listed file is ever opened, the
+// contents never override the name, and a pipe is described at once.
+TEST_F(QtUiTest, FileDialogsDescribeFilesByNameWithoutOpeningThem) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_qt_ui_names";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"見積.YZH", std::string("PK\x03\x04\x14\0\0\0", 8)},  // a stored estimate is a zip
+      {"notes.zzq", "%PDF-1.4\n"},
+      {"表.txt", "%PDF-1.4\n"},
+  };
+  for (const Case& c : cases) std::ofstream(dir / c.name, std::ios::binary) << c.contents;
+  const std::filesystem::path pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+  const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(opens, 0);
+  ASSERT_GE(inotify_add_watch(opens, dir.c_str(), IN_OPEN), 0);
+
+  FileDialogRequest req;
+  req.initDir = dir.string();
+  WhenModal<QFileDialog>([&](QFileDialog& d) {
+    auto* model = d.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QMimeDatabase mimes;
+    for (const Case& c : cases) {
+      const QString path = ToQ((dir / c.name).string());
+      EXPECT_EQ(model->index(path, 2).data().toString().toStdString(),
+                mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment().toStdString())
+          << c.name;
+      model->index(path, 0).data(Qt::DecorationRole);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    model->index(ToQ(pipe.string()), 2).data();
+    model->index(ToQ(pipe.string()), 0).data(Qt::DecorationRole);
+    EXPECT_LT(clock.elapsed(), 2000);
+    d.reject();
+  });
+  ui.OpenFileDialog(req);
+
+  std::string opened;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = read(opens, buf, sizeof buf)) > 0;)
+    for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+      const auto* e = reinterpret_cast<inotify_event*>(p);
+      if (e->len > 0 && !(e->mask & IN_ISDIR)) opened += std::string(e->name) + " ";
+    }
+  close(opens);
+  EXPECT_EQ(opened, "");
   std::filesystem::remove_all(dir);
 }
 
