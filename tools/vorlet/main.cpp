@@ -3,16 +3,18 @@
 // without extension) as its one argument; it reads the hand-off file
 // Mp_Cover.Dat and the estimate settings copy KVSYSTEM.INI beside itself and
 // shows the cover sheet "表紙": 件名 (record 1 of the work base's ".YT"),
-// 宛先, 提出日 (today) and 会社名 ([PrintInformation] CompanyName). "保存"
-// writes the cover file <work base>.WH2, "閉じる" ends the program.
+// 宛先, 提出日 (today) and 会社名 ([PrintInformation] CompanyName), each
+// taken from the cover file <work base>.WH2 instead when it holds the field.
+// "保存" writes the cover file, "閉じる" ends the program.
 //
 // The cover file: Shift-JIS text in settings-file form, CR LF lines,
 //   [Cover]
 //   Title=...  To=...  Date=...  Company=...
 //
 // KORVANE_TOOL_MODE runs it without a window: "write" writes the cover file
-// from the hand-off files and exits 0, "keep" exits 0 without writing, "fail"
-// exits 1. Without a display the window goes to the offscreen platform.
+// as the window would show it at the start and exits 0, "keep" exits 0
+// without writing, "fail" exits 1. Without a display the window goes to the
+// offscreen platform.
 #include <QApplication>
 #include <QDate>
 #include <QFormLayout>
@@ -28,8 +30,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/ini_file.h"
+#include "core/ini_parse.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
@@ -85,6 +89,29 @@ Cover CoverFromHandOff(const stdfs::path& folder, const std::string& workBase) {
   c.title = ProjectName(workBase);
   c.date = Today();
   kv::IniGetString("PrintInformation", "CompanyName", c.company, folder / "KVSYSTEM.INI");
+  return c;
+}
+
+// The cover saved before, over `c`: every key the [Cover] section of the
+// cover file holds replaces its field, even when empty (a field the user
+// cleared stays clear); the others keep what `c` has. A missing or unreadable
+// file, or one without that section, leaves `c` as it is. Only read here: the
+// file changes only when the user saves.
+Cover WithStoredCover(Cover c, const std::string& workBase) {
+  std::error_code ec;
+  const std::optional<std::string> bytes = kv::fs::ReadFileBytes(kv::fs::ResolveNoCase(workBase + ".WH2"), ec);
+  if (!bytes) return c;
+  const kv::IniDocument doc(*bytes);
+  const auto take = [&doc](const char* key, std::string& field) {
+    const std::optional<std::string_view> v = doc.Find("Cover", key);
+    if (!v) return;
+    // A stray NUL would end the value for any other reader of the file.
+    field = kv::FromSjis(v->substr(0, v->find('\0')));
+  };
+  take("Title", c.title);
+  take("To", c.to);
+  take("Date", c.date);
+  take("Company", c.company);
   return c;
 }
 
@@ -162,7 +189,7 @@ int main(int argc, char** argv) {
   const std::string mode = modeEnv ? modeEnv : "";
   if (mode == "fail") return 1;
   if (mode == "keep") return 0;
-  const Cover cover = CoverFromHandOff(folder, workBase);
+  const Cover cover = WithStoredCover(CoverFromHandOff(folder, workBase), workBase);
   if (mode == "write") {
     if (!HandOffPresent(folder)) {
       std::cerr << "Vorlet.exe: no estimate in " << (folder / "Mp_Cover.Dat").string() << "\n";
