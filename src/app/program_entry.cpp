@@ -71,8 +71,11 @@ void CustomerVariantCheck(ProgramState& st, const StartupContext& ctx) {
 
 // The estimate named on the command line becomes the open one: locked,
 // unpacked into the work folder, checked for the old format, its layout
-// reconciled with the current one and its settings loaded.
-void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
+// reconciled with the current one and its settings loaded. True when its
+// page numbers are still to be written once the main window is loaded: the
+// special print conversion changed the data (with `OrviKenPrn` 1) while no
+// editor window was there to write them.
+bool CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
   // 1. Lock; given up to another machine: the program ends without a word of
   // its own (the lock dialog has spoken).
   if (steps.LanLockAcquire && !steps.LanLockAcquire(st, ctx.CommandLine)) st.ui.EndProgram(0);
@@ -91,7 +94,7 @@ void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   if (EqualsNoCase(parts.extension, st.CompFileExt[1]) || EqualsNoCase(parts.extension, ".S1")) {
     WarnMsgBox(st, "[ " + st.CurrentFilePath + " ] は変換が必要なデータです。\rファイルメニューの「開く」から開いて下さい。");
     CommandLineFileDrop(st, steps, parts.name);
-    return;
+    return false;
   }
 
   // 3. Unpack. A file that cannot be unpacked (missing, damaged, foreign) is
@@ -100,7 +103,7 @@ void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   if (!unpacked.ok()) {
     UnpackFailureShow(st, unpacked);
     CommandLineFileDrop(st, steps, parts.name);
-    return;
+    return false;
   }
 
   // 4. Old format refused: the untitled estimate takes the file's place, and
@@ -116,7 +119,7 @@ void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
     st.DataLen = installed;
     if (!current) {
       CommandLineFileDrop(st, steps, parts.name);
-      return;
+      return false;
     }
   }
 
@@ -149,7 +152,16 @@ void CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   // 7, 8. Kind of file; special print conversion.
   if (st.SystemKind == 1 && st.calc != nullptr)
     st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
-  if (st.SpecialPrintSpec && steps.SpecialPrintConvert) steps.SpecialPrintConvert(st, st.WorkFileBase);
+  // The conversion marks a change by `PackPending`; what was pending before
+  // stays pending.
+  if (!st.SpecialPrintSpec || !steps.SpecialPrintConvert) return false;
+  const bool pendingBefore = st.PackPending;
+  st.PackPending = false;
+  const bool editorLess = st.editor == nullptr;
+  steps.SpecialPrintConvert(st, st.WorkFileBase);
+  const bool converted = st.PackPending;
+  st.PackPending = pendingBefore || converted;
+  return converted && editorLess && st.OrviKenPrn == 1;
 }
 
 // The totals line, grid row Imax + 1, from the sheet's closing record.
@@ -231,12 +243,17 @@ void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps
   // pending (then the wizard decides what opens).
   st.OpenedFromCommandLine = false;
   const bool pendingRecovery = steps.RecoverFilesExist && steps.RecoverFilesExist(st);
-  if (!pendingRecovery && !ctx.CommandLine.empty()) CommandLineFileOpen(st, ctx, steps);
+  const bool pageNumbersOwed =
+      !pendingRecovery && !ctx.CommandLine.empty() && CommandLineFileOpen(st, ctx, steps);
 
   // 12, 13. The first use of a control of the main window loads it (its load
   // advances the progress bar through steps 15..29); then the grid options.
   st.ui.SetControlEnabled(kEditWindow, "EdtSheet", true);
   if (steps.GridOptionsSet) steps.GridOptionsSet(st);
+  // The page numbers the conversion could not write without the window, now
+  // that it is there: before level 1 is read, so its sheet, the status bar,
+  // the undo copy and the pack on close all have them.
+  if (pageNumbersOwed && st.editor != nullptr) st.editor->PageNumbersWrite(st);
 
   // 14 .. 16. Level 1 into memory; for a command-line file the grid is set up
   // and painted before the window is shown.

@@ -19,9 +19,10 @@ void SpecialPrintConvert(ProgramState& st, const std::string& workBase);
 // Marks "x" in byte 1 of every item row (row kind " ") of every level file
 // of `workBase` whose quantity column (`OrviSUU`) is blank and whose unit
 // price column (`OrviTANKA`) is not; the columns are taken from the column
-// table of `CurrentLevel`. With `OrviKenPrn` 1 the page numbers are written
-// afterwards. False (after a message) when a level file could not be read or
-// written.
+// table of `CurrentLevel`. With `OrviKenPrn` 1 the editor window writes the
+// page numbers afterwards; without one (a start-up before the main window is
+// loaded) that is left to the caller. False (after a message) when a level
+// file could not be read or written.
 bool SpecialPrintData(ProgramState& st, const std::string& workBase);
 
 }  // namespace kv

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "app/startup_init.h"
 #include "core/ini_file.h"
 #include "core/path_shorten.h"
 #include "core/record_file.h"
+#include "editor/page_numbers.h"
 #include "platform/registry_store.h"
 #include "startup_fixture.h"
 #include "state/layout_file.h"
@@ -18,6 +20,7 @@
 #include "state/settings_fixture.h"
 #include "storage/estimate_pack.h"
 #include "storage/row_record.h"
+#include "storage/special_print_convert.h"
 
 namespace kv {
 namespace {
@@ -299,6 +302,7 @@ class CommandLineTest : public ProgramEntryTest {
       ASSERT_TRUE(IniPutString("OLE", "OleFileNo", "41", base + ".INI"));
       ASSERT_TRUE(IniPutString("OLE", "OleFileCnt", "3", base + ".INI"));
       ASSERT_TRUE(IniPutString("VEZ_File", "FileType", "SetubiSiwakeFile", base + ".INI"));
+      for (const auto& [section, key, value] : estimateKeys) ASSERT_TRUE(IniPutString(section, key, value, base + ".INI"));
     }
     if (layout != Layout::None) {
       std::string text = test::ReadBytes(maker + "/WORK/無題.Y$");
@@ -336,6 +340,7 @@ class CommandLineTest : public ProgramEntryTest {
   bool lockResult = true;
   bool withSettings = true;
   bool levelOneCut = false;  // the packed level-1 file cut short
+  std::vector<std::array<std::string, 3>> estimateKeys;  // section, key, value of its settings file
   Layout layout = Layout::Same;
 };
 
@@ -435,6 +440,70 @@ TEST_F(CommandLineTest, EquipmentEditionAsksTheKindOfFileAndSpecialPrintConverts
   EXPECT_TRUE(calc.Has("IsEquipmentSiwakeFile(" + prog + "/WORK/見積 A)"));
   EXPECT_TRUE(Has("SpecialPrintConvert(" + prog + "/WORK/見積 A)"));
 }
+
+// The special print option converting a building-edition estimate on the way
+// in, before the main window (and so the editor) exists: the page numbers it
+// owes are written once the window is loaded, before level 1 is read.
+struct SpecialPrintStartCase {
+  const char* name;
+  std::string estimateSysName;
+  std::string kenPrn;  // installed [特殊仕様印刷] OrviKenPrn
+  bool converted;
+  bool numbered;  // the first row's page field (bytes 16-19) holds page 1
+};
+
+class SpecialPrintStart : public CommandLineTest, public ::testing::WithParamInterface<SpecialPrintStartCase> {
+ protected:
+  // The editor window numbers the pages as the real one does; it appears
+  // with the window's load, which the grid options step is the first to see.
+  class NumberingEditor : public test::RecordingEditor {
+   public:
+    void PageNumbersWrite(ProgramState& s) override {
+      RecordingEditor::PageNumbersWrite(s);
+      kv::PageNumbersWrite(s);
+    }
+  };
+
+  SpecialPrintStart() {
+    st.editor = nullptr;
+    steps.GridOptionsSet = [this](ProgramState& s) { s.editor = &numbering; };
+    steps.SpecialPrintConvert = [](ProgramState& s, const std::string& base) { SpecialPrintConvert(s, base); };
+  }
+
+  NumberingEditor numbering;
+};
+
+TEST_P(SpecialPrintStart, PageNumbersOwedByTheConversionAreWrittenBeforeTheSheetIsRead) {
+  const SpecialPrintStartCase& c = GetParam();
+  SetKey("KVEDITION.INI", "Edition", "SpecialPrintSpec", "1");
+  // Every named row has a "price" (its name column) and no quantity.
+  SetKey("DAVIROV.INI", "特殊仕様印刷", "OrviKenPrn", c.kenPrn);
+  SetKey("DAVIROV.INI", "特殊仕様印刷", "OrviSUU", "4");
+  SetKey("DAVIROV.INI", "特殊仕様印刷", "OrviTANKA", "1");
+  estimateKeys = {{"SysInfo", "SysNo", "0200"}, {"SysInfo", "SysName", c.estimateSysName}};
+  if (c.converted) ui.AnswerMsgBox(vbOK, "通常の建築版データを、特殊印刷仕様のデータにコンバートします。");
+  ASSERT_FALSE(Open());
+
+  EXPECT_EQ(st.PackPending, c.converted);
+  EXPECT_EQ(numbering.Count("PageNumbersWrite()"), c.numbered ? 1 : 0);
+  const std::string pageField = c.numbered ? "  1h" : "    ";
+  RecordFile level1(prog + "/WORK/見積 A.Y1", 256, RecordFileMode::ReadOnly);
+  std::string first;
+  ASSERT_TRUE(level1.GetRecordText(1, first));
+  EXPECT_EQ(first[0], c.converted ? 'x' : ' ');
+  EXPECT_EQ(first.substr(15, 4), pageField);
+  // The sheet in memory, which the status bar and the undo copy take, was
+  // read after the numbering.
+  EXPECT_EQ(st.SheetRows[1].substr(15, 4), pageField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialPrintStart,
+    ::testing::Values(
+        SpecialPrintStartCase{"SpecialFormNumbering", "TheKorvane", "1", true, true},
+        SpecialPrintStartCase{"PlainFormOwesNoNumbering", "TheKorvane", "0", true, false},
+        SpecialPrintStartCase{"ConvertedBefore", "建築版 特殊印刷仕様", "1", false, false}),
+    [](const ::testing::TestParamInfo<SpecialPrintStartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineTest, OldFormatRefusedGivesBackTheLockAndWorkFiles) {
   steps.OldFileAndPageChk = [this](ProgramState&, const std::string& base) {
