@@ -219,13 +219,56 @@ PatchOutcome PatchThroughJournal(const stdfs::path& folder, const std::string& l
   return PatchOutcome::Done;
 }
 
+UndoRecord::UndoRecord(stdfs::path folder, const std::string& label)
+    : folder_(std::move(folder)), path_(folder_ / MakeOwnedName(label, ThisProcess(), "undo")) {}
+
+UndoRecord::~UndoRecord() {
+  std::error_code ec;
+  if (stdfs::remove(path_, ec)) SyncFolder(folder_);
+}
+
+bool UndoRecord::Keep(const std::vector<FilePatch>& files, std::error_code& ec) {
+  for (const FilePatch& f : files) {
+    if (!RecordableName(f.name)) {
+      ec = Errno(EINVAL);
+      return false;
+    }
+    Opened o;
+    const bool opened = Open(folder_ / f.name, f, o, ec);
+    if (o.fd >= 0) ::close(o.fd);
+    if (!opened) return false;
+    o.before.name = f.name;
+    before_.push_back(std::move(o.before));
+  }
+  return Store(ec);
+}
+
+bool UndoRecord::KeepWhole(const std::string& name, std::error_code& ec) {
+  if (!RecordableName(name)) {
+    ec = Errno(EINVAL);
+    return false;
+  }
+  std::optional<std::string> bytes = ReadFileBytes(folder_ / name, ec);
+  if (!bytes) return false;
+  FilePatch whole;
+  whole.name = name;
+  whole.size = bytes->size();
+  whole.writes.emplace_back(0, std::move(*bytes));
+  before_.push_back(std::move(whole));
+  return Store(ec);
+}
+
+bool UndoRecord::Store(std::error_code& ec) { return WriteFileAtomic(path_, JournalText(before_), ec, Flush::Flushed); }
+
 int SettleJournals(const stdfs::path& folder) {
   std::vector<std::pair<std::string, OwnedName>> journals;
+  std::vector<std::pair<std::string, OwnedName>> undos;
   std::error_code ec;
   for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::optional<OwnedName> o = ParseOwnedName(name);
     if (o && o->kind == "journal") journals.emplace_back(name, std::move(*o));
+    if (o && o->kind == "undo") undos.emplace_back(name, std::move(*o));
   }
   int written = 0;
   for (const auto& [name, owner] : journals) {
@@ -248,6 +291,29 @@ int SettleJournals(const stdfs::path& folder) {
       ++written;
     }
     ::unlink(journal.c_str());
+    SyncFolder(folder);
+  }
+  // A series stopped half way: its files as they were before it, the parts
+  // kept last put back first (a range kept twice ends with its oldest bytes).
+  for (const auto& [name, owner] : undos) {
+    const stdfs::path record = folder / name;
+    if (!OwnerGone(owner.owner, record)) continue;
+    std::optional<std::string> text = ReadFileBytes(record, ec);
+    if (!text) continue;  // unreadable: left for a later start
+    if (std::optional<std::vector<FilePatch>> files = JournalReader(*text).Files()) {
+      bool all = true;
+      for (auto f = files->rbegin(); f != files->rend(); ++f) {
+        const int fd = ::open((folder / f->name).c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+          all = all && errno == ENOENT;
+          continue;
+        }
+        all = Apply(fd, *f, ec) && all;
+        ::close(fd);
+      }
+      if (!all) continue;  // tried again at the next start
+    }
+    ::unlink(record.c_str());
     SyncFolder(folder);
   }
   return written;

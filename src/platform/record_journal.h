@@ -50,9 +50,40 @@ PatchOutcome PatchThroughJournal(const stdfs::path& folder, const std::string& l
                                  const std::vector<FilePatch>& files, std::string& failed, std::error_code& ec,
                                  const RenameObserver& observer = {});
 
+// What a series of journalled writes to the files of one folder replaces,
+// kept on disk before each write of the series: the bytes each write covers
+// as they were before the series, and each file's size before it. A process
+// killed between two writes of the series leaves some files new and some
+// old; the next settling puts back what the record holds, so the series is
+// taken back whole. The record (named as a journal, of kind "undo") goes
+// when the object does: the series is over, whole or stopped by an error the
+// user was told of.
+class UndoRecord {
+ public:
+  UndoRecord(stdfs::path folder, const std::string& label);
+  ~UndoRecord();
+  UndoRecord(const UndoRecord&) = delete;
+  UndoRecord& operator=(const UndoRecord&) = delete;
+
+  // Keeps what the patches of `files` will replace (as the files are now) and
+  // has the whole record on disk, flushed, before it returns true.
+  bool Keep(const std::vector<FilePatch>& files, std::error_code& ec);
+  // The same for a file about to be replaced whole: all of it is kept.
+  bool KeepWhole(const std::string& name, std::error_code& ec);
+
+ private:
+  bool Store(std::error_code& ec);
+
+  stdfs::path folder_;
+  stdfs::path path_;
+  std::vector<FilePatch> before_;  // in the order kept
+};
+
 // The journals of `folder` whose writer is gone (or that this process left
 // spent): a whole one written again and removed, a torn or spent one
-// removed. Returns the number of journals written.
+// removed; then the undo records of writers gone: each whole one put back
+// (its parts in the reverse order they were kept) and removed. Returns the
+// number of journals written.
 int SettleJournals(const stdfs::path& folder);
 
 }  // namespace kv::fs

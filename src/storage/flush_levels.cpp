@@ -56,6 +56,11 @@ bool FlushLevels(ProgramState& st, FileCommandServices* services) {
   for (int k = 1; k <= st.CurrentLevel; ++k)
     if (!LevelChainCheck(st, k)) return false;
   st.ui.SetBusyPointer(true);
+  // The levels of the path are written one after another: what they replace
+  // is kept first, so that a process killed between two of them has the
+  // whole path taken back at the next start.
+  std::optional<PathWriteUndo> undo;
+  if (st.CurrentLevel >= 2) undo.emplace(st);
   bool written = true;
   bool currentSheetWritten = false;
   // The current sheet as it stood once written: the sheet in memory goes back

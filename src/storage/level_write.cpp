@@ -41,6 +41,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
+// The undo record of the path being written (PathWriteUndo), if any.
+fs::UndoRecord* g_pathUndo = nullptr;
+
 constexpr int kDecimalRecordLimit = 9800;
 constexpr int kHexRecordLimit = 32000;
 constexpr const char* kRecordLimitText = "記録できる最大行数を越えました。\r\n記録を中止します。";
@@ -173,9 +176,25 @@ std::string TopLevelBytes(const ProgramState& st, const SheetRecords& sheet) {
   return bytes;
 }
 
+// While a path is written: what the write of `path` will replace is kept in
+// the path's undo record first (`whole`: the file is replaced whole, else
+// the ranges of `patches`); refused after the message when it cannot be.
+void KeepBeforeWrite(ProgramState& st, const stdfs::path& path, const std::vector<fs::FilePatch>& patches,
+                     bool whole) {
+  if (g_pathUndo == nullptr) return;
+  std::error_code ec;
+  const bool kept = whole ? (!stdfs::exists(path, ec) || g_pathUndo->KeepWhole(path.filename().string(), ec))
+                          : g_pathUndo->Keep(patches, ec);
+  if (!kept) {
+    LevelFileErrorShow(st, path, ec.message());
+    throw WriteRefused{};
+  }
+}
+
 // The top level is rewritten whole: the new file replaces the old one only
 // once it is complete.
 void WriteTopLevel(ProgramState& st, const stdfs::path& path, const SheetRecords& sheet) {
+  KeepBeforeWrite(st, path, {}, true);
   std::error_code ec;
   if (!fs::WriteFileAtomic(path, TopLevelBytes(st, sheet), ec)) {
     LevelFileErrorShow(st, path, ec.message());
@@ -218,6 +237,7 @@ void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecord
   }
   std::vector<fs::FilePatch> patches{patch};
   if (parentRow != nullptr) patches.push_back(*parentRow);
+  KeepBeforeWrite(st, path, patches, false);
   const fs::PatchOutcome outcome = fs::PatchThroughJournal(path.parent_path(), patch.name, patches, failed, ec);
   RecordFileChanged(path);  // the records cached before are gone
   if (parentRow != nullptr) RecordFileChanged(path.parent_path() / parentRow->name);
@@ -466,6 +486,17 @@ bool LevelWrite(ProgramState& st, int level, FileCommandServices* services, bool
   st.ParentRows[level - 1] = parent;
   if (recorded) *recorded = true;
   return true;
+}
+
+PathWriteUndo::PathWriteUndo(const ProgramState& st) : outer_(g_pathUndo) {
+  if (g_pathUndo != nullptr || IsUntitledName(st.WorkFileBase)) return;
+  const stdfs::path top = LevelFilePath(st, st.WorkFileBase, 1);
+  record_ = std::make_unique<fs::UndoRecord>(top.parent_path(), top.filename().string());
+  g_pathUndo = record_.get();
+}
+
+PathWriteUndo::~PathWriteUndo() {
+  if (record_) g_pathUndo = outer_;
 }
 
 }  // namespace kv

@@ -1,11 +1,35 @@
 #pragma once
 // Recording the sheet in memory into its level work file.
+#include <memory>
 #include <string>
 
 namespace kv {
 
+namespace fs {
+class UndoRecord;
+}
+
 struct ProgramState;
 class FileCommandServices;
+
+// While one lives, the level writes of the open estimate keep what they
+// replace in an undo record of the work folder before they write: the levels
+// of a path are recorded one after another, each whole through its own
+// journal, and a process killed between two of them has them all taken back
+// at the next start, never leaving totals carried up that disagree with the
+// sheets below. Nothing is kept for the untitled estimate (naming it
+// replaces its files wholesale). The record goes with the object.
+class PathWriteUndo {
+ public:
+  explicit PathWriteUndo(const ProgramState& st);
+  ~PathWriteUndo();
+  PathWriteUndo(const PathWriteUndo&) = delete;
+  PathWriteUndo& operator=(const PathWriteUndo&) = delete;
+
+ private:
+  std::unique_ptr<fs::UndoRecord> record_;
+  fs::UndoRecord* outer_ = nullptr;
+};
 
 // Records the sheet in memory as the sheet of `level`: recalculates it,
 // writes its rows and closing record (reusing the record numbers of the chain

@@ -1,13 +1,19 @@
 #include "storage/flush_levels.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "platform/record_journal.h"
 #include "storage/file_commands_double.h"
 #include "storage/level_fixture.h"
 #include "storage/level_read.h"
+#include "support/recording_services.h"
 
 namespace kv::test {
 namespace {
@@ -54,6 +60,50 @@ TEST_F(FlushLevelsTest, WritesTheSheetAndEveryLevelAboveThenReadsThePathBack) {
   EXPECT_EQ(Child(level1[0]), 1);
   EXPECT_EQ(files.calls, (std::vector<std::string>{"SaveSheetObjects(" + st.WorkFileBase + ")"}));
   EXPECT_FALSE(ui.Busy());
+}
+
+// A process killed between the writes of a path (level 3 with its parent
+// row written, levels 2 and 1 not yet): the next settling of the work folder
+// takes the path back whole, every level file as before the recording, and
+// leaves nothing of the recording behind.
+TEST_F(FlushLevelsTest, AKillBetweenTheLevelsOfAPathTakesThePathBack) {
+  BuildPath(3);
+  SetRow(1, "changed");
+  SetRow(2, "added");
+  std::vector<std::string> before;
+  for (int level = 1; level <= 3; ++level) before.push_back(ReadAll(LevelPath(level)));
+  // The recording's own files (journals, the undo record) are hidden ones.
+  const auto hiddenFiles = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(app.path() / "WORK"))
+      if (e.path().filename().string().front() == '.') names.push_back(e.path().filename().string());
+    return names;
+  };
+
+  // The child stops once the level above the written one is read.
+  struct StopWhenReading : RecordingSheet {
+    void StatusPanelSet(ProgramState& st, int panel, const std::string& text) override {
+      RecordingSheet::StatusPanelSet(st, panel, text);
+      if (text == "データ 読み込み中") ::raise(SIGSTOP);
+    }
+  } stopper;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    st.sheetEngine = &stopper;
+    FlushLevels(st, &files);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_NE(ReadAll(LevelPath(3)), before[2]);  // the deepest level is written
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+
+  fs::SettleJournals(app.path() / "WORK");
+  for (int level = 1; level <= 3; ++level) EXPECT_EQ(ReadAll(LevelPath(level)), before[size_t(level - 1)]) << level;
+  EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
 }
 
 // A level above the current one cannot be written (its file is full): the
