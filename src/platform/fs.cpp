@@ -37,17 +37,14 @@ std::optional<stdfs::path> ExistingAnchor(const stdfs::path& path) {
   return std::nullopt;
 }
 
-// File-system magic numbers of the network file systems.
-constexpr long kNfsMagic = 0x6969;
-constexpr long kSmbMagic = 0x517B;
+// File-system magic numbers (statfs f_type) of the network file systems and
+// of the optical-disc file systems.
+constexpr unsigned long kNfsMagic = 0x6969;
+constexpr unsigned long kSmbMagic = 0x517B;
 constexpr unsigned long kCifsMagic = 0xFF534D42UL;
 constexpr unsigned long kSmb2Magic = 0xFE534D42UL;
-
-bool IsNetworkFs(const struct statfs& s) {
-  unsigned long t = static_cast<unsigned long>(s.f_type) & 0xFFFFFFFFUL;
-  return t == static_cast<unsigned long>(kNfsMagic) || t == static_cast<unsigned long>(kSmbMagic) ||
-         t == kCifsMagic || t == kSmb2Magic;
-}
+constexpr unsigned long kIso9660Magic = 0x9660;
+constexpr unsigned long kUdfMagic = 0x15013346UL;
 
 // A name for the temporary file beside `target`: hidden, unlikely to clash.
 std::string TempName(const stdfs::path& target) {
@@ -132,8 +129,16 @@ DriveKind DriveKindOf(const stdfs::path& path) {
   if (!anchor) return DriveKind::NoRoot;
   struct statfs s {};
   if (::statfs(anchor->c_str(), &s) != 0) return DriveKind::NoRoot;
-  if (IsNetworkFs(s)) return DriveKind::Remote;
-  if (s.f_flags & ST_RDONLY) return DriveKind::CdRom;
+  return DriveKindOfFileSystem(static_cast<std::uint64_t>(s.f_type));
+}
+
+DriveKind DriveKindOfFileSystem(std::uint64_t fsType) {
+  const unsigned long t = static_cast<unsigned long>(fsType & 0xFFFFFFFFULL);
+  if (t == kNfsMagic || t == kSmbMagic || t == kCifsMagic || t == kSmb2Magic) return DriveKind::Remote;
+  // Only a disc is a CD-ROM: another read-only mount is a local disk whose
+  // writes fail, which the save reports as a read-only file and answers
+  // with Save As, not as a lack of space.
+  if (t == kIso9660Magic || t == kUdfMagic) return DriveKind::CdRom;
   return DriveKind::Fixed;
 }
 

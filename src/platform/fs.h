@@ -47,15 +47,19 @@ bool IsHidden(const stdfs::path& path);
 // drive types.
 enum class DriveKind : int {
   NoRoot = 1,  // the folder does not exist
-  Fixed = 3,   // a local, writable file system
+  Fixed = 3,   // a local file system (also one mounted read-only)
   Remote = 4,  // a network file system (NFS, SMB/CIFS)
-  CdRom = 5,   // a read-only file system
+  CdRom = 5,   // an optical-disc file system (ISO 9660, UDF)
 };
 
 // The kind of the file system `path` lies on. A path that does not exist is
 // looked at through its folder; when that folder does not exist either the
 // answer is NoRoot.
 DriveKind DriveKindOf(const stdfs::path& path);
+
+// The kind of a file system by its statfs type (f_type magic number); never
+// NoRoot. A read-only mount of another type is Fixed.
+DriveKind DriveKindOfFileSystem(std::uint64_t fsType);
 
 // Free space of the file system a path lies on, for an unprivileged user.
 struct DiskSpace {

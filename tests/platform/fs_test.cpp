@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,6 +109,42 @@ TEST(FsDrive, KindAndSpaceOfTheFileSystem) {
   EXPECT_GT(space->clusterSize, 0u);
   EXPECT_EQ(space->FreeBytes(), space->freeClusters * space->clusterSize);
   EXPECT_FALSE(DiskSpaceOf(t / "no/such/folder"));
+}
+
+// Only an optical disc is a CD-ROM; the network file systems are remote;
+// every other local file system is a fixed disk.
+TEST(FsDrive, KindByFileSystemType) {
+  const struct {
+    const char* name;
+    std::uint64_t type;
+    DriveKind kind;
+  } cases[] = {
+      {"iso9660", 0x9660, DriveKind::CdRom},      {"udf", 0x15013346, DriveKind::CdRom},
+      {"nfs", 0x6969, DriveKind::Remote},         {"smb", 0x517B, DriveKind::Remote},
+      {"cifs", 0xFF534D42, DriveKind::Remote},    {"smb2", 0xFE534D42, DriveKind::Remote},
+      {"tmpfs", 0x01021994, DriveKind::Fixed},    {"ext4", 0xEF53, DriveKind::Fixed},
+      {"squashfs", 0x73717368, DriveKind::Fixed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DriveKindOfFileSystem(c.type), c.kind) << c.name;
+}
+
+// A local disk mounted read-only is still a fixed disk: a save there fails as
+// a write-protected disk, not as a full one. Mounted in a child process in
+// its own user and mount namespaces, so no superuser is needed.
+TEST(FsDrive, ReadOnlyMountIsAFixedDisk) {
+  TempFolder t;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+    if (::mount("none", t.path().c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) ::_exit(77);
+    ::_exit(DriveKindOf(t.path()) == DriveKind::Fixed ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a read-only tmpfs is not reported as a fixed disk";
 }
 
 // No temporary file is left beside the target.
