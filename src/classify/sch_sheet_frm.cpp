@@ -350,8 +350,17 @@ void SchSheet_Frm::SchSheet_KeyDown2(int& key, bool shift, bool ctrl) {
   const int mask = std::clamp(st_.XMASK[level], 0, kMaskScreens);
   const auto shown = [&](int c) { return st_.MaskDef[level][c][mask] == ' '; };
   const bool ctrlOnly = ctrl && !shift;
+  // The arrow keys are put one short and the grid's own step completes the
+  // move (and scrolls to it); the grid has no step for Home and End, so
+  // those land on the first or last hit here and are scrolled into view.
+  const auto landOn = [&](int row) {
+    SetSheetLocate32(grid_, grid_.CurrentCol(), row);
+    grid_.EnsureVisible(grid_.CurrentCol(), grid_.CurrentRow());
+  };
   switch (key) {
     case 36:
+      if (ctrlOnly) landOn(1);
+      break;
     case 38:
       if (ctrlOnly) SetSheetLocate32(grid_, grid_.CurrentCol(), 1);
       break;
@@ -363,8 +372,10 @@ void SchSheet_Frm::SchSheet_KeyDown2(int& key, bool shift, bool ctrl) {
         SetSheetLocate32(grid_, c + 1, grid_.CurrentRow());
       }
       break;
-    case 40:
     case 35:
+      if (ctrlOnly && Hits.HitCount >= 1) landOn(Hits.HitCount);
+      break;
+    case 40:
       if (ctrlOnly && Hits.HitCount >= 2) SetSheetLocate32(grid_, grid_.CurrentCol(), Hits.HitCount - 1);
       break;
     case 39:

@@ -400,6 +400,41 @@ TEST_F(SchSheetTest, TheGridIsReadOnlyAndItsKeysStepAsTheTableSays) {
   EXPECT_EQ(port.back(), "Close()");
 }
 
+// Ctrl with Home, End and the vertical arrows, as the grid takes the keys,
+// land on the first or last of more hits than the window shows, scroll that
+// row into view and show its path.
+TEST_F(SchSheetTest, CtrlHomeAndEndLandOnTheFirstAndLastHitInView) {
+  const int n = 40;
+  std::vector<Rec> rows;
+  for (int r = 1; r <= n; ++r) rows.push_back({' ', 0, r + 1, kNoRecord, Row("型枠")});
+  rows.push_back({'G'});
+  WriteLevel(1, rows);
+  st.UsedRows = n;
+  for (int r = 1; r <= n; ++r) st.SheetRows[r] = ReadLevel(1)[static_cast<size_t>(r - 1)];
+  grid.SetViewportSize(600, 200);
+  Open();
+  Search("型枠");
+  ASSERT_EQ(frm->Hits.HitCount, n);
+  const struct {
+    const char* name;
+    int from, key, want;
+  } cases[] = {
+      {"Ctrl+End", 1, 35, n},
+      {"Ctrl+Home", n, 36, 1},
+      {"Ctrl+Down", 1, 40, n},
+      {"Ctrl+Up", n, 38, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSheetLocate32(grid, 1, c.from);  // the other end, in view
+    grid.EnsureVisible(1, c.from);
+    grid.KeyDown(c.key, false, true);
+    EXPECT_EQ(grid.CurrentRow(), c.want);
+    EXPECT_EQ(IsCellOutOfRange32(grid, 0, grid.CurrentCol(), c.want), 0);
+    EXPECT_EQ(Trimmed(frm->DMLinkLabel), std::to_string(c.want) + "行目");
+  }
+}
+
 TEST_F(SchSheetTest, TheCursorPassesHiddenColumnsOneByOne) {
   for (int l = 1; l <= 8; ++l) {
     st.ColCount[l] = 4;
