@@ -60,6 +60,11 @@ TEST_F(FlushLevelsTest, WritesTheSheetAndEveryLevelAboveThenReadsThePathBack) {
   EXPECT_EQ(Child(level1[0]), 1);
   EXPECT_EQ(files.calls, (std::vector<std::string>{"SaveSheetObjects(" + st.WorkFileBase + ")"}));
   EXPECT_FALSE(ui.Busy());
+  // Nothing of the recording stays beside the files (its journal is spent,
+  // its undo record gone).
+  for (const auto& e : std::filesystem::directory_iterator(app.path() / "WORK"))
+    EXPECT_EQ(e.path().extension(), e.path().filename().string().front() == '.' ? ".journal" : e.path().extension())
+        << e.path().filename();
 }
 
 // A process killed between the writes of a path (level 3 with its parent
