@@ -390,8 +390,8 @@ void EDTSHEET_FRM::Menu_3_Click(int) { edtSheet_->setFocus(); }
 void EDTSHEET_FRM::Tokusyu_Click() { edtSheet_->setFocus(); }
 
 void EDTSHEET_FRM::EndCellEdits() {
-  if (edtSheet_) edtSheet_->EndEdit();
-  if (rowSheet_) rowSheet_->EndEdit();
+  edtSheetGrid_.EndEdit();
+  rowSheetGrid_.EndEdit();
 }
 
 void EDTSHEET_FRM::MenuChosen(const std::string& name, int index) {

@@ -37,11 +37,6 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   GridModel& model() { return model_; }
   // The in-cell editor while an edit is open, else nullptr.
   QWidget* cellEditor() const;
-  // Ends an open in-cell edit as Enter does: its text goes to the cell it was
-  // opened on. A command that acts on the sheet calls this first, so that
-  // what was typed is neither left out of it nor written after it into
-  // whatever sheet the command left behind.
-  void EndEdit() { CommitEditor(false); }
   // The Windows key code for a Qt key (0 when it has none).
   static int VirtualKey(int qtKey, Qt::KeyboardModifiers mods);
 
