@@ -20,7 +20,7 @@
 #include "reference/ref_row_copy.h"
 #include "reference/ref_sheet.h"
 #include "reference/ref_tree.h"
-#include "sheet/wide_text_cells.h"
+#include "sheet/level_bar_layout.h"
 #include "state/editor_services.h"
 #include "state/float_windows.h"
 #include "state/layout_file.h"
@@ -483,21 +483,6 @@ void RefSheetWindow::ShowLevel(int level) {
   st_.RefDivideHold = false;
 }
 
-std::string RefSheetWindow::Heading(const std::string& rec, int level) const {
-  const int c1 = st_.CaptionColmun1;
-  const int c2 = st_.CaptionColmun2;
-  std::string t;
-  for (int c = std::max(c1, 1); c <= c2 && c <= kMaxColumns; ++c) {
-    const int start = st_.ColStart[level][c];
-    const int width = st_.ColWidth[level][c];
-    if (start < 1 || width < 1 || static_cast<size_t>(start - 1) >= rec.size()) continue;
-    t += FromSjis(WColumnTextFit(st_, std::string_view(rec).substr(static_cast<size_t>(start - 1),
-                                                                      static_cast<size_t>(width)),
-                                 level, c));
-  }
-  return t;
-}
-
 void RefSheetWindow::RefLevelShow() {
   ClearSelect32(grid_);
   const int level = st_.RefCurrentLevel;
@@ -513,7 +498,7 @@ void RefSheetWindow::RefLevelShow() {
   st_.RefPathSelEnd[static_cast<size_t>(level)] = st_.RefSelEnd;
   st_.RefPathSelStart[static_cast<size_t>(level)] = st_.RefSelStart;
   st_.RefCurrentLevel = level + 1;
-  if (port_.SetLevelCaption) port_.SetLevelCaption(level, Heading(rec, level) + ":");
+  if (port_.SetLevelCaption) port_.SetLevelCaption(level, LevelPathLabel(st_, rec, level));
   ShowLevel(level + 1);
   grid_.SetCurrentCol(st_.CaptionColmun1);
   grid_.SetCurrentRow(1);
@@ -667,7 +652,7 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
   st_.RefCurrentLevel = level;
   for (int p = 1; p < level; ++p) {
     st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
-    if (port_.SetLevelCaption) port_.SetLevelCaption(p, ":" + Heading(parents[static_cast<size_t>(p)], p));
+    if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, parents[static_cast<size_t>(p)], p));
   }
   HideLevelBar();
   RefDMButtonsLayout(level);
@@ -709,7 +694,7 @@ void RefSheetWindow::ShowSearchHit(int level, const std::array<std::string, 9>& 
     st_.RefCurrentLevel = oldLevel;
     st_.RefParentRows = oldParents;
     for (int p = 1; p < oldLevel; ++p)
-      if (port_.SetLevelCaption) port_.SetLevelCaption(p, Heading(oldParents[static_cast<size_t>(p)], p) + ":");
+      if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, oldParents[static_cast<size_t>(p)], p));
     HideLevelBar();
     st_.RefDivideHold = false;
     ShowLevel(oldLevel);
