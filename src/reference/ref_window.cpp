@@ -24,6 +24,7 @@
 #include "state/editor_services.h"
 #include "state/float_windows.h"
 #include "state/layout_file.h"
+#include "state/menu_rules.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
@@ -106,7 +107,7 @@ std::string Trim(std::string_view s) {
 EditorMenus RefMenuTree() {
   EditorMenus m;
   std::vector<MenuItem> file{Item("RefM1Sub", 0, "開く(&O)..."), Item("RefM1Sub", 1, "変換ルールから開く(&R)"),
-                             Item("RefM1Sub", 2, "-"),          Item("RefM1Sub", 3, "Untitled")};
+                             Item("RefM1Sub", 2, "-"),          Item("RefM1Sub", 3, "1")};
   for (int i = 4; i <= 7; ++i) file.push_back(Item("RefM1Sub", i, ""));
   file.push_back(Item("RefM1Sub", 8, "-"));
   file.push_back(Item("RefM1Sub", 9, "終了(&X)"));
@@ -424,11 +425,17 @@ void RefSheetWindow::DispChecks() {
 }
 
 void RefSheetWindow::RecentCaptions() {
-  // An entry never used shows its digit alone, as the File menu's do.
+  // As the editor's File menu: an entry without a file is not shown, nor the
+  // line under the list when none is.
+  bool any = false;
   for (int i = 1; i <= 5; ++i) {
     const std::string& entry = st_.RecentRefFiles[i];
-    menus_.At("RefM1Sub", i + 2).caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    MenuItem& item = menus_.At("RefM1Sub", i + 2);
+    item.caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    item.visible = RecentEntryHasFile(entry);
+    any = any || item.visible;
   }
+  menus_.At("RefM1Sub", 8).visible = any;
   if (port_.MenusChanged) port_.MenusChanged();
 }
 
