@@ -30,6 +30,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,13 @@ class NameOnlyIconProvider : public QFileIconProvider {
  private:
   QMimeDatabase mimes_;
 };
+
+// A window's frame is known only once it shows: the window is kept within
+// the screen's free area then, and again when the frame has come.
+void KeepOnScreenWhenShown(QWidget& w) {
+  if (w.isVisible()) KeepOnScreen(w);
+  QTimer::singleShot(0, &w, [window = &w] { KeepOnScreen(*window); });
+}
 
 }  // namespace
 
@@ -408,6 +416,7 @@ void QtUi::ShowModal(std::string_view windowName) {
   {
     ArrowWhileAsking arrow(busy_);
     if (auto* dlg = qobject_cast<QDialog*>(w.data())) {
+      KeepOnScreenWhenShown(*dlg);
       dlg->exec();
     } else {
       QEventLoop loop;
@@ -415,6 +424,7 @@ void QtUi::ShowModal(std::string_view windowName) {
       QObject::connect(w.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
       w->setWindowModality(Qt::ApplicationModal);
       w->show();
+      KeepOnScreenWhenShown(*w);
       loop.exec();
       if (w) {
         w->setWindowModality(Qt::NonModal);
@@ -431,6 +441,7 @@ void QtUi::ShowModeless(std::string_view windowName) {
   QWidget* w = LoadWindow(windowName);
   if (!w) return;
   w->show();
+  KeepOnScreenWhenShown(*w);
   w->raise();
 }
 
@@ -529,7 +540,10 @@ std::optional<WindowRect> QtUi::WindowBounds(std::string_view windowName) {
 }
 
 void QtUi::MoveWindow(std::string_view windowName, int left, int top) {
-  if (QWidget* w = LoadedWindow(windowName)) w->move(left, top);
+  if (QWidget* w = LoadedWindow(windowName)) {
+    w->move(left, top);
+    KeepOnScreen(*w);
+  }
 }
 
 TextSize QtUi::ScreenSize() {
