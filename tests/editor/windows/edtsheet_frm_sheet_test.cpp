@@ -124,6 +124,15 @@ class EdtSheetWithEstimate : public test::EditorWindowTest {
     return rec;
   }
 
+  // Level 1 read from its file, laid out and painted in the shown editor.
+  void ShowLevel1() {
+    ASSERT_TRUE(LevelRead(st, 1));
+    st.SheetLoading = true;
+    st.sheetEngine->SheetGridInit(st, 1);
+    st.SheetLoading = false;
+    st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
+  }
+
   // Writes the level 1 file: the rows in record order, then the closing
   // record.
   void WriteLevel1(std::vector<std::string> rows, std::string closing) {
@@ -230,11 +239,7 @@ TEST_F(EdtSheetWithEstimate, AnAmountAsLongAsItsFieldShowsWhole) {
               Row('G', "合計", "", "", "", "", "10000115862200"));
   EDTSHEET_FRM& w = ShowEditor();
   GridModel& g = w.EdtSheet();
-  ASSERT_TRUE(LevelRead(st, 1));
-  st.SheetLoading = true;
-  st.sheetEngine->SheetGridInit(st, 1);
-  st.SheetLoading = false;
-  st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
+  ASSERT_NO_FATAL_FAILURE(ShowLevel1());
   w.resize(1100, 520);
   test::Settle();
 
@@ -281,11 +286,7 @@ TEST_F(EdtSheetWithEstimate, RowHeadersFitAtEveryZoom) {
   WriteLevel1(rows, Row('G', "合計", "", "", "", "", "11"));
   EDTSHEET_FRM& w = ShowEditor();
   GridModel& g = w.EdtSheet();
-  ASSERT_TRUE(LevelRead(st, 1));
-  st.SheetLoading = true;
-  st.sheetEngine->SheetGridInit(st, 1);
-  st.SheetLoading = false;
-  st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
+  ASSERT_NO_FATAL_FAILURE(ShowLevel1());
   ASSERT_EQ(g.CellText(0, 13), " 13%");
   ASSERT_EQ(g.CellText(0, 14), " 14\xEF\xBE\x92");  // ﾒ
   for (const std::string& item : ZoomListItems()) {
