@@ -12,18 +12,13 @@
 #include "app/program_entry.h"
 #include "app/startup_steps.h"
 #include "app/windows/program_wiring.h"
-#include "calc/calc_engine.h"
-#include "classify/siwake_master.h"
 #include "platform/instance_lock.h"
 #include "platform/qt/banded_style.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
-#include "print/print_forms.h"
 #include "state/number_chars.h"
 #include "state/program_state.h"
-#include "storage/file_commands.h"
-#include "storage/windows/file_commands_wiring.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -51,18 +46,7 @@ int main(int argc, char** argv) {
 
   kv::QtUi ui;
   kv::ProgramState st(ui);
-  // The calculation engine first: the start-up's column definitions build
-  // their evaluation orders with it.
-  kv::CalcEngine calc;
-  st.calc = &calc;
-  // The paper lists and the print form kept per printer.
-  kv::PrintForms print;
-  st.print = &print;
-  // The classification masters' lookup tables, loaded by the start-up.
-  kv::SiwakeMasters classify;
-  st.classify = &classify;
-  kv::FileCommands files;
-  kv::WireFileCommands(ui, st, files);
+  kv::ProgramServices services(ui, st);
   kv::InstanceLock instance;
   ctx.Instance = &instance;
   kv::InstanceLock folderInstance(kv::ProgramFolderLockPath(ctx.ProgramFolder), true);

@@ -50,6 +50,7 @@ class WholeProgram {
   int boxesShown = 0;
 
  private:
+  ProgramServices services_{qt, st};
   InstanceLock instance_;
   StartupContext ctx_;
   ShutdownSteps shutdown_;

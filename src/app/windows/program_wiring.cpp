@@ -35,9 +35,17 @@
 #include "storage/recovery_jobs.h"
 #include "storage/sheet_objects.h"
 #include "storage/special_print_convert.h"
+#include "storage/windows/file_commands_wiring.h"
 #include "storage/windows/recovery_windows.h"
 
 namespace kv {
+
+ProgramServices::ProgramServices(QtUi& ui, ProgramState& st) {
+  st.calc = &calc_;
+  st.print = &print_;
+  st.classify = &classify_;
+  WireFileCommands(ui, st, files_);
+}
 
 EDTSHEET_FRM* LoadedEditWindow(QtUi& ui) { return dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow)); }
 
