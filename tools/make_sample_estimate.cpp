@@ -29,8 +29,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,8 +59,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using kv::tools::Failure;
-using kv::tools::SplitTabs;
+using kv::tools::ReadTableLines;
 using kv::tools::Stored;
+using kv::tools::TableLine;
 
 // The start-up runs without a user: any message it has is a fault of the
 // program folder and stops the build.
@@ -113,19 +112,12 @@ struct Table {
 };
 
 Table ReadTable(const stdfs::path& path, int levelCount) {
-  std::ifstream in(path);
-  if (!in) throw Failure{"cannot read " + path.string()};
   Table t;
   std::vector<std::string> headings;
   std::array<std::optional<size_t>, 10> lastAt{};  // the last row read at each level
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const std::string where = path.string() + ":" + std::to_string(lineNo);
-    std::vector<std::string> f = SplitTabs(line);
+  for (TableLine& l : ReadTableLines(path)) {
+    const std::string& where = l.where;
+    std::vector<std::string>& f = l.fields;
     if (headings.empty()) {
       if (f.size() < 3 || f[0] != "階層" || f[1] != "行種別") throw Failure{where + ": header 階層, 行種別, headings expected"};
       headings.assign(f.begin() + 2, f.end());
@@ -392,14 +384,5 @@ void Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    Run(argc, argv);
-  } catch (const Failure& f) {
-    std::cerr << "make_sample_estimate: " << f.message << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << "make_sample_estimate: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  return kv::tools::RunTool("make_sample_estimate", [&] { Run(argc, argv); });
 }

@@ -16,20 +16,25 @@ fail() { echo "FAILED: $*"; cat "$t/log"; exit 1; }
 printf 'settings 1' >"$stage/KVSSYS.INI"
 printf 'sample 1' >"$stage/DATA/サンプル見積.YZH"
 printf 'base 1' >"$stage/KVTEXT.Y1"
+printf 'master 1' >"$stage/SIWAKE1.DAT"
 copy
 [ "$(cat "$prog/KVSSYS.INI")" = "settings 1" ] || fail "settings not made"
 [ "$(cat "$prog/DATA/サンプル見積.YZH")" = "sample 1" ] || fail "sample not made"
 
-# The program rewrites its settings, the user saves the sample; the base
-# text stays as built. The next build offers new versions of all three.
+# The program rewrites its settings, the user saves the sample and a master
+# in the master window; the base text stays as built. The next build offers
+# new versions of all four.
 printf 'settings saved at exit' >"$prog/KVSSYS.INI"
 printf 'sample the user changed' >"$prog/DATA/サンプル見積.YZH"
+printf 'master with a code added' >"$prog/SIWAKE1.DAT"
 printf 'settings 2' >"$stage/KVSSYS.INI"
 printf 'sample 2' >"$stage/DATA/サンプル見積.YZH"
 printf 'base 2' >"$stage/KVTEXT.Y1"
+printf 'master 2' >"$stage/SIWAKE1.DAT"
 copy
 [ "$(cat "$prog/KVSSYS.INI")" = "settings saved at exit" ] || fail "changed settings written over"
 [ "$(cat "$prog/DATA/サンプル見積.YZH")" = "sample the user changed" ] || fail "changed sample written over"
+[ "$(cat "$prog/SIWAKE1.DAT")" = "master with a code added" ] || fail "changed master written over"
 [ "$(cat "$prog/KVTEXT.Y1")" = "base 2" ] || fail "unchanged base text not renewed"
 grep -q "KVSSYS.INI was changed after the build made it" "$t/log" || fail "no note on the kept file"
 
