@@ -1,14 +1,17 @@
-// Build step of the program folder: the sample estimate, packed from a
-// readable table.
+// Build step of the program folder: a sample estimate, packed from a readable
+// table.
 //
-//   make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH>
+//   make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH> [<columns.tsv>]
 //
 // The program folder must already hold its settings files and the base text
 // set: the program's own start-up runs on a scratch copy of it, so that the
 // estimate is laid out in the columns, record length and link base a new
-// estimate gets and carries the untitled layout file and settings file. The
-// rows become the level work files of the estimate, which the program's own
-// pack code packs into <estimate.YZH> (and its object pack beside it).
+// estimate gets and carries the untitled layout file and settings file. With
+// a column table (as make_base_text reads one, base_text_write.h) the scratch
+// copy's base text is made from it first, and the estimate carries that
+// layout instead, the same on every level. The rows become the level work
+// files of the estimate, which the program's own pack code packs into
+// <estimate.YZH> (and its object pack beside it).
 //
 // The table (UTF-8) has one row a line, fields separated by one Tab: a header
 // line that names the columns (階層, 行種別, then column headings), then the
@@ -21,7 +24,11 @@
 // a column whose row definition multiplies two columns ("[[D*[[F") holds
 // their product cut to the column's decimals on every item row; a "SUM"
 // column holds the running totals of the total rows; a row with a breakdown
-// holds the breakdown's totals in the columns its carry definitions name.
+// holds the breakdown's totals in the columns its carry definitions name. So
+// are the names a code lookup writes: a code in a classification code column
+// ("I1", "I2") is one of its master's (the program folder's master files), and
+// the name column to its right holds the master's name of the code, as typing
+// the code would store it; without a code that column is empty.
 // Anything else that would not be stored as written (a text too long for its
 // column, a number that does not fit, a character without a Shift-JIS form)
 // stops the build with a message naming the line; nothing is written then.
@@ -37,6 +44,8 @@
 #include <vector>
 
 #include "app/startup_init.h"
+#include "base_text_write.h"
+#include "classify/siwake_master.h"
 #include "core/column_letter.h"
 #include "core/currency.h"
 #include "core/number_text.h"
@@ -45,6 +54,7 @@
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
 #include "platform/codepage.h"
+#include "sheet/cell_commit.h"
 #include "sheet/cell_text_store.h"
 #include "sheet/sheet_fields.h"
 #include "state/column_numbers.h"
@@ -231,7 +241,28 @@ class SampleWriter {
       return rec;
     }
     for (const auto& [heading, text] : r.cells) PutCell(rec, r.level, ColumnOf(r.level, heading, r.where), text, r.where);
+    CheckCodes(rec, r.level, r.where);
     return rec;
+  }
+
+  // Every code column's code is in its master, and the name column to its
+  // right holds what the lookup stores for it (nothing without a code).
+  void CheckCodes(const std::string& rec, int level, const std::string& where) const {
+    for (int c = 1; c < st_.ColCount[level]; ++c) {
+      const std::string& type = st_.ColType[level][c];
+      if (type.size() != 2 || type[0] != 'I' || (type[1] != '1' && type[1] != '2')) continue;
+      const int table = type[1] - '0';
+      // The two cells as display text.
+      const std::string code(kv::TrimBlanks(kv::MidAnsi(rec, st_.ColStart[level][c], st_.ColWidth[level][c])));
+      const std::string name(kv::TrimBlanks(kv::MidAnsi(rec, st_.ColStart[level][c + 1], st_.ColWidth[level][c + 1])));
+      std::string want;  // Shift-JIS, then display text as the two above
+      if (!code.empty() && !kv::SiwakeItemFind(st_, table, kv::ToSjis(code), want))
+        throw Failure{where + ": code " + code + " is not in master " + type.substr(1)};
+      want = std::string(kv::TrimBlanks(kv::FromSjis(kv::CutToBytes(want, st_.ColWidth[level][c + 1]))));
+      if (name != want)
+        throw Failure{where + ": column " + std::to_string(c + 1) + " should hold " +
+                      (want.empty() ? std::string("nothing") : want) + " (the name of its code)"};
+    }
   }
 
   void Expect(const std::string& rec, int level, int c, kv::Currency want, const std::string& where,
@@ -353,13 +384,18 @@ class SampleWriter {
 };
 
 void Run(int argc, char** argv) {
-  if (argc != 4) throw Failure{"usage: make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH>"};
+  if (argc != 4 && argc != 5)
+    throw Failure{"usage: make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH> [<columns.tsv>]"};
   const stdfs::path programDir = argv[1];
   const stdfs::path output = stdfs::absolute(argv[3]);
 
   ScratchFolder scratch(programDir);
+  if (argc == 5) kv::tools::WriteBaseText(scratch.path(), {argv[4]});
   BuildUi ui;
   kv::ProgramState st(ui);
+  // The masters are loaded by the start-up, for the codes' names.
+  kv::SiwakeMasters masters;
+  st.classify = &masters;
   st.NoSplash = true;
   kv::StartupInit(st, scratch.path().string());
 
