@@ -2,13 +2,13 @@
 // manual walks a new user through it: the program started with its path (Yes
 // to the question whether its layout becomes the current one), then
 // 拡張機能 > 仕訳ﾌｧｲﾙ作成 for 工種 and for 業者, a new file named in the save
-// dialog, and 全階層再計算 on the classification file that replaces the
-// sample in the editor. Its top sheet holds one "code:name" row of 1 式 for
-// every code of the master, in code order, each carrying the total of the
-// rows gathered under it: a coded row counted once with its whole breakdown,
-// the breakdowns of uncoded rows looked into. Together the groups hold every
-// amount of the buildings and the yard. The program ends the process, so each
-// run happens in a child process.
+// dialog. The classification file replaces the sample in the editor and is
+// complete as built, without a recalculation: its top sheet holds one
+// "code:name" row of 1 式 for every code of the master, in code order, each
+// carrying the total of the rows gathered under it: a coded row counted once
+// with its whole breakdown, the breakdowns of uncoded rows looked into.
+// Together the groups hold every amount of the buildings and the yard. The
+// program ends the process, so each run happens in a child process.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,7 +47,7 @@ namespace stdfs = std::filesystem;
 struct Group {
   const char* label;  // the 名称 of the group row: code, ":", name
   int rows;           // rows gathered under it
-  const char* total;  // its 金額 after the recalculation
+  const char* total;  // its 金額
 };
 
 struct Classification {
@@ -165,9 +165,6 @@ int BreakdownRows(const std::string& level2, int dataLen, int first, bool hex) {
   if (!optionFound) Fail(std::string("no option ") + c.caption + " in the dialog");
   if (st.CurrentFilePath != target || !stdfs::exists(target)) Fail("the classification file is not the open one");
 
-  editor->MenuAction("Menu_3Sub", 22)->trigger();
-  test::Settle();
-  if (!otherBoxes.empty()) Fail("recalculating: " + otherBoxes);
   std::error_code ec;
   const std::optional<std::string> level2 = fs::ReadFileBytes(LevelFilePath(st, st.WorkFileBase, 2), ec);
   if (!level2) Fail("no level 2 file");
