@@ -215,6 +215,15 @@ TEST(FsReadWhole, GivesEveryByteOfTheFile) {
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
 }
 
+// The checksum sealing intent records is zlib's CRC-32, also carried on
+// over pieces.
+TEST(FsChecksum, IsTheCrc32OfZlib) {
+  EXPECT_EQ(Crc(""), 0UL);
+  EXPECT_EQ(Crc("123456789"), 0xCBF43926UL);
+  EXPECT_EQ(Hex32(Crc("The quick brown fox jumps over the lazy dog")), "414fa339");
+  EXPECT_EQ(CrcOn(Crc("12345"), "6789"), Crc("123456789"));
+}
+
 TEST(FsAtomicWrite, MissingFolderIsReported) {
   TempFolder t;
   std::error_code ec;
