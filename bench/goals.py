@@ -68,8 +68,13 @@ def run(binary, names):
     out = subprocess.run([os.path.join(BUILD, 'bench', binary), '--benchmark_filter=' + filt,
                           '--benchmark_repetitions=%d' % REPS, '--benchmark_enable_random_interleaving=true',
                           '--benchmark_format=json'],
-                         capture_output=True, text=True, env=env).stdout
-    return {b['run_name']: b for b in json.loads(out)['benchmarks'] if b.get('aggregate_name') == 'median'}
+                         capture_output=True, text=True, env=env)
+    try:
+        benchmarks = json.loads(out.stdout)['benchmarks']
+    except ValueError:
+        print(f"{binary} {filt}: ended with {out.returncode} before its report:\n{out.stderr[-2000:]}", file=sys.stderr)
+        return {}
+    return {b['run_name']: b for b in benchmarks if b.get('aggregate_name') == 'median'}
 
 
 results = {g[0]: [] for g in GOALS}
