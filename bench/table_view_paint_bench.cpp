@@ -36,10 +36,10 @@ QApplication& App() {
 
 // The sheet painted into the grid model, shown in the sheet grid widget.
 struct ShownSheet {
+  QApplication& app = App();  // before any widget
   PaintSheet s;
   kv::GridView view{s.grid};
   ShownSheet() {
-    App();
     view.resize(1600, 900);
     view.show();
     kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
