@@ -235,17 +235,22 @@ std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_cod
     ec = Errno(errno);
     return std::nullopt;
   }
-  std::string out;
   struct stat s {};
   if (::fstat(fd, &s) == 0 && S_ISDIR(s.st_mode)) {
     ::close(fd);
     ec = Errno(EISDIR);
     return std::nullopt;
   }
-  if (s.st_size > 0) out.reserve(static_cast<size_t>(s.st_size));
-  char buf[65536];
+  // Read straight into memory sized once to the file, not copied in pieces
+  // into memory that grows; a file that grows meanwhile (or of no known size)
+  // is read on to its end.
+  std::string out;
+  if (S_ISREG(s.st_mode) && s.st_size > 0) out.resize(static_cast<size_t>(s.st_size));
+  size_t got = 0;
+  char more[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const bool full = got == out.size();
+    const ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       ec = Errno(errno);
@@ -253,9 +258,15 @@ std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_cod
       return std::nullopt;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    if (full) {
+      out.reserve(std::max(out.size() * 2, out.size() + sizeof more));
+      out.append(more, static_cast<size_t>(n));
+      out.resize(out.capacity());
+    }
+    got += static_cast<size_t>(n);
   }
   ::close(fd);
+  out.resize(got);
   return out;
 }
 

@@ -190,6 +190,40 @@ TEST(FsAtomicWrite, FilesOfSeveralPiecesAreWrittenWhole) {
   EXPECT_EQ(ReadAll(t / "big"), std::string(bytes).replace(at, over.size(), over));
 }
 
+// A whole file read as it is: its size known beforehand or not (a file of
+// the process folder reports none), empty, or of no whole number of pieces.
+TEST(FsReadWhole, GivesEveryByteOfTheFile) {
+  TempFolder t;
+  std::string big(5 * 65536 + 4093, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + i / 977);
+  for (const std::string& bytes : {std::string(), std::string("x"), std::string(4096, 'q'), big}) {
+    SCOPED_TRACE(bytes.size());
+    std::error_code ec;
+    ASSERT_TRUE(WriteFileAtomic(t / "f", bytes, ec, Flush::Unflushed)) << ec.message();
+    const std::optional<std::string> read = ReadFileBytes(t / "f", ec);
+    ASSERT_TRUE(read) << ec.message();
+    EXPECT_EQ(*read, bytes);
+  }
+  std::error_code ec;
+  const std::optional<std::string> status = ReadFileBytes("/proc/self/status", ec);
+  ASSERT_TRUE(status) << ec.message();
+  EXPECT_NE(status->find("Pid:"), std::string::npos);
+  EXPECT_EQ(status->back(), '\n');
+  EXPECT_FALSE(ReadFileBytes(t.path(), ec));
+  EXPECT_EQ(ec, std::errc::is_a_directory);
+  EXPECT_FALSE(ReadFileBytes(t / "none", ec));
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// The checksum sealing intent records is zlib's CRC-32, also carried on
+// over pieces.
+TEST(FsChecksum, IsTheCrc32OfZlib) {
+  EXPECT_EQ(Crc(""), 0UL);
+  EXPECT_EQ(Crc("123456789"), 0xCBF43926UL);
+  EXPECT_EQ(Hex32(Crc("The quick brown fox jumps over the lazy dog")), "414fa339");
+  EXPECT_EQ(CrcOn(Crc("12345"), "6789"), Crc("123456789"));
+}
+
 TEST(FsAtomicWrite, MissingFolderIsReported) {
   TempFolder t;
   std::error_code ec;
