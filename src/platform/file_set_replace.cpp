@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -254,8 +255,10 @@ std::optional<double> ProcessStart(long pid) {
 }  // namespace
 
 FileOwner ThisProcess() {
-  static std::mt19937_64 random(std::random_device{}());
-  static unsigned counter = 0;
+  // Every file written atomically asks for one (fs::WriteFileAtomic), from
+  // whatever thread writes it.
+  thread_local std::mt19937_64 random(std::random_device{}());
+  static std::atomic<unsigned> counter{0};
   char token[32];
   std::snprintf(token, sizeof token, "%x%06llx", ++counter, static_cast<unsigned long long>(random() & 0xFFFFFF));
   return {ThisHost(), static_cast<long>(::getpid()), token};
