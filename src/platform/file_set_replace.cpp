@@ -284,7 +284,8 @@ std::optional<OwnedName> ParseOwnedName(std::string_view name) {
     dot = inner;
     out.kind = "tmp";
   }
-  if (out.kind != "tmp" && out.kind != "intent" && out.kind != "note" && out.kind != "journal" && out.kind != "undo")
+  if (out.kind != "tmp" && out.kind != "intent" && out.kind != "note" && out.kind != "journal" && out.kind != "undo" &&
+      out.kind != "unfinished")
     return std::nullopt;
   std::string_view rest = name.substr(1, dot - 1);
   // From the right: token, pid, host; what is left is the final name.
