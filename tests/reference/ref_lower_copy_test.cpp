@@ -5,6 +5,8 @@
 // untitled estimate left unnamed, the dialog cancelled).
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "reference/ref_copy_fixture.h"
 #include "reference/ref_dm_copy_frm.h"
 #include "reference/ref_lower_copy.h"
@@ -226,14 +228,25 @@ TEST_F(RefLowerCopy, ARecordingRefusedLeavesTheEditorOnItsLevel) {
   ASSERT_TRUE(LevelRowsRead(st, 3));
   st.CurrentRow = 2;
   st.CurrentCol = 1;
-  const std::string y3 = ReadAll(LevelPath(3));
+  // The work folder as the refused command finds it: no settings file yet.
+  auto workFolder = [this] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(LevelPath(1).parent_path()))
+      files[e.path().filename().string()] = ReadAll(e.path());
+    return files;
+  };
+  const auto before = workFolder();
+  ASSERT_EQ(before.count("EST.INI"), 0u);
   CopyRows(1, 1, 0, "記録できる最大行数");
   ui.ExpectAllAnswered();
   EXPECT_EQ(st.CurrentLevel, 3);
   EXPECT_EQ(Text(st.SheetRows[1]), Pad("z3"));
   EXPECT_EQ(Text(st.SheetRows[2]), Pad("P"));
-  EXPECT_EQ(ReadAll(LevelPath(3)), y3);
-  EXPECT_FALSE(std::filesystem::exists(LevelPath(4)));
+  // A refused command leaves the work folder as it found it.
+  const auto after = workFolder();
+  std::string names;
+  for (const auto& [name, bytes] : after) names += name + (before.count(name) ? " " : " (new) ");
+  EXPECT_TRUE(after == before) << names;
 }
 
 TEST_F(RefLowerCopy, AnUntitledEstimateLeftUnnamedCopiesNothingBelow) {
