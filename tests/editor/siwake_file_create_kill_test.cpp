@@ -8,16 +8,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/siwake_code_columns.h"
@@ -26,12 +22,14 @@
 #include "storage/recover_wizard.h"
 #include "storage/recovery_context.h"
 #include "storage/recovery_jobs.h"
+#include "support/killed_child.h"
 
 namespace kv {
 namespace {
 
 namespace stdfs = std::filesystem;
-using Files = std::map<std::string, std::string>;
+using test::FilesIn;
+using test::FolderFiles;
 
 class SiwakeFileCreateKillTest : public test::FileCommandTest {
  protected:
@@ -45,48 +43,27 @@ class SiwakeFileCreateKillTest : public test::FileCommandTest {
     a.StartNamed(data, "見積", codes);
   }
 
-  static Files Read(const stdfs::path& folder) {
-    Files files;
-    for (const auto& e : stdfs::directory_iterator(folder))
-      if (e.is_regular_file()) files[e.path().filename().string()] = Bytes(e.path().string());
-    return files;
-  }
-  static void Restore(const stdfs::path& folder, const Files& files) {
-    for (const auto& e : stdfs::directory_iterator(folder)) stdfs::remove_all(e.path());
-    for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
-  }
-
   // The command in a child, killed `delay` after it starts (never without
   // one), or right after the build wrote the new level files when
   // `afterBuild`.
   void RunKilled(std::optional<std::chrono::microseconds> delay, bool afterBuild) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::raise(SIGSTOP);
-      ui.AnswerSaveDialog(Data("NEW.Y1"));
-      test::AnswerSiwakeBuild(ui, st, [afterBuild] {
-        if (afterBuild) ::raise(SIGKILL);
-      });
-      SiwakeFileCreate(st);
-      ::_exit(st.CurrentFilePath == Data("NEW.YZH") ? 0 : 1);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-    ASSERT_TRUE(WIFSTOPPED(status));
-    ::kill(pid, SIGCONT);
-    if (delay && !afterBuild) {
-      std::this_thread::sleep_for(*delay);
-      ::kill(pid, SIGKILL);
-    }
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) { ASSERT_EQ(WEXITSTATUS(status), 0) << "the command ran to its end"; }
+    const int status = test::RunKilledChild(
+        [&] {
+          ui.AnswerSaveDialog(Data("NEW.Y1"));
+          test::AnswerSiwakeBuild(ui, st, [afterBuild] {
+            if (afterBuild) ::raise(SIGKILL);
+          });
+          SiwakeFileCreate(st);
+          ::_exit(st.CurrentFilePath == Data("NEW.YZH") ? 0 : 1);
+        },
+        afterBuild ? std::nullopt : delay);
+    if (WIFEXITED(status)) { EXPECT_EQ(WEXITSTATUS(status), 0) << "the command ran to its end"; }
   }
 };
 
 TEST_F(SiwakeFileCreateKillTest, AHalfMadeClassificationFileIsNeverOfferedForRecovery) {
   const stdfs::path work = a.Work();
-  const Files workBefore = Read(work), dataBefore = Read(data);
+  const FolderFiles workBefore = FilesIn(work), dataBefore = FilesIn(data);
 
   const auto start = std::chrono::steady_clock::now();
   RunKilled(std::nullopt, false);  // runs to its end
@@ -104,13 +81,13 @@ TEST_F(SiwakeFileCreateKillTest, AHalfMadeClassificationFileIsNeverOfferedForRec
   int open = 0, built = 0;
   for (const Kill& k : kills) {
     SCOPED_TRACE(k.afterBuild ? "killed after the build" : "killed " + std::to_string(k.micros) + " us in");
-    Restore(work, workBefore);
-    Restore(data, dataBefore);
+    test::RestoreFolder(work, workBefore);
+    test::RestoreFolder(data, dataBefore);
     RunKilled(std::chrono::microseconds(k.micros), k.afterBuild);
 
     // The next start.
     SettleInterruptedSaves(st);
-    for (const auto& [name, bytes] : Read(work)) EXPECT_NE(name.front(), '.') << "left behind: " << name;
+    for (const auto& [name, bytes] : FilesIn(work)) EXPECT_NE(name.front(), '.') << "left behind: " << name;
     RecoveryContext ctx;
     const std::vector<std::string> offered = GetRecoverFileList(st, ctx);
     ASSERT_LE(offered.size(), 1u) << offered.front() << " and " << offered.back();
@@ -125,7 +102,7 @@ TEST_F(SiwakeFileCreateKillTest, AHalfMadeClassificationFileIsNeverOfferedForRec
       ++built;
     } else {
       ASSERT_EQ(offered.front(), "見積.Y1");
-      for (const auto& [name, bytes] : Read(work)) {
+      for (const auto& [name, bytes] : FilesIn(work)) {
         if (name.rfind("見積.", 0) == 0) { EXPECT_EQ(bytes, workBefore.at(name)) << name; }
       }
       ++open;

@@ -5,7 +5,9 @@
 // untitled estimate left unnamed, the dialog cancelled).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <random>
 
 #include "reference/ref_copy_fixture.h"
 #include "reference/ref_dm_copy_frm.h"
@@ -14,7 +16,10 @@
 #include "sheet/edit_tree.h"
 #include "sheet/undo_clear.h"
 #include "storage/level_files.h"
+#include "storage/recovery_context.h"
+#include "storage/recovery_jobs.h"
 #include "storage/row_record.h"
+#include "support/killed_child.h"
 
 namespace kv::test {
 namespace {
@@ -247,6 +252,35 @@ TEST_F(RefLowerCopy, ARecordingRefusedLeavesTheEditorOnItsLevel) {
   std::string names;
   for (const auto& [name, bytes] : after) names += name + (before.count(name) ? " " : " (new) ");
   EXPECT_TRUE(after == before) << names;
+}
+
+// A row copy with its lower levels killed (SIGKILL) at random instants: the
+// start-up's settling leaves no temporary file of the program in the work
+// folder, and the recovery offers the estimate alone.
+TEST_F(RefLowerCopy, AKilledCopyLeavesNoTemporaryBehind) {
+  Build();
+  const std::filesystem::path work = LevelPath(1).parent_path();
+  const FolderFiles before = FilesIn(work);
+  const auto copy = [this] {
+    CopyRows(1, 2, 1);
+    ::_exit(0);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  RunKilledChild(copy, std::nullopt);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_NE(FilesIn(work).at("EST.Y2"), before.at("EST.Y2")) << "the copy ran";
+  std::mt19937 random(5);
+  std::uniform_int_distribution<long> instant(0, took.count() * 3 / 2);
+  for (int i = 0; i < 16; ++i) {
+    const long micros = instant(random);
+    SCOPED_TRACE("killed " + std::to_string(micros) + " us in");
+    RestoreFolder(work, before);
+    RunKilledChild(copy, std::chrono::microseconds(micros));
+    SettleInterruptedSaves(st);
+    for (const auto& [name, bytes] : FilesIn(work)) EXPECT_NE(name.front(), '.') << "left behind: " << name;
+    RecoveryContext ctx;
+    EXPECT_EQ(GetRecoverFileList(st, ctx), std::vector<std::string>{"EST.Y1"});
+  }
 }
 
 TEST_F(RefLowerCopy, AnUntitledEstimateLeftUnnamedCopiesNothingBelow) {
