@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -253,8 +254,10 @@ std::optional<double> ProcessStart(long pid) {
 }  // namespace
 
 FileOwner ThisProcess() {
-  static std::mt19937_64 random(std::random_device{}());
-  static unsigned counter = 0;
+  // Every file written atomically asks for one (fs::WriteFileAtomic), from
+  // whatever thread writes it.
+  thread_local std::mt19937_64 random(std::random_device{}());
+  static std::atomic<unsigned> counter{0};
   char token[32];
   std::snprintf(token, sizeof token, "%x%06llx", ++counter, static_cast<unsigned long long>(random() & 0xFFFFFF));
   return {ThisHost(), static_cast<long>(::getpid()), token};
@@ -280,7 +283,8 @@ std::optional<OwnedName> ParseOwnedName(std::string_view name) {
     dot = inner;
     out.kind = "tmp";
   }
-  if (out.kind != "tmp" && out.kind != "intent" && out.kind != "note" && out.kind != "journal" && out.kind != "undo")
+  if (out.kind != "tmp" && out.kind != "intent" && out.kind != "note" && out.kind != "journal" && out.kind != "undo" &&
+      out.kind != "unfinished")
     return std::nullopt;
   std::string_view rest = name.substr(1, dot - 1);
   // From the right: token, pid, host; what is left is the final name.

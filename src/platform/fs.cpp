@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <random>
 
 #include "platform/durable_write.h"
+#include "platform/file_set_replace.h"
 
 namespace kv::fs {
 namespace {
@@ -46,12 +45,12 @@ constexpr unsigned long kSmb2Magic = 0xFE534D42UL;
 constexpr unsigned long kIso9660Magic = 0x9660;
 constexpr unsigned long kUdfMagic = 0x15013346UL;
 
-// A name for the temporary file beside `target`: hidden, unlikely to clash.
+// A name for the temporary file beside `target`: hidden, unlikely to clash,
+// and naming its writer as every temporary of the program does
+// (file_set_replace.h), so that the start-up knows one left by a run that
+// was stopped and removes it.
 std::string TempName(const stdfs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  thread_local std::mt19937 rng(std::random_device{}());
-  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+  return MakeOwnedName(target.filename().string(), ThisProcess(), "tmp");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/durable_write.h"
+#include "platform/file_set_replace.h"
 #include "support/temp_folder.h"
 
 namespace kv::fs {
@@ -274,6 +275,42 @@ TEST(FsAtomicWrite, FailureWhileWritingLeavesOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail as expected";
   EXPECT_EQ(ReadAll(p), old);
   EXPECT_EQ(EntriesIn(t.path()), 1u) << "temporary file left behind";
+}
+
+// A writer killed while it writes (here by the file-size limit's signal)
+// leaves its temporary under a name that says whose it is: the settling of
+// leftovers removes it and nothing else.
+TEST(FsAtomicWrite, TheTemporaryOfAKilledWriterIsKnownAsALeftover) {
+  TempFolder t;
+  const std::string old(100, 'o');
+  auto p = t.Write("EST.INI", old);
+  t.Write(".EST.INI.bak", "not ours");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit lim{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    std::error_code ec;
+    WriteFileAtomic(p, std::string(5000, 'n'), ec);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was to be killed";
+  ASSERT_EQ(EntriesIn(t.path()), 3u) << "no temporary was left to settle";
+  for (const auto& e : std::filesystem::directory_iterator(t.path())) {
+    const std::string name = e.path().filename().string();
+    if (name == "EST.INI" || name == ".EST.INI.bak") continue;
+    const std::optional<OwnedName> owned = ParseOwnedName(name);
+    ASSERT_TRUE(owned) << name;
+    EXPECT_EQ(owned->kind, "tmp");
+    EXPECT_EQ(owned->finalName, "EST.INI");
+    EXPECT_EQ(owned->owner.pid, child);
+  }
+  EXPECT_EQ(RemoveLeftovers(t.path(), {}), 1);
+  EXPECT_EQ(EntriesIn(t.path()), 2u);
+  EXPECT_EQ(ReadAll(p), old);
 }
 
 TEST(FsAtomicWrite, LinkKeepsPointingAtTheReplacedFile) {
