@@ -2,11 +2,14 @@
 // started on the sample estimate (in a child process, as it ends the process)
 // and its main windows are drawn into PNG files — the main window, the
 // calculation menu, the options and print dialogs, the reference window with
-// an estimate in it, the help window. Each picture must show something. The files go into the
+// an estimate in it, the help window; then started on the classification
+// sample, whose breakdown sheet shows the code columns and whose code cell
+// opens the master window. Each picture must show something. The files go into the
 // folder KORVANE_HELP_PICTURES names (scripts/help_screenshots.sh points it
 // at dist/help), else into a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QHelpContentModel>
@@ -20,12 +23,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/help_file.h"
 #include "app/windows/help_frm.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "reference/ref_window.h"
 #include "reference/windows/ref_sheet_frm.h"
+#include "platform/dialog_codes.h"
+#include "platform/grid/grid_keys.h"
+#include "platform/ui.h"
 #include "state/float_windows.h"
 #include "storage/program_copy.h"
 #include "support/qt_test_app.h"
@@ -122,17 +130,60 @@ void DrawModal(const std::string& folder, const char* name, const std::function<
   std::_Exit(0);
 }
 
+// The classification sample: opened with Yes to its layout, the breakdown of
+// its first building shown (F9), then a double click on a 工種 cell opens the
+// master window of 工種.
+[[noreturn]] void DrawClassifyWindows(const std::string& prog, const std::string& sample, const std::string& folder) {
+  ::alarm(120);
+  test::WholeProgram program(prog, sample);
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == QString::fromStdString(MsgBoxButtonText(vbYes))) b->click();
+  });
+  user.start(10);
+  program.Start();
+  EDTSHEET_FRM* w = LoadedEditWindow(program.qt);
+  if (w == nullptr || !w->isVisible()) std::_Exit(kNoMainWindow);
+  w->resize(1560, 560);
+  w->EdtSheet().SetCursor(1, 1);
+  w->EdtSheet().KeyDown(gridkey::kF9, false, false);
+  test::Settle();
+  if (program.st.CurrentLevel != 2) std::_Exit(kNoMainWindow);
+  w->EdtSheet().SetCursor(9, 1);
+  test::Settle();
+  Save(w, folder, "classify_sample.png");
+  w->EdtSheet().DoubleClick(9, 1);
+  test::Settle();
+  QWidget* master = program.qt.LoadedWindow("KvSiwa_Frm");
+  if (master == nullptr) std::_Exit(kNoDialog);
+  master->resize(900, 420);
+  Save(master, folder, "classify_master.png");
+  std::_Exit(0);
+}
+
+// A program folder of the test's own with the manual and the estimates named
+// (`from` in the built program folder's DATA, `to` in this one's).
+void MakeProgramFolder(const stdfs::path& dir, const std::vector<std::pair<const char*, const char*>>& estimates) {
+  test::CopyProgramFolder(dir);
+  stdfs::create_directory(dir / "DATA");
+  for (const auto& [from, to] : estimates)
+    for (const char* ext : {".YZH", ".OPD"})
+      stdfs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/" + from + ext,
+                       dir / (std::string("DATA/") + to + ext));
+  stdfs::copy(std::string(KORVANE_PROGRAM_DIR) + "/help", dir / "help", stdfs::copy_options::recursive);
+}
+
 TEST(HelpPictures, TheMainWindowsAreDrawnForTheManual) {
   test::EnsureQtApp();
   test::TempFolder dir;
-  test::CopyProgramFolder(dir.path());
-  stdfs::create_directory(dir / "DATA");
-  for (const char* ext : {".YZH", ".OPD"}) {
-    const stdfs::path from = std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext;
-    stdfs::copy_file(from, dir / (std::string("DATA/サンプル見積") + ext));
-    stdfs::copy_file(from, dir / (std::string("DATA/参考見積") + ext));
-  }
-  stdfs::copy(std::string(KORVANE_PROGRAM_DIR) + "/help", dir / "help", stdfs::copy_options::recursive);
+  MakeProgramFolder(dir.path(), {{"サンプル見積", "サンプル見積"}, {"サンプル見積", "参考見積"}});
+  // The classification sample runs in a program folder of its own, which
+  // the first run's work files do not reach.
+  test::TempFolder classifyDir;
+  MakeProgramFolder(classifyDir.path(), {{"仕訳サンプル見積", "仕訳サンプル見積"}});
   const std::string prog = dir.path().string();
   const char* wanted = std::getenv("KORVANE_HELP_PICTURES");
   const std::string folder = wanted && *wanted ? std::string(wanted) : (dir / "pictures").string();
@@ -141,9 +192,12 @@ TEST(HelpPictures, TheMainWindowsAreDrawnForTheManual) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(DrawWindows(prog, prog + "/DATA/サンプル見積.YZH", prog + "/DATA/参考見積.YZH", folder),
               ::testing::ExitedWithCode(0), "");
+  const std::string classify = classifyDir.path().string();
+  EXPECT_EXIT(DrawClassifyWindows(classify, classify + "/DATA/仕訳サンプル見積.YZH", folder),
+              ::testing::ExitedWithCode(0), "");
   for (const char* name :
        {"main_window.png", "calc_menu.png", "options_dialog.png", "print_dialog.png", "reference_window.png",
-        "help_window.png"}) {
+        "help_window.png", "classify_sample.png", "classify_master.png"}) {
     QImage img;
     EXPECT_TRUE(img.load(QString::fromStdString(folder + "/" + name))) << name;
     EXPECT_GT(img.width(), 100) << name;
