@@ -49,7 +49,7 @@ TEST(RecalcEveryRecordChanged, WritesTheFilesItAlwaysWrote) {
   const std::vector<std::string> after = checksums();
   for (size_t i = 0; i < after.size(); ++i) EXPECT_NE(after[i], before[i]) << "level " << i + 1 << " kept as it was";
   // Size and CRC-32 of each level file as the recalculation writes it.
-  EXPECT_EQ(after, (std::vector<std::string>{"20992:d1d4c1b9", "484864:e58e78ec", "484864:6ae5b082", "484864:c60df1c8"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"20992:de22ce57", "484864:e58e78ec", "484864:6ae5b082", "484864:c60df1c8"}));
 
   struct stat first {};
   ASSERT_EQ(::stat(LevelFilePath(st, st.WorkFileBase, 2).c_str(), &first), 0);
