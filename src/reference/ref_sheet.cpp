@@ -230,7 +230,11 @@ std::string RefWorkFolder(const ProgramState& st) {
 
 std::string RefUntitledBase(const ProgramState& st) { return RefWorkFolder(st) + "/無題"; }
 
-bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
+namespace {
+
+// RefLevelRead; with `rows` the sheet read before by RefLevelRows instead of
+// reading it here.
+bool LevelShow(ProgramState& st, GridModel& grid, int level, SheetChain* rows) {
   if (level < 1 || level > kMaxLevels) return false;
   st.ui.SetBusyPointer(true);
   const int imax = SheetRowLimit(st);
@@ -249,7 +253,11 @@ bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
   grid.SetSelectionColour(11);
 
   SheetChain chain;
-  const bool ok = ReadRows(st, level, imax, chain);
+  bool ok = true;
+  if (rows != nullptr)
+    chain = std::move(*rows);
+  else
+    ok = ReadRows(st, level, imax, chain);
   int used = std::min(static_cast<int>(chain.records.size()), imax + 1);
   for (int i = 1; i <= used; ++i) {
     std::string& rec = chain.records[static_cast<size_t>(i) - 1];
@@ -277,6 +285,20 @@ bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
   GridFinish(st, grid, level);
   st.ui.SetBusyPointer(false);
   return ok;
+}
+
+}  // namespace
+
+bool RefLevelRead(ProgramState& st, GridModel& grid, int level) { return LevelShow(st, grid, level, nullptr); }
+
+bool RefLevelRows(ProgramState& st, int level, SheetChain& rows) {
+  if (level < 1 || level > kMaxLevels) return false;
+  rows = SheetChain{};
+  return ReadRows(st, level, SheetRowLimit(st), rows);
+}
+
+void RefLevelShowRows(ProgramState& st, GridModel& grid, int level, SheetChain& rows) {
+  LevelShow(st, grid, level, &rows);
 }
 
 std::string RefNumberText(std::string_view t, int decimals) {

@@ -15,6 +15,7 @@
 namespace kv {
 
 struct ProgramState;
+struct SheetChain;
 class GridModel;
 
 inline constexpr const char* kRefTitle = "参考";
@@ -32,6 +33,14 @@ std::string RefUntitledBase(const ProgramState& st);
 // Cancel); Cancel falls back to the untitled base in WORK2 (caption and tree
 // follow). False when a fault was reported (what was read before it stays).
 bool RefLevelRead(ProgramState& st, GridModel& grid, int level);
+
+// The sheet of `level` read by the checked reader as RefLevelRead reads it,
+// nothing shown: false after the level file's message. A command that must
+// not change what is shown when the sheet cannot be read reads it so first,
+// then shows it with RefLevelShowRows.
+bool RefLevelRows(ProgramState& st, int level, SheetChain& rows);
+// RefLevelRead over the rows RefLevelRows read (taken out of `rows`).
+void RefLevelShowRows(ProgramState& st, GridModel& grid, int level, SheetChain& rows);
 
 // Paints rows first .. last of `RefSheetRows` at `RefCurrentLevel`.
 void RefRowDisplay(ProgramState& st, GridModel& grid, int first, int last);
