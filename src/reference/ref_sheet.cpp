@@ -211,7 +211,12 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
   try {
     RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
     FileRecords source(file);
-    if (LevelFileProblem p = ReadSheetChain(source, level == 1, first, Hex(st), imax + 1, chain)) {
+    // As the editor reads a sheet: one longer than a sheet holds is refused,
+    // not cut, its rows told.
+    LevelFileProblem p = ReadSheetChain(source, level == 1, first, Hex(st), imax + 2, chain);
+    if (!p && static_cast<int>(chain.records.size()) > imax + 1)
+      p = LongSheetProblem(source, level == 1, first, Hex(st));
+    if (p) {
       LevelFileFaultShow(st, path, p);
       return false;
     }

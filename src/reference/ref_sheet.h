@@ -4,7 +4,8 @@
 // reference grid in the reference layout (`RefColCount`, `RefColStart`, ...).
 //
 // Reading goes through the one checked chain reader: at most Imax rows and
-// the closing record; a damaged level file (not whole records, a loop, a link
+// the closing record (a longer sheet is refused with its rows told, as the
+// editor refuses it); a damaged level file (not whole records, a loop, a link
 // past its end, a breakdown into a file that is not there) is reported once
 // with the level-file message and the rows read before the fault are shown.
 // Every read starts from an empty sheet and the level's default closing

@@ -520,5 +520,32 @@ TEST_F(ChainReaders, AReferenceLevelOneCutShortIsToldOnceByEachCommand) {
   ui.ExpectAllAnswered();
 }
 
+// A sheet longer than Imax rows (Imax lowered since it was written) is whole,
+// not damaged: going down into it in the editor or in the reference, and
+// copying it from the reference, are refused with its rows, what the setting
+// allows and what to raise it to; nothing changes.
+TEST_F(ChainReaders, ASheetLongerThanTheSettingAllowsIsRefusedWithWhatToDo) {
+  ShowBoth();
+  st.Imax = 2;
+  const std::string told =
+      " ] のシート (レコード 1 から) は 3 行あります。\r設定ファイルの [Boot] Imax では一つのシートは 2 行までです。"
+      "\rこのシートを開くには Imax を 3 以上にしてください。";
+  const auto files = Files();
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2" + told);
+  st.CurrentRow = 1;
+  LevelDown(st, nullptr);
+  EXPECT_EQ(st.CurrentLevel, 1);
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ R.Y2" + told);
+  st.RefSelEnd = 1;
+  win->RefLevelShow();
+  EXPECT_EQ(st.RefCurrentLevel, 1);
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ R.Y2" + told);
+  st.CurrentRow = 1;
+  EXPECT_FALSE(RefLowerLevelsCopy(st, edt, {1}));
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Warnings().size(), 3u);
+  EXPECT_EQ(Files(), files);
+}
+
 }  // namespace
 }  // namespace kv::test
