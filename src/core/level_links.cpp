@@ -394,7 +394,8 @@ LevelFileProblem LevelLinks::Walk(int first, int maxRecords, std::vector<int>& c
   int shared = links_[static_cast<size_t>(first)].into != 0 ? first : kNoRecord;
   for (int n = first; n >= 1;) {
     if (static_cast<int>(chain.size()) >= maxRecords) {
-      if (longIsDamage) return LongChain(first, n, static_cast<int>(chain.size()), chain.back(), shared);
+      if (longIsDamage)
+        return LongChain(first, n, static_cast<int>(chain.size()), chain.empty() ? kNoRecord : chain.back(), shared);
       break;
     }
     const Links& l = links_[static_cast<size_t>(n)];

@@ -154,6 +154,7 @@ TEST(LevelLinks, RecordsAndFilesThatCannotBeWalked) {
   EXPECT_EQ(chain, (std::vector<int>{1}));
   EXPECT_EQ(links.Walk(1, 1, chain, true).fault, LevelFault::ChainTooLong);
   EXPECT_EQ(links.Walk(1, 1, chain, true).rows, 2);
+  EXPECT_EQ(links.Walk(1, 0, chain, true).rows, 2);  // no record taken: counted from the first
   ASSERT_FALSE(links.Read(File({{2, N}, {3, N}, {4, N}, {N, N}}, false, {4}), kLen, false));
   const LevelFileProblem closed = links.Walk(1, 2, chain, true);
   EXPECT_EQ(closed.fault, LevelFault::ChainTooLong);
