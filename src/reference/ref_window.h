@@ -177,7 +177,6 @@ class RefSheetWindow {
   // RefLevelRows.
   void ShowLevel(int level, SheetChain* rows = nullptr);
   void HideLevelBar();
-  std::string Heading(const std::string& rec, int level) const;
   bool ColumnHidden(int col) const;
   void ToolBarLock(bool flag);
   // False (the window closed) when the reference's layout is not the editor's.
