@@ -78,12 +78,16 @@ enum class Side { Estimate, Reference, PackedReference };
 class ChainReaders;
 
 // A reader: the command run over the damaged files of its side; what it
-// gives (compared for the sheet that reads whole).
+// gives over the files whole and over the damaged ones.
 struct Reader {
   const char* name;
   Side side;
   std::function<std::string(ChainReaders&)> run;
   std::string whole;  // what it gives over the files undamaged
+  // What it gives over damaged files: what was there before the command (a
+  // price, a level, the rows shown) stays. Empty where it depends on the
+  // damage (a tree or a hit list holds what lies before the damaged record).
+  std::string kept;
 };
 
 // The page numbers as the editor writes them after a recording.
@@ -277,7 +281,7 @@ const Reader kReaders[] = {
        t.ExpectTold();
        return LevelRead(st, 2) ? Rows(st) : "refused, " + Rows(st);
      },
-     "3 rows"},
+     "3 rows", "refused, 2 rows"},
     {"LevelDown", Side::Estimate,
      [](ChainReaders& t) {
        ProgramState& st = t.st;
@@ -286,7 +290,7 @@ const Reader kReaders[] = {
        LevelDown(st, nullptr);
        return "level " + std::to_string(st.CurrentLevel) + ", " + Rows(st);
      },
-     "level 2, 3 rows"},
+     "level 2, 3 rows", "level 1, 2 rows"},
     {"EditorTree", Side::Estimate,
      [](ChainReaders& t) {
        LevelTreeSource src = EditTreeSource(t.st);
@@ -296,7 +300,7 @@ const Reader kReaders[] = {
        LevelTreeBuild(t.st, src);
        return std::to_string(t.editTree.Count()) + " nodes";
      },
-     "8 nodes"},
+     "8 nodes", ""},
     {"Search", Side::Estimate,
      [](ChainReaders& t) {
        KensakuHits hits;
@@ -307,7 +311,7 @@ const Reader kReaders[] = {
        KensakuEndShow(t.st, out);
        return std::to_string(hits.HitCount) + " hits";
      },
-     "5 hits"},
+     "5 hits", ""},
     {"ClassificationBuild", Side::Estimate,
      [](ChainReaders& t) {
        t.st.SiwakeFileName = t.st.AppPath + "/WORK/NEW";
@@ -318,14 +322,14 @@ const Reader kReaders[] = {
        frm.SiwakeOk_Click();
        return std::string(t.st.SiwakeAbort ? "aborted" : "built");
      },
-     "built"},
+     "built", "aborted"},
     {"PageNumbers", Side::Estimate,
      [](ChainReaders& t) {
        t.ExpectTold();
        PageNumbersWrite(t.st);
        return t.ReadLevel(2).at(0).substr(15, 4);
      },
-     "  2P"},
+     "  2P", "    "},
     {"EquipmentPair", Side::Estimate,
      [](ChainReaders& t) {
        ProgramState& st = t.st;
@@ -335,21 +339,21 @@ const Reader kReaders[] = {
        ZokuPairUpdate(st, rec, 1, 3, 1);
        return t.CellOf(rec, 2);
      },
-     "600"},
+     "600", "1"},
     {"RecalcAllLevels", Side::Estimate,
      [](ChainReaders& t) {
        t.ExpectTold();
        RecalcAllLevels(t.st);
        return t.CellOf(t.ReadLevel(1).at(0), 2);
      },
-     "600"},
+     "600", "1"},
     {"Recording", Side::Estimate,
      [](ChainReaders& t) {
        t.st.SheetModified = true;
        t.ExpectTold();
        return std::string(t.engine.LevelSheetRecord(t.st) ? "recorded" : "not recorded");
      },
-     "recorded"},
+     "recorded", "recorded"},
     {"RefCellCopy", Side::Estimate,
      [](ChainReaders& t) {
        ProgramState& st = t.st;
@@ -362,7 +366,7 @@ const Reader kReaders[] = {
        RefCellCopy(st, t.grid, t.edt);
        return t.CellOf(st.SheetRows[1], 2);
      },
-     "600"},
+     "600", "1"},
     {"RefOpen", Side::PackedReference,
      [](ChainReaders& t) {
        t.ui.AnswerOpenDialog(t.packed);
@@ -370,7 +374,7 @@ const Reader kReaders[] = {
        t.win->RefM1Sub_Click(0);
        return std::to_string(t.st.RefUsedRows) + " rows, " + std::to_string(t.tree.Count()) + " nodes";
      },
-     "2 rows, 8 nodes"},
+     "2 rows, 8 nodes", ""},
     {"RefBrowse", Side::Reference,
      [](ChainReaders& t) {
        t.st.RefSelEnd = 1;
@@ -378,20 +382,20 @@ const Reader kReaders[] = {
        t.win->RefLevelShow();
        return "level " + std::to_string(t.st.RefCurrentLevel) + ", " + std::to_string(t.st.RefUsedRows) + " rows";
      },
-     "level 2, 3 rows"},
+     "level 2, 3 rows", "level 1, 2 rows"},
     {"RefTree", Side::Reference,
      [](ChainReaders& t) {
        t.ExpectTold();
        RefTreeBuild(t.st);
        return std::to_string(t.tree.Count()) + " nodes";
      },
-     "8 nodes"},
+     "8 nodes", ""},
     {"RefRowCopy", Side::Reference,
      [](ChainReaders& t) {
        t.RowCopyWithBreakdown(1);
        return Rows(t.st) + ", " + std::to_string(t.ReadLevel(2).size()) + " records below";
      },
-     "3 rows, 11 records below"},
+     "3 rows, 11 records below", "2 rows, 7 records below"},
     {"RefLowerLevelCopy", Side::Reference,
      [](ChainReaders& t) {
        t.st.CurrentRow = 1;
@@ -399,7 +403,7 @@ const Reader kReaders[] = {
        const bool copied = RefLowerLevelsCopy(t.st, t.edt, {t.ChildOf(t.st.RefSheetRows[1])});
        return std::string(copied ? "copied, " : "refused, ") + std::to_string(t.ReadLevel(2).size()) + " records";
      },
-     "copied, 11 records"},
+     "copied, 11 records", "refused, 7 records"},
     {"RefCapacityCheck", Side::Reference,
      [](ChainReaders& t) {
        bool overflow = false;
@@ -408,7 +412,7 @@ const Reader kReaders[] = {
        const bool fits = RefCopyCapacityCheck(t.st, {t.ChildOf(t.st.RefSheetRows[1])}, overflow);
        return std::string(fits ? "fits, " : "refused, ") + std::to_string(t.st.RefCopyCounts[2]) + " records";
      },
-     "fits, 11 records"},
+     "fits, 11 records", "refused, 7 records"},
 };
 
 TEST_P(DamagedChainReaders, StopWithOneMessageAndEveryFileAsItWas) {
@@ -441,6 +445,7 @@ TEST_P(DamagedChainReaders, StopWithOneMessageAndEveryFileAsItWas) {
     EXPECT_EQ(got, reader.whole);
     return;
   }
+  if (!reader.kept.empty()) EXPECT_EQ(got, reader.kept);
   ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
   const std::string name = "[ " + file + st.LevelExt[damage.toldLevel] + " ]";
   EXPECT_NE(warnings[0].find(name), std::string::npos) << warnings[0];
