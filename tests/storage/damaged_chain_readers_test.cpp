@@ -35,8 +35,10 @@
 #include "reference/ref_lower_copy.h"
 #include "reference/ref_row_copy.h"
 #include "reference/ref_tree.h"
+#include "sheet/clipboard.h"
 #include "sheet/edit_tree.h"
 #include "sheet/level_navigation.h"
+#include "sheet/undo_clear.h"
 #include "state/column_defs.h"
 #include "state/layout_file.h"
 #include "storage/level_read.h"
@@ -245,6 +247,18 @@ class ChainReaders : public RefCopyFixture {
     return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
   }
 
+  // Column `col` of the estimate's rows top .. bottom selected, the cursor
+  // on its top row.
+  void EstimateCells(int col, int top, int bottom) {
+    st.CurrentCol = col;
+    st.CurrentRow = top;
+    edt.SetCursor(col, top);
+    st.SelLeft = st.SelRight = col;
+    st.SelTop = top;
+    st.SelBottom = bottom;
+    SetSelect32(edt, col, top, col, bottom);
+  }
+
   // A row copy of reference row `row` into the estimate after its rows,
   // answering Yes to the offer of its breakdown and the depth dialog with
   // its first choice.
@@ -361,9 +375,31 @@ const Reader kReaders[] = {
        st.CurrentCol = 3;
        st.CurrentRow = 1;
        t.edt.SetCursor(3, 1);
-       t.Select(3, 1, 3, 1);
+       // The units of P and Q: a file both breakdowns lie in is told once.
+       t.Select(3, 1, 3, 2);
        t.ExpectTold();
        RefCellCopy(st, t.grid, t.edt);
+       return t.CellOf(st.SheetRows[1], 2);
+     },
+     "600", "1"},
+    {"Paste", Side::Estimate,
+     [](ChainReaders& t) {
+       ProgramState& st = t.st;
+       t.EquipmentPair();
+       t.ui.clipboard = "x\r\nx";
+       t.EstimateCells(3, 1, 2);
+       t.ExpectTold();
+       ClipboardPaste(st, t.edt);
+       return t.CellOf(st.SheetRows[1], 2);
+     },
+     "600", "1"},
+    {"ClearCells", Side::Estimate,
+     [](ChainReaders& t) {
+       ProgramState& st = t.st;
+       t.EquipmentPair();
+       t.EstimateCells(3, 1, 2);
+       t.ExpectTold();
+       ClearSelCells(st, t.edt);
        return t.CellOf(st.SheetRows[1], 2);
      },
      "600", "1"},
