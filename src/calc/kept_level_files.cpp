@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -104,13 +105,17 @@ bool KeptLinksFit(const KeptLevelFile& file, int recordLength, bool hex, std::si
 }
 
 // Records [from, to) of `file.bytes` against the kept link fields: the links
-// of each record whose fields differ read again.
+// of each record whose fields differ read again, and of each record naming
+// itself (its own and next fields alike): whether that ends its chain or is
+// damage depends on its kind, which the kept fields do not hold.
 void RefreshRecords(KeptLevelFile& file, std::size_t length, std::size_t from, std::size_t to) {
   const std::string_view bytes = file.bytes;
   for (std::size_t i = from; i < to; ++i) {
     const std::string_view rec = bytes.substr(i * length, length);
     char* kept = file.linkFields.data() + i * kLinkBytes;
-    if (std::string_view(kept, kLinkBytes) == rec.substr(kLinkAt, kLinkBytes)) continue;
+    if (std::string_view(kept, kLinkBytes) == rec.substr(kLinkAt, kLinkBytes) &&
+        std::memcmp(kept, kept + kStoredNumberWidth, kStoredNumberWidth) != 0)
+      continue;
     rec.copy(kept, kLinkBytes, kLinkAt);
     file.links.Add(static_cast<int>(i) + 1, rec);
   }

@@ -41,6 +41,12 @@ std::string LevelFaultText(LevelFault fault) {
   return "";
 }
 
+LevelFileProblem CutFileProblem(std::int64_t length, int recordLength) {
+  if (recordLength <= 0 || length < 0) return {LevelFault::BadLength, 0};
+  const std::int64_t whole = length / recordLength;
+  return {LevelFault::BadLength, whole >= INT_MAX ? 0 : static_cast<int>(whole) + 1};
+}
+
 namespace {
 
 // What a character of a stored number is: its digit value (0-15) in the
@@ -265,23 +271,26 @@ struct RecordNumbers {
       child = StoredLinkValue(Field(rec, kChildAt), hex);
     }
   }
-  LevelFault Fault(int n, int count) const {
+  // A next link naming the record itself ends a closing record's chain and
+  // is a loop on any other record.
+  LevelFault Fault(int n, int count, bool closing) const {
     if (own == kBadStoredLink || next == kBadStoredLink || child == kBadStoredLink) return LevelFault::BadNumber;
     if (own != n) return LevelFault::OwnNumberMismatch;
     if (next != kNoRecord && next > count) return LevelFault::LinkPastEnd;
+    if (next == n && !closing) return LevelFault::LinkLoop;
     return LevelFault::None;
   }
   int Next(int n) const { return next >= 1 && next != n ? next : kNoRecord; }
 };
 
+bool IsClosingRecord(std::string_view rec) { return rec.size() >= 3 && rec[2] == 'G'; }
+
 }  // namespace
 
 LevelFileProblem CheckRecordNumbers(std::string_view rec, int n, int count, bool hex) {
-  const LevelFault fault = RecordNumbers(rec, hex).Fault(n, count);
+  const LevelFault fault = RecordNumbers(rec, hex).Fault(n, count, IsClosingRecord(rec));
   return {fault, fault == LevelFault::None ? 0 : n};
 }
-
-int NextInChain(std::string_view rec, int n, bool hex) { return RecordNumbers(rec, hex).Next(n); }
 
 void LevelLinks::Reset(int count, bool hex) {
   hex_ = hex;
@@ -312,7 +321,9 @@ void LevelLinks::CountAll() const {
 // In place in both callers: it runs once a record of every level file read.
 [[gnu::always_inline]] inline void LevelLinks::Set(Links& l, int n, int records, std::string_view rec) const {
   const RecordNumbers numbers(rec, hex_);
-  l.fault = static_cast<std::uint8_t>(numbers.Fault(n, records));
+  const bool closing = IsClosingRecord(rec);
+  l.fault = static_cast<std::uint8_t>(numbers.Fault(n, records, closing));
+  l.closing = closing;
   l.next = numbers.Next(n);
   l.child = numbers.child >= 1 ? numbers.child : kNoRecord;
 }
@@ -349,7 +360,7 @@ void LevelLinks::AddMany(int first, const char* bytes, size_t count, size_t leng
 LevelFileProblem LevelLinks::Read(std::string_view bytes, int recordLength, bool hex) {
   if (recordLength <= 0 || bytes.size() % static_cast<size_t>(recordLength) != 0) {
     Reset(0, hex);
-    return {LevelFault::BadLength, 0};
+    return CutFileProblem(static_cast<std::int64_t>(bytes.size()), recordLength);
   }
   const size_t len = static_cast<size_t>(recordLength);
   const size_t count = bytes.size() / len;
@@ -383,7 +394,8 @@ LevelFileProblem LevelLinks::Walk(int first, int maxRecords, std::vector<int>& c
   int shared = links_[static_cast<size_t>(first)].into != 0 ? first : kNoRecord;
   for (int n = first; n >= 1;) {
     if (static_cast<int>(chain.size()) >= maxRecords) {
-      if (longIsDamage) return {LevelFault::ChainTooLong, first};
+      if (longIsDamage)
+        return LongChain(first, n, static_cast<int>(chain.size()), chain.empty() ? kNoRecord : chain.back(), shared);
       break;
     }
     const Links& l = links_[static_cast<size_t>(n)];
@@ -396,6 +408,22 @@ LevelFileProblem LevelLinks::Walk(int first, int maxRecords, std::vector<int>& c
   }
   if (shared != kNoRecord) return {LevelFault::SharedRecord, shared};
   return {};
+}
+
+LevelFileProblem LevelLinks::LongChain(int first, int n, int passed, int last, int shared) const {
+  int records = passed;
+  for (; n >= 1; n = links_[static_cast<size_t>(n)].next) {
+    const Links& l = links_[static_cast<size_t>(n)];
+    if (l.seen == walk_) return {LevelFault::LinkLoop, n};
+    l.seen = walk_;
+    if (l.fault != 0) return {static_cast<LevelFault>(l.fault), n};
+    if (l.into > 1 && shared == kNoRecord) shared = n;
+    ++records;
+    last = n;
+  }
+  if (shared != kNoRecord) return {LevelFault::SharedRecord, shared};
+  const int rows = records - (last >= 1 && links_[static_cast<size_t>(last)].closing ? 1 : 0);
+  return {LevelFault::ChainTooLong, first, rows};
 }
 
 void LevelLinks::WalkEach(const std::vector<int>& firsts, int maxRecords, std::vector<std::vector<int>>& chains,

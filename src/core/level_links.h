@@ -9,8 +9,9 @@
 // - every stored number of a record it passes is well formed, the record
 //   names itself by its own position, and its next link stays inside the
 //   file;
-// - a record whose next link names itself ends its chain (converted DOS files
-//   end chains so);
+// - a record whose next link names itself ends its chain when it is the
+//   sheet's closing record (byte 3 "G"); on any other record the self-link
+//   is damage, a loop of one record;
 // - a chain that comes back to a record it already passed is a loop;
 // - a record belongs to one sheet: a chain entered in its middle (its first
 //   record is the next record of another) or two chains running into each
@@ -39,11 +40,19 @@ enum class LevelFault {
 struct LevelFileProblem {
   LevelFault fault = LevelFault::None;
   int record = 0;  // the record where it was found (0: the file as a whole)
+  // ChainTooLong: the rows of the sheet (its records without the closing
+  // record), counted to the end of its chain.
+  int rows = 0;
   explicit operator bool() const { return fault != LevelFault::None; }
 };
 
 // The reason of a fault in words for the user.
 std::string LevelFaultText(LevelFault fault);
+
+// BadLength of a file of `length` bytes that is no whole number of records:
+// the record cut short is the one after its whole records (none when the
+// record length is not known).
+LevelFileProblem CutFileProblem(std::int64_t length, int recordLength);
 
 // What StoredLinkValue gives for a field that holds no record number.
 inline constexpr int kBadStoredLink = INT_MIN;
@@ -65,13 +74,9 @@ inline std::optional<int> StoredLinkRead(std::string_view field, bool hex) {
 
 // Checks the stored numbers of record n of a file of `count` records: the own
 // number must be n; the next link and the child link must be well formed; a
-// next link must name a record of the file.
+// next link must name a record of the file, and names record n itself only
+// on a closing record (LinkLoop otherwise).
 LevelFileProblem CheckRecordNumbers(std::string_view rec, int n, int count, bool hex);
-
-// The record after record n of a chain: its next link, kNoRecord when the
-// link is none or names record n itself (converted DOS files end a chain so)
-// or cannot be read.
-int NextInChain(std::string_view rec, int n, bool hex);
 
 class LevelLinks {
  public:
@@ -95,7 +100,7 @@ class LevelLinks {
   // its next link inside the file.
   LevelFileProblem Check(int n) const;
   // The record after n in its chain; kNoRecord for none, a link below 1 or a
-  // link naming n itself.
+  // closing record's link naming n itself.
   int Next(int n) const { return links_[static_cast<size_t>(n)].next; }
   // The first record of n's breakdown in the level below; kNoRecord for none.
   int Child(int n) const { return links_[static_cast<size_t>(n)].child; }
@@ -105,8 +110,9 @@ class LevelLinks {
 
   // The records of the chain that begins at `first`, in order, into `chain`
   // (first below 1: no chain, empty). At most `maxRecords` are taken; with
-  // `longIsDamage` a chain longer than that is ChainTooLong. On damage
-  // `chain` holds the records passed before it.
+  // `longIsDamage` a chain longer than that is ChainTooLong, its rows counted
+  // by walking on to its end (damage met on the way is told instead). On
+  // damage `chain` holds the records passed before it.
   LevelFileProblem Walk(int first, int maxRecords, std::vector<int>& chain, bool longIsDamage = false) const;
 
   // The chains that begin at `firsts`, each walked by `Walk` (`chains[i]` and
@@ -126,8 +132,14 @@ class LevelLinks {
     mutable std::uint32_t seen = 0;  // the walk that last passed the record
     mutable std::uint16_t into = 0;  // next links naming this record (at most 65535)
     std::uint8_t fault = 0;          // a LevelFault of the record's own numbers
+    std::uint8_t closing = 0;        // 1: a closing record ("G" in byte 3)
   };
   void Count(int target, int delta);
+  // Walk's end for a chain longer than `maxRecords` with `longIsDamage`: the
+  // walk goes on from record n (`passed` records passed, the last of them
+  // `last`, a record reached from two sheets in `shared`) to the chain's end,
+  // so that its rows are counted and damage further on is told instead.
+  [[gnu::cold]] LevelFileProblem LongChain(int first, int n, int passed, int last, int shared) const;
   // Sets the links of record n (of a file of `records`) from its bytes.
   void Set(Links& l, int n, int records, std::string_view rec) const;
   // Counts the next links naming each record, once after the table was

@@ -136,7 +136,7 @@ class BlockCache {
     auto links = std::make_unique<LevelLinks>();
     if (f.size % length != 0) {
       links->Reset(0, hex);
-      problem = {LevelFault::BadLength, 0};
+      problem = CutFileProblem(f.size, length);
       return nullptr;
     }
     const std::int64_t count = f.size / length;
@@ -496,7 +496,7 @@ LevelFileProblem RecordFile::ReadLinks(bool hex, LevelLinks& links) const {
   const std::int64_t size = FileLength();
   if (size % length_ != 0) {
     links.Reset(0, hex);
-    return {LevelFault::BadLength, 0};
+    return CutFileProblem(size, length_);
   }
   const std::int64_t records = size / length_;
   const int count = records > INT_MAX ? INT_MAX : static_cast<int>(records);

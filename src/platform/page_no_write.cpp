@@ -156,6 +156,9 @@ int PageNoWrite(const std::filesystem::path& workBase, int recordLength, std::st
   LevelFileSet levels(workBase, levelExts, recordLength, builder);
   const PagePlan plan = builder.Make();
   if (damaged) *damaged = plan.damaged;
+  // A damaged chain numbers nothing: the pages of every sheet after it would
+  // be counted without it.
+  if (!plan.damaged.empty()) return 0;
   std::vector<FieldPut> puts;
   puts.reserve(plan.sheets.size());
   for (const PagePlanSheet& sheet : plan.sheets) {

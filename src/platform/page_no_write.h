@@ -25,14 +25,14 @@ PagePlan PagePlanOfFiles(const std::filesystem::path& workBase, const std::vecto
 // Numbers the sheets of the level work files workBase + levelExts[0] (level
 // 1), + levelExts[1], ...: the first row of every sheet of the plan that has
 // rows gets its start page, written in place; no other byte of any record
-// changes, and a field that already holds its page is not written. Sheets of
-// a damaged chain, the breakdowns below "U" and "I" rows, closing records and
-// a file that cannot be written are left alone. Rows per page below 1 write
-// nothing. `programFolder` is the program folder (kept for the calling
-// convention; the file set comes in `levelExts`), `numberBase` the `H_Link`
-// text. Result: the number of sheets whose field holds the text of their
-// start page afterwards (written now or before). `damaged`, when given,
-// receives the plan's damaged chains.
+// changes, and a field that already holds its page is not written. The
+// breakdowns below "U" and "I" rows, closing records and a file that cannot
+// be written are left alone. A plan that meets a damaged chain, and rows per
+// page below 1, write nothing. `programFolder` is the program folder (kept
+// for the calling convention; the file set comes in `levelExts`),
+// `numberBase` the `H_Link` text. Result: the number of sheets whose field holds the text of their
+// start page afterwards (written now or before; 0 after damage). `damaged`,
+// when given, receives the plan's damaged chains.
 int PageNoWrite2(const std::filesystem::path& workBase, const std::filesystem::path& programFolder,
                  int recordLength, std::string_view numberBase, int rowsPerPage,
                  const std::vector<std::string>& levelExts, std::vector<PagePlanDamage>* damaged = nullptr);

@@ -33,13 +33,18 @@ constexpr std::uint8_t kClosing = 4;   // "G" in byte 3
 class PagePlanBuilder::Walk {
  public:
   Walk(size_t levels, const PagePlanRule& rule)
-      : rule_(rule), levels_(levels, std::vector<RecordInfo>(1)), links_(levels), badLength_(levels, false) {}
+      : rule_(rule),
+        levels_(levels, std::vector<RecordInfo>(1)),
+        links_(levels),
+        badLength_(levels, false),
+        lengths_(levels, 0) {}
 
   void Level(size_t lv, std::int64_t length) {
     const std::int64_t len = rule_.recordLength;
     // A level file that is not a whole number of records is refused as
     // the level reader refuses it.
     badLength_[lv] = length % len != 0;
+    lengths_[lv] = length;
     const size_t count = badLength_[lv] || length < 0 ? 0 : static_cast<size_t>(length / len);
     levels_[lv].assign(count + 1, RecordInfo{});
     links_[lv].Reset(static_cast<int>(count), rule_.hex);
@@ -122,7 +127,7 @@ class PagePlanBuilder::Walk {
       c.chains.assign(c.firsts.size(), {});
       c.problems.assign(c.firsts.size(), {});
       if (badLength_[lv]) {
-        for (LevelFileProblem& p : c.problems) p = {LevelFault::BadLength, 0};
+        for (LevelFileProblem& p : c.problems) p = CutFileProblem(lengths_[lv], rule_.recordLength);
       } else if (lv == 0) {
         for (std::vector<int>& chain : c.chains) {
           chain.resize(static_cast<size_t>(Count(lv)));
@@ -201,6 +206,7 @@ class PagePlanBuilder::Walk {
   std::vector<std::vector<RecordInfo>> levels_;  // per level, by record number (0 unused)
   std::vector<LevelLinks> links_;                // per level
   std::vector<bool> badLength_;                  // per level: not a whole number of records
+  std::vector<std::int64_t> lengths_;            // per level: the file's length
   std::vector<LevelChains> chains_;              // per level: the chains walked for the plan
   PagePlan plan_;
   int nextPage_ = 1;

@@ -23,6 +23,7 @@
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
 #include "storage/file_command_steps.h"
+#include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
 
@@ -91,6 +92,9 @@ bool IsRefTotalKind(char kind) { return std::string_view("#%$\xB1\xB2\xB3").find
 void RefCellCopy(ProgramState& st, GridModel& ref, GridModel& edt) {
   const int col = st.CurrentCol;
   if (col == 0 || st.CurrentRow < 1) return;
+  // Each row copied into reads its breakdown for an equipment pair: a level
+  // file damaged under several of them is told once.
+  const LevelWarningsOnce once;
   const int level = st.CurrentLevel;
   const int refLevel = std::clamp(st.RefCurrentLevel, 1, 8);
   const int imax = SheetRowLimit(st);

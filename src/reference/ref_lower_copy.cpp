@@ -108,7 +108,7 @@ class ChainFiles {
     const auto size = fs::file_size(path, ec);
     if (ec || !fs::is_regular_file(path, ec)) return 0;
     if (st_.DataLen <= 0 || size % static_cast<std::uintmax_t>(st_.DataLen) != 0) {
-      LevelFileFaultShow(st_, path, {LevelFault::BadLength, 0});
+      LevelFileFaultShow(st_, path, CutFileProblem(static_cast<std::int64_t>(size), st_.DataLen));
       return std::nullopt;
     }
     return static_cast<int>(size / static_cast<std::uintmax_t>(st_.DataLen));

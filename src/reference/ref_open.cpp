@@ -13,6 +13,7 @@
 #include "state/layout_file.h"
 #include "state/program_state.h"
 #include "storage/estimate_unpack.h"
+#include "storage/level_chain.h"
 #include "storage/level_files.h"
 #include "storage/recent_files.h"
 #include "storage/sheet_objects.h"
@@ -191,8 +192,16 @@ void RefSheetWindow::OpenChosen(const std::string& path, Road road) {
       return;
     }
   }
+  // A reference whose top sheet cannot be read is not opened (the user has
+  // been told once): the reference shown before stays.
+  SheetChain top;
+  if (!RefLevelRows(st_, 1, top)) {
+    REF_WorkFileDel(st_, st_.RefWorkFileBase, false);
+    restore();
+    return;
+  }
   st_.RefFitsEditor = converted || RefGeometryFits(st_);
-  ShowOpened(road != Road::Recent);
+  ShowOpened(road != Road::Recent, top);
   if (road == Road::Recent) {
     AddRecentReference(st_, st_.RefFilePath);
     RecentCaptions();
@@ -200,7 +209,7 @@ void RefSheetWindow::OpenChosen(const std::string& path, Road road) {
   if (!IsUntitledName(prevBase)) REF_WorkFileDel(st_, prevBase, true);
 }
 
-void RefSheetWindow::ShowOpened(bool addRecent) {
+void RefSheetWindow::ShowOpened(bool addRecent, SheetChain& top) {
   st_.ui.SetWindowText(kRefWindow, "", "参考<" + st_.RefFilePath + ">");
   st_.RefData = SplitPath(st_, st_.RefFilePath).folder;
   if (addRecent) {
@@ -208,7 +217,7 @@ void RefSheetWindow::ShowOpened(bool addRecent) {
     RecentCaptions();
   }
   st_.RefDivideHold = true;
-  RefLevelRead(st_, grid_, st_.RefCurrentLevel);
+  RefLevelShowRows(st_, grid_, st_.RefCurrentLevel, top);
   RefSheetRedisplay(st_, grid_, 1, st_.RefUsedRows);
   LoadSheetObjects(st_, st_.RefWorkFileBase, st_.RefSheetObjNo, grid_);
   st_.RefDivideHold = false;

@@ -211,7 +211,12 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
   try {
     RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
     FileRecords source(file);
-    if (LevelFileProblem p = ReadSheetChain(source, level == 1, first, Hex(st), imax + 1, chain)) {
+    // As the editor reads a sheet: one longer than a sheet holds is refused,
+    // not cut, its rows told.
+    LevelFileProblem p = ReadSheetChain(source, level == 1, first, Hex(st), imax + 2, chain);
+    if (!p && static_cast<int>(chain.records.size()) > imax + 1)
+      p = LongSheetProblem(source, level == 1, first, Hex(st));
+    if (p) {
       LevelFileFaultShow(st, path, p);
       return false;
     }
@@ -230,7 +235,11 @@ std::string RefWorkFolder(const ProgramState& st) {
 
 std::string RefUntitledBase(const ProgramState& st) { return RefWorkFolder(st) + "/無題"; }
 
-bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
+namespace {
+
+// RefLevelRead; with `rows` the sheet read before by RefLevelRows instead of
+// reading it here.
+bool LevelShow(ProgramState& st, GridModel& grid, int level, SheetChain* rows) {
   if (level < 1 || level > kMaxLevels) return false;
   st.ui.SetBusyPointer(true);
   const int imax = SheetRowLimit(st);
@@ -249,7 +258,11 @@ bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
   grid.SetSelectionColour(11);
 
   SheetChain chain;
-  const bool ok = ReadRows(st, level, imax, chain);
+  bool ok = true;
+  if (rows != nullptr)
+    chain = std::move(*rows);
+  else
+    ok = ReadRows(st, level, imax, chain);
   int used = std::min(static_cast<int>(chain.records.size()), imax + 1);
   for (int i = 1; i <= used; ++i) {
     std::string& rec = chain.records[static_cast<size_t>(i) - 1];
@@ -277,6 +290,20 @@ bool RefLevelRead(ProgramState& st, GridModel& grid, int level) {
   GridFinish(st, grid, level);
   st.ui.SetBusyPointer(false);
   return ok;
+}
+
+}  // namespace
+
+bool RefLevelRead(ProgramState& st, GridModel& grid, int level) { return LevelShow(st, grid, level, nullptr); }
+
+bool RefLevelRows(ProgramState& st, int level, SheetChain& rows) {
+  if (level < 1 || level > kMaxLevels) return false;
+  rows = SheetChain{};
+  return ReadRows(st, level, SheetRowLimit(st), rows);
+}
+
+void RefLevelShowRows(ProgramState& st, GridModel& grid, int level, SheetChain& rows) {
+  LevelShow(st, grid, level, &rows);
 }
 
 std::string RefNumberText(std::string_view t, int decimals) {

@@ -4,7 +4,8 @@
 // reference grid in the reference layout (`RefColCount`, `RefColStart`, ...).
 //
 // Reading goes through the one checked chain reader: at most Imax rows and
-// the closing record; a damaged level file (not whole records, a loop, a link
+// the closing record (a longer sheet is refused with its rows told, as the
+// editor refuses it); a damaged level file (not whole records, a loop, a link
 // past its end, a breakdown into a file that is not there) is reported once
 // with the level-file message and the rows read before the fault are shown.
 // Every read starts from an empty sheet and the level's default closing
@@ -15,6 +16,7 @@
 namespace kv {
 
 struct ProgramState;
+struct SheetChain;
 class GridModel;
 
 inline constexpr const char* kRefTitle = "参考";
@@ -32,6 +34,14 @@ std::string RefUntitledBase(const ProgramState& st);
 // Cancel); Cancel falls back to the untitled base in WORK2 (caption and tree
 // follow). False when a fault was reported (what was read before it stays).
 bool RefLevelRead(ProgramState& st, GridModel& grid, int level);
+
+// The sheet of `level` read by the checked reader as RefLevelRead reads it,
+// nothing shown: false after the level file's message. A command that must
+// not change what is shown when the sheet cannot be read reads it so first,
+// then shows it with RefLevelShowRows.
+bool RefLevelRows(ProgramState& st, int level, SheetChain& rows);
+// RefLevelRead over the rows RefLevelRows read (taken out of `rows`).
+void RefLevelShowRows(ProgramState& st, GridModel& grid, int level, SheetChain& rows);
 
 // Paints rows first .. last of `RefSheetRows` at `RefCurrentLevel`.
 void RefRowDisplay(ProgramState& st, GridModel& grid, int first, int last);

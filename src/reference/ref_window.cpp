@@ -28,6 +28,7 @@
 #include "state/program_state.h"
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
+#include "storage/level_chain.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
 #include "storage/sheet_objects.h"
@@ -479,12 +480,15 @@ void RefSheetWindow::help_Click() { HelpOpen(st_, kRefWindow); }
 // Levels
 // ---------------------------------------------------------------------------
 
-void RefSheetWindow::ShowLevel(int level) {
+void RefSheetWindow::ShowLevel(int level, SheetChain* rows) {
   RefSheet_pos(level);
   RefDMButtonsLayout(level);
   st_.ui.ProcessEvents();
   st_.RefDivideHold = true;
-  RefLevelRead(st_, grid_, level);
+  if (rows != nullptr)
+    RefLevelShowRows(st_, grid_, level, *rows);
+  else
+    RefLevelRead(st_, grid_, level);
   RefSheetRedisplay(st_, grid_, 1, st_.RefUsedRows);
   LoadSheetObjects(st_, st_.RefWorkFileBase, st_.RefSheetObjNo, grid_);
   st_.RefDivideHold = false;
@@ -497,7 +501,15 @@ void RefSheetWindow::RefLevelShow() {
   if (level >= st_.LevelCount || level >= kMaxLevels || row < 1 || row > st_.RefUsedRows) return;
   const std::string rec = st_.RefSheetRows[static_cast<size_t>(row)];
   if (BaseStrToNum(LinkField(rec, kChildPos), IsHexBase(st_.H_Link)) <= 0) return;
+  // The breakdown is read before anything changes: one that cannot be read
+  // (the user has been told) leaves the sheet shown as it is.
+  const std::string oldParent = st_.RefParentRows[static_cast<size_t>(level)];
   st_.RefParentRows[static_cast<size_t>(level)] = rec;
+  SheetChain rows;
+  if (!RefLevelRows(st_, level + 1, rows)) {
+    st_.RefParentRows[static_cast<size_t>(level)] = oldParent;
+    return;
+  }
   int col = 0, top = 0;
   GetTopCell32(grid_, 0, col, top);
   st_.RefPathTopCol[static_cast<size_t>(level)] = col;
@@ -506,15 +518,15 @@ void RefSheetWindow::RefLevelShow() {
   st_.RefPathSelStart[static_cast<size_t>(level)] = st_.RefSelStart;
   st_.RefCurrentLevel = level + 1;
   if (port_.SetLevelCaption) port_.SetLevelCaption(level, LevelPathLabel(st_, rec, level));
-  ShowLevel(level + 1);
+  ShowLevel(level + 1, &rows);
   grid_.SetCurrentCol(st_.CaptionColmun1);
   grid_.SetCurrentRow(1);
 }
 
-void RefSheetWindow::RefLevelGoto(int level) {
+void RefSheetWindow::RefLevelGoto(int level, SheetChain* rows) {
   if (st_.EquipRecalcRunning) return;
   HideLevelBar();
-  ShowLevel(level);
+  ShowLevel(level, rows);
   const size_t l = static_cast<size_t>(level);
   if (st_.RefPathTopRow[l] > 1) SetTopCell32(grid_, 0, st_.RefPathTopCol[l], st_.RefPathTopRow[l]);
   SetSheetLocate32(grid_, st_.CaptionColmun1, std::max(st_.RefPathSelEnd[l], 1));
@@ -526,8 +538,12 @@ void RefSheetWindow::DMLabel_Click(int index) {
   // Only the levels above the shown one are on the bar; the level stays
   // while the equipment totals are recalculated.
   if (st_.EquipRecalcRunning || index < 1 || index >= st_.RefCurrentLevel) return;
+  // The sheet is read before anything changes: one that cannot be read (the
+  // user has been told) leaves the sheet shown as it is.
+  SheetChain rows;
+  if (!RefLevelRows(st_, index, rows)) return;
   st_.RefCurrentLevel = index;
-  RefLevelGoto(index);
+  RefLevelGoto(index, &rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -655,10 +671,18 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
   std::array<std::string, 9> parents;
   for (int p = 1; p < level; ++p)
     if (!LevelTreeRecord(st_, src, p, TreeKeyRecord(key, p, hex), parents[static_cast<size_t>(p)])) return;
+  // The sheet is read before anything changes: one that cannot be read (the
+  // user has been told) leaves the sheet shown as it is.
+  const auto oldParents = st_.RefParentRows;
+  for (int p = 1; p < level; ++p) st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
+  SheetChain rows;
+  if (!RefLevelRows(st_, level, rows)) {
+    st_.RefParentRows = oldParents;
+    return;
+  }
 
   st_.RefCurrentLevel = level;
   for (int p = 1; p < level; ++p) {
-    st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
     if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, parents[static_cast<size_t>(p)], p));
   }
   HideLevelBar();
@@ -666,7 +690,7 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
   RefSheet_pos(level);
   st_.ui.ProcessEvents();
   st_.RefDivideHold = true;
-  RefLevelRead(st_, grid_, level);
+  RefLevelShowRows(st_, grid_, level, rows);
   st_.ui.ProcessEvents();
   bool found = false;
   int row = 0;

@@ -26,6 +26,7 @@
 namespace kv {
 
 struct ProgramState;
+struct SheetChain;
 class GridModel;
 class TreeModel;
 struct TreeNodeData;
@@ -138,7 +139,8 @@ class RefSheetWindow {
 
   // ---- The sheet ----
   void RefLevelShow();
-  void RefLevelGoto(int level);
+  // `rows`: the sheet of `level` read before by RefLevelRows.
+  void RefLevelGoto(int level, SheetChain* rows = nullptr);
   // Shows the sheet of `level` below the parent rows `parents` (checked by
   // the caller), with the level bar's labels `labels` and row `row` at the
   // top (below 1: the sheet from its top). When the sheet cannot be read the
@@ -163,13 +165,17 @@ class RefSheetWindow {
   void FileOpenByDialog(Road road);
   void RecentOpen(int n);
   void OpenChosen(const std::string& path, Road road);
-  void ShowOpened(bool addRecent);
+  // Shows the reference just opened, its level 1 being `top` (read by
+  // RefLevelRows).
+  void ShowOpened(bool addRecent, SheetChain& top);
   bool Refused(const std::string& path);
   void RecentCaptions();
   void ZoomCaption();
   void DispChecks();
   // A level change: place, read, paint, objects.
-  void ShowLevel(int level);
+  // Shows the sheet of `level`: read here, or (`rows`) read before by
+  // RefLevelRows.
+  void ShowLevel(int level, SheetChain* rows = nullptr);
   void HideLevelBar();
   bool ColumnHidden(int col) const;
   void ToolBarLock(bool flag);

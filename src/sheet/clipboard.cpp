@@ -25,6 +25,7 @@
 #include "state/program_state.h"
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
+#include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
 
@@ -377,6 +378,9 @@ void ClipboardPaste(ProgramState& st, GridModel& grid) {
   std::string t = ToSjis(st.ui.ClipboardText());
   if (t.empty()) return;
   UndoSave(st, grid);
+  // Each row pasted into reads its breakdown for an equipment pair: a level
+  // file damaged under several of them is told once.
+  const LevelWarningsOnce once;
   Paste paste(st, grid);
   if (paste.Read(PasteText(std::move(t)))) paste.Write();
 }

@@ -15,6 +15,7 @@
 #include "state/calc_services.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
 #include "storage/sheet_objects.h"
@@ -95,6 +96,9 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
 }
 
 void ClearSelCells(ProgramState& st, GridModel& grid) {
+  // Each row cleared reads its breakdown for an equipment pair: a level file
+  // damaged under several of them is told once.
+  const LevelWarningsOnce once;
   const int oldUsed = st.UsedRows;
   UndoSave(st, grid);
   const int level = st.CurrentLevel;

@@ -142,10 +142,14 @@ std::string ConvertRecord(const ProgramState& st, int level, bool wide, std::str
   }
 
   const std::string_view nextField = std::string_view(rec).substr(kNextPos - 1, kStoredNumberWidth);
-  // A blank next link becomes the record's own number.
+  // A blank next link, or one naming the record itself, ends the chain: it
+  // becomes the end mark, so that no converted record names itself (a
+  // self-link is damage but on a closing record).
+  const std::optional<int> next = ReadStoredLink(nextField, false);
   const std::string nextText =
-      IsBlank(nextField) ? ownText
-                         : ConvertLink(nextField, hex, count, r, kBadNext, kNextPastEnd, faults);
+      IsBlank(nextField) || (next && *next == r)
+          ? std::string(kNoneField)
+          : ConvertLink(nextField, hex, count, r, kBadNext, kNextPastEnd, faults);
 
   const std::string_view childField =
       std::string_view(rec).substr(kChildPos - 1, kStoredNumberWidth);

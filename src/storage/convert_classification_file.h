@@ -43,9 +43,9 @@ bool IsDosClassificationFile(const ProgramState& st, std::string_view ext);
 //
 //   - in system kind 1 the print marks "I" and "U" change places;
 //   - own number, next and child link are rewritten in the number base of
-//     `H_Link` ("-99" stays "-99"); a blank next link becomes the record's own
-//     number (the record then names itself, which the chain readers take as
-//     the end of the chain);
+//     `H_Link` ("-99" stays "-99"); a blank next link, or one naming the
+//     record itself, becomes " -99", the end of the chain (no converted
+//     record names itself);
 //   - on a level with a wide text column, every row but a memo row ("ﾒ") is
 //     laid out again by the level's own columns: a "W" column takes
 //     (width - 2) / 2 source bytes (halves to even) and blanks up to its width,

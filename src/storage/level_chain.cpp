@@ -61,7 +61,7 @@ LevelFileProblem CountRecords(const RecordSource& src, int& count) {
   count = 0;
   std::int64_t length = src.Length();
   int recordLength = src.RecordLength();
-  if (recordLength <= 0 || length % recordLength != 0) return {LevelFault::BadLength, 0};
+  if (recordLength <= 0 || length % recordLength != 0) return CutFileProblem(length, recordLength);
   std::int64_t n = length / recordLength;
   count = n > INT_MAX ? INT_MAX : static_cast<int>(n);
   return {};
@@ -143,6 +143,23 @@ LevelFileProblem SheetChainNumbers(const RecordSource& src, int first, bool hex,
   LevelLinks links;
   if (LevelFileProblem p = LevelLinksRead(src, hex, links)) return p;
   return links.Walk(first, maxRecords, numbers);
+}
+
+LevelFileProblem LongSheetProblem(const RecordSource& src, bool topLevel, int first, bool hex) {
+  int records = 0;
+  int last = kNoRecord;
+  if (topLevel) {
+    if (LevelFileProblem p = CountRecords(src, records)) return p;
+    last = records;
+  } else {
+    std::vector<int> numbers;
+    if (LevelFileProblem p = SheetChainNumbers(src, first, hex, INT_MAX, numbers)) return p;
+    records = static_cast<int>(numbers.size());
+    if (records > 0) last = numbers.back();
+  }
+  std::string rec;
+  const bool closing = last >= 1 && src.Get(last, rec) && rec.size() >= 3 && rec[2] == 'G';
+  return {LevelFault::ChainTooLong, topLevel ? 1 : first, records - (closing ? 1 : 0)};
 }
 
 LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links, int first, int maxRecords,

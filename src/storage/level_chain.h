@@ -3,7 +3,8 @@
 // record checked on the way in: a level file holds whole records only, and a
 // chain is walked by the one checked walk of core/level_links.h (well-formed
 // numbers, a record naming itself by its position, links inside the file, no
-// loop, no record reached from two sheets; a self-link ends a chain).
+// loop, no record reached from two sheets; a self-link ends a chain on its
+// closing record only).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,6 +108,10 @@ LevelFileProblem ReadSheetChain(const RecordSource& src, bool topLevel, int firs
 // caller that needs no more of the sheet than where its records lie.
 LevelFileProblem SheetChainNumbers(const RecordSource& src, int first, bool hex, int maxRecords,
                                    std::vector<int>& numbers);
+// The verdict on a sheet found longer than a reader takes: ChainTooLong with
+// the sheet's rows (its records to the end of its chain, without a closing
+// record), or the damage met on the way to that end.
+LevelFileProblem LongSheetProblem(const RecordSource& src, bool topLevel, int first, bool hex);
 // The chain of a deeper level over links read before (`LevelLinksRead` of
 // the same file), for a walk that reads many sheets of one file.
 LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links, int first, int maxRecords,

@@ -6,6 +6,7 @@
 #include "platform/fs.h"
 #include "state/program_state.h"
 #include "state/warn_msg_box.h"
+#include "storage/level_read.h"
 
 namespace kv {
 
@@ -51,6 +52,18 @@ LevelWarningsOnce::~LevelWarningsOnce() {
 
 void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
                         const LevelFileProblem& problem) {
+  // A sheet longer than the setting lets a sheet hold (Imax lowered after it
+  // was written) is whole: what to raise, and to what, to read it.
+  if (problem.fault == LevelFault::ChainTooLong && problem.rows > SheetRowLimit(st) &&
+      problem.rows <= kMaxSheetRows) {
+    std::string text = "作業ファイル [ " + file.filename().string() + " ] のシート";
+    if (problem.record > 0) text += " (レコード " + std::to_string(problem.record) + " から)";
+    text += " は " + std::to_string(problem.rows) + " 行あります。\r設定ファイルの [Boot] Imax では一つのシートは " +
+            std::to_string(SheetRowLimit(st)) + " 行までです。\rこのシートを開くには Imax を " +
+            std::to_string(problem.rows) + " 以上にしてください。";
+    WarnOnce(st, text);
+    return;
+  }
   std::string text = "作業ファイル [ " + file.filename().string() + " ] が壊れています。\r" +
                      LevelFaultText(problem.fault);
   if (problem.record > 0) text += " (レコード " + std::to_string(problem.record) + ")";

@@ -76,9 +76,10 @@ bool SheetChainRead(ProgramState& st, int level, int& first, SheetChain& chain) 
       chain.records.swap(tSpareRecords);  // every road of the reading sets the records
       // One record more than a sheet holds is read to see whether the sheet
       // is longer: cut, its rows past the end would be lost at the next
-      // record, so such a sheet is refused.
+      // record, so such a sheet is refused, its rows counted for the message.
       LevelFileProblem p = ReadSheetChain(source, level == 1, first, hex, imax + 2, chain);
-      if (!p && static_cast<int>(chain.records.size()) > imax + 1) p = {LevelFault::ChainTooLong, first};
+      if (!p && static_cast<int>(chain.records.size()) > imax + 1)
+        p = LongSheetProblem(source, level == 1, first, hex);
       if (p) {
         LevelFileFaultShow(st, path, p);
         return false;

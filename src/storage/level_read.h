@@ -24,8 +24,9 @@ bool LevelRead(ProgramState& st, int level);
 // `ParentRows`(level - 1). A level file that does not exist holds no sheet.
 // A damaged level file (length not a whole number of records, a bad stored
 // number, a record that does not name itself, a link past the end, a loop, a
-// sheet of more records than `Imax` rows and the closing record) is reported
-// and gives false, leaving the sheet in memory as it was.
+// row naming itself as its next) is reported and gives false, leaving the
+// sheet in memory as it was; so is a sheet of more records than `Imax` rows
+// and the closing record, told with its rows and the setting to raise.
 bool LevelRowsRead(ProgramState& st, int level);
 
 // The sheet of `level` read as LevelRowsRead reads it, and nothing kept:

@@ -106,7 +106,7 @@ int LevelRecordCount(ProgramState& st, const stdfs::path& path) {
     throw WriteRefused{};
   }
   if (length % static_cast<std::uintmax_t>(st.DataLen) != 0) {
-    LevelFileFaultShow(st, path, {LevelFault::BadLength, 0});
+    LevelFileFaultShow(st, path, CutFileProblem(static_cast<std::int64_t>(length), st.DataLen));
     throw WriteRefused{};
   }
   return static_cast<int>(std::min<std::uintmax_t>(length / static_cast<std::uintmax_t>(st.DataLen), 0x7FFFFFFF));

@@ -366,7 +366,8 @@ class SearchWalk {
     // One pass in file order takes in each record's links and tests it
     // against the conditions: the walk along the chains then touches the
     // records of its hits only, not every record at its scattered place.
-    if (image.bytes.size() % len_ != 0) Damaged(image.path, {LevelFault::BadLength, 0});
+    if (image.bytes.size() % len_ != 0)
+      Damaged(image.path, CutFileProblem(static_cast<std::int64_t>(image.bytes.size()), static_cast<int>(len_)));
     const size_t count = image.bytes.size() / len_;
     if (count > static_cast<size_t>(INT_MAX)) Damaged(image.path, {LevelFault::BadLength, 0});
     image.links.Reset(static_cast<int>(count), hex_);

@@ -308,14 +308,15 @@ TEST_F(EquipmentCalcTest, APairFedByABreakdownTakesItsClosingRecord) {
     f.PutRecordText(1, record(' ', 1, 2, "1234"));
     f.PutRecordText(2, record('G', 2, kNoRecord, "1234"));
     f.PutRecordText(3, record(' ', 3, kNoRecord, "77"));  // a sheet without closing record
-    f.PutRecordText(4, record(' ', 4, 4, "77"));          // a self-link
+    f.PutRecordText(4, record(' ', 4, 4, "77"));          // a row naming itself as its next
   }
-  // A link past the end of the file is damage: told, and nothing changes.
+  // A link past the end of the file, and a row naming itself as its next,
+  // are damage: told, and nothing changes.
   const struct {
     int child;
     const char* value;
     const char* message;
-  } cases[] = {{1, "2000.0", nullptr}, {3, "", nullptr}, {4, "", nullptr},
+  } cases[] = {{1, "2000.0", nullptr}, {3, "", nullptr}, {4, "5", "作業ファイル [ EST.Y2 ] が壊れています。"},
                {9, "5", "作業ファイル [ EST.Y2 ] が壊れています。"}};
   for (const auto& c : cases) {
     std::string parent = Row(1, ' ', {{kUnit, "S"}, {kValue, "5"}});

@@ -41,6 +41,15 @@ std::string LevelFile(int records, bool hex, int relink = 0) {
   return bytes;
 }
 
+// `bytes` with record n naming itself as its next, its kind byte `kind`
+// ("G": a closing record, whose chain that ends).
+std::string NamingItself(std::string bytes, int n, char kind, bool hex) {
+  const size_t at = static_cast<size_t>(n - 1) * kLen;
+  bytes[at + 2] = kind;
+  bytes.replace(at + 7, 4, StoredNumberField(n, hex));
+  return bytes;
+}
+
 // The kept file holds the bytes and the links a fresh read of them gives.
 void ExpectAsFreshlyRead(const KeptLevelFile& kept, const std::string& bytes, bool hex) {
   ASSERT_EQ(kept.bytes, bytes);
@@ -72,6 +81,12 @@ TEST(KeptLevelFiles, ReadAgainAsFreshlyRead) {
       {"grown", LevelFile(kRecords, false), LevelFile(kRecords + 7, false), false, false},
       {"shrunk", LevelFile(kRecords, false), LevelFile(kRecords - 2100, false, 33), false, false},
       {"another base", LevelFile(kRecords, false), LevelFile(kRecords, true), false, true},
+      // The links alike, the kind of a record naming itself changed: its
+      // chain's end becomes a loop, and back.
+      {"a closing record naming itself made a row", NamingItself(LevelFile(kRecords, false), 4320, 'G', false),
+       NamingItself(LevelFile(kRecords, false), 4320, 'x', false), false, false},
+      {"a row naming itself made a closing record", NamingItself(LevelFile(kRecords, true), 30, 'x', true),
+       NamingItself(LevelFile(kRecords, true), 30, 'G', true), true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +111,7 @@ TEST(KeptLevelFiles, AFileOfNoWholeRecordsOrNoneAtAll) {
   ASSERT_TRUE(ReadLevelFileInto(dir.Write("LV2", LevelFile(30, false)), kept, kLen, false, ec, p));
   ASSERT_TRUE(ReadLevelFileInto(dir.Write("LV2", LevelFile(30, false) + "x"), kept, kLen, false, ec, p));
   EXPECT_EQ(p.fault, LevelFault::BadLength);
+  EXPECT_EQ(p.record, 31);  // the record cut short
   EXPECT_FALSE(ReadLevelFileInto(dir / "LV3", kept, kLen, false, ec, p));
   EXPECT_TRUE(ec);
 }

@@ -279,9 +279,9 @@ TEST_F(RecalcAllLevelsTest, ANextLinkOfZeroEndsTheChain) {
   EXPECT_EQ(BaseStrToNum(LinkField(Record(3, l3), kNextPos), false), Records(3));
 }
 
-// A record whose next link names itself ends its chain, as the level reader
-// reads it: a sheet that opens is recalculated.
-TEST_F(RecalcAllLevelsTest, ASelfLinkEndsTheChain) {
+// A closing record whose next link names itself ends its chain, as the level
+// reader reads it: a sheet that opens is recalculated.
+TEST_F(RecalcAllLevelsTest, AClosingRecordsSelfLinkEndsTheChain) {
   const int l3 = Level3Row1();
   const int closing = BaseStrToNum(LinkField(ClosingOf(3, l3), kOwnPos), false);
   std::string rec = WithCell(Record(3, closing), 3, kAmount, "70");

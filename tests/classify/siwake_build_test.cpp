@@ -399,7 +399,7 @@ TEST_F(SiwakeMakeTest, ALevelOneThatCannotBeReadLeavesTheUserWhereTheyWere) {
   const std::vector<Case> cases = {
       {"cut short", [&] { stdfs::resize_file(dir / "SRC.Y1", stdfs::file_size(dir / "SRC.Y1") - 100); },
        "[ SRC.Y1 ] が壊れています。"},
-      {"longer than a sheet", [&] { st.Imax = 2; }, "シートのレコードが一つのシートに入る数を超えています"},
+      {"longer than a sheet", [&] { st.Imax = 2; }, "[ SRC.Y1 ] のシート (レコード 1 から) は 3 行あります。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@ namespace {
 constexpr int kLen = 64;
 
 // A level file of records given as (next, child); own numbers by position.
-std::string File(const std::vector<std::pair<int, int>>& links, bool hex = false) {
+// The records listed in `closing` are closing records ("G" in byte 3).
+std::string File(const std::vector<std::pair<int, int>>& links, bool hex = false,
+                 const std::vector<int>& closing = {}) {
   std::string bytes;
   for (size_t i = 0; i < links.size(); ++i) {
     std::string rec(kLen, ' ');
+    if (std::find(closing.begin(), closing.end(), static_cast<int>(i) + 1) != closing.end()) rec[2] = 'G';
     rec.replace(3, 4, StoredNumberField(static_cast<int>(i) + 1, hex));
     rec.replace(7, 4, StoredNumberField(links[i].first, hex));
     rec.replace(11, 4, StoredNumberField(links[i].second, hex));
@@ -38,9 +42,11 @@ TEST(LevelLinks, WalksAndTheirDamage) {
     std::vector<int> chain;  // as walked (up to the damage)
     LevelFault fault;
     int record;
+    std::vector<int> closing = {};
   } cases[] = {
       {"a plain chain", {{3, N}, {N, N}, {2, 5}}, 1, {1, 3, 2}, LevelFault::None, 0},
-      {"a self-link ends the chain", {{2, N}, {2, N}, {N, N}}, 1, {1, 2}, LevelFault::None, 0},
+      {"a closing record's self-link ends the chain", {{2, N}, {2, N}, {N, N}}, 1, {1, 2}, LevelFault::None, 0, {2}},
+      {"a self-link on another record is a loop", {{2, N}, {2, N}, {N, N}}, 1, {1}, LevelFault::LinkLoop, 2, {3}},
       {"a next link of 0 ends it", {{0, N}, {N, N}}, 1, {1}, LevelFault::None, 0},
       {"no first record: no chain", {{N, N}}, N, {}, LevelFault::None, 0},
       {"a loop back to the first", {{2, N}, {3, N}, {1, N}}, 1, {1, 2, 3}, LevelFault::LinkLoop, 1},
@@ -53,7 +59,7 @@ TEST(LevelLinks, WalksAndTheirDamage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LevelLinks links;
-    ASSERT_FALSE(links.Read(File(c.file), kLen, false));
+    ASSERT_FALSE(links.Read(File(c.file, false, c.closing), kLen, false));
     std::vector<int> chain;
     const LevelFileProblem p = links.Walk(c.first, 100, chain);
     EXPECT_EQ(p.fault, c.fault);
@@ -115,7 +121,8 @@ TEST(LevelLinks, ChainsWalkedSideBySideAsAlone) {
   EXPECT_EQ(links.Walk(4, 100, chain).fault, LevelFault::LinkLoop);
   EXPECT_EQ(links.Walk(7, 100, chain).fault, LevelFault::SharedRecord);
   EXPECT_EQ(links.Walk(8, 100, chain).fault, LevelFault::LinkPastEnd);
-  EXPECT_EQ(links.Walk(9, 3, chain, true).fault, LevelFault::ChainTooLong);
+  // Past the limit the walk goes on to the chain's end (15 runs into 9).
+  EXPECT_EQ(links.Walk(9, 3, chain, true).fault, LevelFault::SharedRecord);
   EXPECT_EQ(links.Walk(17, 100, chain).fault, LevelFault::OwnNumberMismatch);
   EXPECT_FALSE(links.Walk(18, 100, chain));
 }
@@ -139,11 +146,25 @@ TEST(LevelLinks, RecordsAndFilesThatCannotBeWalked) {
   EXPECT_EQ(p.fault, LevelFault::BadNumber);
   EXPECT_EQ(p.record, 1);
 
-  // Longer than a sheet: cut short, or damage when asked.
+  // Longer than a sheet: cut short, or damage when asked, with the sheet's
+  // rows counted to its end (its closing record left out); damage further on
+  // is told instead.
   ASSERT_FALSE(links.Read(file, kLen, false));
   EXPECT_FALSE(links.Walk(1, 1, chain));
   EXPECT_EQ(chain, (std::vector<int>{1}));
   EXPECT_EQ(links.Walk(1, 1, chain, true).fault, LevelFault::ChainTooLong);
+  EXPECT_EQ(links.Walk(1, 1, chain, true).rows, 2);
+  EXPECT_EQ(links.Walk(1, 0, chain, true).rows, 2);  // no record taken: counted from the first
+  ASSERT_FALSE(links.Read(File({{2, N}, {3, N}, {4, N}, {N, N}}, false, {4}), kLen, false));
+  const LevelFileProblem closed = links.Walk(1, 2, chain, true);
+  EXPECT_EQ(closed.fault, LevelFault::ChainTooLong);
+  EXPECT_EQ(closed.record, 1);
+  EXPECT_EQ(closed.rows, 3);
+  EXPECT_EQ(chain, (std::vector<int>{1, 2}));
+  ASSERT_FALSE(links.Read(File({{2, N}, {3, N}, {4, N}, {2, N}}), kLen, false));
+  const LevelFileProblem looped = links.Walk(1, 2, chain, true);
+  EXPECT_EQ(looped.fault, LevelFault::LinkLoop);
+  EXPECT_EQ(looped.record, 2);
 }
 
 // A stored number is read strictly: "none" in its forms, a record number, or
@@ -231,13 +252,19 @@ TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
                              : v != n            ? LevelFault::OwnNumberMismatch
                                                  : LevelFault::None;
       ASSERT_EQ(links.Check(n).fault, own) << trace << " own";
-      // Its next link, then its breakdown link.
+      // Its next link (naming the record itself: a loop but on a closing
+      // record, whose chain it ends), then its breakdown link.
       const LevelFault linked = v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None;
       put(0, StoredNumberField(kAt, hex));
       put(1, f);
       links.Add(kAt, rec);
-      ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " next";
+      ASSERT_EQ(links.Check(kAt).fault, v == kAt ? LevelFault::LinkLoop : linked) << trace << " next";
+      if (v != kBadStoredLink && v != kAt) { ASSERT_EQ(links.Next(kAt), v >= 1 ? v : N) << trace << " next"; }
+      rec[2] = 'G';
+      links.Add(kAt, rec);
+      ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " next of a closing record";
       if (v != kBadStoredLink) { ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next"; }
+      rec[2] = ' ';
       put(1, StoredNumberField(kNoRecord, hex));
       put(2, f);
       links.Add(kAt, rec);

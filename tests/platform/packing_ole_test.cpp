@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedLevels{"LengthNotARecordMultiple", Rec('@', 1, kNone, kNone, "8", false, 256) + "tail"}),
     [](const ::testing::TestParamInfo<DamagedLevels>& i) { return std::string(i.param.what); });
 
-// A record naming itself as its next ends its chain, as converted files end
-// them: the sheet's object file is renumbered like any other.
-TEST_F(ObjectFilePack, ASelfLinkEndsItsChain) {
+// A closing record naming itself as its next ends its chain: the sheet's
+// object file is renumbered like any other.
+TEST_F(ObjectFilePack, AClosingRecordsSelfLinkEndsItsChain) {
   const size_t L = 256;
   WriteFile(work_ / "A.Y1", Rec(' ', 1, 2, 1, "", false, L) + Rec('G', 2, kNone, kNone, "", false, L));
   const std::string y2 = Rec('G', 1, 1, kNone, "8", false, L);

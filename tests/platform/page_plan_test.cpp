@@ -1,7 +1,8 @@
 // The page plan of an estimate and the page numbers written from it: a small
 // three-level estimate planned and numbered under several rules (rows per
 // page, number base, the special print form, pages past 999 and 4095), and
-// damaged chains, which end their own sheet's walk and nothing else.
+// damaged chains, which end their own sheet's walk in the plan and leave
+// every page number as it was.
 #include "platform/page_plan.h"
 
 #include <gtest/gtest.h>
@@ -297,26 +298,21 @@ struct DamageCase {
   void (*damage)(Estimate&);
   std::string plan;  // Describe() of what is planned
   int damagedLevel, damagedFirst;
-  std::string a, c, d;  // fields of the first rows of A, C, D afterwards
 };
 
-// A damaged chain ends that sheet's walk: the sheet and its breakdowns are
-// left unnumbered and take no page, every other sheet is numbered, no byte
-// outside the first row of a numbered sheet changes, and the walk ends.
-TEST_F(PagePlanTest, DamagedChainLeavesOnlyItsSheetUnnumbered) {
+// A damaged chain ends that sheet's walk: the sheet and its breakdowns take
+// no page in the plan, and the walk ends. The numbering writes nothing: the
+// pages of the sheets after a damaged one would be counted without it.
+TEST_F(PagePlanTest, DamagedChainIsLeftOutOfThePlanAndNothingIsNumbered) {
   const DamageCase cases[] = {
-      {"a loop in sheet C", [](Estimate& e) { e.l2[5].next = 7; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7, "  4P", "ZZZZ",
-       "  5P"},
-      {"a next link past the end", [](Estimate& e) { e.l2[6].next = 50; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7, "  4P",
-       "ZZZZ", "  5P"},
-      {"a breakdown link past the end", [](Estimate& e) { e.l1[2].child = 99; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 99,
-       "  4P", "ZZZZ", "  5P"},
-      {"a loop in sheet A cuts off D", [](Estimate& e) { e.l2[1].next = 1; }, "1/1:1+3 2/7:4+1 3/7:5+0", 2, 1,
-       "ZZZZ", "  4P", "ZZZZ"},
+      {"a loop in sheet C", [](Estimate& e) { e.l2[5].next = 7; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7},
+      {"a next link past the end", [](Estimate& e) { e.l2[6].next = 50; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7},
+      {"a breakdown link past the end", [](Estimate& e) { e.l1[2].child = 99; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 99},
+      {"a loop in sheet A cuts off D", [](Estimate& e) { e.l2[1].next = 1; }, "1/1:1+3 2/7:4+1 3/7:5+0", 2, 1},
       {"a breakdown link into the middle of sheet A", [](Estimate& e) { e.l1[4].child = 2; },
-       "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0", 2, 2, "  4P", "  7P", "  5P"},
-      {"sheet C running into sheet B", [](Estimate& e) { e.l2[5].next = 5; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7,
-       "  4P", "ZZZZ", "  5P"},
+       "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0", 2, 2},
+      {"sheet C running into sheet B", [](Estimate& e) { e.l2[5].next = 5; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7},
+      {"a row of sheet A naming itself", [](Estimate& e) { e.l2[1].next = 2; }, "1/1:1+3 2/7:4+1 3/7:5+0", 2, 1},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,8 +327,8 @@ TEST_F(PagePlanTest, DamagedChainLeavesOnlyItsSheetUnnumbered) {
     EXPECT_EQ(plan.damaged[0].level, c.damagedLevel);
     EXPECT_EQ(plan.damaged[0].firstRecord, c.damagedFirst);
 
-    PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts);
-    EXPECT_EQ(All(), With(before, {{{1, 1}, "  1P"}, {{2, 1}, c.a}, {{2, 7}, c.c}, {{3, 1}, c.d}}));
+    EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 0);
+    EXPECT_EQ(All(), before);
   }
 }
 
@@ -408,8 +404,8 @@ TEST_F(PagePlanTest, FirstRowsOnlyKeepPagesAndLines) {
   }
 }
 
-// A record whose next link names itself ends its chain (as the sheet reader
-// takes it), and a next link below 1 ends it too: no damage.
+// A closing record whose next link names itself ends its chain (as the sheet
+// reader takes it), and a next link below 1 ends it too: no damage.
 TEST_F(PagePlanTest, ChainEndsThatAreNoDamage) {
   Estimate e = Sample();
   e.l2[7].next = 8;  // C's closing record names itself
@@ -453,8 +449,8 @@ TEST_F(PagePlanTest, StoredFormsOfANextLink) {
 }
 
 // A level file whose length is not a whole number of records is refused as
-// every reader refuses it: its sheets are damaged and left alone, the levels
-// above are numbered.
+// every reader refuses it: its sheets are damaged, named by the record cut
+// short, and nothing is numbered.
 TEST_F(PagePlanTest, ALevelFileCutShortIsDamaged) {
   Write(Sample(), false);
   const std::string level3 = Bytes(3) + " ";
@@ -463,15 +459,14 @@ TEST_F(PagePlanTest, ALevelFileCutShortIsDamaged) {
   EXPECT_EQ(Describe(plan), "1/1:1+3 2/1:4+1 2/7:5+1");
   ASSERT_EQ(plan.damaged.size(), 2u);  // D and F
   EXPECT_EQ(plan.damaged[0].fault, LevelFault::BadLength);
-  PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts);
-  EXPECT_EQ(Field(1, 1), "  1P");
-  EXPECT_EQ(Field(2, 1), "  4P");
-  EXPECT_EQ(Field(2, 7), "  5P");
-  EXPECT_EQ(Bytes(3), level3);
+  EXPECT_EQ(plan.damaged[0].record, static_cast<int>(level3.size()) / kLen + 1);
+  const std::vector<std::string> before = All();
+  EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 0);
+  EXPECT_EQ(All(), before);
 }
 
-// A missing level file holds no sheet: a link into it is damage, the levels
-// above are numbered; a missing top level gives an empty plan. Level files
+// A missing level file holds no sheet: a link into it is damage, and
+// nothing is numbered; a missing top level gives an empty plan. Level files
 // are found without regard to letter case.
 TEST_F(PagePlanTest, MissingAndDifferentlyCasedFiles) {
   Write(Sample(), false);
@@ -479,9 +474,11 @@ TEST_F(PagePlanTest, MissingAndDifferentlyCasedFiles) {
   PagePlan plan = PagePlanOfFiles(Base(), exts, {kLen, false, 2, false});
   EXPECT_EQ(Describe(plan), "1/1:1+3 2/1:4+1 2/7:5+1");
   EXPECT_EQ(plan.damaged.size(), 2u);  // D and F
+  EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 0);
 
+  Write(Sample(), false);
   std::filesystem::rename(Level(1), app.path() / "EST.y1");
-  EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 3);
+  EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 4);
   EXPECT_EQ(ReadAll(app.path() / "EST.y1").substr(15, 4), "  1P");
 
   std::filesystem::remove(app.path() / "EST.y1");

@@ -108,15 +108,19 @@ TEST_F(RefSheet, DamageIsReportedOnceAndTheRowsBeforeItAreShown) {
   EXPECT_EQ(grid.CellText(1, 1), "");
 }
 
-TEST_F(RefSheet, AtMostImaxRowsAreRead) {
+// A sheet longer than Imax rows is told, with its rows, as the editor tells
+// it; what was read is shown (the window's commands read a sheet before they
+// show it, and keep the sheet shown when it cannot be read).
+TEST_F(RefSheet, ASheetLongerThanImaxRowsIsTold) {
   st.Imax = 5;
   std::vector<Rec> recs = Filler(8, "r");
   recs.push_back({'G'});
   WriteRefLevel(1, recs, "R");
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ R.Y1 ] のシート (レコード 1 から) は 8 行あります。");
   Read(1);
+  ui.ExpectAllAnswered();
   EXPECT_EQ(st.RefUsedRows, 5);
   EXPECT_EQ(grid.RowCount(), 6);
-  EXPECT_TRUE(ui.Prompts().empty());
 }
 
 TEST_F(RefSheet, AMissingLevelOneFileIsAskedAboutAndCancelFallsBackInsideWork2) {

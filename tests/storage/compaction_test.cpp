@@ -193,9 +193,9 @@ TEST_F(CompactionFixture, DamagedChainsAreRefusedAndChangeNothing) {
   }
 }
 
-// A record whose next link names itself ends its chain (converted DOS files
-// end their breakdowns so): the compacted chain ends with " -99".
-TEST_F(CompactionFixture, ASelfLinkEndsItsChain) {
+// A closing record whose next link names itself ends its chain: the
+// compacted chain ends with " -99".
+TEST_F(CompactionFixture, AClosingRecordsSelfLinkEndsItsChain) {
   WriteLevel(1, {{' ', 0, 2, 2, "A"}, {'G'}});
   WriteLevel(2, {{'G'}, {' ', 0, 3, kNoRecord, "a1", '@'}, {'G', 0, 3, kNoRecord, "aG"}});
   ASSERT_TRUE(EstFilePack(st, st.WorkFileBase));

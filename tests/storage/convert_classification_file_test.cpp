@@ -72,14 +72,14 @@ TEST(LinkNoTextTest, WritesDecimalTextInTheLevelFileBase) {
     EXPECT_EQ(LinkNoText(c.in, c.hex), c.out) << "'" << c.in << "' hex " << c.hex;
 }
 
-TEST_F(ConvertTest, LinksInEitherBaseAndBlankNextBecomesOwnNumber) {
+TEST_F(ConvertTest, LinksInEitherBaseAndBlankNextBecomesTheEndMark) {
   struct Case {
     std::string hLink;
     std::vector<std::string> level1;  // own+next+child of records 1, 2
     std::string own10, own255;        // own numbers of level-2 records 10 and 255
   } cases[] = {
-      {"16", {"   1   1   A", "   2 -99  FF"}, "   A", "  FF"},
-      {"10", {"   1   1  10", "   2 -99 255"}, "  10", " 255"},
+      {"16", {"   1 -99   A", "   2 -99  FF"}, "   A", "  FF"},
+      {"10", {"   1 -99  10", "   2 -99 255"}, "  10", " 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("H_Link " + c.hLink);
@@ -102,21 +102,21 @@ TEST_F(ConvertTest, LinksInEitherBaseAndBlankNextBecomesOwnNumber) {
   }
 }
 
-// The blank next link becomes a self-link, as converted files have always
-// had it: the chain readers take it as the end of the chain. A loop through
+// A blank next link, and one naming its own record, become the end mark:
+// no converted record names itself, and the chain ends there. A loop through
 // two records is still damage.
-TEST_F(ConvertTest, ASelfLinkEndsTheChainALongerLoopIsRefused) {
+TEST_F(ConvertTest, ABlankOrSelfNextLinkBecomesTheEndMarkALoopIsRefused) {
   struct Case {
     const char* name;
     std::vector<std::string> level2;
-    std::string links;  // own, next and child of the first converted record
+    std::string links;  // own, next and child of the last record read
     LevelFault fault;
     size_t read;
   } cases[] = {
-      {"blank next", {Dos("   1", "    ", "    ")}, "   1   1   0", LevelFault::None, 1},
-      {"next names itself", {Dos("   1", "   2", "    "), Dos("   2", "   2", "    ")}, "   1   2   0",
+      {"blank next", {Dos("   1", "    ", "    ")}, "   1 -99   0", LevelFault::None, 1},
+      {"next names itself", {Dos("   1", "   2", "    "), Dos("   2", "   2", "    ")}, "   2 -99   0",
        LevelFault::None, 2},
-      {"loop of two", {Dos("   1", "   2", "    "), Dos("   2", "   1", "    ")}, "   1   2   0",
+      {"loop of two", {Dos("   1", "   2", "    "), Dos("   2", "   1", "    ")}, "   2   1   0",
        LevelFault::LinkLoop, 2},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(ConvertTest, ASelfLinkEndsTheChainALongerLoopIsRefused) {
     WriteWork("EST.Y2", c.level2);
     ASSERT_TRUE(ConvertClassificationFile(st, Base(), ".Y1"));
     const std::string bytes = test::ReadAll(LevelPath(2));
-    EXPECT_EQ(bytes.substr(3, 12), c.links);
+    EXPECT_EQ(bytes.substr((c.level2.size() - 1) * static_cast<size_t>(st.DataLen) + 3, 12), c.links);
 
     MemoryRecords source(bytes, st.DataLen);
     SheetChain chain;

@@ -1,6 +1,6 @@
 // File > Open of DOS-edition estimates as DOS programs left them: a level
 // file ending in the end-of-file mark or a few stray bytes, a breakdown
-// whose last record links to itself. Each is converted, opened and saved as
+// whose last record has a blank next link or links to itself. Each is converted, opened and saved as
 // a packed estimate, with what could not be converted reported.
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DosCase{"EndOfFileMark", kTwoRows + "\x1A", "", "", {}},
         DosCase{"StrayBytes", kTwoRows + "xyz", "", "[ OLD.Y1 ] の長さが256バイトの倍数ではありません。最後の 3 バイトは変換していません。", {}},
-        // The blank next link of the last record becomes a link to itself.
+        // The blank next link of the last record, or one naming the record
+        // itself, becomes the end mark.
         DosCase{"BreakdownEndingInABlankLink", kTwoRowsWithBreakdown,
                 Dos("   1", "   2", " -99", "内一") + Dos("   2", "    ", " -99", "内二"), "", {"内一", "内二"}},
         DosCase{"BreakdownEndingInALinkToItself", kTwoRowsWithBreakdown,

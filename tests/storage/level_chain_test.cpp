@@ -41,6 +41,12 @@ std::string LevelBytes(const std::vector<std::pair<int, int>>& links) {
   return bytes;
 }
 
+// `bytes` with record n made a closing record ("G" in byte 3).
+std::string Closing(std::string bytes, int n) {
+  bytes[static_cast<size_t>(n - 1) * kLen + 2] = 'G';
+  return bytes;
+}
+
 class LevelChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +89,8 @@ TEST_F(LevelChainTest, SheetsOfACachedFileAreReadAsTheBytesSay) {
   } cases[] = {
       {"a plain chain", LevelBytes({{3, N}, {N, N}, {2, 5}, {N, N}, {N, N}}), 1},
       {"a second sheet", LevelBytes({{3, N}, {N, N}, {2, 5}, {5, N}, {N, N}}), 4},
-      {"a self-link ends the chain", LevelBytes({{2, N}, {2, N}, {N, N}}), 1},
+      {"a closing record's self-link ends the chain", Closing(LevelBytes({{2, N}, {2, N}, {N, N}}), 2), 1},
+      {"a self-link on another record", LevelBytes({{2, N}, {2, N}, {N, N}}), 1},
       {"a loop", LevelBytes({{2, N}, {3, N}, {2, N}}), 1},
       {"a next link past the end", LevelBytes({{2, N}, {9, N}}), 1},
       {"a first record past the end", LevelBytes({{N, N}}), 4},

@@ -131,7 +131,8 @@ TEST_F(LevelReadFixture, OldFormatTopLevelGetsTheDefaultClosingRecord) {
 // A sheet of Imax rows and its closing record is read whole; one record more
 // is refused rather than cut (a record after a cut would lose the rest), at
 // the top level and below, with the sheet in memory and the files as they
-// were.
+// were. The message says what is true: the sheet is whole, longer than the
+// setting lets a sheet be, and what to raise it to.
 TEST_F(LevelReadFixture, ChainLongerThanTheSheetIsRefusedNotCut) {
   st.Imax = 3;
   const std::vector<Rec> full = {{' ', 0, 2, kNoRecord, "r1"},
@@ -156,9 +157,13 @@ TEST_F(LevelReadFixture, ChainLongerThanTheSheetIsRefusedNotCut) {
 
     WriteLevel(level, longer);
     const std::string before = ReadAll(LevelPath(level));
-    ui.AnswerMsgBox(vbOK, "シートのレコードが一つのシートに入る数を超えています");
+    ui.AnswerMsgBox(vbOK);
     EXPECT_FALSE(LevelRowsRead(st, level));
     ui.ExpectAllAnswered();
+    EXPECT_EQ(ui.MessageTexts().back(),
+              "作業ファイル [ EST.Y" + std::to_string(level) + " ] のシート (レコード 1 から) は 4 行あります。\r"
+              "設定ファイルの [Boot] Imax では一つのシートは 3 行までです。\r"
+              "このシートを開くには Imax を 4 以上にしてください。");
     EXPECT_EQ(st.UsedRows, 3);
     EXPECT_EQ(Text(st.SheetRows[3]), Pad("r3"));
     EXPECT_EQ(ReadAll(LevelPath(level)), before);
@@ -198,10 +203,10 @@ TEST_F(LevelReadFixture, LevelReadSetsTheCaptionAndTheStatusPanel) {
   EXPECT_NE(editor.calls[0].find("< 無題 > "), std::string::npos);
 }
 
-// A record whose next link names itself ends its sheet, as converted DOS
-// files end their breakdowns; the pool of record numbers ends there too, so
-// a longer sheet written back appends its new records.
-TEST_F(LevelReadFixture, ASelfLinkEndsTheSheet) {
+// A closing record whose next link names itself ends its sheet; the pool of
+// record numbers ends there too, so a longer sheet written back appends its
+// new records. (A self-link on any other record is damage, below.)
+TEST_F(LevelReadFixture, AClosingRecordsSelfLinkEndsTheSheet) {
   WriteLevel(1, {{' ', 0, 2, 1, "P"}, {'G'}});
   WriteLevel(2, {{' ', 0, 2, kNoRecord, "a", '@'}, {'G', 0, 2, kNoRecord, "sum"}});
   SetParent(2, 1);
@@ -231,6 +236,7 @@ TEST_F(LevelReadFixture, DamagedLevelFilesAreRefused) {
       {"fraction", {{' ', 0, 2}, {'G'}}, 1, "", "   1 1.5 -99"},
       {"own number not its position", {{' ', 0, 2}, {'G'}}, 1, "", "   3   2 -99"},
       {"loop", {{' ', 0, 2}, {' ', 0, 1}, {'G'}}, 1, "", ""},
+      {"a row naming itself as its next", {{' ', 0, 2}, {' ', 0, 2}, {'G'}}, 1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
