@@ -6,11 +6,11 @@
 
 #include "core/ini_file.h"
 #include "core/run_and_wait.h"
-#include "platform/runner.h"
 #include "core/settings_text.h"
 #include "core/window_services.h"
 #include "editor/page_numbers.h"
 #include "editor/print_prep.h"
+#include "platform/runner.h"
 #include "platform/ui.h"
 #include "print/form_page_numbers.h"
 #include "print/kvsystem_ini.h"

@@ -2,9 +2,9 @@
 // print program DOZUR3.exe of the program folder as the child: the sample
 // estimate opened, File > 印刷設定 and OK, then File > 印刷 again and again
 // (all levels, two levels, pages 3-6, continuous printing), prints whose
-// child is killed, one whose child fails with a message of its own, and
-// prints during which the user restores the minimised editor and answers the
-// offer to stop them. The whole program runs in a child process of the test
+// child is killed, one whose child fails with a message of its own, prints
+// during which the user restores the minimised editor and answers the offer
+// to stop them, and one during which the user tries to close the editor. The whole program runs in a child process of the test
 // (a fault that ends it must not take the tests down): what it finds wrong it
 // writes into a log, and its exit status is the count of those findings.
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ const std::string kCompany = "株式会社コルヴァネ建設";
 using DialogChoice = std::function<void(frmP1SetUp&)>;
 
 // What happens while the print program runs.
-enum class During { Nothing, Kill, RestoreAndStop, RestoreAndGoOn };
+enum class During { Nothing, Kill, RestoreAndStop, RestoreAndGoOn, CloseEditor };
 
 template <class T>
 T* Child(QWidget& w, const char* name) {
@@ -148,7 +148,7 @@ class PrintRoad {
     Check(!choice_, "the print dialog was shown");
     ProgramState& st = program_.st;
     Check(!st.PrintRunning && st.PrintProgramPid == 0 && !st.PrintStopped, "the print is over");
-    Check(w_ && !w_->isMinimized(), "the editor is back");
+    Check(w_ && w_->isVisible() && !w_->isMinimized(), "the editor is back");
     if (during != During::Nothing) Check(sawProgram_, "the print program was seen running");
     std::vector<std::string> boxes(program_.boxTexts.begin() + static_cast<long>(boxesBefore), program_.boxTexts.end());
     // A print after changed settings saves the estimate first.
@@ -220,16 +220,29 @@ class PrintRoad {
       SelectPdfPrinter(Child<QComboBox>(*d, "cobPrinter"));
       PressLater(Child<QPushButton>(*d, "cmdOK"));
     } else if (auto* p = dynamic_cast<frmP1SetUp*>(modal); p && choice_) {
+      // The dialog's print button is still running the print: the dialog
+      // must live until it returns.
+      QObject::connect(p, &QObject::destroyed, [this] {
+        if (inPrintButton_) Check(false, "the print dialog was destroyed while its print button ran");
+      });
       SelectPdfPrinter(Child<QComboBox>(*p, "cobPrinterName"));
       p->Form().txtKaisyaName.text = kCompany;
       p->Sync();
       choice_(*p);
       choice_ = nullptr;
-      PressLater(Child<QPushButton>(*p, "cmndPrint"));
+      if (QPushButton* print = Child<QPushButton>(*p, "cmndPrint"))
+        QTimer::singleShot(0, print, [this, print] {
+          inPrintButton_ = true;
+          print->click();
+          inPrintButton_ = false;
+        });
     }
     const long pid = program_.st.PrintProgramPid;
     if (pid <= 0 || sawProgram_) return;
     sawProgram_ = true;
+    // The window put down for the print would be put up again at once by a
+    // command's busy lock, and down again by the print, without end.
+    Check(!program_.st.CommandBusy, "no command is busy while the print program runs");
     switch (during_) {
       case During::Nothing: break;
       case During::Kill: ::kill(static_cast<pid_t>(pid), SIGKILL); break;
@@ -238,6 +251,13 @@ class PrintRoad {
         // The user restores the window from the task bar; the program waits
         // (held) until the question is answered.
         QTimer::singleShot(0, w_, [this] { w_->showNormal(); });
+        break;
+      case During::CloseEditor:
+        // Closing the editor (from the task bar) is refused while it prints.
+        QTimer::singleShot(0, w_, [this, pid] {
+          w_->close();
+          ::kill(static_cast<pid_t>(pid), SIGCONT);
+        });
         break;
     }
   }
@@ -261,6 +281,7 @@ class PrintRoad {
   test::WholeProgram program_;
   EDTSHEET_FRM* w_ = nullptr;
   bool setUp_ = false;
+  bool inPrintButton_ = false;
   DialogChoice choice_;
   During during_ = During::Nothing;
   bool sawProgram_ = false;
@@ -325,6 +346,7 @@ constexpr const char* kNotDone = "印刷は完了しませんでした。\n";
     road.Print("stopped by the user", AllLevels(10), During::RestoreAndStop, 0, "");
     road.Print("restored, going on", AllLevels(10), During::RestoreAndGoOn, 80, "");
     road.Print("pages 3-6 after a kill", PagesThreeToSix(), During::Nothing, 4, "");
+    road.Print("editor closed meanwhile", TwoLevels(), During::CloseEditor, 5, "");
     // A print program that fails says why, through the editor.
     const stdfs::path missing = stdfs::path(prog) / "no such folder";
     ::setenv("KV_PRINT_OUT", missing.c_str(), 1);
