@@ -47,6 +47,7 @@ GOALS = [
     ('SheetPaintOnly', None, P, 'SheetPaintOnly', ['QTableViewPaintOnly']),
     ('PrintPlan', 1.5, Q, 'BM_PrintPlan', ['BM_PrintPlanBaseline_ReadLevelFiles']),
     ('RenderPages', 1.5, Q, 'BM_RenderPages', ['BM_RenderBaseline_DrawText']),
+    ('WritePdfFile', 1.2, Q, 'BM_WritePdfFile', ['BM_WriteBaseline_NamedFile']),
     ('PrintPlan after the recalculation', 1.2, A, 'PrintPlanAfterRecalc/real_time', ['PrintPlanAlone/real_time'], 'alone'),
     ('Search after the recalculation', 1.2, A, 'SearchAfterRecalc/real_time', ['SearchAlone/real_time'], 'alone'),
     ('Start-up / a minimal Qt window', None, K, 'BM_StartToShownWindow/iterations:20/manual_time', [], ('counter', 'ratio')),

@@ -15,6 +15,10 @@
 //   (in memory) against `RenderBaseline_DrawText`, the same strings drawn at
 //   the same places with plain `QPainter::drawText` into a `QPdfWriter` with
 //   the same font. Goal: within 1.5 x the baseline.
+// - `WritePdfFile`: those 200 pages written as the print program writes its
+//   PDF (a file without a name until every byte is on the disk) against
+//   `WriteBaseline_NamedFile`: the same pages painted by a `QPdfWriter` that
+//   writes a named file itself, unchecked and not flushed to the disk.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -35,6 +39,7 @@
 #include "platform/codepage.h"
 #include "print_load.h"
 #include "qt/page_painter.h"
+#include "qt/print_output.h"
 #include "qt/program_side.h"
 #include "storage/level_files.h"
 
@@ -133,6 +138,46 @@ void BM_RenderPages(benchmark::State& state) {
   state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderPages)->Unit(benchmark::kMillisecond);
+
+// The folder the written PDFs go to, beside the estimate.
+stdfs::path PdfFolder() {
+  const stdfs::path folder = TheEstimate().root / "out";
+  stdfs::create_directories(folder);
+  return folder;
+}
+
+void BM_WriteBaseline_NamedFile(benchmark::State& state) {
+  Render& r = TheRender();
+  const PageComposer composer(*r.print.estimate, r.print.form, r.print.look, r.print.job, r.print.run);
+  const stdfs::path target = PdfFolder() / "baseline.pdf";
+  for (auto _ : state) {
+    QPdfWriter writer(QString::fromStdString(target.string()));
+    writer.setResolution(600);
+    QString error;
+    if (!PaintPages(writer, r.print.form, r.family, kRenderPages,
+                    [&](int i, PageBoxes& b) { composer.Compose(r.print.run.pages[static_cast<size_t>(i)], b); }, error))
+      std::abort();
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(stdfs::file_size(target));
+}
+BENCHMARK(BM_WriteBaseline_NamedFile)->Unit(benchmark::kMillisecond);
+
+void BM_WritePdfFile(benchmark::State& state) {
+  Render& r = TheRender();
+  const PageComposer composer(*r.print.estimate, r.print.form, r.print.look, r.print.job, r.print.run);
+  const stdfs::path target = PdfFolder() / "print.pdf";
+  OutputPages pages;
+  pages.form = &r.print.form;
+  pages.fontFamily = r.family;
+  pages.count = kRenderPages;
+  pages.page = [&](int i, PageBoxes& b) { composer.Compose(r.print.run.pages[static_cast<size_t>(i)], b); };
+  for (auto _ : state) {
+    QString error;
+    if (!WritePdfFile(target, pages, error)) std::abort();
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(stdfs::file_size(target));
+}
+BENCHMARK(BM_WritePdfFile)->Unit(benchmark::kMillisecond);
 
 // Every level file read whole as the print program reads it, and every
 // record of it taken out once.

@@ -18,15 +18,50 @@ namespace {
 
 std::error_code Errno(int e) { return std::error_code(e, std::generic_category()); }
 
+// How a reaped child ended.
+ProcessEnd EndOf(int status) {
+  ProcessEnd end;
+  end.known = true;
+  if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+  return end;
+}
+
 // Reaps the process when it is an ended child of ours; true when it was.
-bool ReapIfChild(pid_t pid) {
+bool ReapIfChild(pid_t pid, ProcessEnd* end) {
   int status = 0;
   for (;;) {
     pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return true;
+    if (r == pid) {
+      if (end) *end = EndOf(status);
+      return true;
+    }
     if (r < 0 && errno == EINTR) continue;
     return false;
   }
+}
+
+// True when our child has ended, without reaping it.
+bool ChildEnded(pid_t pid) {
+  siginfo_t info{};
+  int r;
+  do r = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  while (r < 0 && errno == EINTR);
+  return r == 0 && info.si_pid == pid;
+}
+
+// This program's environment with `extra` ("NAME=value") set over it.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || nameOf(x) == nameOf(entry);
+    if (!replaced) env.emplace_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
 }
 
 int OpenPidFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -55,7 +90,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 }
 
 long StartProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::filesystem::path& workDir, std::error_code& ec) {
+                  const std::filesystem::path& workDir, std::error_code& ec, const StartOptions& options) {
   ec.clear();
   if (program.empty()) {
     ec = Errno(ENOENT);
@@ -71,6 +106,14 @@ long StartProgram(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  if (options.errorOutput >= 0) posix_spawn_file_actions_adddup2(&actions, options.errorOutput, STDERR_FILENO);
+  std::vector<std::string> env;
+  std::vector<char*> envp;
+  if (!options.environment.empty()) {
+    env = EnvironmentWith(options.environment);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
   // The program starts with no signal blocked and every handler at its default.
   sigset_t none, all;
   sigemptyset(&none);
@@ -80,7 +123,7 @@ long StartProgram(const std::string& program, const std::vector<std::string>& ar
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), envp.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
@@ -103,7 +146,7 @@ bool ProcessRunning(long pid) {
   return ::kill(p, 0) == 0 || errno == EPERM;
 }
 
-bool WaitProcessEnd(long pid, int timeoutMs) {
+bool WaitProcessEnd(long pid, int timeoutMs, ProcessEnd* end) {
   if (pid <= 0) return true;
   pid_t p = static_cast<pid_t>(pid);
   int fd = OpenPidFd(p);
@@ -114,17 +157,38 @@ bool WaitProcessEnd(long pid, int timeoutMs) {
     while (r < 0 && errno == EINTR);
     ::close(fd);
     if (r == 0) return false;  // still running after the timeout
-    ReapIfChild(p);
+    ReapIfChild(p, end);
     return true;
   }
   if (errno == ESRCH) return true;
   // No process descriptors here: look at the process every few milliseconds.
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (!ProcessRunning(pid)) return true;
+    if (ReapIfChild(p, end) || !ProcessRunning(pid)) return true;
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+bool StopProcess(long pid, int graceMs) {
+  if (pid <= 0) return false;
+  const pid_t p = static_cast<pid_t>(pid);
+  siginfo_t info{};
+  // Our child, running: an ended one is a zombie until it is reaped and
+  // must not count as stopped.
+  if (::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == p) return false;
+  // A process held stopped gets the request when it goes on.
+  ::kill(p, SIGTERM);
+  ::kill(p, SIGCONT);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  while (!ChildEnded(p)) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(p, SIGKILL);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 }  // namespace kv

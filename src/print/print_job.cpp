@@ -10,6 +10,7 @@
 #include "core/window_services.h"
 #include "editor/page_numbers.h"
 #include "editor/print_prep.h"
+#include "platform/runner.h"
 #include "platform/ui.h"
 #include "print/form_page_numbers.h"
 #include "print/kvsystem_ini.h"
@@ -103,13 +104,56 @@ std::string JobCommandLine(const std::string& appPath, std::string_view program)
   return path + " " + std::string(kJobFileArgument);
 }
 
+std::string JobProgramMessage(std::string_view errorOutput, std::string_view program) {
+  const std::string prefix = std::string(program) + ": ";
+  size_t at = std::string_view::npos;
+  for (size_t line = 0; line < errorOutput.size();) {
+    if (errorOutput.compare(line, prefix.size(), prefix) == 0) at = line + prefix.size();
+    const size_t end = errorOutput.find('\n', line);
+    line = end == std::string_view::npos ? errorOutput.size() : end + 1;
+  }
+  if (at == std::string_view::npos) return {};
+  std::string_view message = errorOutput.substr(at);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+    message.remove_suffix(1);
+  return std::string(message);
+}
+
+std::string JobFailureText(std::string_view program, std::string_view what, const std::string& path,
+                           const ProgramRun& run) {
+  std::string text = program == kImageProgram ? "オブジェクトの画像は出力されませんでした。\n" : "印刷は完了しませんでした。\n";
+  const std::string own = JobProgramMessage(run.errorOutput, program);
+  if (!own.empty()) return text + own;
+  text += std::string(what) + " [ " + path + " ] が";
+  if (run.end.signal != 0) return text + "強制終了されました。(シグナル " + std::to_string(run.end.signal) + ")";
+  return text + "終了コード " + std::to_string(run.end.exitCode) + " で終わりました。";
+}
+
 bool JobProgramRun(ProgramState& st, std::string_view program, std::string_view what) {
-  const std::error_code ec = RunAndWait(st.ui, JobCommandLine(st.AppPath, program), 1);
-  if (!ec) return true;
-  AskUser(st,
-          std::string(what) + " [ " + st.AppPath + "/" + std::string(program) + " ] を起動できません。\n" + ec.message(),
-          vbOKOnly | vbExclamation, kPrintTitle);
+  const std::string path = st.AppPath + "/" + std::string(program);
+  // The program reports through the editor: it shows no message of its own.
+  const ProgramRun run =
+      RunAndWatch(st.ui, JobCommandLine(st.AppPath, program), {"KV_PRINT_QUIET=1"}, st.PrintProgramPid);
+  if (run.startError) {
+    AskUser(st, std::string(what) + " [ " + path + " ] を起動できません。\n" + run.startError.message(),
+            vbOKOnly | vbExclamation, kPrintTitle);
+    return false;
+  }
+  // A program the user stopped needs no word.
+  if (st.PrintStopped) return false;
+  if (!run.end.Failed()) return true;
+  AskUser(st, JobFailureText(program, what, path, run), vbOKOnly | vbExclamation, kPrintTitle);
   return false;
+}
+
+bool PrintStopOffer(ProgramState& st) {
+  if (!st.PrintRunning || st.PrintProgramPid <= 0) return false;
+  if (AskUser(st, "印刷を中止しますか？", vbYesNo | vbQuestion, kPrintTitle) != vbYes) return false;
+  // A program that ended while the question stood is not stopped; the job
+  // then goes on as it ended.
+  st.PrintStopped = StopProcess(st.PrintProgramPid, kPrintStopGraceMs);
+  st.PrintRunning = false;
+  return true;
 }
 
 void JobFileFault(ProgramState& st, const std::string& path, const std::string& reason) {
@@ -121,6 +165,7 @@ void PrintJob(ProgramState& st, const PrintJobInputs& given, const std::function
   in.form = std::clamp(in.form, 1, kPrintForms);
   const WindowStates saved = WindowsMinimise(st);
   st.PrintRunning = true;
+  st.PrintStopped = false;
   // A printer without its settings file gets one now, so that KVSYSTEM.INI
   // is made from it.
   const std::string printerIni = PrinterIniEnsure(st);
@@ -146,9 +191,11 @@ void PrintJob(ProgramState& st, const PrintJobInputs& given, const std::function
   if (closeDialog) closeDialog();
   if (written) {
     if (images) JobProgramRun(st, kImageProgram, "画像出力プログラム");
-    JobProgramRun(st, kPrintProgram, "印刷プログラム");
+    // A stopped image program stops the print too.
+    if (!st.PrintStopped) JobProgramRun(st, kPrintProgram, "印刷プログラム");
   }
   st.PrintRunning = false;
+  st.PrintStopped = false;
   WindowsRestore(st, saved);
   st.ui.ActivateWindow(kEditWindow);
 }

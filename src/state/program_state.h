@@ -82,6 +82,9 @@ struct Status {
   // classification window is open.
   bool HiinsatuLock = false;
   bool PrintRunning = false;
+  // The print job's program while it runs, and whether the user stopped it.
+  long PrintProgramPid = 0;
+  bool PrintStopped = false;
   long CoverToolPid = 0;
   bool EquipRecalcRunning = false;
   bool RecalcAllRunning = false;

@@ -67,5 +67,28 @@ TEST(RunAndWait, ProgramThatCannotStartIsReturnedToTheCaller) {
   EXPECT_EQ(ui.ProcessEventsCount(), 0);
 }
 
+// A program watched: its environment entries set, its standard error kept,
+// its process id known while it runs and how it ended told.
+TEST(RunAndWatch, KeepsTheStandardErrorAndTellsHowTheProgramEnded) {
+  test::TempFolder t;
+  auto tool = t.Write("tool.sh", "#!/bin/sh\necho \"warming up\" >&2\nsleep 0.3\necho \"tool.sh: $KV_WATCH_TEST $1\" >&2\nexit 4\n");
+  ::chmod(tool.c_str(), 0755);
+  test::ScriptedUi ui;
+  long running = -1;
+  long seen = 0;
+  ui.onProcessEvents = [&] { seen = running; };
+  const ProgramRun run = RunAndWatch(ui, tool.string() + " JOB", {"KV_WATCH_TEST=set"}, running);
+  EXPECT_FALSE(run.startError);
+  EXPECT_EQ(run.errorOutput, "warming up\ntool.sh: set JOB\n");
+  EXPECT_TRUE(run.end.known);
+  EXPECT_EQ(run.end.exitCode, 4);
+  EXPECT_GT(seen, 0) << "the process id while it runs";
+  EXPECT_EQ(running, 0);
+
+  const ProgramRun missing = RunAndWatch(ui, "/no/such/DOZUR3.exe MP_INFO.DAT", {}, running);
+  EXPECT_EQ(missing.startError, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(missing.end.known);
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,10 +1,13 @@
 #include "platform/runner.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/machine.h"
@@ -73,6 +76,94 @@ TEST(Runner, RunsInTheFolderGiven) {
   while (!WaitProcessEnd(pid, 200)) {
   }
   EXPECT_EQ(test::ReadAll(t / "where.txt"), std::filesystem::canonical(t.path()).string() + "\n");
+}
+
+// How a child ended is told by the wait that reaps it: its exit status, or
+// the signal that ended it.
+TEST(Runner, TellsHowAChildEnded) {
+  const struct {
+    const char* script;
+    int exitCode, signal;
+  } cases[] = {{"exit 0", 0, 0}, {"exit 3", 3, 0}, {"kill -9 $$", 0, 9}, {"kill -15 $$", 0, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::error_code ec;
+    const long pid = StartProgram("/bin/sh", {"-c", c.script}, {}, ec);
+    ASSERT_GT(pid, 0) << ec.message();
+    ProcessEnd end;
+    while (!WaitProcessEnd(pid, 200, &end)) {
+    }
+    EXPECT_TRUE(end.known);
+    EXPECT_EQ(end.exitCode, c.exitCode);
+    EXPECT_EQ(end.signal, c.signal);
+    EXPECT_EQ(end.Failed(), c.exitCode != 0 || c.signal != 0);
+  }
+}
+
+// The program gets the entries set for it over this program's environment,
+// and its standard error goes where it is sent.
+TEST(Runner, SetsTheEnvironmentAndTheStandardErrorOfTheProgram) {
+  test::TempFolder t;
+  ::setenv("KV_RUNNER_TEST_KEPT", "kept", 1);
+  ::setenv("KV_RUNNER_TEST_SET", "ours", 1);
+  const int err = ::open((t / "err.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(err, 0);
+  StartOptions options;
+  options.environment = {"KV_RUNNER_TEST_SET=theirs", "KV_RUNNER_TEST_NEW=new"};
+  options.errorOutput = err;
+  std::error_code ec;
+  const long pid = StartProgram(
+      "/bin/sh", {"-c", "echo \"$KV_RUNNER_TEST_KEPT $KV_RUNNER_TEST_SET $KV_RUNNER_TEST_NEW\" >&2"}, {}, ec, options);
+  ::close(err);
+  ASSERT_GT(pid, 0) << ec.message();
+  while (!WaitProcessEnd(pid, 200)) {
+  }
+  EXPECT_EQ(test::ReadAll(t / "err.txt"), "kept theirs new\n");
+  EXPECT_STREQ(std::getenv("KV_RUNNER_TEST_SET"), "ours");
+  ::unsetenv("KV_RUNNER_TEST_KEPT");
+  ::unsetenv("KV_RUNNER_TEST_SET");
+}
+
+// A running child is stopped: asked first, ended when it does not listen
+// (or is held stopped), and left for the wait to reap and tell. An ended
+// child is not stopped again.
+TEST(Runner, StopsARunningChild) {
+  const struct {
+    const char* script;
+    int signal;
+  } cases[] = {{"sleep 30", SIGTERM}, {"trap '' TERM; sleep 30 & wait", SIGKILL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::error_code ec;
+    const long pid = StartProgram("/bin/sh", {"-c", c.script}, {}, ec);
+    ASSERT_GT(pid, 0) << ec.message();
+    ::usleep(100000);  // the shell sets its trap
+    auto t0 = Clock::now();
+    EXPECT_TRUE(StopProcess(pid, 300));
+    EXPECT_LT(SecondsSince(t0), 3.0);
+    ProcessEnd end;
+    EXPECT_TRUE(WaitProcessEnd(pid, 5000, &end));
+    EXPECT_EQ(end.signal, c.signal);
+    EXPECT_FALSE(StopProcess(pid, 300));
+  }
+  // Held stopped (SIGSTOP): the request reaches it all the same.
+  std::error_code ec;
+  const long pid = StartProgram("/bin/sleep", {"30"}, {}, ec);
+  ASSERT_GT(pid, 0);
+  ::kill(static_cast<pid_t>(pid), SIGSTOP);
+  auto t0 = Clock::now();
+  EXPECT_TRUE(StopProcess(pid, 5000));
+  EXPECT_LT(SecondsSince(t0), 3.0);
+  ProcessEnd end;
+  EXPECT_TRUE(WaitProcessEnd(pid, 5000, &end));
+  EXPECT_EQ(end.signal, SIGTERM);
+  // An ended child that is not reaped yet is not stopped.
+  const long ended = StartProgram("/bin/true", {}, {}, ec);
+  ::usleep(200000);
+  EXPECT_FALSE(StopProcess(ended, 300));
+  EXPECT_TRUE(WaitProcessEnd(ended, 5000, &end));
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(end.signal, 0);
 }
 
 TEST(Machine, NameIsTheHostName) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -98,6 +99,95 @@ TEST_F(PrintJobTest, AProgramThatCannotStartIsReportedAndTheEditorComesBack) {
   ui.ExpectAllAnswered();
   EXPECT_EQ(ui.Prompts().back().title, "印刷");
   ExpectPutBack();
+}
+
+// A print program that ends with a failure is reported once, with its own
+// message where it wrote one, else with how it ended; it was started quiet
+// (its own message box left to the editor), and the settings the job saved
+// stay. A print that succeeds says nothing.
+TEST_F(PrintJobTest, APrintProgramThatFailsIsReportedOnceWithItsOwnMessage) {
+  const std::string dozur = st.AppPath + "/DOZUR3.exe";
+  const struct {
+    const char* body;
+    const char* report;  // "" for none
+  } cases[] = {
+      {"echo \"quiet=$KV_PRINT_QUIET\" > env.txt", ""},
+      {"echo 'qt.qpa: a warning' >&2; echo 'DOZUR3.exe: PDF ファイル [ /o/EST.pdf ] を書き込めません。ディスクの空き容量が足りません。' >&2; exit 1",
+       "印刷は完了しませんでした。\nPDF ファイル [ /o/EST.pdf ] を書き込めません。ディスクの空き容量が足りません。"},
+      {"printf 'DOZUR3.exe: 見積データ [ a ] が壊れています。\\nループがあります\\n' >&2; exit 1",
+       "印刷は完了しませんでした。\n見積データ [ a ] が壊れています。\nループがあります"},
+      {"kill -9 $$", "印刷は完了しませんでした。\n印刷プログラム [ %s ] が強制終了されました。(シグナル 9)"},
+      {"exit 2", "印刷は完了しませんでした。\n印刷プログラム [ %s ] が終了コード 2 で終わりました。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    StandIn("DOZUR3.exe", c.body);
+    std::string report = c.report;
+    if (const size_t at = report.find("%s"); at != std::string::npos) report.replace(at, 2, dozur);
+    if (!report.empty()) ui.AnswerMsgBox(vbOK, report);
+    const size_t shown = ui.Prompts().size();
+    in.companyName = "支社";
+    Run();
+    ui.ExpectAllAnswered();
+    ASSERT_EQ(ui.Prompts().size(), shown + (report.empty() ? 0 : 1));
+    if (!report.empty()) {
+      EXPECT_EQ(ui.Prompts().back().text, report);
+      EXPECT_EQ(ui.Prompts().back().title, "印刷");
+    }
+    EXPECT_EQ(Get(EstimateIni(), "PrintInformation", "CompanyName"), "支社");
+    EXPECT_FALSE(st.PrintRunning);
+    EXPECT_EQ(ui.windowStates["EDTSHEET_FRM"], WindowState::Maximized);
+  }
+  EXPECT_EQ(FileText("env.txt"), "quiet=1\n");
+}
+
+// The editor restored while a program runs offers to stop it: Yes ends the
+// program, clears PrintRunning and starts no other program (the print after
+// the image program); nothing is reported. No leaves it running.
+TEST_F(PrintJobTest, TheRestoredEditorOffersToStopTheRunningProgram) {
+  StandIn("pixOut.exe", "echo pixOut >> run.log; exec sleep 30");
+  StandIn("DOZUR3.exe", "echo DOZUR3 >> run.log");
+  in.option1Enabled = in.option1 = true;
+  bool asked = false, stopped = false;
+  ui.onProcessEvents = [&] {
+    if (asked || st.PrintProgramPid <= 0) return;
+    asked = true;
+    ui.AnswerMsgBox(vbYes, "印刷を中止しますか？");
+    stopped = PrintStopOffer(st);
+    EXPECT_FALSE(st.PrintRunning);
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  Run();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  ui.ExpectAllAnswered();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(FileText("run.log"), "pixOut\n");
+  EXPECT_EQ(ui.Prompts().back().style, vbYesNo | vbQuestion);
+  ExpectPutBack();
+
+  // No: the program goes on; nothing runs to ask without a program.
+  StandIn("DOZUR3.exe", "sleep 0.5; echo printed >> run.log");
+  in.option1 = false;
+  asked = false;
+  ui.onProcessEvents = [&] {
+    if (asked || st.PrintProgramPid <= 0) return;
+    asked = true;
+    ui.AnswerMsgBox(vbNo, "印刷を中止しますか？");
+    EXPECT_FALSE(PrintStopOffer(st));
+    EXPECT_TRUE(st.PrintRunning);
+  };
+  Run();
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(FileText("run.log"), "pixOut\nprinted\n");
+  EXPECT_FALSE(PrintStopOffer(st));
+  EXPECT_FALSE(st.PrintRunning);
+}
+
+TEST(JobProgramMessage, TheLastLineOfTheProgramAndWhatFollows) {
+  EXPECT_EQ(JobProgramMessage("DOZUR3.exe: one\nQt: noise\nDOZUR3.exe: two\nmore\n", "DOZUR3.exe"), "two\nmore");
+  EXPECT_EQ(JobProgramMessage("noise DOZUR3.exe: no\n", "DOZUR3.exe"), "");
+  EXPECT_EQ(JobProgramMessage("pixOut.exe: picture\n", "DOZUR3.exe"), "");
+  EXPECT_EQ(JobProgramMessage("", "DOZUR3.exe"), "");
 }
 
 TEST_F(PrintJobTest, JobFilesThatCannotBeWrittenStopTheJobBeforeAnyProgram) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app_shutdown.h"
 #include "app/program_entry.h"
@@ -30,12 +31,14 @@ class WholeProgram {
   }
 
   // Every 10 ms while the program runs: a message box on the screen is
-  // answered (and counted), then `user` acts on whatever else is there.
+  // answered (and counted, its text kept), by `answer` when it takes the box
+  // (true), else with its default; then `user` acts on whatever else is there.
   void Watch(std::function<void()> user = {}) {
     QObject::connect(&watch_, &QTimer::timeout, [this, user] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         ++boxesShown;
-        box->accept();
+        boxTexts.push_back(box->text().toStdString());
+        if (!answer || !answer(*box)) box->accept();
       }
       if (user) user();
     });
@@ -48,6 +51,8 @@ class WholeProgram {
   QtUi qt;
   ProgramState st{qt};
   int boxesShown = 0;
+  std::vector<std::string> boxTexts;
+  std::function<bool(QMessageBox&)> answer;
 
  private:
   ProgramServices services_{qt, st};

@@ -102,6 +102,7 @@ TEST(PrintJobFile, ReadsWhatTheEditorWrites) {
 TEST(PrintJobFile, Refusals) {
   for (const std::string& bad : {std::string("[Other]\r\nPRNFILE=a\r\n"), ToSjis("[WinPrint]\r\nKVTEXT=a.Y$\r\n"),
                                  JobText("").replace(JobText("").find("LEVEL=2"), 7, "LEVEL=9"),
+                                 JobText("").replace(JobText("").find("PRN_LEVEL=1"), 11, "PRN_LEVEL=8"),
                                  JobText("").replace(JobText("").find("PRN_FORM=3"), 10, "PRN_FORM=x")}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ParsePrintJob(bad, "MP_INFO.dat"), PrintFailure);
@@ -152,6 +153,71 @@ TEST(PrintSettings, FormPageFormatAndRefusals) {
   } catch (const PrintFailure& f) {
     EXPECT_EQ(std::string(f.what()), "用紙の制限値ファイル [ " + (formats.parent_path() / "NONE.INI").string() + " ] がありません。");
   }
+}
+
+// Every number of the settings copy and the page formats lies within what the
+// dialog storing it allows (the detail dialog's four-digit boxes, its 40
+// columns and one row at least, no negative margin, the set-up dialog's line
+// width sliders 0..10, the columns a sheet has): any other value stops the
+// print with the file and the key named, where a damaged rows count used to
+// print without end. A missing key keeps its default.
+TEST(PrintSettings, NumbersOutsideTheirDialogsRangeAreRefusedByName) {
+  test::TempFolder folder;
+  const std::string good =
+      "[印刷書式]\r\n1=A4縦\r\n[印刷桁数]\r\nA4縦=96\r\n[印刷件数]\r\nA4縦=25\r\n[左マージン]\r\nA4縦=4\r\n"
+      "[上マージン]\r\nA4縦=4\r\n[最左スペーシング]\r\nA4縦=2\r\n[ページフォーマット]\r\nA4縦=A4縦\r\n"
+      "[枠線スタイル]\r\n項目欄下線幅=1\r\nTop=2\r\n[Boot]\r\nDataLen=256\r\n[固定マスク]\r\nA4縦=0,1,2\r\n";
+  const std::string formatsGood = "[A4縦]\r\n桁=104\r\n行=60\r\n用紙=A4\r\n向き=縦\r\n";
+  const auto formats = folder.Write("MTMPRNW.INI", ToSjis(formatsGood));
+  const auto settings = folder.Write("KVSYSTEM.INI", ToSjis(good));
+  EXPECT_NO_THROW(ReadPageForm(settings, formats, 1));
+  EXPECT_NO_THROW(ReadPageLook(settings, "A4縦"));
+
+  const struct {
+    const char* from;  // in the settings copy, or with "桁=" / "行=" in the page formats
+    const char* to;
+    const char* named;
+  } cases[] = {
+      {"[印刷件数]\r\nA4縦=25", "[印刷件数]\r\nA4縦=2000000000", "の [印刷件数] A4縦=2000000000 は 1 から 9999 までの整数ではありません。"},
+      {"[印刷件数]\r\nA4縦=25", "[印刷件数]\r\nA4縦=25行", "の [印刷件数] A4縦=25行 は"},
+      {"[印刷桁数]\r\nA4縦=96", "[印刷桁数]\r\nA4縦=39", "の [印刷桁数] A4縦=39 は 40 から 9999 までの整数ではありません。"},
+      {"[印刷桁数]\r\nA4縦=96", "[印刷桁数]\r\nA4縦=10000", "の [印刷桁数] A4縦=10000 は 40 から 9999"},
+      {"[左マージン]\r\nA4縦=4", "[左マージン]\r\nA4縦=-4", "の [左マージン] A4縦=-4 は 0 から 9999"},
+      {"[上マージン]\r\nA4縦=4", "[上マージン]\r\nA4縦=99999", "の [上マージン] A4縦=99999 は 0 から 9999"},
+      {"[最左スペーシング]\r\nA4縦=2", "[最左スペーシング]\r\nA4縦=2147483648", "の [最左スペーシング] A4縦=2147483648 は"},
+      {"項目欄下線幅=1", "項目欄下線幅=11", "の [枠線スタイル] 項目欄下線幅=11 は 0 から 10 までの整数ではありません。"},
+      {"Top=2", "Top=-1", "の [枠線スタイル] Top=-1 は 0 から 10"},
+      {"A4縦=0,1,2\r\n", "A4縦=0,1,52\r\n", "の [固定マスク] A4縦=0,1,52 は 0 から 51 までの列番号の並びではありません。"},
+      {"桁=104", "桁=1000000", "MTMPRNW.INI ] の [A4縦] 桁=1000000 は 1 から 9999 までの整数ではありません。"},
+      {"行=60", "行=0", "MTMPRNW.INI ] の [A4縦] 行=0 は 1 から 9999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const bool inFormats = std::string(c.from).rfind("桁=", 0) == 0 || std::string(c.from).rfind("行=", 0) == 0;
+    std::string s = inFormats ? formatsGood : good;
+    s.replace(s.find(c.from), std::string(c.from).size(), c.to);
+    folder.Write(inFormats ? "MTMPRNW.INI" : "KVSYSTEM.INI", ToSjis(s));
+    try {
+      ReadPageForm(settings, formats, 1);
+      ReadPageLook(settings, "A4縦");
+      ADD_FAILURE() << "not refused";
+    } catch (const PrintFailure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.named), std::string::npos) << f.what();
+    }
+    folder.Write(inFormats ? "MTMPRNW.INI" : "KVSYSTEM.INI", ToSjis(inFormats ? formatsGood : good));
+  }
+
+  // Missing margins, spacing and line widths take their defaults.
+  folder.Write("KVSYSTEM.INI", ToSjis("[印刷書式]\r\n1=A4縦\r\n[印刷桁数]\r\nA4縦=96\r\n[印刷件数]\r\nA4縦=25\r\n"
+                                       "[ページフォーマット]\r\nA4縦=A4縦\r\n[Boot]\r\nDataLen=512\r\n"));
+  const PageForm bare = ReadPageForm(settings, formats, 1);
+  EXPECT_EQ(bare.leftMargin, 0);
+  EXPECT_EQ(bare.topMargin, 0);
+  EXPECT_EQ(bare.leftSpacing, 0);
+  const PageLook look = ReadPageLook(settings, "A4縦");
+  EXPECT_EQ(look.itemUnderline, 1);
+  EXPECT_EQ(look.frame, 2);
+  EXPECT_FALSE(look.fixedColumns);
 }
 
 TEST(PrintSettings, PageNumberText) {

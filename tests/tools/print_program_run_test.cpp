@@ -18,6 +18,7 @@
 #include "platform/page_no_write.h"
 #include "print/job_file.h"
 #include "print/test_print.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "tools/command_output.h"
 
@@ -152,6 +153,36 @@ class PrintProgramRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Starts the program as Run does, without waiting for it.
+  pid_t Start() const {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(prog.path().c_str()) == 0) {
+        ::setenv("KV_PRINT_OUT", out.c_str(), 1);
+        ::setenv("KV_PRINT_QUIET", "1", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl("./DOZUR3.exe", "DOZUR3.exe", "MP_INFO.DAT", static_cast<char*>(nullptr));
+      }
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  // Waits (at most a minute) until the running program has a file open in
+  // the output folder, named or not; false when it never had.
+  bool WaitUntilWriting(pid_t pid) const {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int i = 0; i < 12000; ++i) {
+      std::error_code ec;
+      for (const auto& e : stdfs::directory_iterator(fds, ec)) {
+        const stdfs::path target = stdfs::read_symlink(e.path(), ec);
+        if (!ec && target.parent_path() == out) return true;
+      }
+      ::usleep(5000);
+    }
+    return false;
+  }
+
   std::vector<std::string> OutFiles() const {
     std::vector<std::string> names;
     for (const auto& e : stdfs::directory_iterator(out)) names.push_back(e.path().filename().string());
@@ -251,22 +282,9 @@ TEST_F(PrintProgramRun, DamagedFileWritesNoPdf) {
 // the session closes) leaves no file behind.
 TEST_F(PrintProgramRun, StoppedWhileWritingLeavesNoFile) {
   WriteJob(2, 400);  // long enough to be stopped half-way
-  const pid_t pid = ::fork();
+  const pid_t pid = Start();
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(prog.path().c_str()) == 0) {
-      ::setenv("KV_PRINT_OUT", out.c_str(), 1);
-      ::setenv("KV_PRINT_QUIET", "1", 1);
-      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      ::execl("./DOZUR3.exe", "DOZUR3.exe", "MP_INFO.DAT", static_cast<char*>(nullptr));
-    }
-    ::_exit(127);
-  }
-  bool writing = false;
-  for (int i = 0; i < 12000 && !writing; ++i) {
-    for (const std::string& name : OutFiles()) writing = writing || name.rfind(".EST.pdf.", 0) == 0;
-    if (!writing) ::usleep(5000);
-  }
+  const bool writing = WaitUntilWriting(pid);
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -274,6 +292,76 @@ TEST_F(PrintProgramRun, StoppedWhileWritingLeavesNoFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_TRUE(OutFiles().empty());
+}
+
+// A print killed while it writes its PDF (SIGKILL: nothing of the program
+// runs any more) leaves no file either: the PDF has no name until it is
+// complete.
+TEST_F(PrintProgramRun, KilledWhileWritingLeavesNoFile) {
+  WriteJob(2, 400);
+  const pid_t pid = Start();
+  ASSERT_GE(pid, 0);
+  const bool writing = WaitUntilWriting(pid);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(writing) << "the program never began its PDF";
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{});
+}
+
+// A disk too small for the PDF: the program says which file cannot be
+// written and that the disk is full, ends with a non-zero status, and leaves
+// the folder as it was: no file when there was none, an earlier PDF of that
+// name byte for byte. The disk is a tmpfs of a few KiB (small_disk.h), too
+// small at different points of the writing.
+TEST_F(PrintProgramRun, AFullDiskKeepsTheEarlierPdfAndSaysSo) {
+  WriteJob(0);  // the earlier print: level 1 alone
+  ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
+  const std::string earlier = ReadAll(out / "EST.pdf");
+  WriteJob(2, 20);  // the new one: every level, twenty copies
+  ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
+  const size_t newSize = ReadAll(out / "EST.pdf").size();
+  stdfs::remove(out / "EST.pdf");
+  const int earlierKib = static_cast<int>((earlier.size() + 4095) / 4096 * 4);
+  ASSERT_GT(newSize, size_t(64 + 16) * 1024) << "the new PDF must outgrow every disk below";
+
+  const struct {
+    int kib;
+    bool withEarlier;
+  } cases[] = {{16, false}, {40, false}, {64, false}, {earlierKib + 16, true}, {earlierKib + 64, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kib) + " KiB" + (c.withEarlier ? " with the earlier PDF" : ""));
+    for (const char* f : {"status.txt", "kept.pdf", "listing.txt"}) stdfs::remove(prog / f);
+    const int child = test::InSmallDisk(out, c.kib, [&] {
+      if (c.withEarlier && ReadAll(prog.Write("out/EST.pdf", earlier)) != earlier) return 78;
+      prog.Write("status.txt", std::to_string(Run()));
+      std::string listing;
+      for (const std::string& name : OutFiles()) listing += name + "\n";
+      prog.Write("listing.txt", listing);
+      if (stdfs::exists(out / "EST.pdf")) stdfs::copy_file(out / "EST.pdf", prog / "kept.pdf");
+      return 0;
+    });
+    if (child == test::kNoSmallDisk) GTEST_SKIP() << "no small disk can be mounted here";
+    ASSERT_EQ(child, 0);
+    EXPECT_NE(ReadAll(prog / "status.txt"), "0");
+    const std::string err = ReadAll(prog / "stderr.txt");
+    EXPECT_NE(err.find("PDF ファイル [ " + (out / "EST.pdf").string() + " ] を書き込めません。ディスクの空き容量が足りません。"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadAll(prog / "listing.txt"), c.withEarlier ? "EST.pdf\n" : "");
+    if (c.withEarlier) {
+      EXPECT_TRUE(ReadAll(prog / "kept.pdf") == earlier) << "the earlier PDF was changed";
+    }
+  }
+  // A disk with room: the new PDF replaces the earlier one, whole.
+  const int child = test::InSmallDisk(out, 8192, [&] {
+    prog.Write("out/EST.pdf", earlier);
+    prog.Write("status.txt", std::to_string(Run()));
+    stdfs::copy_file(out / "EST.pdf", prog / "kept.pdf", stdfs::copy_options::overwrite_existing);
+    return OutFiles() == std::vector<std::string>{"EST.pdf"} ? 0 : 1;
+  });
+  ASSERT_EQ(child, 0);
+  EXPECT_EQ(ReadAll(prog / "status.txt"), "0");
+  EXPECT_EQ(ReadAll(prog / "kept.pdf").size(), newSize);
 }
 
 // The detail dialog's test print: an empty sheet whose one record has no

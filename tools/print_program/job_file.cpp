@@ -61,7 +61,7 @@ PrintJob ParsePrintJob(std::string_view sjisBytes, const std::string& name) {
   job.layoutFile = keys.Required("KVTEXT");
   job.level = keys.Number("LEVEL", 1, 1, 8);
   job.firstRecord = keys.Number("PRN_REC_NO", 1, 1, kMost);
-  job.depth = keys.Number("PRN_LEVEL", 0, 0, kMost);
+  job.depth = keys.Number("PRN_LEVEL", 0, 0, 7);  // levels below LEVEL: at most the eight levels' other seven
   job.firstPageNumber = keys.Number("PAGE_NO", 0, 0, kMost);
   job.form = keys.Number("PRN_FORM", 1, 1, 7);
   job.copies = keys.Number("PRN_LOOP", 1, 1, 999);

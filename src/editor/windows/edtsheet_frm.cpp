@@ -40,6 +40,7 @@
 #include "platform/tree/qt/tree_view.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
+#include "print/print_job.h"
 #include "sheet/edit_tree.h"
 #include "sheet/grid_setup.h"
 #include "sheet/level_bar_layout.h"
@@ -489,6 +490,8 @@ void EDTSHEET_FRM::Form_Resize(ProgramState& st) {
     return;
   }
   if (!minimized && (ed_.CoverToolRunning || st.RecoveryRunning || st.PrintRunning)) {
+    // A print's program may be stopped from the restored window.
+    if (!ed_.CoverToolRunning && !st.RecoveryRunning && PrintStopAsked()) return;
     showMinimized();
     return;
   }
@@ -519,6 +522,14 @@ void EDTSHEET_FRM::Form_Resize(ProgramState& st) {
   edtSheet_->setGeometry(Px(r.gridLeft), edtSheet_->y(), std::max(0, Px(r.gridWidth)), edtSheet_->height());
   // The labels reach the right edge: the bar follows every change of size.
   kv::DMButtonsLayout(st, *this);
+}
+
+bool EDTSHEET_FRM::PrintStopAsked() {
+  if (askingPrintStop_) return true;
+  askingPrintStop_ = true;
+  const bool stopped = PrintStopOffer(st_);
+  askingPrintStop_ = false;
+  return stopped;
 }
 
 // --- Level bar ------------------------------------------------------------------

@@ -331,6 +331,12 @@ class EDTSHEET_FRM : public QMainWindow,
   std::unique_ptr<EditorGrids> grids_;
   std::unique_ptr<SheetEngine> engine_;
   bool loaded_ = false;
+
+  // The window restored while a print job's program runs: the offer to stop
+  // it, one question at a time (its box's own window events come back to
+  // Form_Resize). True when the window stays up.
+  bool PrintStopAsked();
+  bool askingPrintStop_ = false;
 };
 
 // Registers the main window with the Qt seam under "EDTSHEET_FRM"; it is made

@@ -1,7 +1,6 @@
 #pragma once
-// Where the pages go: a PDF file, written through a temporary file beside it
-// that is renamed over the target only when the whole document is written,
-// or a system printer.
+// Where the pages go: a PDF file, which takes the target's name only when the
+// whole document is on the disk (pdf_file.h), or a system printer.
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -19,8 +18,9 @@ struct OutputPages {
   std::function<void(int, PageBoxes&)> page;  // composes page i
 };
 
-// False (with `error`) when the file cannot be written; nothing is left
-// behind then, and an old file of that name stays as it was.
+// False (with `error`, naming the file and the cause) when the file cannot
+// be written whole; nothing is left behind then, and an old file of that name
+// stays as it was.
 bool WritePdfFile(const std::filesystem::path& target, const OutputPages& pages, QString& error);
 
 // False (with `error`) when the printer is not there or refuses the job.
