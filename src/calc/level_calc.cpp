@@ -61,6 +61,10 @@ SumRole RoleOf(char kind, int systemKind) {
   return SumRole::None;
 }
 
+// The overflow mark of a value too large (sign 1) or too small (-1), which
+// a column takes at its width.
+std::string MarkText(int sign) { return sign < 0 ? "--" : "++"; }
+
 // Columns of a KEIHI entry of the equipment definitions.
 struct KeihiEntry {
   int amount = 0;  // the totalled column
@@ -298,17 +302,23 @@ class SheetCalc {
     auto entry = std::find_if(keihi.begin(), keihi.end(), [c](const KeihiEntry& k) { return k.amount == c; });
     if (entry == keihi.end()) return;
     const std::string rate(CellTrimmed(st_, rec, level_, entry->rate));
+    // No rate: blanks. A marked sum, a rate holding the overflow mark or one
+    // reading a cell that holds it: the mark, as no number can be told.
+    std::string result;
     if (rate.empty()) {
-      StoreColumnValue(st_, level_, rec, "", entry->result, r);
     } else if (sum.IsMarked()) {
-      StoreColumnValue(st_, level_, rec, sum.ToText(), entry->result, r);  // a rate of a marked sum
-    } else {
-      std::string result;
-      if (!CalcExpression(st_, sum.ToText() + "*" + rate + "/100", result)) return;
+      result = sum.ToText();
+    } else if (IsOverflowMark(rate)) {
+      result = MarkText(rate.front() == '-' ? -1 : 1);
+    } else if (CalcExpression(st_, sum.ToText() + "*" + rate + "/100", result)) {
       const std::string fitted = FitToColumn(st_, level_, entry->result, result);
-      const std::string rounded = ZokuUnitRoundAt(st_, rec, std::string(TrimBlanks(fitted)), entry->result, level_);
-      StoreColumnValue(st_, level_, rec, rounded, entry->result, r);
+      result = ZokuUnitRoundAt(st_, rec, std::string(TrimBlanks(fitted)), entry->result, level_);
+    } else if (st_.Calc2Vars.markRead != 0) {
+      result = MarkText(st_.Calc2Vars.markRead);
+    } else {
+      return;
     }
+    StoreColumnValue(st_, level_, rec, result, entry->result, r);
     RowFormulaCalc(st_, Ctx(), r, rec, entry->result, paint_);
   }
 
@@ -326,6 +336,8 @@ class SheetCalc {
       if (!IsOverflowMark(FitToColumn(st_, level_, c, result)))
         result = RoundByMethod(result, st_.SKeihiMethod, st_.SKeihiMethodKeta);
       StoreColumnValue(st_, level_, rec, result, c, r);
+    } else if (st_.Calc2Vars.markRead != 0) {
+      StoreColumnValue(st_, level_, rec, MarkText(st_.Calc2Vars.markRead), c, r);  // a rate reading a marked cell
     }
     return true;
   }

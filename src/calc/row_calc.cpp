@@ -47,12 +47,13 @@ const std::string& ColumnReference(int col) {
   return names[col >= 1 && col <= kMaxColumns ? static_cast<size_t>(col) : 0];
 }
 
-// Sets the library's variable "[[X" to a cell's text; a blank cell and an
-// overflow mark (no number the library could read) give "0".
+// Sets the library's variable "[[X" to a cell's text; a blank cell gives
+// "0", and an overflow mark stays a mark: a rate reading it gives no number
+// but the mark.
 void SetColumnVariable(ProgramState& st, int col, std::string_view text) {
-  const bool zero = text.empty() || IsOverflowMark(text);
   const std::string& name = ColumnReference(col);
-  const std::string_view value = zero ? std::string_view("0") : text;
+  if (IsOverflowMark(text) && Calc2SetMark(st.Calc2Vars, name, text.front())) return;
+  const std::string_view value = text.empty() || IsOverflowMark(text) ? std::string_view("0") : text;
   // Every numeric cell of every calculated row comes here: a stored number
   // goes straight into the variable; anything else is sent as the statement.
   if (Calc2SetNumber(st.Calc2Vars, name, value)) return;

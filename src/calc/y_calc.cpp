@@ -146,16 +146,20 @@ void RoundColumn(ProgramState& st, GridModel& grid, long long unit) {
     if (!IsItem(st, r)) continue;
     std::string& rec = st.SheetRows[static_cast<size_t>(r)];
     std::string text = Trim(CellBytes(st, rec, level, col));
-    if (const size_t dot = text.find('.'); dot != std::string::npos) text.erase(dot);
-    long long v = 0;
-    try {
-      v = text.empty() ? 0 : std::stoll(text);
-    } catch (const std::exception&) {
-      v = 0;  // an overflow mark or no number reads 0
+    // A value beyond the range rounded is beyond it still: the cell keeps
+    // its overflow mark, and the totals reading it keep theirs.
+    if (!IsOverflowMark(text)) {
+      if (const size_t dot = text.find('.'); dot != std::string::npos) text.erase(dot);
+      long long v = 0;
+      try {
+        v = text.empty() ? 0 : std::stoll(text);
+      } catch (const std::exception&) {
+        v = 0;  // no number reads 0
+      }
+      const long long result = RoundAtUnit(v, unit);
+      // A value that no longer fits shows the overflow mark, never a cut amount.
+      StoreCell(st, rec, level, col, FitToColumn(st, level, col, std::to_string(result)));
     }
-    const long long result = RoundAtUnit(v, unit);
-    // A value that no longer fits shows the overflow mark, never a cut amount.
-    StoreCell(st, rec, level, col, FitToColumn(st, level, col, std::to_string(result)));
     ShowCell(st, grid, r);
     Links(st, grid, r);
   }
@@ -220,11 +224,17 @@ void RateCalcY(ProgramState& st) {
     st.ui.SetBusyPointer(true);
     UndoSave(st, *grid);
     const std::string noRecord(static_cast<size_t>(st.DataLen), ' ');
+    const bool negativeRate = FormulaEvaluate(st, Ctx(st), noRecord, "1" + rate).starts_with('-');
     for (int r = st.SelTop; r <= st.SelBottom; ++r) {
       if (!IsItem(st, r)) continue;
       std::string& rec = st.SheetRows[static_cast<size_t>(r)];
       const std::string cell = Trim(CellBytes(st, rec, level, col));
-      if (!cell.empty()) {
+      if (IsOverflowMark(cell)) {
+        // No number to apply the rate to: the value stays beyond the range,
+        // its mark turned by a negative rate.
+        if (negativeRate) StoreCell(st, rec, level, col, RefitToColumn(st, level, col, cell.front() == '+' ? "--" : "++"));
+        ShowCell(st, *grid, r);
+      } else if (!cell.empty()) {
         StoreCell(st, rec, level, col, FitAnswer(st, rec, level, col, FormulaEvaluate(st, Ctx(st), noRecord, cell + rate)));
         ShowCell(st, *grid, r);
       }

@@ -7,6 +7,7 @@
 #include "calc/equipment/equipment_definitions.h"
 #include "calc/rounding.h"
 #include "calc/strip_spaces.h"
+#include "core/number_text.h"
 #include "state/column_numbers.h"
 #include "state/program_state.h"
 
@@ -23,7 +24,7 @@ std::string Stripped(std::string_view s) {
 
 bool UnitRoundApplies(std::string_view unit, std::string_view value) {
   const std::string u = Stripped(unit);
-  return !u.empty() && UnitLetterFactor(u) != 1 && !Stripped(value).empty();
+  return !u.empty() && UnitLetterFactor(u) != 1 && !Stripped(value).empty() && !IsOverflowMarkText(value);
 }
 
 std::string UnitRounded(std::string_view unit, std::string_view value) {

@@ -20,8 +20,10 @@ std::string ZokuUnitRoundAt(const ProgramState& st, std::string_view rec, std::s
 
 // The unit rounding of a value applies when `unit` (spaces removed) is not
 // empty and has a factor other than 1 and `value` (spaces removed) is not
-// empty; the rounded value is the value rounded up to the factor (a
-// fraction counts), without decimals. The caller tests the column type.
+// empty nor the overflow mark (a value beyond the range rounded is beyond
+// it still, and keeps its mark); the rounded value is the value rounded up
+// to the factor (a fraction counts), without decimals. The caller tests the
+// column type.
 bool UnitRoundApplies(std::string_view unit, std::string_view value);
 std::string UnitRounded(std::string_view unit, std::string_view value);
 // The same for a value without spaces and the unit's factor.

@@ -22,6 +22,10 @@ bool IsNameChar(unsigned char c) { return IsNameStart(c) || IsDigit(c); }
 
 // A failed evaluation; nothing is stored.
 struct Failure {};
+// One that named a column variable holding the overflow mark of this sign.
+struct MarkRead {
+  int sign;
+};
 
 // The value of a plain number text ("-" and digits with at most one ".").
 std::optional<ExactDecimal> PlainValue(std::string_view number) {
@@ -40,6 +44,8 @@ ExactDecimal SlotValue(const Calc2ColumnSlot& slot) {
     case Calc2ColumnSlot::State::Text:
       if (std::optional<ExactDecimal> v = PlainValue(std::string_view(slot.text.data(), slot.length))) return *v;
       throw Failure{};
+    case Calc2ColumnSlot::State::Mark:
+      throw MarkRead{slot.text[0] == '-' ? -1 : 1};
     case Calc2ColumnSlot::State::Unset:
       break;
   }
@@ -47,6 +53,8 @@ ExactDecimal SlotValue(const Calc2ColumnSlot& slot) {
 }
 
 void Store(Calc2Variables& vars, std::string_view name, const ExactDecimal& value) {
+  if (!vars.marks.empty())
+    if (const auto marked = vars.marks.find(name); marked != vars.marks.end()) vars.marks.erase(marked);
   if (const int col = Calc2ColumnOf(name); col != 0) {
     Calc2ColumnSlot& slot = vars.columns[static_cast<size_t>(col)];
     slot.state = Calc2ColumnSlot::State::Value;
@@ -159,6 +167,9 @@ class Parser {
     if (IsNameStart(c)) {
       const std::string_view name = Name();
       if (const int col = Calc2ColumnOf(name); col != 0) return SlotValue(vars_.columns[static_cast<size_t>(col)]);
+      if (!vars_.marks.empty())
+        if (const auto marked = vars_.marks.find(name); marked != vars_.marks.end())
+          throw MarkRead{marked->second == '-' ? -1 : 1};
       auto found = vars_.values.find(name);
       if (found == vars_.values.end()) throw Failure{};
       return found->second;
@@ -198,11 +209,15 @@ int Calc2(Calc2Variables& vars, std::string_view expression, std::string& result
   std::string name;
   std::string answer;
   ExactDecimal value;
+  vars.markRead = 0;
   try {
     Parser parser(vars, expression);
     value = parser.Statement(name);
     answer = value.ToFixedText(kAnswerDecimals);
   } catch (const Failure&) {
+    return 0;
+  } catch (const MarkRead& mark) {
+    vars.markRead = mark.sign;
     return 0;
   } catch (const DecimalOverflow&) {
     return 0;
@@ -259,9 +274,32 @@ bool Calc2SetNumber(Calc2Variables& vars, std::string_view name, std::string_vie
   return true;
 }
 
+bool Calc2SetMark(Calc2Variables& vars, std::string_view name, char mark) {
+  if ((mark != '+' && mark != '-') || name.empty() || name == "[[") return false;
+  if (const int col = Calc2ColumnOf(name); col != 0) {
+    Calc2ColumnSlot& slot = vars.columns[static_cast<size_t>(col)];
+    slot.state = Calc2ColumnSlot::State::Mark;
+    slot.text[0] = mark;
+  } else {
+    vars.marks.insert_or_assign(std::string(name), mark);
+  }
+  return true;
+}
+
+char Calc2MarkOf(const Calc2Variables& vars, std::string_view name) {
+  if (const int col = Calc2ColumnOf(name); col != 0) {
+    const Calc2ColumnSlot& slot = vars.columns[static_cast<size_t>(col)];
+    return slot.state == Calc2ColumnSlot::State::Mark ? slot.text[0] : '\0';
+  }
+  const auto marked = vars.marks.find(name);
+  return marked != vars.marks.end() ? marked->second : '\0';
+}
+
 int Calc2Init(Calc2Variables& vars) {
   vars.values.clear();
   vars.columns.fill(Calc2ColumnSlot{});
+  vars.marks.clear();
+  vars.markRead = 0;
   return 1;
 }
 

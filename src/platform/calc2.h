@@ -23,9 +23,10 @@
 namespace kv {
 
 // One column variable: unset, a plain number text kept as it was set (read
-// into a value only when an expression names it), or a value.
+// into a value only when an expression names it), a value, or the overflow
+// mark of its cell ("+" or "-" in `text[0]`), which holds no number.
 struct Calc2ColumnSlot {
-  enum class State : unsigned char { Unset, Text, Value };
+  enum class State : unsigned char { Unset, Text, Value, Mark };
   State state = State::Unset;
   unsigned char length = 0;
   std::array<char, 31> text{};
@@ -38,6 +39,12 @@ struct Calc2ColumnSlot {
 struct Calc2Variables {
   std::map<std::string, ExactDecimal, std::less<>> values;
   std::array<Calc2ColumnSlot, 53> columns;
+  // Other names holding the overflow mark ("+" or "-"), which hides any
+  // value kept under the name until the name is assigned again.
+  std::map<std::string, char, std::less<>> marks;
+  // After an evaluation that failed on a column variable holding the
+  // overflow mark: that mark's sign (1 "+", -1 "-"); else 0.
+  int markRead = 0;
 };
 
 // The column (1 .. 52) of a column variable's name ("[[A" is 1, "[[a" 27);
@@ -66,6 +73,15 @@ bool Calc2SetNumber(Calc2Variables& vars, std::string_view name, std::string_vie
 // plain number texts above): such a value replaces the variable whatever it
 // held, without reading any other.
 bool Calc2IsPlainNumber(std::string_view number);
+
+// Sets the variable `name` to the overflow mark `mark` ("+" or "-"): it
+// holds no number, and an expression naming it fails, with the mark's sign
+// in `markRead`, as whatever is computed from a value beyond the range lies
+// beyond it too. False, storing nothing, for a mark of another character or
+// a name that is none ("[[" alone).
+bool Calc2SetMark(Calc2Variables& vars, std::string_view name, char mark);
+// The mark `name` holds ("+" or "-"); 0 when it holds none.
+char Calc2MarkOf(const Calc2Variables& vars, std::string_view name);
 
 // Clears the variables. Answers 1.
 int Calc2Init(Calc2Variables& vars);

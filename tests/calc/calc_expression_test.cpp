@@ -147,5 +147,41 @@ TEST(Calc2, SetNumberStoresWhatTheAssignmentStoresAndLeavesOtherTextsToIt) {
   EXPECT_EQ(result.substr(0, 10), std::string("-7.000000\0", 10));
 }
 
+// A variable holding the overflow mark holds no number: an expression
+// naming it fails and tells the mark's sign, one that does not name it is
+// untouched, and the mark lasts until the variable is set again or cleared.
+TEST(Calc2, AMarkedVariableFailsTheExpressionsNamingItWithItsSign) {
+  Calc2Variables vars;
+  std::string result(64, ' ');
+  auto run = [&](const char* expression) { return Calc2(vars, expression, result); };
+  ASSERT_EQ(run("SX=5"), 1);
+  ASSERT_TRUE(Calc2SetNumber(vars, "[[D", "3"));
+  EXPECT_FALSE(Calc2SetMark(vars, "[[", '+'));
+  EXPECT_FALSE(Calc2SetMark(vars, "[[E", '*'));
+  ASSERT_TRUE(Calc2SetMark(vars, "[[E", '-'));
+  ASSERT_TRUE(Calc2SetMark(vars, "SX", '+'));
+  EXPECT_EQ(Calc2MarkOf(vars, "[[E"), '-');
+  EXPECT_EQ(Calc2MarkOf(vars, "SX"), '+');
+  EXPECT_EQ(Calc2MarkOf(vars, "[[D"), '\0');
+  const struct {
+    const char* expression;
+    int answer;
+    int markRead;
+  } cases[] = {{"1000*[[E", 0, -1}, {"[[D+SX", 0, 1}, {"SX=SX+1", 0, 1}, {"[[D*2", 1, 0},
+               {"[[D+Q", 0, 0}, {"[[E=7", 1, 0}, {"[[E*2", 1, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.expression), c.answer) << c.expression;
+    EXPECT_EQ(vars.markRead, c.markRead) << c.expression;
+  }
+  EXPECT_EQ(Calc2MarkOf(vars, "[[E"), '\0');  // assigned again
+  ASSERT_TRUE(Calc2SetMark(vars, "[[D", '+'));
+  ASSERT_TRUE(Calc2SetNumber(vars, "[[D", "4"));
+  EXPECT_EQ(run("[[D"), 1);
+  Calc2Init(vars);
+  EXPECT_EQ(Calc2MarkOf(vars, "SX"), '\0');
+  EXPECT_EQ(run("SX"), 0);
+  EXPECT_EQ(vars.markRead, 0);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -87,7 +87,7 @@ TEST_F(EquipmentCalcTest, OverheadRowsSeeTheMarkSumsAndTheRowsAboveThem) {
   EXPECT_EQ(Cell(4, 1, kAmount), "30");
 
   // An amount that is no number fails the sums.
-  Sheet({Row(1, ' ', {{kMark, "X"}, {kAmount, "++++"}}), Row(1, 'Z', {{kFormula, "#"}})});
+  Sheet({Row(1, ' ', {{kMark, "X"}, {kAmount, "abc"}}), Row(1, 'Z', {{kFormula, "#"}})});
   ui.AnswerMsgBox(vbOK, "諸経費計算行の計算に失敗しました｡");
   EXPECT_FALSE(CalcExpenseRows(st, false));
   ui.ExpectAllAnswered();
@@ -129,6 +129,67 @@ TEST_F(EquipmentCalcTest, TheConsumablesRowRoundsTheRunningTotalUpToAThousand) {
     EXPECT_EQ(Cell(s, 1, kFormula), c.formula);
     EXPECT_EQ(Cell(s, 1, kAmount), c.amount);
   }
+}
+
+// An amount holding the overflow mark marks every sum it joins: an overhead,
+// consumables or rule row reading such a sum, or a rate or text of its own
+// holding the mark, holds the mark too (no number can be told), so none is
+// smaller than its rows without showing it; the rows reading no marked sum
+// are computed as before.
+TEST_F(EquipmentCalcTest, AnOverflowMarkMarksTheOverheadsConsumablesAndRulesReadingIt) {
+  const std::string over(12, '+'), under(12, '-');
+  Define({kSkeihi});
+  Sheet({Row(1, ' ', {{kMark, "X"}, {kAmount, over}}), Row(1, ' ', {{kMark, "Y"}, {kAmount, "1000"}}),
+         Row(1, ' ', {{kMark, "W"}, {kAmount, under}}), Row(1, 'Z', {{kFormula, "X*2"}, {kRate, "10"}}),
+         Row(1, 'Z', {{kFormula, "Y"}, {kRate, "10"}}), Row(1, 'Z', {{kFormula, "Y"}, {kRate, "++++++"}}),
+         Row(1, 'Z', {{kFormula, "W"}}), Row(1, 'Z', {{kFormula, "Y+X"}})});
+  EXPECT_TRUE(CalcExpenseRows(st, false));
+  EXPECT_EQ(Cell(4, 1, kAmount), over);
+  EXPECT_EQ(Cell(5, 1, kAmount), "100");
+  EXPECT_EQ(Cell(6, 1, kAmount), over);
+  EXPECT_EQ(Cell(7, 1, kAmount), under);
+  EXPECT_EQ(Cell(8, 1, kAmount), over);
+
+  Define({kSzatu});
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"a marked mark sum",
+       {Row(1, ' ', {{kMark, "A"}, {kAmount, over}}), Row(1, ' ', {{kMark, "A"}, {kAmount, "500"}}),
+        Row(1, 'S', {{kFormula, "A+(120)"}, {kAmount, "9"}})}},
+      {"a marked row above in the running total",
+       {Row(1, ' ', {{kMark, "A"}, {kAmount, "500"}}), Row(1, ' ', {{kAmount, over}}),
+        Row(1, 'S', {{kFormula, "A+(120)"}, {kAmount, "9"}})}},
+      {"a marked rate",
+       {Row(1, ' ', {{kMark, "A"}, {kAmount, "500"}}), Row(1, 'S', {{kFormula, "A+(120)"}, {kRate, "++++++"}})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet(c.rows);
+    bool again = true;
+    EXPECT_TRUE(CalcConsumablesRow(st, false, again));
+    const int s = static_cast<int>(c.rows.size());
+    EXPECT_EQ(Cell(s, 1, kFormula), "A+(120)");
+    EXPECT_EQ(Cell(s, 1, kAmount), over);
+  }
+
+  // The inner rule row "*21" sums a marked amount: its result is marked, and
+  // so is the outer rule's, of which it is a member; group 3 is untouched.
+  Define({{"SIKI", "R(B)=[#J+[#F=>R(J)"}});
+  Sheet({Row(1, ' ', {{kMark, "*1"}}), Row(1, ' ', {{kMark, "*21"}}), Row(1, ' ', {{kMark, "2"}, {kAmount, over}}),
+         Row(1, ' ', {{kMark, "*3"}}), Row(1, ' ', {{kMark, "3"}, {kAmount, "5"}})});
+  EXPECT_TRUE(SikiRulesApply(st, false));
+  EXPECT_EQ(Cell(2, 1, kSum), over);
+  EXPECT_EQ(Cell(1, 1, kSum), over);
+  EXPECT_EQ(Cell(4, 1, kSum), "5");
+  // A text of the rule row itself holding the mark.
+  Define({{"SIKI", "R(B)=[#F*[[H=>R(J)"}});
+  Sheet({Row(1, ' ', {{kMark, "*1"}, {kRate, "------"}}), Row(1, ' ', {{kMark, "1"}, {kAmount, "5"}})});
+  EXPECT_TRUE(SikiRulesApply(st, false));
+  EXPECT_EQ(Cell(1, 1, kSum), under);
+  ui.ExpectAllAnswered();
 }
 
 TEST_F(EquipmentCalcTest, ConsumablesFailuresHaveTheirMessages) {
@@ -203,12 +264,14 @@ TEST_F(EquipmentCalcTest, ARuleResultInTheRuleColumnIsSeenByTheLaterRuleRows) {
 TEST_F(EquipmentCalcTest, UnitRoundingOfAllRowsAndOfOnePair) {
   Define({{"ZOKU", "U(D)->(I)"}});
   Sheet({Row(1, ' ', {{kUnit, "H"}, {kValue, "250.5"}}), Row(1, ' ', {{kValue, "250.5"}}),
-         Row(1, ' ', {{kUnit, "X"}, {kValue, "250.5"}}), Row(1, '#', {{kUnit, "H"}, {kValue, "250.5"}})});
+         Row(1, ' ', {{kUnit, "X"}, {kValue, "250.5"}}), Row(1, '#', {{kUnit, "H"}, {kValue, "250.5"}}),
+         Row(1, ' ', {{kUnit, "H"}, {kValue, "----------"}})});
   EXPECT_TRUE(ZokuRoundAllRows(st, false));
   EXPECT_EQ(Cell(1, 1, kValue), "300.0");
   EXPECT_EQ(Cell(2, 1, kValue), "250.5");
   EXPECT_EQ(Cell(3, 1, kValue), "250.5");
   EXPECT_EQ(Cell(4, 1, kValue), "250.5");
+  EXPECT_EQ(Cell(5, 1, kValue), "----------");  // beyond the range rounded: beyond it still
 
   std::string rec = Row(1, ' ', {{kUnit, "j"}, {kValue, "31.5"}});
   EXPECT_FALSE(ZokuPairUpdate(st, rec, 1, kQty, 1));
@@ -309,6 +372,8 @@ TEST_F(EquipmentCalcTest, APairFedByABreakdownTakesItsClosingRecord) {
     f.PutRecordText(2, record('G', 2, kNoRecord, "1234"));
     f.PutRecordText(3, record(' ', 3, kNoRecord, "77"));  // a sheet without closing record
     f.PutRecordText(4, record(' ', 4, 4, "77"));          // a row naming itself as its next
+    f.PutRecordText(5, record(' ', 5, 6, "1"));
+    f.PutRecordText(6, record('G', 6, kNoRecord, std::string(12, '+')));  // a total beyond the column
   }
   // A link past the end of the file, and a row naming itself as its next,
   // are damage: told, and nothing changes.
@@ -317,6 +382,7 @@ TEST_F(EquipmentCalcTest, APairFedByABreakdownTakesItsClosingRecord) {
     const char* value;
     const char* message;
   } cases[] = {{1, "2000.0", nullptr}, {3, "", nullptr}, {4, "5", "作業ファイル [ EST.Y2 ] が壊れています。"},
+               {5, "++++++++++", nullptr},
                {9, "5", "作業ファイル [ EST.Y2 ] が壊れています。"}};
   for (const auto& c : cases) {
     std::string parent = Row(1, ' ', {{kUnit, "S"}, {kValue, "5"}});

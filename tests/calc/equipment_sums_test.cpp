@@ -119,16 +119,52 @@ TEST_F(EquipmentSumsTest, ARunningSumHoldingWholeAmountsBackEndsWhereTheStatemen
   }
 }
 
+// A sum that takes in an overflow mark holds the mark, whichever way it is
+// added (held back or not, started by it or not): what it reads fails with
+// the mark's sign, "+" once a "+" was taken in; the amounts after it leave it
+// marked, and only setting it again clears the mark.
+TEST_F(EquipmentSumsTest, ASumTakingInAnOverflowMarkHoldsTheMark) {
+  const struct {
+    std::vector<std::string> amounts;
+    int sign;
+  } cases[] = {{{"5", "----", "7"}, -1},       {{"----", "5", "++++", "2.5", "----"}, 1},
+               {{"++++"}, 1},                   {{"12", "5*2", "--"}, -1}};
+  for (const auto& c : cases) {
+    for (const std::string name : {"S", "NEW"}) {
+      SCOPED_TRACE(name + " " + c.amounts.front());
+      Start({"S=0.5"});
+      {
+        EquipSum sum(name);
+        for (const std::string& a : c.amounts) ASSERT_TRUE(sum.AddOrStart(st, EquipAmount::Of(a))) << a;
+      }
+      std::string r;
+      EXPECT_FALSE(CalcExpression(st, name + "*2", r));
+      EXPECT_EQ(st.Calc2Vars.markRead, c.sign);
+      Start({"S=0.5"});
+      for (const std::string& a : c.amounts) ASSERT_TRUE(EquipSumAddOrStart(st, name, EquipAmount::Of(a))) << a;
+      EXPECT_FALSE(CalcExpression(st, name, r));
+      EXPECT_EQ(st.Calc2Vars.markRead, c.sign);
+      ASSERT_TRUE(CalcExpression(st, name + "=0", r));
+      EXPECT_TRUE(CalcExpression(st, name + "+1", r));
+    }
+  }
+}
+
+// ... or when it is the overflow mark, kept as its mark.
 TEST(EquipmentRowNumberTest, ARowAmountIsANumberExactlyWhenItsTextReadsAsOne) {
   const std::string huge(60, '9');  // beyond the exact decimals: a number all the same
   for (const std::string& text :
        std::vector<std::string>{"5", "-5", "+5", "0", ".5", "5.", "-.25", "000120", "1234567.891", huge, "-" + huge,
                                 huge + ".5", "", "-", "+", ".", "1e3", "1,000", "--5", "+-5", "1.2.3", " 5", "5 ",
-                                "A#", "(5)", "\x82\x54"}) {
+                                "A#", "(5)", "\x82\x54", "++++", "--", "+-+-", "++5"}) {
     SCOPED_TRACE("\"" + text + "\"");
     const EquipAmount* amount = EquipRowNumber(7, text);
-    EXPECT_EQ(amount != nullptr, !text.empty() && IsNumberText(text));
-    if (amount != nullptr) { EXPECT_EQ(amount->text, text); }
+    const char mark = text == "++++" ? '+' : text == "--" ? '-' : 0;
+    EXPECT_EQ(amount != nullptr, (!text.empty() && IsNumberText(text)) || mark != 0);
+    if (amount != nullptr) {
+      EXPECT_EQ(amount->text, text);
+      EXPECT_EQ(amount->mark, mark);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/calc2.h"
 
 #include "calc/calc_cells.h"
+#include "calc/calc_expression.h"
 #include "calc/formula_evaluate.h"
 #include "calc/row_calc.h"
 #include "calc_fixture.h"
@@ -158,6 +159,47 @@ TEST_F(LevelCalcTest, ExpenseRowsApplyTheirRateToTheSum) {
     Calc();
     EXPECT_EQ(Cell(2, 1, kAmount), c.expense) << c.name;
     EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), c.closing) << c.name;
+  }
+}
+
+// An expense rate that reads a cell holding the overflow mark gives the mark,
+// not the sum times 0 (a "[@" rate naming a column, read from the row
+// computed last) nor the expense left as it was (the equipment edition's
+// rate column of the expense row).
+TEST_F(LevelCalcTest, ExpenseRatesReadingAnOverflowMarkGiveTheMark) {
+  Layout(1, {{"名称", "C", 6}, {"計算式", "S", 12}, {"数量", "A2", 10}, {"単価", "0", 10},
+             {"金額", "0", 12, "[[C*[[D", "SUM"}, {"率", "1", 8}, {"経費", "0", 12}});
+  Build();
+  constexpr int kRate = 6, kResult = 7;
+  st.KeihiCount = 1;
+  st.KeihiLines[1] = "K(E)-K(F)-K(G)";
+  const std::string over(12, '+'), under(12, '-');
+  struct Case {
+    int systemKind;
+    std::string itemRate, expenseRate;  // column F of the item row and of the expense row
+    std::string expense, result, closing;  // columns E and G of the expense row; E's closing value
+  };
+  const Case cases[] = {
+      {2, "1.5", "", "1500", "77", "2500"},
+      {2, std::string(8, '+'), "", over, "77", over},
+      {4, std::string(8, '-'), "", under, "77", under},
+      {1, "", "10", "55", "100", "1055"},
+      {1, "", std::string(8, '+'), "55", over, "1055"},
+      {1, "", std::string(8, '-'), "55", under, "1055"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.systemKind);
+    SCOPED_TRACE(c.itemRate + c.expenseRate);
+    st.SystemKind = c.systemKind;
+    CalcInit(st);
+    const std::string rate = c.systemKind == 1 ? "" : "[@*[[F";
+    Sheet({Row(1, ' ', {{2, "2"}, {4, "500"}, {kRate, c.itemRate}}),
+           Row(1, kExpense, {{2, rate}, {kAmount, "55"}, {kRate, c.expenseRate}, {kResult, "77"}})});
+    Calc();
+    EXPECT_EQ(Cell(1, 1, kAmount), "1000");
+    EXPECT_EQ(Cell(2, 1, kAmount), c.expense);
+    EXPECT_EQ(Cell(2, 1, kResult), c.result);
+    EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), c.closing);
   }
 }
 

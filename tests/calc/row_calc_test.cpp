@@ -117,8 +117,8 @@ TEST_F(RowCalcTest, ChangeIsPropagatedThroughTheDefinitionsThatReadIt) {
 
 // A zero result reaches the definitions that read it as 0, an overflowed one
 // as the overflow mark (what is computed from it holds no number either);
-// the library's variable is "0" for both, not the blanks or the "+" run of
-// the stored cell.
+// the library's variable is "0" for the first, not the blanks of the stored
+// cell, and the mark for the second: a rate reading it fails with its sign.
 TEST_F(RowCalcTest, ZeroReachesItsDependentsAsZeroAndOverflowAsTheMark) {
   Layout(1, {{"A", "0", 8, "[[B+5"}, {"B", "0", 3, "[[C*1"}, {"C", "0", 8}});
   Build();
@@ -128,7 +128,13 @@ TEST_F(RowCalcTest, ZeroReachesItsDependentsAsZeroAndOverflowAsTheMark) {
     RowFormulaCalc(st, Level1(), 1, rec, 3, false);
     EXPECT_EQ(Cell(rec, 1, 2), std::string(c) == "0" ? "" : mark);
     EXPECT_EQ(Cell(rec, 1, 1), std::string(c) == "0" ? "5" : mark + mark + mark.substr(0, 2)) << c;
-    EXPECT_EQ(Variable('B'), "0") << c;
+    if (std::string(c) == "0") {
+      EXPECT_EQ(Variable('B'), "0");
+    } else {
+      std::string result;
+      EXPECT_FALSE(CalcExpression(st, "[[B", result)) << c;
+      EXPECT_EQ(st.Calc2Vars.markRead, c[0] == '-' ? -1 : 1) << c;
+    }
   }
 }
 

@@ -92,6 +92,38 @@ TEST_F(YCalcTest, OnlyItemRowsChangeAndTheTotalsFollowInOneUndoStep) {
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(st.SheetRows[size_t(r)], before[size_t(r)]) << r;
 }
 
+// A price holding the overflow mark holds no number the rate or the rounding
+// could change: it keeps the mark (turned by a negative rate), so the amount
+// and the closing total reading it keep theirs, while the other rows change.
+TEST_F(YCalcTest, AnOverflowMarkStaysThroughRateAndRounding) {
+  struct Case {
+    const char* rate;
+    std::optional<std::string> unit;
+    const char* mark;  // the marked price after the command
+    const char* other;  // the other row's price of 1234
+  };
+  const Case cases[] = {
+      {"*1.1", "10", "++++++++", "1400"},
+      {"/2", std::nullopt, "++++++++", "617"},
+      {"*-1", "100", "--------", "-1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    Sheet({Row(1, ' ', {{kQty, "2"}, {kPrice, "++++++++"}, {kAmount, std::string(10, '+')}}),
+           Row(1, ' ', {{kQty, "1"}, {kPrice, "1234"}})});
+    Select(kPrice, 1, 2);
+    Rate(c.rate);
+    ui.AnswerMsgBox(c.unit ? vbYes : vbNo, "数値を丸めますか？");
+    if (c.unit) ui.AnswerInput(*c.unit);
+    YKeisanRun(st);
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(Cell(1, 1, kPrice), c.mark);
+    EXPECT_EQ(Cell(2, 1, kPrice), c.other);
+    EXPECT_EQ(Cell(1, 1, kAmount), std::string(10, c.mark[0]));
+    EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), std::string(10, c.mark[0]));
+  }
+}
+
 TEST_F(YCalcTest, WrongColumnsAndRatesAreRefused) {
   Sheet({Row(1, ' ', {{1, "a"}, {kPrice, "100"}})});
   const std::string row = st.SheetRows[1];

@@ -18,6 +18,7 @@
 #include "calc/row_def_readers.h"
 #include "calc/zoku_unit_round.h"
 #include "core/column_letter.h"
+#include "core/number_text.h"
 #include "sheet/last_used_row.h"
 #include "state/column_numbers.h"
 #include "state/program_state.h"
@@ -176,8 +177,14 @@ class RuleRun {
     }
     EquipWriteAutoValues(st_, r, paint_, false);
 
+    // A group sum that took in an overflow mark, or a text of the row
+    // holding one, gives the mark: no number can be told.
     std::string result;
-    if (!CalcExpression(st_, Expression(r, rule), result) || result.empty()) {
+    int mark = 0;
+    const std::string expression = Expression(r, rule, mark);
+    const bool ok = mark == 0 && CalcExpression(st_, expression, result);
+    if (mark == 0 && !ok) mark = st_.Calc2Vars.markRead;
+    if (!ok || result.empty()) {
       result.clear();
     } else {
       for (int z = 1; z <= st_.ZokuCount; ++z) {
@@ -186,7 +193,10 @@ class RuleRun {
         if (UnitRoundApplies(unit, result)) result = UnitRounded(unit, result);
       }
     }
-    EquipWriteCell(st_, r, rule.resultCol, result, paint_);
+    if (mark != 0)
+      EquipWriteMark(st_, r, rule.resultCol, mark, paint_);
+    else
+      EquipWriteCell(st_, r, rule.resultCol, result, paint_);
     EquipRowRecalc(st_, r, rule.resultCol, paint_);
     ReadRuleText(r);
     BodyValues(r, rule, values);
@@ -195,8 +205,9 @@ class RuleRun {
   }
 
   // The body with "[#X" as the group sum of X, "[[X" as the row's own text
-  // of X and "[" with any other character dropped.
-  std::string Expression(int r, const SikiRule& rule) {
+  // of X and "[" with any other character dropped. `mark` receives the sign
+  // of the first overflow mark a sum or a text read holds (else it stays).
+  std::string Expression(int r, const SikiRule& rule, int& mark) {
     const std::string& body = rule.body;
     std::string out;
     for (size_t p = 0; p < body.size(); ++p) {
@@ -208,11 +219,14 @@ class RuleRun {
       const std::string letter = p + 2 < body.size() ? body.substr(p + 2, 1) : std::string();
       if (kind == '#' && !letter.empty()) {
         std::string sum;
-        CalcExpression(st_, std::string("T") + static_cast<char>('A' + depth_) + letter, sum);
+        if (!CalcExpression(st_, std::string("T") + static_cast<char>('A' + depth_) + letter, sum) && mark == 0)
+          mark = st_.Calc2Vars.markRead;
         out += sum;
         p += 2;
       } else if (kind == '[' && !letter.empty()) {
-        out += EquipCellStripped(st_, r, ColLetterToNum(letter));
+        const std::string text = EquipCellStripped(st_, r, ColLetterToNum(letter));
+        if (mark == 0) mark = EquipMarkSign(text);
+        out += text;
         p += 2;
       } else {
         p += 1;
@@ -279,7 +293,7 @@ bool PairToRound(const ProgramState& st, int r, int z, std::string& buffer, std:
   factor = EquipCellUnitFactor(st, r, st.ZokuUnitCols[static_cast<size_t>(z)]);
   if (factor == 1) return false;  // no unit to round to: the value is not read
   value = EquipCellStrippedView(st, r, valueCol, buffer);
-  return !value.empty() && IsNumericColumn(st, st.CurrentLevel, valueCol);
+  return !value.empty() && !IsOverflowMarkText(value) && IsNumericColumn(st, st.CurrentLevel, valueCol);
 }
 
 // Whether the unit rounding recalculates row r, read before the run (a row

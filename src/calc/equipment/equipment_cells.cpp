@@ -7,6 +7,7 @@
 #include "calc/row_calc.h"
 #include "calc/strip_spaces.h"
 #include "core/column_letter.h"
+#include "core/number_text.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "sheet/sheet_fields.h"
@@ -84,6 +85,21 @@ void EquipWriteCell(ProgramState& st, int row, int col, const std::string& value
   FieldStore(st, rec, col, level, stored);
   if (!paint) return;
   if (GridModel* grid = PaintGrid(st, level)) PaintCell(grid, col, row, std::string(CellBytes(st, rec, level, col)));
+}
+
+void EquipWriteMark(ProgramState& st, int row, int col, int sign, bool paint) {
+  const int level = st.CurrentLevel;
+  if (!IsColumnOf(st, level, col)) return;
+  const std::string mark = RefitToColumn(st, level, col, sign < 0 ? "--" : "++");
+  if (IsNumericColumn(st, level, col))
+    EquipWriteFitted(st, row, col, mark, paint);
+  else
+    EquipWriteCell(st, row, col, mark, paint);
+}
+
+int EquipMarkSign(std::string_view text) {
+  if (!IsOverflowMarkText(text)) return 0;
+  return text[text.find_first_not_of(' ')] == '-' ? -1 : 1;
 }
 
 void EquipWriteFitted(ProgramState& st, int row, int col, std::string_view fitted, bool paint) {

@@ -34,6 +34,12 @@ void EquipWriteCell(ProgramState& st, int row, int col, const std::string& value
 // Writes the text of a numeric column already fitted to it (`FitToColumn`)
 // into column `col` of sheet row `row`, shown as `EquipWriteCell` shows it.
 void EquipWriteFitted(ProgramState& st, int row, int col, std::string_view fitted, bool paint);
+// Writes the overflow mark of sign `sign` (1 "+", -1 "-") over the whole
+// width of column `col` of sheet row `row`, shown as `EquipWriteCell` shows
+// it: a result computed from a value beyond the range.
+void EquipWriteMark(ProgramState& st, int row, int col, int sign, bool paint);
+// The sign of the overflow mark a text is (1 "+", -1 "-"); 0 for any other.
+int EquipMarkSign(std::string_view text);
 // The factor of the unit a cell holds (`UnitLetterFactor` of its text with
 // every space removed), read without a copy.
 std::int64_t EquipCellUnitFactor(const ProgramState& st, int row, int col);

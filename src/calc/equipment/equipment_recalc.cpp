@@ -160,7 +160,8 @@ bool ZokuPairUpdate(ProgramState& st, std::string& rec, int level, int col, int 
         value.erase(dot);
       }
     }
-    const std::string fitted = FitToColumn(st, level, valueCol, value);
+    // A breakdown total holding the overflow mark is carried as the mark.
+    const std::string fitted = RefitToColumn(st, level, valueCol, value);
     StoreCell(st, rec, level, valueCol, fitted);
     if (GridModel* grid = PaintGrid(st, level)) {
       std::string shown = fitted;

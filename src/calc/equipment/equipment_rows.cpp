@@ -155,13 +155,25 @@ bool ExpenseRowsRun(ProgramState& st, bool paint, const std::vector<int>& zRows)
         expr += (c.size() == 1 && std::string_view("0123456789.+-*/()").find(c[0]) != std::string_view::npos)
                     ? c
                     : L + c;
+      // A sum that took in an overflow mark, or a rate holding one, gives
+      // the mark: no number can be told.
       std::string result;
-      if (!CalcExpression(st, expr, result)) continue;
+      int mark = 0;
+      if (!CalcExpression(st, expr, result)) {
+        if (st.Calc2Vars.markRead == 0) continue;
+        mark = st.Calc2Vars.markRead;
+      }
       std::string rate = EquipCellTrimmed(st, r, cols.rate);
       if (rate.empty()) rate = "100";
-      if (!CalcExpression(st, result + "*" + rate + "/100", result)) continue;
-      result = PairRounded(st, r, cols.result, result);
-      EquipWriteCell(st, r, cols.result, result, paint);
+      if (mark == 0) mark = EquipMarkSign(rate);
+      if (mark == 0 && !CalcExpression(st, result + "*" + rate + "/100", result)) {
+        if (st.Calc2Vars.markRead == 0) continue;
+        mark = st.Calc2Vars.markRead;
+      }
+      if (mark != 0)
+        EquipWriteMark(st, r, cols.result, mark, paint);
+      else
+        EquipWriteCell(st, r, cols.result, PairRounded(st, r, cols.result, result), paint);
       const int lastAuto = EquipWriteAutoValues(st, r, paint, false);
       EquipRowRecalc(st, r, lastAuto != 0 ? lastAuto : cols.result, paint);
       if (!AddExpenseSums(st, entrySums, cols, r)) return false;
@@ -258,6 +270,28 @@ Outcome ConsumablesEntry(ProgramState& st, int s, bool paint, bool& again) {
     if (!sum.Flush(st)) return Outcome::Failed;
   }
 
+  // The row's result written: what follows from it.
+  auto written = [&] {
+    EquipRowRecalc(st, sRow, cols.result, paint);
+    EquipWriteAutoValues(st, sRow, paint, true);
+    for (int k = 1; k <= st.SikiCount; ++k) {
+      const std::string& rule = st.SikiRules[static_cast<size_t>(k)];
+      if (rule.size() >= 3 && !EquipCellTrimmed(st, sRow, ColLetterToNum(std::string_view(rule).substr(2, 1))).empty()) {
+        again = true;
+        break;
+      }
+    }
+    return Outcome::Done;
+  };
+  // A mark sum or the running total that took in an overflow mark, or a
+  // rate holding one: the row's result is the mark (no number can be told)
+  // and its formula text stays as it was.
+  auto marked = [&](int sign) {
+    EquipWriteMark(st, sRow, cols.result, sign, paint);
+    return written();
+  };
+  auto failedOrMarked = [&] { return st.Calc2Vars.markRead != 0 ? marked(st.Calc2Vars.markRead) : Outcome::Failed; };
+
   std::string cut;
   if (!CutAdjustment(text, cut)) return Outcome::Failed;
   std::string expr;
@@ -267,15 +301,16 @@ Outcome ConsumablesEntry(ProgramState& st, int s, bool paint, bool& again) {
       continue;
     }
     std::string v;
-    if (!CalcExpression(st, "@M" + c, v)) return Outcome::Failed;
+    if (!CalcExpression(st, "@M" + c, v)) return failedOrMarked();
     expr += v.empty() ? "0" : v;
   }
   std::string base = "0";
-  if (!expr.empty() && !CalcExpression(st, expr, base)) return Outcome::Failed;
+  if (!expr.empty() && !CalcExpression(st, expr, base)) return failedOrMarked();
 
   std::string rate = EquipCellTrimmed(st, sRow, cols.rate);
   if (rate.empty()) rate = "100";
-  if (!CalcExpression(st, base + "*" + rate + "/100", base)) return Outcome::Failed;
+  if (const int sign = EquipMarkSign(rate)) return marked(sign);
+  if (!CalcExpression(st, base + "*" + rate + "/100", base)) return failedOrMarked();
   if (!CalcExpression(st, "MR2=" + base, r) || !CalcExpression(st, "MG1=0", r)) return Outcome::Failed;
   // The item rows above the consumables row, with the amounts read above.
   EquipSum running("MG1");
@@ -287,7 +322,7 @@ Outcome ConsumablesEntry(ProgramState& st, int s, bool paint, bool& again) {
   if (!running.Flush(st)) return Outcome::Failed;
 
   std::string total;
-  if (!CalcExpression(st, "MG1+MR2", total)) return Outcome::Failed;
+  if (!CalcExpression(st, "MG1+MR2", total)) return failedOrMarked();
   total = CutAtDot(total);
   const bool negative = !total.empty() && total.front() == '-';
   if (negative) total.erase(0, 1);
@@ -307,17 +342,7 @@ Outcome ConsumablesEntry(ProgramState& st, int s, bool paint, bool& again) {
 
   EquipWriteCell(st, sRow, cols.formula, formula, paint);
   EquipWriteCell(st, sRow, cols.result, result, paint);
-  EquipRowRecalc(st, sRow, cols.result, paint);
-  EquipWriteAutoValues(st, sRow, paint, true);
-
-  for (int k = 1; k <= st.SikiCount; ++k) {
-    const std::string& rule = st.SikiRules[static_cast<size_t>(k)];
-    if (rule.size() >= 3 && !EquipCellTrimmed(st, sRow, ColLetterToNum(std::string_view(rule).substr(2, 1))).empty()) {
-      again = true;
-      break;
-    }
-  }
-  return Outcome::Done;
+  return written();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "calc/calc_expression.h"
 #include "calc/equipment/equipment_cells.h"
+#include "core/number_text.h"
 #include "platform/calc2.h"
 #include "platform/decimal.h"
 #include "state/program_state.h"
@@ -63,9 +64,21 @@ bool Statement(ProgramState& st, std::string_view name, std::string_view rhs) {
   return CalcExpression(st, statement, ignored);
 }
 
+// A sum that takes in an overflow mark holds it ("+" once it took one in).
+bool MarkSum(ProgramState& st, std::string_view name, char mark) {
+  return Calc2SetMark(st.Calc2Vars, name, Calc2MarkOf(st.Calc2Vars, name) == '+' ? '+' : mark);
+}
+
+bool Marked(const ProgramState& st, std::string_view name) {
+  return !st.Calc2Vars.marks.empty() && Calc2MarkOf(st.Calc2Vars, name) != 0;
+}
+
 // name = name + amount: a plain amount added to the stored value found (and
-// kept in `value`) when the name is whole; else the statement.
+// kept in `value`) when the name is whole; else the statement. A marked
+// amount marks the sum, and a marked sum stays as it is.
 bool AddTo(ProgramState& st, std::string_view name, bool whole, ExactDecimal*& value, const EquipAmount& amount) {
+  if (amount.mark != 0) return MarkSum(st, name, amount.mark);
+  if (Marked(st, name)) return true;
   if (amount.plain && whole) {
     if (value == nullptr) {
       auto& values = st.Calc2Vars.values;
@@ -90,6 +103,7 @@ bool AddTo(ProgramState& st, std::string_view name, bool whole, ExactDecimal*& v
 }
 
 bool StartWith(ProgramState& st, std::string_view name, bool whole, const EquipAmount& amount) {
+  if (amount.mark != 0) return MarkSum(st, name, amount.mark);
   if (whole && Calc2SetNumber(st.Calc2Vars, name, amount.text)) return true;
   return Statement(st, name, amount.text);
 }
@@ -113,6 +127,7 @@ EquipAmount EquipAmount::Of(std::string text) {
   EquipAmount a;
   a.plain = PlainNumber(text);
   if (a.plain) a.whole = WholeNumber(text);
+  if (!a.plain && IsOverflowMarkText(text)) a.mark = text[text.find_first_not_of(' ')];
   a.text = std::move(text);
   return a;
 }
@@ -128,7 +143,7 @@ const EquipAmount& EquipRowAmount(int row, std::string_view text) {
 const EquipAmount* EquipRowNumber(int row, std::string_view text) {
   if (text.empty()) return nullptr;
   const EquipAmount& amount = EquipRowAmount(row, text);
-  return amount.plain || IsNumberText(text) ? &amount : nullptr;
+  return amount.plain || amount.mark != 0 || IsNumberText(text) ? &amount : nullptr;
 }
 
 bool EquipSumAdd(ProgramState& st, std::string_view name, const EquipAmount& amount) {

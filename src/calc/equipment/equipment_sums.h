@@ -17,10 +17,14 @@ struct ProgramState;
 // digits with at most one "."), its value as the expression service reads
 // it: read once for every sum it joins. A plain number without "." of up to
 // 18 digits is also held as a whole number.
+// A text that is the overflow mark ("++++", "----") holds no number: it is
+// kept as its mark, and a sum it joins holds the mark (`Calc2SetMark`) and
+// takes nothing more until it is set again.
 struct EquipAmount {
   std::string text;
   std::optional<ExactDecimal> plain;
   std::optional<std::int64_t> whole;
+  char mark = 0;  // "+" or "-" for an overflow mark
 
   static EquipAmount Of(std::string text);
 };
@@ -33,7 +37,7 @@ struct EquipAmount {
 const EquipAmount& EquipRowAmount(int row, std::string_view text);
 
 // The amount of sheet row `row` (`EquipRowAmount`) when its text is a number
-// as `IsNumberText` reads one, else null. A plain number is one: its text is
+// as `IsNumberText` reads one or an overflow mark, else null. A plain number is one: its text is
 // not read a second time.
 const EquipAmount* EquipRowNumber(int row, std::string_view text);
 
