@@ -323,7 +323,9 @@ void WriteHeldText(EditorGrids& g) {
         FieldStore(st, rec, col, level, ToAnsiBytes(st.HeldCellText));
         shown = RTrimBlanks(FieldText(st, rec, col, level));
       }
-      SetTextData32(g.sheet, st.SelLeft, st.SelTop, shown);
+      // Shown in the cell written: after a shift-click the range began
+      // elsewhere, the cursor row is the row clicked last.
+      SetTextData32(g.sheet, col, row, shown);
 
       ABLinkUpdate(st, g.sheet, col, row);
       if (numeric) RowsFormulaCalc(st, g.sheet, row, row, col, 1);
