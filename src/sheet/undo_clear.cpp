@@ -84,6 +84,10 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   SheetGridInit(st, grid, level);
   st.SheetLoading = false;
   SheetRedisplay(st, grid, 1, st.UsedRows);
+  // A copy taken while the automatic totals were off holds totals older than
+  // its rows: with the totals on they are worked out again (for a copy taken
+  // with them on this changes nothing).
+  if (st.ReCalcFlag && st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
   LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, grid);
 
   SetTopCell32(grid, 0, st.UndoTopCell.col, st.UndoTopCell.row);
