@@ -14,9 +14,14 @@
 
 #include "editor/toolbars/windows/toolbar_actions.h"
 #include "editor/windows/edtsheet_frm.h"
+#include "classify/windows/sch_sheet_window.h"
 #include "editor/windows/soak_session.h"
 #include "platform/grid/qt/grid_view.h"
 #include "platform/tree/qt/tree_view.h"
+#include "reference/windows/ref_sheet_frm.h"
+#include "state/float_windows.h"
+#include "editor/windows/menu_bar_view.h"
+#include "platform/qt/qt_ui.h"
 #include "state/program_state.h"
 #include "support/qt_test_app.h"
 
@@ -74,39 +79,33 @@ void Session::KeyTo(QWidget* target, int qtKey, int mods) {
 
 void Session::Key(int qtKey, int mods) { KeyTo(KeyTarget(), qtKey, mods); }
 
-void Session::ScrollTo(int row) {
-  GridModel& g = Grid();
+bool Session::ClickGrid(GridView* view, int col, int row, int mods, bool right, bool dbl) {
+  GridModel& g = view->model();
+  // Scrolled to the cell first, as the user drags the scroll bars.
   int first = 0, last = 0;
   g.VisibleRows(first, last);
-  if (row >= first && row <= last && row <= g.LastBodyRow()) return;
-  if (row > g.LastBodyRow()) return;  // the totals line is always in view
-  QScrollBar* bar = View()->verticalScrollBar();
-  bar->setValue(std::max(1, row - 3));
-  Settle();
-}
-
-bool Session::ClickCell(int col, int row, int mods, bool right, bool dbl) {
-  GridModel& g = Grid();
-  ScrollTo(row);
+  if (row >= 1 && row <= g.LastBodyRow() && (row < first || row > last)) {
+    view->verticalScrollBar()->setValue(std::max(1, row - 3));
+    Settle();
+  }
   GridRect r;
   if (!g.CellRect(0, col, row, r)) return false;
   if (col >= 1 && (r.right > g.ViewportWidth() || r.left < g.HeaderWidth())) {
-    QScrollBar* bar = View()->horizontalScrollBar();
-    bar->setValue(std::max(1, col - 1));
+    view->horizontalScrollBar()->setValue(std::max(1, col - 1));
     Settle();
     if (!g.CellRect(0, col, row, r)) return false;
   }
   const QPoint at((r.left + std::min(r.right, g.ViewportWidth() - 1)) / 2, (r.top + r.bottom) / 2);
   if (at.x() < 0 || at.y() < 0 || at.x() >= g.ViewportWidth() || at.y() >= g.ViewportHeight()) return false;
-  QWidget* vp = View()->viewport();
+  QWidget* vp = view->viewport();
   const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
-  if (dbl) {
-    QTest::mouseClick(vp, b, Qt::KeyboardModifiers(mods), at);
-    QTest::mouseDClick(vp, b, Qt::KeyboardModifiers(mods), at);
-  } else {
-    QTest::mouseClick(vp, b, Qt::KeyboardModifiers(mods), at);
-  }
+  QTest::mouseClick(vp, b, Qt::KeyboardModifiers(mods), at);
+  if (dbl) QTest::mouseDClick(vp, b, Qt::KeyboardModifiers(mods), at);
   return true;
+}
+
+bool Session::ClickCell(int col, int row, int mods, bool right, bool dbl) {
+  return ClickGrid(View(), col, row, mods, right, dbl);
 }
 
 void Session::GoToCell(int col, int row) {
@@ -269,8 +268,8 @@ void Session::Step() {
       {8, &Session::ActEditMenu},  {8, &Session::ActRowCommand},  {5, &Session::ActCalcMenu},
       {3, &Session::ActMarks},     {2, &Session::ActRecalcAll},   {2, &Session::ActSave},
       {1, &Session::ActSaveAs},    {1, &Session::ActOpen},        {1, &Session::ActClose},
-      {2, &Session::ActPopup},     {2, &Session::ActCalcBox},     {2, &Session::ActReference},
-      {1, &Session::ActSearch},
+      {2, &Session::ActPopup},     {2, &Session::ActCalcBox},     {4, &Session::ActReference},
+      {2, &Session::ActSearch},
   };
   int total = 0;
   for (const Choice& c : choices) total += c.weight;
@@ -594,7 +593,132 @@ void Session::ActCalcBox() {
   }
 }
 
-void Session::ActReference() { ActKeys(); }
-void Session::ActSearch() { ActKeys(); }
+// The reference window: opened, a reference estimate opened in it, moved
+// about in (row headers go down, level buttons up), and its cells and rows
+// copied into the estimate by its menu, its popup menu or a double click.
+void Session::ActReference() {
+  auto* ref = dynamic_cast<RefSheet_Frm*>(Loaded(kRefWindow));
+  if (!ref || !ref->isVisible()) {
+    if (Chance(50)) {
+      Act("menu 参考ﾌｧｲﾙ呼出");
+      Menu("Menu_1Sub", 7);
+    } else {
+      Act("toolbar SANKOU");
+      Toolbar(2, "SANKOU");
+    }
+    return;
+  }
+  GridModel& g = ref->RefSheet();
+  int used = 0;
+  for (int r = 1; r <= g.LastBodyRow(); ++r)
+    if (!Trim(g.CellText(1, r)).empty() || g.CellColour(0, r) == 14) used = r;
+  const auto refMenu = [&](const std::string& name, int index, const std::string& what) {
+    QAction* a = ref->Menus().Action(name, index);
+    Act("reference " + what);
+    if (a && a->isEnabled()) a->trigger();
+  };
+  const int r = Rand(100);
+  if (used == 0 || r < 8) {
+    refMenu("RefM1Sub", 0, "開く");
+  } else if (r < 22) {
+    // Down into a row's breakdown by its header, or up by a level button.
+    std::vector<int> owners;
+    for (int k = 1; k <= used; ++k)
+      if (g.CellColour(0, k) == 14) owners.push_back(k);
+    std::vector<int> buttons;
+    for (int i = 1; i <= 8; ++i)
+      if (ref->DM_Button(i) && ref->DM_Button(i)->isVisible()) buttons.push_back(i);
+    if (!owners.empty() && (buttons.empty() || Chance(60))) {
+      const int k = Pick(owners);
+      Act("reference row header " + std::to_string(k));
+      ClickGrid(ref->RefSheetView(), 0, k);
+    } else if (!buttons.empty()) {
+      const int i = Pick(buttons);
+      Act("reference level button " + std::to_string(i));
+      QTest::mouseClick(ref->DM_Button(i), Qt::LeftButton);
+    }
+  } else if (r < 30) {
+    refMenu("RefM1Sub", 9, "終了");
+  } else {
+    // Where the copy goes: a cell of the estimate's sheet.
+    GridModel& e = Grid();
+    const int at = 1 + Rand(std::max(1, UsedRowsShown()) + 1);
+    ClickCell(1 + Rand(e.ColCount()), at);
+    Settle();
+    // What is copied: cells or rows of the reference.
+    const int row = 1 + Rand(used);
+    const int col = 1 + Rand(g.ColCount());
+    ClickGrid(ref->RefSheetView(), col, row);
+    if (Chance(40)) ClickGrid(ref->RefSheetView(), std::min(g.ColCount(), col + Rand(3)), std::min(used, row + Rand(4)),
+                              Qt::ShiftModifier);
+    Settle();
+    const int how = Rand(100);
+    Act("reference pick " + std::to_string(col) + "," + std::to_string(row) + " for editor row " + std::to_string(at));
+    if (how < 25) {
+      refMenu("MnuEItem", 0, "セルコピー");
+    } else if (how < 60) {
+      refMenu("MnuEItem", 1, "行コピー");
+    } else if (how < 70) {
+      refMenu("MnuEItem", 2, "全行コピー");
+    } else if (how < 85) {
+      Act("reference double click");
+      ClickGrid(ref->RefSheetView(), col, row, 0, false, true);
+    } else {
+      Act("reference right click");
+      ClickGrid(ref->RefSheetView(), col, row, 0, true);
+      AnswerPopup();
+    }
+  }
+}
+
+// The search window: a text searched for in the whole estimate, and a jump
+// to a hit by its button or a double click.
+void Session::ActSearch() {
+  auto* sw = dynamic_cast<SchSheetWindow*>(Loaded(kSearchWindow));
+  if (!sw || !sw->isVisible()) {
+    if (Chance(50)) {
+      Act("menu 文字検索");
+      Menu("Tokusyusub", 18);
+    } else {
+      Act("toolbar SEARCH");
+      Toolbar(2, "SEARCH");
+    }
+    return;
+  }
+  GridModel& g = sw->SchSheet();
+  int hits = 0;
+  for (int r = 1; r <= g.LastBodyRow(); ++r)
+    if (!Trim(g.CellText(1, r)).empty()) hits = r;
+  const int r = Rand(100);
+  if (hits == 0 || r < 35) {
+    // Texts without blanks: the simple search with blanks is being mended
+    // on its own (a known fault), until then this road stays closed.
+    static const std::vector<std::string> texts = {"工事", "鉄骨", "コンクリート", "*工事", "仮設*", "小計",
+                                                   "ABC", "型枠", "zzz", "1", "式"};
+    const std::string t = Pick(texts);
+    Act("search «" + t + "»");
+    sw->SearchTextBox()->setFocus();
+    sw->SearchTextBox()->clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(Q(t));
+    QCoreApplication::sendEvent(sw->SearchTextBox(), &commit);
+    QTest::mouseClick(sw->CommandSearch(), Qt::LeftButton);
+  } else if (r < 92) {
+    const int row = 1 + Rand(hits);
+    if (Chance(50)) {
+      Act("search hit " + std::to_string(row) + ", 表示ｼﾞｬﾝﾌﾟ");
+      ClickGrid(sw->SchSheetView(), 1, row);
+      Settle();
+      QTest::mouseClick(sw->CommandJump(), Qt::LeftButton);
+    } else {
+      Act("search hit " + std::to_string(row) + ", double click");
+      ClickGrid(sw->SchSheetView(), 1, row, 0, false, true);
+    }
+    navigated_ = true;
+  } else {
+    Act("search window closed");
+    sw->close();
+  }
+}
 
 }  // namespace kv::soak

@@ -199,6 +199,7 @@ namespace {
 struct SheetCheck {
   Session& s;
   const LevelColumns& cols;
+  TaxRule tax;
   std::string where;
   std::function<void(const std::string&, const std::string&)> fail;
   long checks = 0;
@@ -293,6 +294,18 @@ struct SheetCheck {
         }
         const bool item = v.kind == " " || v.kind == "Z" || v.kind == "S";
         const bool special = v.kind == "ｼ" || v.kind == "ｹ";
+        if (v.kind == "ｼ" && !overS) {
+          Num sum;
+          sum.units = S;
+          if (const std::optional<Num> want = tax.Apply(sum)) {
+            ++checks;
+            const bool tooLong = TextLength(*want, d.decimals) > d.width;
+            const std::optional<Num> got = IsOverflowMark(text) ? std::nullopt : ParseNum(text);
+            if (tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units))
+              fail("tax", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
+                              " where the tax on " + NumText(sum) + " is " + NumText(*want));
+          }
+        }
         if ((item && !v.nonPrint) || special) {
           if (IsOverflowMark(text)) {
             overS = true;
@@ -319,8 +332,35 @@ std::string Utf8Field(const std::string& rec, const LevelColumns& cols, int c) {
 
 }  // namespace
 
+std::optional<Num> TaxRule::Apply(const Num& sum) const {
+  if (!known || method < 0 || method > 2 || keta < 0 || keta > 7) return std::nullopt;
+  const __int128 v8 = sum.units * percent.units / 100;  // sum x rate at 10^-8, exact
+  const bool negative = v8 < 0;
+  const __int128 mag = negative ? -v8 : v8;
+  const __int128 whole = mag / 100000000, frac = mag % 100000000;
+  __int128 unit = 1;
+  for (int k = 0; k < keta; ++k) unit *= 10;
+  __int128 r = 0;
+  if (method == 1) {
+    r = whole / unit * unit;
+  } else if (method == 2) {
+    // At unit 1 a fraction above .4 rounds up; else the whole part decides.
+    if (unit == 1)
+      r = frac > 40000000 ? whole + 1 : whole;
+    else
+      r = (whole / unit + (whole % unit * 2 >= unit ? 1 : 0)) * unit;
+  } else {
+    if (negative) return std::nullopt;  // rounding a negative value up is left open
+    const __int128 j = whole + (frac != 0 ? 1 : 0);
+    r = (j + unit - 1) / unit * unit;
+  }
+  Num n;
+  n.units = (negative ? -r : r) * 10000;
+  return n;
+}
+
 void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int level) {
-  SheetCheck k{*this, cols, "sheet on screen (level " + std::to_string(level) + ")",
+  SheetCheck k{*this, cols, tax_, "sheet on screen (level " + std::to_string(level) + ")",
                [this](const std::string& kind, const std::string& d) { Violation(kind, d); }};
   auto row = [&s](int r) {
     const ShownRow& x = s.rows[size_t(r)];
@@ -358,7 +398,7 @@ void Session::CheckFileSheets(const EstimateFiles& f) {
     const LevelColumns& cols = Cols(level);
     for (size_t i = 0; i < f.sheets[size_t(level)].size(); ++i) {
       const FileSheet& sh = f.sheets[size_t(level)][i];
-      SheetCheck k{*this, cols,
+      SheetCheck k{*this, cols, tax_,
                    "level " + std::to_string(level) + " file, sheet from record " +
                        (sh.recNos.empty() ? std::string("-") : std::to_string(sh.recNos[0])),
                    [this](const std::string& kind, const std::string& d) { Violation("file-" + kind, d); }};
@@ -510,7 +550,13 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s) {
   bool firstVisit = false;
   for (int p = 1; p < level; ++p) {
     const std::string label = w.DMLabel(p) ? w.DMLabel(p)->text().toStdString() : "";
-    const std::string name = Plain(label.rfind(":", 0) == 0 ? label.substr(1) : label);
+    // ":" and the heading as a move puts it, the heading and ":" as the
+    // search's jump puts it.
+    std::string name = Plain(label);
+    if (name.rfind(":", 0) == 0)
+      name.erase(0, 1);
+    else if (!name.empty() && name.back() == ':')
+      name.pop_back();
     std::vector<int> next;
     if (p >= int(f.sheets.size())) break;
     for (int i : candidates) {
@@ -658,6 +704,15 @@ void Session::CheckAll(const std::string& after) {
     layoutFile_ = key;
   }
   const EstimateFiles files = ReadEstimateFiles(workBase, int(layout_.size()) - 1, true);
+  {
+    // The tax rule of the estimate's own settings.
+    const std::string ini = workBase + ".INI";
+    const std::optional<Num> percent = ParseNum(IniValue(ini, "Boot", "STax"));
+    tax_.known = percent.has_value() && !IniValue(ini, "Boot", "STaxMethod").empty();
+    if (percent) tax_.percent = *percent;
+    tax_.method = std::atoi(IniValue(ini, "Boot", "STaxMethod").c_str());
+    tax_.keta = std::atoi(IniValue(ini, "Boot", "STaxMethodKeta").c_str());
+  }
   if (const char* from = std::getenv("KORVANE_SOAK_TREE_FROM"); from && step_ >= std::atol(from)) {
     // The sheets of the files by name, for cutting a run down.
     std::function<void(int, int, const std::string&)> tree = [&](int level, int i, const std::string& ind) {
@@ -710,6 +765,10 @@ void Session::CheckForeignFiles() {
   for (const auto& [path, st] : now) {
     const std::string top = path.substr(0, path.find('/'));
     if (path.find('/') != std::string::npos && (top == "DATA" || top == "WORK" || top == "WORK2")) continue;
+    // The program's own state files beside it: window, zoom, recent files
+    // and the reference window's settings, and the search's condition and
+    // result files.
+    if (path == "KVSSYS.INI" || path == "KENSAKU.INI" || path == "KRESULT.INI") continue;
     foreign[path] = st;
   }
   if (!foreignTaken_) {

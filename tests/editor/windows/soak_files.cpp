@@ -317,6 +317,23 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
   return out;
 }
 
+std::string IniValue(const fs::path& file, const std::string& section, const std::string& key) {
+  bool ok = false;
+  std::istringstream in(ReadBytes(file, ok));
+  std::string line, current;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      current = line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (current == section && eq != std::string::npos && Trim(line.substr(0, eq)) == key)
+      return Trim(line.substr(eq + 1));
+  }
+  return {};
+}
+
 bool ReadArchive(const fs::path& file, std::map<std::string, std::string>& entries, std::string& why) {
   int err = 0;
   zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &err);

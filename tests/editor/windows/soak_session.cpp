@@ -167,6 +167,8 @@ Session* g_session = nullptr;
 }
 
 
+QWidget* Session::Loaded(std::string_view window) { return program_->ui.LoadedWindow(window); }
+
 bool Session::SheetModifiedFlag() { return program_->st.SheetModified; }
 
 void Session::BeforeSave() {
@@ -268,7 +270,10 @@ void Session::Violation(const std::string& kind, const std::string& detail) {
 int Session::AnswerMsgBox(const std::string& text, int style) {
   std::vector<int> answers;
   ButtonsOf(style, answers);
-  Note("B\t" + text);
+  // The soak's own folder varies from run to run.
+  std::string shown = text;
+  for (size_t at; (at = shown.find(ctx_.prog)) != std::string::npos;) shown.replace(at, ctx_.prog.size(), "<prog>");
+  Note("B\t" + shown);
   // Error reports of a routine's handler are faults whatever the user does.
   if (text.find("ｴﾗｰNo") != std::string::npos) Violation("error-box", text);
   sameBoxInARow_ = text == lastBox_ ? sameBoxInARow_ + 1 : 0;
@@ -381,7 +386,7 @@ void Session::Run() {
     Note("END\tno window");
     std::_Exit(kNoStart);
   }
-  w->setGeometry(0, 30, 1100, 700);
+  w->setGeometry(0, 30, 860, 520);
   w->activateWindow();
   QApplication::setActiveWindow(w);
   Settle();
@@ -445,9 +450,11 @@ RunResult RunSoak(const RunSettings& settings) {
   for (const auto& entry : fs::directory_iterator(KORVANE_PROGRAM_DIR))
     if (entry.is_regular_file() && entry.path().filename() != "korvane")
       fs::copy_file(entry.path(), prog / entry.path().filename());
-  for (const char* ext : {".YZH", ".OPD"})
-    fs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext,
-                  prog / (std::string("DATA/サンプル見積") + ext));
+  // The sample, and a copy of it to open as the reference.
+  for (const char* name : {"サンプル見積", "参考見積"})
+    for (const char* ext : {".YZH", ".OPD"})
+      fs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext,
+                    prog / (std::string("DATA/") + name + ext));
   fs::create_directories(root.path / "soak");
   fs::create_directories(root.path / "config");
   fs::create_directories(root.path / "run");

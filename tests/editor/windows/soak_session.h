@@ -95,13 +95,14 @@ class Session {
   void Step();
   void Settle();
   EDTSHEET_FRM& W();
+  QWidget* Loaded(std::string_view window);
   GridModel& Grid();
   GridView* View();
   QWidget* KeyTarget();
   void Key(int qtKey, int mods = 0);
   void KeyTo(QWidget* target, int qtKey, int mods = 0);
+  bool ClickGrid(GridView* view, int col, int row, int mods = 0, bool right = false, bool dbl = false);
   bool ClickCell(int col, int row, int mods = 0, bool right = false, bool dbl = false);
-  void ScrollTo(int row);
   void GoToCell(int col, int row);
   void TypeText(const std::string& utf8);
   std::string RandomEntry(int col);
@@ -180,6 +181,7 @@ class Session {
   bool declined_ = false;    // the user said No or Cancel during this step
   bool foreignTaken_ = false;
   std::string barBefore_;  // the level bar after the step before
+  TaxRule tax_;  // of the open estimate's settings
   std::vector<std::string> busyTexts_;  // the busy window's texts during the step
   int sameBoxInARow_ = 0;
   std::string lastBox_;

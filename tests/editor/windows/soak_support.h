@@ -38,6 +38,18 @@ std::optional<Num> ParseNum(std::string_view text);
 bool IsOverflowMark(std::string_view text);
 std::string NumText(const Num& n);
 
+// The consumption-tax row of the estimate's settings ([Boot] STax,
+// STaxMethod, STaxMethodKeta): the running sum times the rate, brought to a
+// multiple of 10^keta by the method (0 up, 1 down, 2 half up, where at unit 1
+// a fraction above .4 rounds up). nullopt where the rule gives no answer.
+struct TaxRule {
+  bool known = false;
+  Num percent;
+  int method = 1;
+  int keta = 0;
+  std::optional<Num> Apply(const Num& sum) const;
+};
+
 // ---------------------------------------------------------------------------
 // Column definitions of a level, from the layout file (".Y$") of the work set
 // ---------------------------------------------------------------------------
@@ -90,6 +102,9 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
 
 // The cell text of column `c` (1-based) of a record, as bytes.
 std::string Field(const std::string& rec, const LevelColumns& cols, int c);
+
+// A value of an INI file ("" when there is none), read as text.
+std::string IniValue(const fs::path& file, const std::string& section, const std::string& key);
 
 // ---------------------------------------------------------------------------
 // The packed estimate
