@@ -203,6 +203,7 @@ struct SheetCheck {
   std::string where;
   std::function<void(const std::string&, const std::string&)> fail;
   long checks = 0;
+  long waiting = 0;  // sums over an overflow mark, left for the mend of that known fault
 
   std::optional<Num> Value(const std::string& text) {
     if (IsOverflowMark(text)) return std::nullopt;
@@ -266,7 +267,10 @@ struct SheetCheck {
         Num want;
         want.units = sum;
         const bool tooLong = TextLength(want, d.decimals) > d.width;
-        if (over && !kOverflowTotalsMended) return;
+        if (over && !kOverflowTotalsMended) {
+          ++waiting;
+          return;
+        }
         ++checks;
         if (over || tooLong) {
           if (!IsOverflowMark(shown))
@@ -391,6 +395,7 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
   if (!totalsShown) totalsOff_ = true;
   if (totalsShown) k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
   CheckCount("total", k.checks);
+  if (k.waiting > 0) CheckCount("overflow-sum-skipped", k.waiting);
 }
 
 void Session::CheckFileSheets(const EstimateFiles& f) {
@@ -416,6 +421,7 @@ void Session::CheckFileSheets(const EstimateFiles& f) {
       k.checks = 0;
       if (!sumsStale_) k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
       CheckCount("file-total", k.checks);
+      if (k.waiting > 0) CheckCount("overflow-sum-skipped", k.waiting);
     }
   }
 }
@@ -703,7 +709,22 @@ void Session::CheckAll(const std::string& after) {
     if (layout_.empty()) Violation("layout", layoutFile + ": " + why);
     layoutFile_ = key;
   }
-  const EstimateFiles files = ReadEstimateFiles(workBase, int(layout_.size()) - 1, true);
+  // The level files, decoded and checked again only when their bytes changed.
+  std::map<std::string, std::string> bytes;
+  std::string filesKey = std::to_string(sumsStale_);
+  for (int level = 1; level < int(layout_.size()); ++level) {
+    const std::string ext = ".Y" + std::to_string(level);
+    std::ifstream in(workBase + ext, std::ios::binary);
+    if (!in) continue;
+    bytes[ext].assign(std::istreambuf_iterator<char>(in), {});
+    filesKey += ext + ":" + std::to_string(bytes[ext].size()) + ":" + std::to_string(std::hash<std::string>{}(bytes[ext]));
+  }
+  const bool filesChanged = filesKey != filesKey_;
+  if (filesChanged) {
+    files_ = ReadEstimateFiles(workBase, int(layout_.size()) - 1, true, &bytes);
+    filesKey_ = filesKey;
+  }
+  const EstimateFiles& files = files_;
   {
     // The tax rule of the estimate's own settings.
     const std::string ini = workBase + ".INI";
@@ -727,12 +748,14 @@ void Session::CheckAll(const std::string& after) {
     std::fprintf(stderr, "---- files after step %ld\n", step_);
     if (files.sheets.size() > 1 && !files.sheets[1].empty()) tree(1, 0, "");
   }
-  CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
-  if (!files.faults.empty()) Violation("chain", files.faults.front());
+  if (filesChanged) {
+    CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
+    if (!files.faults.empty()) Violation("chain", files.faults.front());
+  }
   const ShownSheet shown = ReadShown();
   totalsOff_ = false;
   CheckShownSheet(shown, Cols(ShownLevel()), ShownLevel());
-  CheckFileSheets(files);
+  if (filesChanged) CheckFileSheets(files);
   // A recalculation of all levels that ran (its busy window said so).
   const bool recalcRan = std::find(busyTexts_.begin(), busyTexts_.end(), "全階層の再計算中！") != busyTexts_.end();
   if (recalculated_ && recalcRan) {
@@ -746,7 +769,11 @@ void Session::CheckAll(const std::string& after) {
   // screen until the sheet is read again).
   std::string bar = std::to_string(ShownLevel());
   for (int p = 1; p < ShownLevel(); ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
-  if ((bar != barBefore_ || saveAsked_ || recalcRan || openAsked_) && !declined_ && !SheetModifiedFlag())
+  // Edits given up by a No stay on screen, unrecorded, until the sheet is
+  // read again or edited again (the next recording writes them after all).
+  if (bar != barBefore_ || recalcRan || (openAsked_ && !declined_) || SheetModifiedFlag()) givenUp_ = false;
+  if (declined_ && bar == barBefore_) givenUp_ = true;
+  if ((bar != barBefore_ || saveAsked_ || recalcRan || openAsked_) && !declined_ && !givenUp_ && !SheetModifiedFlag())
     CheckLevelBar(files, shown);
   barBefore_ = bar;
   if (saveAsked_) CheckSaved(files, workBase);
@@ -760,17 +787,7 @@ void Session::CheckAll(const std::string& after) {
 }
 
 void Session::CheckForeignFiles() {
-  const std::map<std::string, FileStamp> now = StampTree(ctx_.prog);
-  std::map<std::string, FileStamp> foreign;
-  for (const auto& [path, st] : now) {
-    const std::string top = path.substr(0, path.find('/'));
-    if (path.find('/') != std::string::npos && (top == "DATA" || top == "WORK" || top == "WORK2")) continue;
-    // The program's own state files beside it: window, zoom, recent files
-    // and the reference window's settings, and the search's condition and
-    // result files.
-    if (path == "KVSSYS.INI" || path == "KENSAKU.INI" || path == "KRESULT.INI") continue;
-    foreign[path] = st;
-  }
+  const std::map<std::string, FileStamp> foreign = ForeignStamps(ctx_.prog);
   if (!foreignTaken_) {
     foreign_ = foreign;
     foreignTaken_ = true;

@@ -382,6 +382,17 @@ std::map<std::string, FileStamp> StampTree(const fs::path& root) {
   return out;
 }
 
+std::map<std::string, FileStamp> ForeignStamps(const fs::path& prog) {
+  std::map<std::string, FileStamp> out;
+  for (const auto& [path, st] : StampTree(prog)) {
+    const std::string top = path.substr(0, path.find('/'));
+    if (path.find('/') != std::string::npos && (top == "DATA" || top == "WORK" || top == "WORK2")) continue;
+    if (path == "KVSSYS.INI" || path == "KENSAKU.INI" || path == "KRESULT.INI" || path == ".korvane.lock") continue;
+    out[path] = st;
+  }
+  return out;
+}
+
 FileStamp StampOf(const fs::path& file) {
   FileStamp s;
   std::error_code ec;

@@ -386,7 +386,7 @@ void Session::Run() {
     Note("END\tno window");
     std::_Exit(kNoStart);
   }
-  w->setGeometry(0, 30, 860, 520);
+  w->setGeometry(0, 30, 700, 420);
   w->activateWindow();
   QApplication::setActiveWindow(w);
   Settle();
@@ -468,6 +468,9 @@ RunResult RunSoak(const RunSettings& settings) {
   if (root.keep) std::cerr << "soak folder: " << root.path << "\n";
 
   std::string estimate = (prog / "DATA/サンプル見積.YZH").string();
+  // What a session must leave alone, its end included (each session checks
+  // itself while it runs).
+  const std::map<std::string, FileStamp> foreign = ForeignStamps(prog);
   std::deque<std::string> last;  // the last actions
   long step = 0;
   bool stop = false;
@@ -510,7 +513,8 @@ RunResult RunSoak(const RunSettings& settings) {
         last.push_back("[" + f[1] + "] " + l.substr(f[0].size() + f[1].size() + 2));
         if (last.size() > 20) last.pop_front();
       } else if (f[0] == "K" && f.size() >= 3) {
-        result.checks += std::atol(f[2].c_str());
+        // Checks left out ("...-skipped") are counted apart.
+        if (f[1].size() < 8 || f[1].compare(f[1].size() - 8, 8, "-skipped") != 0) result.checks += std::atol(f[2].c_str());
         result.checksByKind[f[1]] += std::atol(f[2].c_str());
       } else if (f[0] == "F" && f.size() >= 2) {
         estimate = f[1];
@@ -554,6 +558,24 @@ RunResult RunSoak(const RunSettings& settings) {
       for (const std::string& a : last) r << "    " << a << "\n";
       result.reports.push_back(r.str());
       stop = true;
+    }
+    if (!stop) {
+      const std::map<std::string, FileStamp> now = ForeignStamps(prog);
+      if (now != foreign) {
+        std::string which;
+        for (const auto& [path, st] : now)
+          if (!foreign.count(path) || !(foreign.at(path) == st)) which += " " + path;
+        for (const auto& [path, st] : foreign)
+          if (!now.count(path)) which += " " + path + " (gone)";
+        ++result.violations["foreign-file"];
+        std::ostringstream r;
+        r << "VIOLATION foreign-file\n  seed " << settings.seed << ", step " << step
+          << "\n  files outside the data and work folders changed by the session:" << which
+          << "\n  the last actions:\n";
+        for (const std::string& a : last) r << "    " << a << "\n";
+        result.reports.push_back(r.str());
+        stop = true;
+      }
     }
     if (exited && code == kStepsDone) break;
   }

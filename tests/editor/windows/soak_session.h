@@ -181,7 +181,10 @@ class Session {
   bool declined_ = false;    // the user said No or Cancel during this step
   bool foreignTaken_ = false;
   std::string barBefore_;  // the level bar after the step before
+  bool givenUp_ = false;    // edits given up by a No may still be on screen
   TaxRule tax_;  // of the open estimate's settings
+  EstimateFiles files_;   // the level files as last decoded
+  std::string filesKey_;  // their sizes and hashes then
   std::vector<std::string> busyTexts_;  // the busy window's texts during the step
   int sameBoxInARow_ = 0;
   std::string lastBox_;

@@ -124,6 +124,11 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 std::map<std::string, FileStamp> StampTree(const fs::path& root);
+// The files of the program folder the program has no business changing:
+// all but the data and work folders and its own state files beside it
+// (window, zoom, recent-file and reference settings; the search's condition
+// and result files; the lock that keeps a second editor out of the folder).
+std::map<std::string, FileStamp> ForeignStamps(const fs::path& prog);
 // Size and time of a file; zeros when there is none.
 FileStamp StampOf(const fs::path& file);
 

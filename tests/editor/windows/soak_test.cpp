@@ -1,9 +1,18 @@
 // The random estimator: the whole program on a copy of the sample estimate,
 // played by a random estimator for a bounded number of steps, with every
 // amount, total, chain and file checked after each step (soak_*.cpp). A
-// violation prints the seed, the step and the last actions; the run is
-// replayed with KORVANE_SOAK_SEED and KORVANE_SOAK_STEPS (KORVANE_SOAK_TRACE=1
-// prints every action). scripts/soak.sh runs it long over many seeds.
+// violation prints the seed, the step and the last actions; scripts/soak.sh
+// runs it long over many seeds.
+//
+// Replaying and cutting a run down (environment):
+//   KORVANE_SOAK_SEED, KORVANE_SOAK_STEPS  the run: a violation at step n of
+//       seed s comes back with these two
+//   KORVANE_SOAK_TRACE=1        every action as it runs, with its time
+//   KORVANE_SOAK_DUMP=1         the sheet on screen and in memory at a violation
+//   KORVANE_SOAK_DUMP_ACTS=n    that before every action from step n on
+//   KORVANE_SOAK_TREE_FROM=n    the sheets of the level files after every step from n on
+//   KORVANE_SOAK_KEEP=1         the run's folder is kept (its path is printed)
+//   KORVANE_SOAK_REPORT=file    the summary line and the reports appended to it
 #include <gtest/gtest.h>
 
 #include <cstdlib>
