@@ -9,6 +9,7 @@
 #   SOAK_OUT       folder for the reports and the summary (default build/soak)
 #   KORVANE_BUILD  the build folder (default ./build; build-sanitize for the
 #                  sanitizer build, which ./test.sh --sanitize makes)
+#   SOAK_BIN       a soak program built before, run as it is (no build)
 #
 # A seed and a step count replay a run: KORVANE_SOAK_SEED=<seed>
 # KORVANE_SOAK_STEPS=<step> build/tests/korvane_soak_tests, with
@@ -26,10 +27,14 @@ JOBS=${SOAK_JOBS:-3}
 export KORVANE_BUILD="${KORVANE_BUILD:-$ROOT/build}"
 OUT=${SOAK_OUT:-$KORVANE_BUILD/soak}
 
-source "$ROOT/scripts/setup.sh"
-korvane_install
-KORVANE_JOBS=${KORVANE_JOBS:-2} korvane_build korvane_soak_tests
-BIN="$KORVANE_BUILD/tests/korvane_soak_tests"
+if [ -n "${SOAK_BIN:-}" ]; then
+  BIN=$SOAK_BIN
+else
+  source "$ROOT/scripts/setup.sh"
+  korvane_install
+  KORVANE_JOBS=${KORVANE_JOBS:-2} korvane_build korvane_soak_tests
+  BIN="$KORVANE_BUILD/tests/korvane_soak_tests"
+fi
 
 mkdir -p "$OUT"
 rm -f "$OUT"/seed-*.txt

@@ -205,9 +205,35 @@ struct SheetCheck {
   long checks = 0;
   long waiting = 0;  // sums over an overflow mark, left for the mend of that known fault
 
-  std::optional<Num> Value(const std::string& text) {
-    if (IsOverflowMark(text)) return std::nullopt;
-    return ParseNum(text);
+  // The quantity formulas: the nearest answer column right of a formula
+  // column holds the formula's value (with the totals on: the calculation of
+  // the sheet works them out again).
+  void Formulas(int n, const std::function<RowView(int)>& row) {
+    for (int r = 1; r <= n; ++r) {
+      const RowView v = row(r);
+      if (v.memo || v.kind != " ") continue;
+      for (int f = 1; f <= int(cols.size()); ++f) {
+        if (cols[size_t(f - 1)].type.rfind("S", 0) != 0) continue;
+        const std::string formula = Trim(v.cell(f));
+        if (formula.empty()) continue;
+        int a = f + 1;
+        while (a <= int(cols.size()) && cols[size_t(a - 1)].type.rfind("A", 0) != 0) ++a;
+        if (a > int(cols.size()) || !cols[size_t(a - 1)].rowDef.empty()) continue;
+        const ColumnDef& d = cols[size_t(a - 1)];
+        Eval e{[](char) -> std::optional<Num> { return std::nullopt; }, formula};
+        const __int128 v8 = e.Sum();
+        // Only plain arithmetic of numbers, worked out exactly, is checked.
+        if (!e.ok || e.inexact || e.i != formula.size()) continue;
+        ++checks;
+        const Num want = CutTo(v8, d.decimals);
+        const std::string shown = v.cell(a);
+        const bool over = TextLength(want, d.decimals) > d.width;
+        const std::optional<Num> got = IsOverflowMark(shown) ? std::nullopt : ParseNum(shown);
+        if (over ? !IsOverflowMark(shown) : (!got || got->units != want.units))
+          fail("formula", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(shown) +
+                              " where " + formula + " gives " + NumText(want));
+      }
+    }
   }
 
   void Rows(int n, const std::function<RowView(int)>& row) {
@@ -381,20 +407,14 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
   // The automatic totals, as the check mark of 合計表示 shows them: while
   // they are off the total cells show "#" runs (or stay blank) and nothing
   // is summed.
-  // A "#" run left on screen after the totals were switched on (全階層再計算
-  // switches them on before it asks, and a No leaves the sheet as it was) is
-  // not summed either: the next calculation of the sheet paints it over.
   QAction* totalsItem = W().MenuAction("Menu_3Sub", 0);
-  bool totalsShown = totalsItem && totalsItem->isChecked();
-  for (int c = 1; c <= int(cols.size()); ++c) {
-    if (cols[size_t(c - 1)].totalDef != "SUM") continue;
-    if (c < int(s.totals.cells.size()) && IsHashRun(s.totals.cells[size_t(c)])) totalsShown = false;
-    for (int r = 1; r <= s.imax; ++r)
-      if (c < int(s.rows[size_t(r)].cells.size()) && IsHashRun(s.rows[size_t(r)].cells[size_t(c)])) totalsShown = false;
-  }
+  const bool totalsShown = totalsItem && totalsItem->isChecked();
   if (!totalsShown) totalsOff_ = true;
   if (totalsShown) k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
   CheckCount("total", k.checks);
+  k.checks = 0;
+  if (totalsShown) k.Formulas(s.imax, row);
+  CheckCount("formula", k.checks);
   if (k.waiting > 0) CheckCount("overflow-sum-skipped", k.waiting);
 }
 
@@ -421,6 +441,9 @@ void Session::CheckFileSheets(const EstimateFiles& f) {
       k.checks = 0;
       if (!sumsStale_) k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
       CheckCount("file-total", k.checks);
+      k.checks = 0;
+      if (!sumsStale_) k.Formulas(int(sh.rows.size()), row);
+      CheckCount("file-formula", k.checks);
       if (k.waiting > 0) CheckCount("overflow-sum-skipped", k.waiting);
     }
   }
@@ -538,6 +561,10 @@ std::string Session::SheetDiff(const ShownSheet& s, const FileSheet& f, const Le
       // With the automatic totals off the totals on screen may be older than
       // those the writer computed into the file.
       if (totalsOff_ && totalRow && cols[size_t(c - 1)].totalDef == "SUM") continue;
+      // The writer works the formulas and row definitions out whatever the
+      // automatic totals say, and shows nothing of it: with the totals off
+      // the computed cells on screen may be older than the file's.
+      if (totalsOff_ && (!cols[size_t(c - 1)].rowDef.empty() || cols[size_t(c - 1)].type.rfind("A", 0) == 0)) continue;
       const std::string stored = Utf8Field(rec, cols, c);
       if (!SameCell(x.cells[size_t(c)], stored))
         return "row " + std::to_string(r) + " column " + cols[size_t(c - 1)].heading + " shows " +
