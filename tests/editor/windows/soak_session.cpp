@@ -30,13 +30,13 @@
 #include "classify/siwake_master.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "editor/windows/soak_session.h"
+#include "platform/grid/grid_model.h"
 #include "platform/instance_lock.h"
 #include "platform/qt/qt_ui.h"
 #include "print/print_forms.h"
 #include "state/program_state.h"
 #include "storage/file_commands.h"
 #include "storage/windows/file_commands_wiring.h"
-#include "platform/grid/grid_model.h"
 #include "support/qt_test_app.h"
 
 namespace kv::soak {
@@ -66,16 +66,16 @@ void PipeLine(int fd, const std::string& kind, const std::string& text) {
   }
 }
 
-std::string ButtonsOf(int style, std::vector<int>& answers) {
+// The buttons of a message box of that style, by their answers.
+std::vector<int> ButtonsOf(int style) {
   switch (style & kMsgButtonsMask) {
-    case vbOKCancel: answers = {vbOK, vbCancel}; break;
-    case vbAbortRetryIgnore: answers = {vbAbort, vbRetry, vbIgnore}; break;
-    case vbYesNoCancel: answers = {vbYes, vbNo, vbCancel}; break;
-    case vbYesNo: answers = {vbYes, vbNo}; break;
-    case vbRetryCancel: answers = {vbRetry, vbCancel}; break;
-    default: answers = {vbOK}; break;
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
   }
-  return {};
 }
 
 const char* AnswerName(int a) {
@@ -268,8 +268,7 @@ void Session::Violation(const std::string& kind, const std::string& detail) {
 }
 
 int Session::AnswerMsgBox(const std::string& text, int style) {
-  std::vector<int> answers;
-  ButtonsOf(style, answers);
+  const std::vector<int> answers = ButtonsOf(style);
   // The soak's own folder varies from run to run.
   std::string shown = text;
   for (size_t at; (at = shown.find(ctx_.prog)) != std::string::npos;) shown.replace(at, ctx_.prog.size(), "<prog>");

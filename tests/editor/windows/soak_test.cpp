@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include "editor/windows/soak_support.h"
 
@@ -59,6 +60,80 @@ TEST(Soak, RandomEstimator) {
   for (const std::string& rep : r.reports) ADD_FAILURE() << rep;
   EXPECT_EQ(violations, 0);
   EXPECT_EQ(r.steps, settings.steps);
+}
+
+// The soak's own reading of the files, on the sample estimate: whole as it
+// comes, and each kind of damage named.
+class SoakFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::map<std::string, std::string> entries;
+    std::string why;
+    ASSERT_TRUE(ReadArchive(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積.YZH", entries, why)) << why;
+    for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
+  }
+  EstimateFiles Read() const { return ReadEstimateFiles("", 8, true, &byExt); }
+  // Sets a stored record number of record `no` of a level file.
+  void SetLink(const std::string& ext, int no, int pos, const std::string& field) {
+    byExt[ext].replace(size_t((no - 1) * kRecLen + pos - 1), 4, field);
+  }
+  std::map<std::string, std::string> byExt;
+};
+
+TEST_F(SoakFiles, TheSampleReadsWhole) {
+  const EstimateFiles f = Read();
+  EXPECT_TRUE(f.faults.empty()) << f.faults.front();
+  EXPECT_EQ(f.levels, 3);
+  ASSERT_EQ(f.sheets.size(), 10u);
+  EXPECT_EQ(f.sheets[1].size(), 1u);
+  EXPECT_EQ(f.sheets[2].size(), 4u);
+  EXPECT_EQ(f.sheets[3].size(), 3u);
+  EXPECT_EQ(f.sheets[1][0].rows.size(), 14u);
+  EXPECT_EQ(Trim(SjisToUtf8(f.sheets[1][0].rows[0].substr(19, 62))), "仮設工事");
+}
+
+TEST_F(SoakFiles, DamagedChainsAreNamed) {
+  const struct {
+    const char* what;
+    const char* ext;
+    int record, pos;
+    const char* field;
+    const char* fault;
+  } cases[] = {
+      {"a loop", ".Y2", 3, 8, "   2", "reached twice"},
+      {"a link past the end", ".Y2", 3, 8, "  FF", "past the end"},
+      {"two sheets on one chain", ".Y1", 2, 12, "   1", "reached twice"},
+      {"a record naming another", ".Y3", 2, 4, "   5", "names itself"},
+      {"a chain without its closing record", ".Y3", 6, 8, " -99", "without a closing record"},
+      {"a link that is no number", ".Y1", 1, 12, "  x1", "no number"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SetLink(c.ext, c.record, c.pos, c.field);
+    const EstimateFiles f = Read();
+    ASSERT_FALSE(f.faults.empty()) << c.what;
+    EXPECT_NE(f.faults.front().find(c.fault), std::string::npos) << c.what << ": " << f.faults.front();
+  }
+}
+
+TEST(SoakNumbers, ShownAndStoredTextsRead) {
+  EXPECT_EQ(ParseNum("  1,234.50")->units, 12345000);
+  EXPECT_EQ(ParseNum("-12")->units, -120000);
+  EXPECT_EQ(ParseNum("")->units, 0);
+  EXPECT_FALSE(ParseNum("abc"));
+  EXPECT_FALSE(ParseNum("1.2.3"));
+  EXPECT_TRUE(IsOverflowMark("++++++++++++"));
+  EXPECT_TRUE(IsOverflowMark(" ----"));
+  EXPECT_FALSE(IsOverflowMark("-"));
+  EXPECT_EQ(NumText(*ParseNum("-0.25")), "-0.25");
+  // The tax rule: 10 % cut to whole yen, and half up from .41.
+  TaxRule tax{true, *ParseNum("10"), 1, 0};
+  EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1239"))), "123");
+  tax.method = 2;
+  EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1234"))), "123");
+  EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1235"))), "124");
+  tax.method = 0;
+  EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1231"))), "124");
 }
 
 }  // namespace
