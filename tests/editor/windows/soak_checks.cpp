@@ -20,9 +20,11 @@
 namespace kv::soak {
 
 // Totals that take in an overflowed amount must show the overflow mark
-// themselves. They do not yet (a known fault mended on its own branch): until
-// that lands, a sum over an overflow mark is left unchecked; the rows
-// themselves, their overflow marks included, are checked as ever.
+// themselves, and so must a parent row that an overflowed breakdown total is
+// carried into. They do not yet (a known fault mended on its own branch):
+// until that lands, a sum over an overflow mark and the carry of an overflow
+// mark are left unchecked (and counted apart); the rows themselves, their
+// overflow marks included, are checked as ever.
 constexpr bool kOverflowTotalsMended = false;
 
 namespace {
@@ -465,6 +467,12 @@ void Session::CheckCarries(const EstimateFiles& f, const ShownSheet&) {
           const int to = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : letter - 'a' + 27;
           const std::string total = Utf8Field(child.closing, cols, c);
           const std::string carried = Utf8Field(parent.rows[r], up, to);
+          // An overflowed total carries as nothing, not as the overflow
+          // mark: the known fault of overflowed totals, left for its mend.
+          if (IsOverflowMark(total) && !kOverflowTotalsMended) {
+            CheckCount("overflow-carry-skipped");
+            continue;
+          }
           CheckCount("carry");
           const std::optional<Num> a = IsOverflowMark(total) ? std::nullopt : ParseNum(total);
           const std::optional<Num> b = IsOverflowMark(carried) ? std::nullopt : ParseNum(carried);

@@ -288,6 +288,7 @@ int Session::AnswerMsgBox(const std::string& text, int style) {
 std::optional<std::string> Session::AnswerInputBox(const std::string& prompt) {
   if (Chance(25)) {
     Act("  input «" + prompt + "» → Cancel");
+    declined_ = true;
     return std::nullopt;
   }
   static const std::vector<std::string> texts = {"テスト", "ABC", "", "1.5", "別名"};
@@ -304,6 +305,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   std::sort(files.begin(), files.end());
   if (files.empty() || Chance(20)) {
     Act("  open dialog → Cancel");
+    declined_ = true;
     return std::nullopt;
   }
   const std::string f = Pick(files);
@@ -314,6 +316,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
 std::optional<std::string> Session::AnswerSaveFile() {
   if (Chance(20)) {
     Act("  save dialog → Cancel");
+    declined_ = true;
     return std::nullopt;
   }
   static const std::vector<std::string> names = {"サンプル見積", "別名A", "別名B"};
