@@ -69,6 +69,12 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   const auto restore = [&](int r, std::string rec) {
     std::string& row = st.SheetRows[static_cast<size_t>(r)];
     if (row == rec) return;
+    // A recording since the copy left the copy's rows without their record
+    // numbers: a row that is still the same keeps the number it has now.
+    const size_t own = static_cast<size_t>(kOwnPos - 1);
+    if (LinkField(rec, kOwnPos) == "    " && row.size() == rec.size() && row.size() > own + 4 &&
+        row.compare(0, own, rec, 0, own) == 0 && row.compare(own + 4, std::string::npos, rec, own + 4) == 0)
+      return;
     changed = true;
     row = std::move(rec);
   };
