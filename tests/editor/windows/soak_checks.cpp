@@ -25,7 +25,7 @@ namespace kv::soak {
 // until that lands, a sum over an overflow mark and the carry of an overflow
 // mark are left unchecked (and counted apart); the rows themselves, their
 // overflow marks included, are checked as ever.
-constexpr bool kOverflowTotalsMended = false;
+constexpr bool kOverflowTotalsMended = true;
 
 namespace {
 
@@ -591,20 +591,23 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s) {
   bool firstVisit = false;
   for (int p = 1; p < level; ++p) {
     const std::string label = w.DMLabel(p) ? w.DMLabel(p)->text().toStdString() : "";
-    // ":" and the heading as a move puts it, the heading and ":" as the
-    // search's jump puts it.
-    std::string name = Plain(label);
-    if (name.rfind(":", 0) == 0)
-      name.erase(0, 1);
-    else if (!name.empty() && name.back() == ':')
-      name.pop_back();
+    // However the sheet was arrived at (a move, the tree, a search's jump),
+    // a label is ":" and the parent row's heading columns, each cut to its
+    // column's width.
+    if (label.rfind(":", 0) != 0)
+      Violation("level-bar", "the label of level " + std::to_string(p) + " reads " + Show(label) + ", not \":\" and a heading");
+    const std::string name = Plain(label.rfind(":", 0) == 0 ? label.substr(1) : label);
     std::vector<int> next;
     if (p >= int(f.sheets.size())) break;
     for (int i : candidates) {
       const FileSheet& sh = f.sheets[size_t(p)][size_t(i)];
       for (size_t r = 0; r < sh.rows.size(); ++r) {
-        // The label shows the first line of a two-line name.
-        if (Plain(Utf8Field(sh.rows[r], Cols(p), 1)).rfind(name, 0) != 0) continue;
+        // The label shows the first line of a two-line name, and a heading
+        // cut to its column.
+        std::string heading;
+        for (int c = std::max(captionFrom_, 1); c <= std::min(captionTo_, int(Cols(p).size())); ++c)
+          heading += Plain(Utf8Field(sh.rows[r], Cols(p), c));
+        if (heading.rfind(name, 0) != 0) continue;
         if (r < sh.children.size() && sh.children[r] >= 0)
           next.push_back(sh.children[r]);
         else if (p == level - 1)
@@ -768,6 +771,9 @@ void Session::CheckAll(const std::string& after) {
     if (percent) tax_.percent = *percent;
     tax_.method = std::atoi(IniValue(ini, "Boot", "STaxMethod").c_str());
     tax_.keta = std::atoi(IniValue(ini, "Boot", "STaxMethodKeta").c_str());
+    const std::string from = IniValue(ini, "Boot", "CaptionColmun1"), to = IniValue(ini, "Boot", "CaptionColmun2");
+    captionFrom_ = from.empty() ? -1 : std::atoi(from.c_str());
+    captionTo_ = to.empty() ? -1 : std::atoi(to.c_str());
   }
   if (const char* from = std::getenv("KORVANE_SOAK_TREE_FROM"); from && step_ >= std::atol(from)) {
     // The sheets of the files by name, for cutting a run down.

@@ -183,6 +183,9 @@ class Session {
   std::string barBefore_;  // the level bar after the step before
   bool givenUp_ = false;    // edits given up by a No may still be on screen
   TaxRule tax_;  // of the open estimate's settings
+  // The heading columns the level bar's labels show (-1: none), of the open
+  // estimate's settings.
+  int captionFrom_ = -1, captionTo_ = -1;
   EstimateFiles files_;   // the level files as last decoded
   std::string filesKey_;  // their sizes and hashes then
   std::vector<std::string> busyTexts_;  // the busy window's texts during the step
