@@ -19,14 +19,6 @@
 
 namespace kv::soak {
 
-// Totals that take in an overflowed amount must show the overflow mark
-// themselves, and so must a parent row that an overflowed breakdown total is
-// carried into. They do not yet (a known fault mended on its own branch):
-// until that lands, a sum over an overflow mark and the carry of an overflow
-// mark are left unchecked (and counted apart); the rows themselves, their
-// overflow marks included, are checked as ever.
-constexpr bool kOverflowTotalsMended = true;
-
 namespace {
 
 // ---- the row definitions: "[[D*[[F" and the like ----
@@ -205,7 +197,6 @@ struct SheetCheck {
   std::string where;
   std::function<void(const std::string&, const std::string&)> fail;
   long checks = 0;
-  long waiting = 0;  // sums over an overflow mark, left for the mend of that known fault
 
   // The quantity formulas: the nearest answer column right of a formula
   // column holds the formula's value (with the totals on: the calculation of
@@ -295,11 +286,8 @@ struct SheetCheck {
         Num want;
         want.units = sum;
         const bool tooLong = TextLength(want, d.decimals) > d.width;
-        if (over && !kOverflowTotalsMended) {
-          ++waiting;
-          return;
-        }
         ++checks;
+        // A total that takes in an overflowed amount shows the mark itself.
         if (over || tooLong) {
           if (!IsOverflowMark(shown))
             fail("total", where + " " + what + " column " + d.heading + ": " + Show(shown) +
@@ -417,7 +405,6 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
   k.checks = 0;
   if (totalsShown) k.Formulas(s.imax, row);
   CheckCount("formula", k.checks);
-  if (k.waiting > 0) CheckCount("overflow-sum-skipped", k.waiting);
 }
 
 void Session::CheckFileSheets(const EstimateFiles& f) {
@@ -446,7 +433,6 @@ void Session::CheckFileSheets(const EstimateFiles& f) {
       k.checks = 0;
       if (!sumsStale_) k.Formulas(int(sh.rows.size()), row);
       CheckCount("file-formula", k.checks);
-      if (k.waiting > 0) CheckCount("overflow-sum-skipped", k.waiting);
     }
   }
 }
@@ -467,12 +453,6 @@ void Session::CheckCarries(const EstimateFiles& f, const ShownSheet&) {
           const int to = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : letter - 'a' + 27;
           const std::string total = Utf8Field(child.closing, cols, c);
           const std::string carried = Utf8Field(parent.rows[r], up, to);
-          // An overflowed total carries as nothing, not as the overflow
-          // mark: the known fault of overflowed totals, left for its mend.
-          if (IsOverflowMark(total) && !kOverflowTotalsMended) {
-            CheckCount("overflow-carry-skipped");
-            continue;
-          }
           CheckCount("carry");
           const std::optional<Num> a = IsOverflowMark(total) ? std::nullopt : ParseNum(total);
           const std::optional<Num> b = IsOverflowMark(carried) ? std::nullopt : ParseNum(carried);
