@@ -26,6 +26,7 @@
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
 #include "sheet/sheet_fields.h"
+#include "storage/row_record.h"
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
@@ -330,6 +331,36 @@ TEST_F(EdtSheetEditing, OpeningATopLevelMenuFocusesTheSheet) {
   }
 }
 #endif
+
+// F2 pressed while a memo row is being typed stores the text, as any key
+// passed on by the editor does, and reopens nothing unseen: the keys typed
+// next go to the sheet, not into a hidden editor that holds the text of the
+// row below and writes it over the memo.
+TEST_F(EdtSheetEditing, F2InTheMemoEditorReopensNothingUnseen) {
+  EDTSHEET_FRM& w = Load();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  FieldStore(st.SheetRows[1], st.ColStart[1][2], st.ColWidth[1][2], "12.00", st.DataLen);
+  st.UsedRows = 1;
+  st.sheetEngine->SheetRedisplay(st, 1, 2);
+  w.EdtSheet().SetCursor(2, 1);
+  w.EdtSheetView()->setFocus();
+  test::Settle();
+  w.MenuAction("Tokusyusub", 2)->trigger();  // a memo row above, its editor open
+  test::Settle();
+  ASSERT_TRUE(w.MemoEditor().Visible());
+  QTest::keyClicks(QApplication::focusWidget(), "AB");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  test::Settle();
+  const std::string memo = st.SheetRows[1];
+  EXPECT_EQ(memo.substr(size_t(kColumnDataPos - 1), 3), "AB ");
+  QTest::keyClick(QApplication::focusWidget(), '3');
+  test::Settle();
+  EXPECT_NE(w.EdtSheetView()->cellEditor(), nullptr) << "the typing opens the sheet's own editor";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  test::Settle();
+  EXPECT_EQ(st.SheetRows[1], memo);
+}
 
 }  // namespace
 }  // namespace kv
