@@ -362,5 +362,31 @@ TEST_F(EdtSheetEditing, F2InTheMemoEditorReopensNothingUnseen) {
   EXPECT_EQ(st.SheetRows[1], memo);
 }
 
+
+// A number written by Home (the held text) into a row's price: the amount the
+// row works out is shown as it is stored, cut to the amount's decimals, as
+// after a typed entry (0.25 x 1 is 0 in a column without decimals, not ".25").
+TEST_F(EdtSheetEditing, AHeldNumberShowsTheAmountAsStored) {
+  EDTSHEET_FRM& w = Load();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  FieldStore(st.SheetRows[1], st.ColStart[1][2], st.ColWidth[1][2], "      0.25", st.DataLen);
+  FieldStore(st.SheetRows[2], st.ColStart[1][4], st.ColWidth[1][4], "           1", st.DataLen);
+  st.UsedRows = 2;
+  st.sheetEngine->SheetRedisplay(st, 1, 3);
+  GridModel& g = w.EdtSheet();
+  g.SetCursor(4, 2);
+  w.EdtSheetView()->setFocus();
+  test::Settle();
+  QTest::keyClick(w.EdtSheetView(), Qt::Key_Home, Qt::ShiftModifier);  // "1" held
+  g.SetCursor(4, 1);
+  test::Settle();
+  QTest::keyClick(w.EdtSheetView(), Qt::Key_Home);
+  test::Settle();
+  ASSERT_EQ(RTrimBlanks(Field(1, 4)), "           1");
+  EXPECT_EQ(RTrimBlanks(Field(1, 5)), "");
+  EXPECT_EQ(RTrimBlanks(g.CellText(5, 1)), "");
+}
+
 }  // namespace
 }  // namespace kv
