@@ -576,7 +576,12 @@ void RecalcAllLevels(ProgramState& st) {
 namespace kv {
 
 void RecalcAllLevelsMenuCommand(ProgramState& st) {
-  st.ReCalcFlag = true;
+  // Switched on as the ON/OFF item switches it: the sheet in memory shows its
+  // totals at once, also when the user then declines the recalculation.
+  if (!st.ReCalcFlag) {
+    st.ReCalcFlag = true;
+    LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
+  }
   BusyLock lock(st);
   st.RecalcAllRunning = true;
   try {

@@ -125,9 +125,13 @@ void RowSheet_KeyDown2(EditorGrids& g, int& key, bool, bool) {
       SetSheetLocate32(g.sheet, st.CurrentCol, st.CurrentRow);
       return;
     case gridkey::kF2:
+      key = 0;
+      // F2 pressed in the open editor has already stored what was typed and
+      // closed the editor: nothing is reopened unseen, least of all with the
+      // text of the row the cursor stepped to.
+      if (!g.memo.Visible()) return;
       SetTextData32(g.rowSheet, 1, 1, MemoText(st, st.CurrentRow));
       g.rowSheet.BeginEdit(st.EditCellPosition);
-      key = 0;
       return;
     case gridkey::kDelete:
     case gridkey::kBack: {

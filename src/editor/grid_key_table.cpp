@@ -18,6 +18,7 @@
 #include "sheet/level_navigation.h"
 #include "sheet/memo_editor.h"
 #include "sheet/selection_helpers.h"
+#include "sheet/sheet_painting.h"
 #include "sheet/sheet_fields.h"
 #include "sheet/undo_clear.h"
 #include "state/calc_services.h"
@@ -323,7 +324,9 @@ void WriteHeldText(EditorGrids& g) {
         FieldStore(st, rec, col, level, ToAnsiBytes(st.HeldCellText));
         shown = RTrimBlanks(FieldText(st, rec, col, level));
       }
-      SetTextData32(g.sheet, st.SelLeft, st.SelTop, shown);
+      // Shown in the cell written: after a shift-click the range began
+      // elsewhere, the cursor row is the row clicked last.
+      SetTextData32(g.sheet, col, row, shown);
 
       ABLinkUpdate(st, g.sheet, col, row);
       if (numeric) RowsFormulaCalc(st, g.sheet, row, row, col, 1);
@@ -332,6 +335,9 @@ void WriteHeldText(EditorGrids& g) {
         if (st.ABLinkSrc[size_t(i)] == col && IsLevelColumn(st, dst) && IsNumericColumn(st, level, dst))
           RowsFormulaCalc(st, g.sheet, row, row, dst, 1);
       }
+      // The row shows what it holds now: the answers painted on the way are
+      // not yet cut to their columns' decimals.
+      if (numeric) RowDisplay(st, g.sheet, row, row);
       if (st.ReCalcFlag && st.calc != nullptr)
         st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow, st.UsedRows);
 

@@ -70,6 +70,12 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   const auto restore = [&](int r, std::string rec) {
     std::string& row = st.SheetRows[static_cast<size_t>(r)];
     if (row == rec) return;
+    // A recording since the copy left the copy's rows without their record
+    // numbers: a row that is still the same keeps the number it has now.
+    const size_t own = static_cast<size_t>(kOwnPos - 1);
+    if (LinkField(rec, kOwnPos) == "    " && row.size() == rec.size() && row.size() > own + 4 &&
+        row.compare(0, own, rec, 0, own) == 0 && row.compare(own + 4, std::string::npos, rec, own + 4) == 0)
+      return;
     changed = true;
     row = std::move(rec);
   };
@@ -85,6 +91,10 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   SheetGridInit(st, grid, level);
   st.SheetLoading = false;
   SheetRedisplay(st, grid, 1, st.UsedRows);
+  // A copy taken while the automatic totals were off holds totals older than
+  // its rows: with the totals on they are worked out again (for a copy taken
+  // with them on this changes nothing).
+  if (st.ReCalcFlag && st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
   LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, grid);
 
   SetTopCell32(grid, 0, st.UndoTopCell.col, st.UndoTopCell.row);

@@ -1,5 +1,6 @@
 #include "storage/flush_levels.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/level_write.h"
+#include "storage/row_record.h"
 
 namespace kv {
 namespace {
@@ -96,6 +98,15 @@ bool FlushLevels(ProgramState& st, FileCommandServices* services) {
   // again: the current sheet comes back as written.
   bool readBack = true;
   if (currentSheetWritten && !pathUnread) readBack = ReadPathBack(st);
+  // The file of the current sheet numbers its records afresh: the rows of the
+  // undo copy carry the numbers of the file as it was, which may name other
+  // rows now. Brought back by Undo they count as never recorded, so that a
+  // move down records them first instead of reading another row's breakdown.
+  if (currentSheetWritten && st.UndoTaken)
+    for (int r = 1; r <= std::min(st.UndoRowCount, kMaxSheetRows); ++r) {
+      std::string& row = st.UndoRows[static_cast<size_t>(r)];
+      if (row.size() >= static_cast<size_t>(kOwnPos + 3)) row.replace(static_cast<size_t>(kOwnPos - 1), 4, "    ");
+    }
   if ((pathUnread || !readBack) && current) static_cast<SheetState&>(st) = *current;
   st.ui.SetBusyPointer(false);
   return written && readBack;

@@ -521,6 +521,27 @@ TEST_F(RecalcAllLevelsTest, TheKeyRunsOnceAndNotWhileACommandIsBusy) {
   EXPECT_FALSE(st.RecalcAllRunning);
 }
 
+// The menu switches the automatic totals on before it asks, as the ON/OFF
+// item does: the sheet in memory gets its totals at once, also when the user
+// then declines the recalculation.
+TEST_F(RecalcAllLevelsTest, TheTotalsTheMenuSwitchesOnAreThereWhenTheRunIsDeclined) {
+  const std::string total = Cell(st.SheetTotalRecord, 1, kAmount);
+  const std::string grand = Cell(st.SheetRows[3], 1, kAmount);
+  st.SheetTotalRecord = WithCell(st.SheetTotalRecord, 1, kAmount, "1");  // left behind while off
+  st.SheetRows[3] = WithCell(st.SheetRows[3], 1, kAmount, "1");
+  st.ReCalcFlag = false;
+  st.RecalcAllRunning = false;
+  st.SheetModified = true;
+  const std::string level1 = Bytes(1);
+  program.ui.AnswerMsgBox(vbNo, "記録後に全階層の再計算を実行します.");
+  RecalcAllLevelsMenuCommand(st);
+  program.ui.ExpectAllAnswered();
+  EXPECT_TRUE(st.ReCalcFlag);
+  EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), total);
+  EXPECT_EQ(Cell(st.SheetRows[3], 1, kAmount), grand);
+  EXPECT_EQ(Bytes(1), level1);
+}
+
 TEST_F(RecalcAllLevelsTest, AnUntitledEstimateIsRefused) {
   st.WorkFileBase = program.Untitled();
   program.ui.AnswerMsgBox(vbOK, "ﾌｧｲﾙを保存後に実行して下さい.");

@@ -137,6 +137,22 @@ TEST_F(GridKeyTableTest, ShiftHomeHoldsTheShownTextAndHomeWritesItAsANumber) {
   EXPECT_EQ(bar.panels[2], " 5 行");
 }
 
+// A range selected by a click and a shift-click: the grid keeps its cursor
+// on the first cell, the editor's cursor row is the row clicked last. Home
+// writes into the row the editor's cursor names, and shows the text there,
+// not in the cell the range began at.
+TEST_F(GridKeyTableTest, HomeAfterAShiftClickShowsTheTextInTheCellItWrote) {
+  st.HeldCellText = "55";
+  grid.LeftButtonDown(1, kPrice, 1, false);
+  grid.LeftButtonUp();
+  grid.LeftButtonDown(1, kPrice, 2, true);
+  Press(kHome);
+  EXPECT_EQ(Cell(2, kPrice), "55");
+  EXPECT_EQ(Shown(kPrice, 2), "55");
+  EXPECT_EQ(Cell(1, kPrice), "1234");
+  EXPECT_EQ(Shown(kPrice, 1), "1,234");
+}
+
 TEST_F(GridKeyTableTest, HomeWritesNothingIntoMemoClosingOrComputedCellsButStillAdvances) {
   st.HeldCellText = "999";
   st.AutoDownFlag = 1;

@@ -312,6 +312,42 @@ TEST_F(LevelNavTest, AnUndoOnAFirstVisitLeavesNothingToRecord) {
   EXPECT_FALSE(st.SheetModified);
 }
 
+// Rows brought back by Undo after the sheet was recorded with a row inserted
+// above them: the file numbers its records afresh, so the rows brought back
+// count as never recorded. Going down from one asks to record it first and
+// then opens its own breakdown, never the breakdown of the row that holds its
+// old record number now.
+TEST_F(LevelNavTest, AfterAnUndoPastARecordingGoingDownOpensTheRowsOwnBreakdown) {
+  engine.UndoSave(st);
+  st.SelTop = st.SelBottom = 1;
+  st.CurrentRow = 1;
+  ASSERT_EQ(RowInsert(st, grid), RowInsertResult::Inserted);
+  Edit(1, "新");
+  ASSERT_TRUE(FlushLevels(st));
+  ASSERT_EQ(FileHeading(1, 2), "工事      ");
+  UndoRestore(st, grid);
+  ASSERT_EQ(Heading(2), "躯体      ");
+  ui.AnswerMsgBox(vbNo, "記録後に下の階層に移動しますか?");
+  ui.AnswerMsgBox(vbYes, "記録後に下の階層へ移動して下さい");
+  DownFrom(2);
+  ui.ExpectAllAnswered();
+  ASSERT_EQ(st.CurrentLevel, 2);
+  EXPECT_EQ(ToUnicodeStr(st.ParentRows[1].substr(19, 10)), "躯体      ");
+  EXPECT_EQ(Heading(1), "基礎      ");
+
+  // An Undo after a recording that changed nothing changes nothing: the rows
+  // keep their numbers and the sheet stays unmodified.
+  int one = 1;
+  LevelJump(st, one, &bar);
+  ASSERT_EQ(st.CurrentLevel, 1);
+  ASSERT_TRUE(FlushLevels(st));
+  st.SheetModified = false;
+  const std::string row2 = st.SheetRows[2];
+  UndoRestore(st, grid);
+  EXPECT_EQ(st.SheetRows[2], row2);
+  EXPECT_FALSE(st.SheetModified);
+}
+
 TEST_F(LevelNavTest, TheHeadingSwitchRewritesADifferingFirstRow) {
   st.DownCopyColmunSw = -1;
   DownFrom(2);  // 躯体 over 基礎

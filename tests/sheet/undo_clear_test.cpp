@@ -80,6 +80,32 @@ TEST_F(UndoTest, TheFirstEntryIntoAnEmptySheetIsUndone) {
   EXPECT_TRUE(st.SheetModified);
 }
 
+// A copy taken while the automatic totals were off holds totals older than
+// its rows. Brought back once the totals are on again, it shows the totals of
+// its own rows, not those older ones.
+TEST_F(UndoTest, WithTheTotalsOnARestoredCopyShowsTheTotalsOfItsRows) {
+  Loaded();
+  st.ReCalcFlag = false;
+  Cursor(kQty, 1);
+  ASSERT_TRUE(CellCommit(st, grid, "5"));  // 50; the total stays 50
+  Cursor(kQty, 2);
+  ASSERT_TRUE(CellCommit(st, grid, "4"));  // the copy: 50 and 30, the total still 50
+  st.ReCalcFlag = true;
+  UndoRestore(st, grid);
+  EXPECT_EQ(Cell(2, kAmount), "30");
+  EXPECT_EQ(Cell(0, kAmount), "80");
+  EXPECT_EQ(Shown(kAmount, st.Imax + 1), "80");
+  // With the totals off the copy comes back as it was taken.
+  st.ReCalcFlag = false;
+  Cursor(kQty, 1);
+  ASSERT_TRUE(CellCommit(st, grid, "1"));  // the copy: 50 and 30, the total 80
+  Cursor(kQty, 2);
+  ASSERT_TRUE(CellCommit(st, grid, "1"));  // the copy: 10 and 30, the total 80
+  UndoRestore(st, grid);
+  EXPECT_EQ(Cell(1, kAmount), "10");
+  EXPECT_EQ(Cell(0, kAmount), "80");
+}
+
 TEST_F(UndoTest, TwiceIsOnce) {
   Loaded();
   ASSERT_TRUE(CellCommit(st, grid, "7"));

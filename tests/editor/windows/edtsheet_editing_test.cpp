@@ -26,6 +26,7 @@
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
 #include "sheet/sheet_fields.h"
+#include "storage/row_record.h"
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
@@ -330,6 +331,62 @@ TEST_F(EdtSheetEditing, OpeningATopLevelMenuFocusesTheSheet) {
   }
 }
 #endif
+
+// F2 pressed while a memo row is being typed stores the text, as any key
+// passed on by the editor does, and reopens nothing unseen: the keys typed
+// next go to the sheet, not into a hidden editor that holds the text of the
+// row below and writes it over the memo.
+TEST_F(EdtSheetEditing, F2InTheMemoEditorReopensNothingUnseen) {
+  EDTSHEET_FRM& w = Load();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  FieldStore(st.SheetRows[1], st.ColStart[1][2], st.ColWidth[1][2], "12.00", st.DataLen);
+  st.UsedRows = 1;
+  st.sheetEngine->SheetRedisplay(st, 1, 2);
+  w.EdtSheet().SetCursor(2, 1);
+  w.EdtSheetView()->setFocus();
+  test::Settle();
+  w.MenuAction("Tokusyusub", 2)->trigger();  // a memo row above, its editor open
+  test::Settle();
+  ASSERT_TRUE(w.MemoEditor().Visible());
+  QTest::keyClicks(QApplication::focusWidget(), "AB");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  test::Settle();
+  const std::string memo = st.SheetRows[1];
+  EXPECT_EQ(memo.substr(size_t(kColumnDataPos - 1), 3), "AB ");
+  QTest::keyClick(QApplication::focusWidget(), '3');
+  test::Settle();
+  EXPECT_NE(w.EdtSheetView()->cellEditor(), nullptr) << "the typing opens the sheet's own editor";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  test::Settle();
+  EXPECT_EQ(st.SheetRows[1], memo);
+}
+
+
+// A number written by Home (the held text) into a row's price: the amount the
+// row works out is shown as it is stored, cut to the amount's decimals, as
+// after a typed entry (0.25 x 1 is 0 in a column without decimals, not ".25").
+TEST_F(EdtSheetEditing, AHeldNumberShowsTheAmountAsStored) {
+  EDTSHEET_FRM& w = Load();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  FieldStore(st.SheetRows[1], st.ColStart[1][2], st.ColWidth[1][2], "      0.25", st.DataLen);
+  FieldStore(st.SheetRows[2], st.ColStart[1][4], st.ColWidth[1][4], "           1", st.DataLen);
+  st.UsedRows = 2;
+  st.sheetEngine->SheetRedisplay(st, 1, 3);
+  GridModel& g = w.EdtSheet();
+  g.SetCursor(4, 2);
+  w.EdtSheetView()->setFocus();
+  test::Settle();
+  QTest::keyClick(w.EdtSheetView(), Qt::Key_Home, Qt::ShiftModifier);  // "1" held
+  g.SetCursor(4, 1);
+  test::Settle();
+  QTest::keyClick(w.EdtSheetView(), Qt::Key_Home);
+  test::Settle();
+  ASSERT_EQ(RTrimBlanks(Field(1, 4)), "           1");
+  EXPECT_EQ(RTrimBlanks(Field(1, 5)), "");
+  EXPECT_EQ(RTrimBlanks(g.CellText(5, 1)), "");
+}
 
 }  // namespace
 }  // namespace kv

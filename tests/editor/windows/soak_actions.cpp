@@ -1,0 +1,724 @@
+// The random estimator's actions. Each goes in where the user's own event
+// goes in: keys and mouse clicks through Qt's test input into the widgets
+// (the grid's view, its cell editor, the calculator box, the level bar, the
+// tree), menu items and toolbar buttons by their actions, popup menus by a
+// click on an item. Nothing here calls the program's logic directly.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "editor/toolbars/windows/toolbar_actions.h"
+#include "editor/windows/edtsheet_frm.h"
+#include "classify/windows/sch_sheet_window.h"
+#include "editor/windows/soak_session.h"
+#include "platform/grid/qt/grid_view.h"
+#include "platform/tree/qt/tree_view.h"
+#include "reference/windows/ref_sheet_frm.h"
+#include "state/float_windows.h"
+#include "editor/windows/menu_bar_view.h"
+#include "platform/qt/qt_ui.h"
+#include "state/program_state.h"
+#include "support/qt_test_app.h"
+
+namespace kv::soak {
+
+namespace {
+
+// Entries by what a user types into a cell of that kind.
+const std::vector<std::string> kNumbers = {
+    "1", "2", "3", "12", "100", "1200", "1,500", "3.5", "0.25", "96.5", "-4", "-12.75", "0", "7",
+    "420", "1.005", "18000", "250000", "12345.67", "999999", "45000000",
+    // too long and too large for their columns (the overflow cases)
+    "123456789012", "99999999999999", "12345678901234567890", "9999999.999",
+    // wrong entries
+    "abc", "1.2.3", "--5", "１２", "1e5", "12-", " ", "+3", ".", "5..",
+};
+const std::vector<std::string> kFormulas = {
+    "420*1.8", "(3+4)*2", "10/3", "756-520", "2*3*4", "12.5*8", "100", "1/3*3", "(1+2)*(3+4)/7",
+    // wrong ones
+    "2*", "1/0", "abc", "(3+4", "3++4", "ＡＢ",
+};
+const std::vector<std::string> kTexts = {
+    "鉄骨", "仮設工事", "コンクリート打設", "ABC", "m2", "式", "足場　一式", "※ 注記",
+    "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん",
+    "", " ", "ｶﾀｶﾅ", "12", "x",
+};
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Input helpers
+// ---------------------------------------------------------------------------
+
+void Session::Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+GridModel& Session::Grid() { return W().EdtSheet(); }
+GridView* Session::View() { return W().EdtSheetView(); }
+
+QWidget* Session::KeyTarget() {
+  QWidget* f = QApplication::focusWidget();
+  if (f && f->isVisible() && (f == &W() || W().isAncestorOf(f))) return f;
+  return View();
+}
+
+void Session::KeyTo(QWidget* target, int qtKey, int mods) {
+  QTest::keyClick(target, Qt::Key(qtKey), Qt::KeyboardModifiers(mods));
+}
+
+void Session::Key(int qtKey, int mods) { KeyTo(KeyTarget(), qtKey, mods); }
+
+bool Session::ClickGrid(GridView* view, int col, int row, int mods, bool right, bool dbl) {
+  GridModel& g = view->model();
+  // Scrolled to the cell first, as the user drags the scroll bars.
+  int first = 0, last = 0;
+  g.VisibleRows(first, last);
+  if (row >= 1 && row <= g.LastBodyRow() && (row < first || row > last)) {
+    view->verticalScrollBar()->setValue(std::max(1, row - 3));
+    Settle();
+  }
+  GridRect r;
+  if (!g.CellRect(0, col, row, r)) return false;
+  if (col >= 1 && (r.right > g.ViewportWidth() || r.left < g.HeaderWidth())) {
+    view->horizontalScrollBar()->setValue(std::max(1, col - 1));
+    Settle();
+    if (!g.CellRect(0, col, row, r)) return false;
+  }
+  const QPoint at((r.left + std::min(r.right, g.ViewportWidth() - 1)) / 2, (r.top + r.bottom) / 2);
+  if (at.x() < 0 || at.y() < 0 || at.x() >= g.ViewportWidth() || at.y() >= g.ViewportHeight()) return false;
+  QWidget* vp = view->viewport();
+  const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+  QTest::mouseClick(vp, b, Qt::KeyboardModifiers(mods), at);
+  if (dbl) QTest::mouseDClick(vp, b, Qt::KeyboardModifiers(mods), at);
+  return true;
+}
+
+bool Session::ClickCell(int col, int row, int mods, bool right, bool dbl) {
+  return ClickGrid(View(), col, row, mods, right, dbl);
+}
+
+void Session::GoToCell(int col, int row) {
+  // By a click, or by keys from where the cursor is.
+  if (Chance(70) && ClickCell(col, row)) return;
+  GridModel& g = Grid();
+  for (int guard = 0; guard < 40 && g.CurrentRow() != row; ++guard) {
+    const int before = g.CurrentRow();
+    Key(g.CurrentRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    Settle();
+    if (g.CurrentRow() == before) break;
+  }
+  for (int guard = 0; guard < 12 && g.CurrentCol() != col; ++guard) {
+    const int before = g.CurrentCol();
+    Key(g.CurrentCol() < col ? Qt::Key_Right : Qt::Key_Left);
+    Settle();
+    if (g.CurrentCol() == before) break;
+  }
+}
+
+void Session::TypeText(const std::string& utf8) {
+  const QString text = Q(utf8);
+  if (text.isEmpty()) {
+    // A blank typed over the cell: the space key opens it.
+    Key(Qt::Key_Space);
+    return;
+  }
+  QWidget* editor = View()->cellEditor();
+  int from = 0;
+  if (!editor) {
+    const QChar first = text.at(0);
+    if (first.unicode() < 0x80 && first.isPrint()) {
+      QTest::keyClick(KeyTarget(), first.toLatin1());
+    } else {
+      // What an input method commits.
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(first));
+      QCoreApplication::sendEvent(KeyTarget(), &commit);
+    }
+    from = 1;
+    Settle();
+    editor = View()->cellEditor();
+  }
+  if (!editor || from >= text.size()) return;
+  const QString rest = text.mid(from);
+  bool ascii = true;
+  for (QChar c : rest)
+    if (c.unicode() >= 0x80 || !c.isPrint()) ascii = false;
+  if (ascii) {
+    QTest::keyClicks(editor, rest);
+  } else {
+    QInputMethodEvent commit;
+    commit.setCommitString(rest);
+    QCoreApplication::sendEvent(editor, &commit);
+  }
+}
+
+bool Session::Menu(const std::string& name, int index) {
+  QAction* a = W().MenuAction(name, index);
+  if (!a || !a->isEnabled() || !a->isVisible()) return false;
+  // Opening the menu first, as a click on the menu bar does.
+  static const std::map<std::string, std::pair<std::string, int>> tops = {
+      {"Menu_1Sub", {"Menu_1", -1}}, {"Menu_2Sub", {"Menu_2", -1}}, {"Menu_3Sub", {"Menu_3", 3}},
+      {"Tokusyusub", {"Tokusyu", -1}}};
+  if (auto it = tops.find(name); it != tops.end())
+    if (QAction* top = W().MenuAction(it->second.first, it->second.second); top && top->menu())
+      emit top->menu()->aboutToShow();
+  a->trigger();
+  return true;
+}
+
+bool Session::Toolbar(int bar, const std::string& key) {
+  ToolbarActions* actions = bar == 1 ? W().Toolbar1Actions() : W().Toolbar2Actions();
+  QAction* a = actions ? actions->Action(key) : nullptr;
+  if (!a || !a->isEnabled() || !a->isVisible()) return false;
+  a->trigger();
+  return true;
+}
+
+int Session::UsedRowsShown() {
+  // The grid greys the headers of the rows below the used rows.
+  GridModel& g = Grid();
+  int used = 0;
+  for (int r = 1; r <= g.LastBodyRow(); ++r)
+    if (g.CellColour(0, r) != 7) used = r;
+  return used;
+}
+
+std::string Session::RandomEntry(int col) {
+  const LevelColumns& cols = Cols(ShownLevel());
+  if (col < 1 || col > int(cols.size())) return Pick(kTexts);
+  const ColumnDef& d = cols[size_t(col - 1)];
+  const int r = Rand(100);
+  if (d.type.rfind("S", 0) == 0) return r < 80 ? Pick(kFormulas) : r < 90 ? Pick(kNumbers) : Pick(kTexts);
+  if (d.Numeric()) return r < 85 ? Pick(kNumbers) : r < 92 ? Pick(kFormulas) : Pick(kTexts);
+  return r < 85 ? Pick(kTexts) : Pick(kNumbers);
+}
+
+void Session::SelectRange() {
+  GridModel& g = Grid();
+  const int used = std::max(1, UsedRowsShown());
+  const int row = 1 + Rand(used + 1);
+  const int col = Chance(20) ? 0 : 1 + Rand(g.ColCount());
+  if (!ClickCell(col, row)) return;
+  Settle();
+  const int rows = Rand(4);
+  const int cols = col == 0 ? 0 : Rand(2);
+  if (rows == 0 && cols == 0) return;
+  if (Chance(50)) {
+    ClickCell(std::min(g.ColCount(), col + cols), std::min(g.LastBodyRow(), row + rows), Qt::ShiftModifier);
+  } else {
+    for (int i = 0; i < rows; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+    for (int i = 0; i < cols; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  }
+  Act("select from " + std::to_string(col) + "," + std::to_string(row) + " by " + std::to_string(cols) + "," +
+      std::to_string(rows));
+}
+
+void Session::AnswerPopup() {
+  for (int guard = 0; guard < 3; ++guard) {
+    Settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    std::vector<QAction*> items;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->isEnabled() && a->isVisible()) items.push_back(a);
+    if (items.empty() || Chance(10)) {
+      Act("  popup → Esc");
+      QTest::keyClick(menu, Qt::Key_Escape);
+      continue;
+    }
+    QAction* a = Pick(items);
+    Act("  popup → " + a->text().toStdString());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The step
+// ---------------------------------------------------------------------------
+
+void Session::Step() {
+  navigated_ = recalculated_ = saveAsked_ = openAsked_ = declined_ = false;
+  busyTexts_.clear();
+  // The user works in the main window: a click there brings it to the
+  // front (the window system does it; the offscreen platform needs telling).
+  if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+      QApplication::activeWindow() != &W()) {
+    W().activateWindow();
+    QApplication::setActiveWindow(&W());
+    Settle();
+  }
+  struct Choice {
+    int weight;
+    void (Session::*act)();
+  };
+  static const std::vector<Choice> choices = {
+      {34, &Session::ActType},     {12, &Session::ActKeys},       {6, &Session::ActLevelDown},
+      {5, &Session::ActLevelUp},   {3, &Session::ActLevelButton}, {3, &Session::ActTree},
+      {8, &Session::ActEditMenu},  {8, &Session::ActRowCommand},  {5, &Session::ActCalcMenu},
+      {3, &Session::ActMarks},     {2, &Session::ActRecalcAll},   {2, &Session::ActSave},
+      {1, &Session::ActSaveAs},    {1, &Session::ActOpen},        {1, &Session::ActClose},
+      {2, &Session::ActPopup},     {2, &Session::ActCalcBox},     {4, &Session::ActReference},
+      {2, &Session::ActSearch},
+  };
+  int total = 0;
+  for (const Choice& c : choices) total += c.weight;
+  int r = Rand(total);
+  for (const Choice& c : choices) {
+    if (r < c.weight) {
+      (this->*c.act)();
+      return;
+    }
+    r -= c.weight;
+  }
+}
+
+// Typing into a cell, and the many ways of ending the entry.
+void Session::ActType() {
+  GridModel& g = Grid();
+  const int used = UsedRowsShown();
+  int row = 1 + Rand(std::min(g.LastBodyRow(), used + 3));
+  if (Chance(3)) row = g.TotalsRow();  // the totals line takes some texts too
+  const int col = 1 + Rand(g.ColCount());
+  GoToCell(col, row);
+  Settle();
+  if (QApplication::activeModalWidget()) return;
+  const std::string text = RandomEntry(col);
+  Act("type «" + text + "» at " + std::to_string(col) + "," + std::to_string(row) + " (cursor " +
+      std::to_string(g.CurrentCol()) + "," + std::to_string(g.CurrentRow()) + ")");
+  if (Chance(10)) {
+    Key(Qt::Key_F2);  // the stored text, opened for editing
+    Settle();
+  }
+  TypeText(text);
+  Settle();
+  Commit();
+}
+
+void Session::Commit() {
+  if (!View()->cellEditor()) return;
+  QWidget* editor = View()->cellEditor();
+  const int r = Rand(100);
+  if (r < 45) {
+    Act("  Enter");
+    KeyTo(editor, Qt::Key_Return);
+  } else if (r < 58) {
+    Act("  Tab");
+    KeyTo(editor, Qt::Key_Tab);
+  } else if (r < 72) {
+    const bool down = Chance(60);
+    Act(down ? "  Down" : "  Up");
+    KeyTo(editor, down ? Qt::Key_Down : Qt::Key_Up);
+  } else if (r < 77) {
+    Act("  F9");
+    KeyTo(editor, Qt::Key_F9);
+    navigated_ = true;
+  } else if (r < 82) {
+    Act("  Esc (the entry dropped)");
+    KeyTo(editor, Qt::Key_Escape);
+  } else if (r < 88) {
+    Act("  a click on another cell");
+    GridModel& g = Grid();
+    ClickCell(1 + Rand(g.ColCount()), 1 + Rand(std::max(1, UsedRowsShown())));
+  } else if (r < 94) {
+    // A command while the entry is still open.
+    const std::vector<std::pair<std::string, int>> cmds = {{"Menu_2Sub", 7}, {"Menu_2Sub", 0}, {"Menu_3Sub", 2},
+                                                          {"Menu_2Sub", 6}, {"Menu_1Sub", 3}, {"Menu_3Sub", 0}};
+    const auto& [name, index] = Pick(cmds);
+    Act("  menu " + name + "(" + std::to_string(index) + ") with the entry open");
+    if (name == "Menu_1Sub") BeforeSave();
+    Menu(name, index);
+  } else {
+    const std::vector<std::string> keys = {"GIN", "GDEL", "UNDO", "S"};
+    const std::string k = Pick(keys);
+    Act("  toolbar " + k + " with the entry open");
+    Toolbar(k == "UNDO" ? 1 : 2, k);
+  }
+}
+
+void Session::ActKeys() {
+  struct K {
+    int key;
+    int mods;
+    const char* name;
+  };
+  static const std::vector<K> keys = {
+      {Qt::Key_Down, 0, "Down"},         {Qt::Key_Up, 0, "Up"},
+      {Qt::Key_Left, 0, "Left"},         {Qt::Key_Right, 0, "Right"},
+      {Qt::Key_PageDown, 0, "PageDown"}, {Qt::Key_PageUp, 0, "PageUp"},
+      {Qt::Key_Home, Qt::ControlModifier, "Ctrl+Home"}, {Qt::Key_End, Qt::ControlModifier, "Ctrl+End"},
+      {Qt::Key_Delete, 0, "Delete"},     {Qt::Key_Backspace, 0, "Backspace"},
+      {Qt::Key_F3, 0, "F3"},             {Qt::Key_Home, Qt::ShiftModifier, "Shift+Home"},
+      {Qt::Key_Home, 0, "Home"},         {Qt::Key_Tab, 0, "Tab"},
+      {Qt::Key_Down, Qt::ShiftModifier, "Shift+Down"}, {Qt::Key_Right, Qt::ControlModifier, "Ctrl+Right"},
+      {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"}, {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+      {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"}, {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+      {Qt::Key_F8, 0, "F8"},             {Qt::Key_F7, 0, "F7"},
+  };
+  if (Chance(30)) SelectRange();
+  const int n = 1 + Rand(3);
+  for (int i = 0; i < n; ++i) {
+    const K& k = Pick(keys);
+    Act(std::string("key ") + k.name);
+    Key(k.key, k.mods);
+    Settle();
+  }
+}
+
+void Session::ActLevelDown() {
+  GridModel& g = Grid();
+  const int used = UsedRowsShown();
+  if (used > 0 && Chance(80)) GoToCell(1 + Rand(g.ColCount()), 1 + Rand(used));
+  Settle();
+  Act("F9 at row " + std::to_string(g.CurrentRow()));
+  Key(Qt::Key_F9);
+  navigated_ = true;
+}
+
+void Session::ActLevelUp() {
+  Act("Esc");
+  Key(Qt::Key_Escape);
+  navigated_ = true;
+}
+
+void Session::ActLevelButton() {
+  EDTSHEET_FRM& w = W();
+  std::vector<int> shown;
+  for (int i = 1; i <= EDTSHEET_FRM::kLevelButtons; ++i)
+    if (w.DM_Button(i) && w.DM_Button(i)->isVisible()) shown.push_back(i);
+  if (shown.empty()) {
+    ActLevelUp();
+    return;
+  }
+  const int i = Pick(shown);
+  if (Chance(60)) {
+    Act("level button " + std::to_string(i));
+    QTest::mouseClick(w.DM_Button(i), Qt::LeftButton);
+  } else {
+    Act("level label " + std::to_string(i));
+    QTest::mouseClick(w.DMLabel(i), Qt::LeftButton);
+  }
+  navigated_ = true;
+}
+
+void Session::ActTree() {
+  EDTSHEET_FRM& w = W();
+  TreeView* tree = w.TreeView1();
+  if (!tree->isVisible() || Chance(5)) {
+    Act("toolbar TREE");
+    Toolbar(2, "TREE");
+    return;
+  }
+  // The nodes in view, expanded ones opened.
+  std::vector<QModelIndex> nodes;
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    const int n = tree->model()->rowCount(parent);
+    for (int i = 0; i < n; ++i) {
+      const QModelIndex ix = tree->model()->index(i, 0, parent);
+      nodes.push_back(ix);
+      if (tree->isExpanded(ix)) walk(ix);
+    }
+  };
+  walk(QModelIndex());
+  if (nodes.empty()) return;
+  const QModelIndex ix = Pick(nodes);
+  tree->scrollTo(ix);
+  Settle();
+  const QRect r = tree->visualRect(ix);
+  if (!r.isValid()) return;
+  const bool dbl = Chance(30);
+  Act(std::string(dbl ? "tree double click «" : "tree click «") + ix.data().toString().toStdString() + "»");
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  if (dbl) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  navigated_ = true;
+}
+
+void Session::ActEditMenu() {
+  if (Chance(60)) SelectRange();
+  static const std::vector<int> items = {0, 1, 2, 3, 4};
+  const int i = Pick(items);
+  Act("menu Edit(" + std::to_string(i) + ")");
+  Menu("Menu_2Sub", i);
+}
+
+void Session::ActRowCommand() {
+  if (Chance(50)) SelectRange();
+  static const std::vector<int> items = {6, 7, 9, 10};
+  const int i = Pick(items);
+  const int way = Rand(3);
+  static const std::map<int, std::string> buttons = {{6, "GDEL"}, {7, "GIN"}, {9, "GCOPY"}, {10, "GPASTE"}};
+  if (way == 0) {
+    Act("menu Edit(" + std::to_string(i) + ")");
+    Menu("Menu_2Sub", i);
+  } else if (way == 1) {
+    Act("toolbar " + buttons.at(i));
+    Toolbar(2, buttons.at(i));
+  } else if (i == 6 || i == 7) {
+    Act(i == 6 ? "key F7" : "key F8");
+    Key(i == 6 ? Qt::Key_F7 : Qt::Key_F8);
+  } else {
+    Act("menu Edit(" + std::to_string(i) + ")");
+    Menu("Menu_2Sub", i);
+  }
+}
+
+void Session::ActCalcMenu() {
+  if (Chance(40)) SelectRange();
+  // Totals on/off, Ｙ計算, the total rows, tax and expense rows, the series fill.
+  static const std::vector<std::pair<std::string, int>> items = {
+      {"Menu_3Sub", 0},  {"Menu_3Sub", 1},  {"Menu_3Sub", 2},  {"Menu_3Sub", 3},  {"Menu_3Sub", 4},
+      {"Menu_3Sub", 13}, {"Menu_3Sub", 14}, {"Menu_3Sub", 16}, {"Menu_3Sub", 19}, {"Tokusyusub", 14},
+      {"Tokusyusub", 13},
+  };
+  const auto& [name, index] = Pick(items);
+  Act("menu " + name + "(" + std::to_string(index) + ")");
+  Menu(name, index);
+}
+
+void Session::ActMarks() {
+  // Memo rows, special memo rows, and the non-print marking modes with a few
+  // clicks on rows while they run.
+  static const std::vector<int> items = {1, 2, 3, 20, 21};
+  const int i = Pick(items);
+  Act("menu Tokusyusub(" + std::to_string(i) + ")");
+  Menu("Tokusyusub", i);
+  Settle();
+  if (i == 1 || i == 20) {
+    const int clicks = Rand(3);
+    for (int k = 0; k < clicks; ++k) {
+      const int row = 1 + Rand(std::max(1, UsedRowsShown()));
+      Act("  click row " + std::to_string(row));
+      ClickCell(1 + Rand(Grid().ColCount()), row);
+      Settle();
+    }
+    if (Chance(70)) {
+      Act("  Esc");
+      Key(Qt::Key_Escape);
+    }
+  }
+}
+
+void Session::ActRecalcAll() {
+  if (Chance(50)) {
+    Act("menu 全階層再計算");
+    Menu("Menu_3Sub", 22);
+  } else {
+    Act("key Shift+F1");
+    Key(Qt::Key_F1, Qt::ShiftModifier);
+  }
+  recalculated_ = true;
+  navigated_ = true;
+}
+
+// A File command by its menu item or its button on the basic toolbar.
+void Session::FileCommand(const std::string& caption, int item, const std::string& button) {
+  if (Chance(50)) {
+    Act("menu " + caption);
+    Menu("Menu_1Sub", item);
+  } else {
+    Act("toolbar " + button);
+    Toolbar(1, button);
+  }
+  navigated_ = true;
+}
+
+void Session::ActSave() {
+  BeforeSave();
+  FileCommand("上書き保存", 3, "SAVE");
+}
+
+void Session::ActSaveAs() {
+  BeforeSave();
+  Act("menu 名前を変えて保存");
+  Menu("Menu_1Sub", 4);
+  navigated_ = true;
+}
+
+void Session::ActOpen() {
+  BeforeOpen();
+  FileCommand("開く", 1, "OPEN");
+}
+
+void Session::ActClose() {
+  Act("close the window");
+  W().close();
+  // Still here: the close was refused or cancelled.
+  navigated_ = true;
+}
+
+void Session::ActPopup() {
+  GridModel& g = Grid();
+  if (Chance(40)) SelectRange();
+  const int row = 1 + Rand(std::max(1, UsedRowsShown()));
+  const int col = 1 + Rand(g.ColCount());
+  Act("right click " + std::to_string(col) + "," + std::to_string(row));
+  ClickCell(col, row, 0, true);
+  AnswerPopup();
+}
+
+void Session::ActCalcBox() {
+  GridModel& g = Grid();
+  const int row = 1 + Rand(std::max(1, UsedRowsShown()));
+  const int col = 1 + Rand(g.ColCount());
+  GoToCell(col, row);
+  Settle();
+  Act("calculator box at " + std::to_string(g.CurrentCol()) + "," + std::to_string(g.CurrentRow()));
+  Key(Qt::Key_Return);
+  Settle();
+  QLineEdit* box = W().DentakuText();
+  if (!box->isVisible()) return;
+  const std::string f = Chance(70) ? Pick(kFormulas) : Pick(kNumbers);
+  Act("  «" + f + "»");
+  box->setFocus();
+  box->clear();
+  QInputMethodEvent commit;
+  commit.setCommitString(Q(f));
+  QCoreApplication::sendEvent(box, &commit);
+  if (Chance(85)) {
+    Act("  Enter");
+    KeyTo(box, Qt::Key_Return);
+  } else {
+    Act("  Esc");
+    KeyTo(box, Qt::Key_Escape);
+  }
+}
+
+// The reference window: opened, a reference estimate opened in it, moved
+// about in (row headers go down, level buttons up), and its cells and rows
+// copied into the estimate by its menu, its popup menu or a double click.
+void Session::ActReference() {
+  auto* ref = dynamic_cast<RefSheet_Frm*>(Loaded(kRefWindow));
+  if (!ref || !ref->isVisible()) {
+    if (Chance(50)) {
+      Act("menu 参考ﾌｧｲﾙ呼出");
+      Menu("Menu_1Sub", 7);
+    } else {
+      Act("toolbar SANKOU");
+      Toolbar(2, "SANKOU");
+    }
+    return;
+  }
+  GridModel& g = ref->RefSheet();
+  int used = 0;
+  for (int r = 1; r <= g.LastBodyRow(); ++r)
+    if (!Trim(g.CellText(1, r)).empty() || g.CellColour(0, r) == 14) used = r;
+  const auto refMenu = [&](const std::string& name, int index, const std::string& what) {
+    QAction* a = ref->Menus().Action(name, index);
+    Act("reference " + what);
+    if (a && a->isEnabled()) a->trigger();
+  };
+  const int r = Rand(100);
+  if (used == 0 || r < 8) {
+    refMenu("RefM1Sub", 0, "開く");
+  } else if (r < 22) {
+    // Down into a row's breakdown by its header, or up by a level button.
+    std::vector<int> owners;
+    for (int k = 1; k <= used; ++k)
+      if (g.CellColour(0, k) == 14) owners.push_back(k);
+    std::vector<int> buttons;
+    for (int i = 1; i <= 8; ++i)
+      if (ref->DM_Button(i) && ref->DM_Button(i)->isVisible()) buttons.push_back(i);
+    if (!owners.empty() && (buttons.empty() || Chance(60))) {
+      const int k = Pick(owners);
+      Act("reference row header " + std::to_string(k));
+      ClickGrid(ref->RefSheetView(), 0, k);
+    } else if (!buttons.empty()) {
+      const int i = Pick(buttons);
+      Act("reference level button " + std::to_string(i));
+      QTest::mouseClick(ref->DM_Button(i), Qt::LeftButton);
+    }
+  } else if (r < 30) {
+    refMenu("RefM1Sub", 9, "終了");
+  } else {
+    // Where the copy goes: a cell of the estimate's sheet.
+    GridModel& e = Grid();
+    const int at = 1 + Rand(std::max(1, UsedRowsShown()) + 1);
+    ClickCell(1 + Rand(e.ColCount()), at);
+    Settle();
+    // What is copied: cells or rows of the reference.
+    const int row = 1 + Rand(used);
+    const int col = 1 + Rand(g.ColCount());
+    ClickGrid(ref->RefSheetView(), col, row);
+    if (Chance(40)) ClickGrid(ref->RefSheetView(), std::min(g.ColCount(), col + Rand(3)), std::min(used, row + Rand(4)),
+                              Qt::ShiftModifier);
+    Settle();
+    const int how = Rand(100);
+    Act("reference pick " + std::to_string(col) + "," + std::to_string(row) + " for editor row " + std::to_string(at));
+    if (how < 25) {
+      refMenu("MnuEItem", 0, "セルコピー");
+    } else if (how < 60) {
+      refMenu("MnuEItem", 1, "行コピー");
+    } else if (how < 70) {
+      refMenu("MnuEItem", 2, "全行コピー");
+    } else if (how < 85) {
+      Act("reference double click");
+      ClickGrid(ref->RefSheetView(), col, row, 0, false, true);
+    } else {
+      Act("reference right click");
+      ClickGrid(ref->RefSheetView(), col, row, 0, true);
+      AnswerPopup();
+    }
+  }
+}
+
+// The search window: a text searched for in the whole estimate, and a jump
+// to a hit by its button or a double click.
+void Session::ActSearch() {
+  auto* sw = dynamic_cast<SchSheetWindow*>(Loaded(kSearchWindow));
+  if (!sw || !sw->isVisible()) {
+    if (Chance(50)) {
+      Act("menu 文字検索");
+      Menu("Tokusyusub", 18);
+    } else {
+      Act("toolbar SEARCH");
+      Toolbar(2, "SEARCH");
+    }
+    return;
+  }
+  GridModel& g = sw->SchSheet();
+  int hits = 0;
+  for (int r = 1; r <= g.LastBodyRow(); ++r)
+    if (!Trim(g.CellText(1, r)).empty()) hits = r;
+  const int r = Rand(100);
+  if (hits == 0 || r < 35) {
+    // Texts without blanks: the simple search with blanks is being mended
+    // on its own (a known fault), until then this road stays closed.
+    static const std::vector<std::string> texts = {"工事", "鉄骨", "コンクリート", "*工事", "仮設*", "小計",
+                                                   "ABC", "型枠", "zzz", "1", "式"};
+    const std::string t = Pick(texts);
+    Act("search «" + t + "»");
+    sw->SearchTextBox()->setFocus();
+    sw->SearchTextBox()->clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(Q(t));
+    QCoreApplication::sendEvent(sw->SearchTextBox(), &commit);
+    QTest::mouseClick(sw->CommandSearch(), Qt::LeftButton);
+  } else if (r < 92) {
+    const int row = 1 + Rand(hits);
+    if (Chance(50)) {
+      Act("search hit " + std::to_string(row) + ", 表示ｼﾞｬﾝﾌﾟ");
+      ClickGrid(sw->SchSheetView(), 1, row);
+      Settle();
+      QTest::mouseClick(sw->CommandJump(), Qt::LeftButton);
+    } else {
+      Act("search hit " + std::to_string(row) + ", double click");
+      ClickGrid(sw->SchSheetView(), 1, row, 0, false, true);
+    }
+    navigated_ = true;
+  } else {
+    Act("search window closed");
+    sw->close();
+  }
+}
+
+}  // namespace kv::soak

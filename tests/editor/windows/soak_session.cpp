@@ -1,0 +1,589 @@
+// The random estimator's run and sessions: the parent forks one process per
+// program session (closing the program ends its process, as it does for the
+// user) and gathers what the sessions report; a session starts the whole
+// program as main() does, on the Qt seam with the user's answers drawn at
+// random from the buttons of each box and dialog.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/app_shutdown.h"
+#include "app/program_entry.h"
+#include "app/windows/program_wiring.h"
+#include "calc/calc_engine.h"
+#include "classify/siwake_master.h"
+#include "editor/windows/edtsheet_frm.h"
+#include "editor/windows/soak_session.h"
+#include "platform/grid/grid_model.h"
+#include "platform/instance_lock.h"
+#include "platform/qt/qt_ui.h"
+#include "print/print_forms.h"
+#include "state/program_state.h"
+#include "storage/file_commands.h"
+#include "storage/windows/file_commands_wiring.h"
+#include "support/qt_test_app.h"
+
+namespace kv::soak {
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// One line to the parent, whole or not at all (lines are short).
+void PipeLine(int fd, const std::string& kind, const std::string& text) {
+  std::string line = kind + "\t" + text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  line += '\n';
+  const char* p = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= size_t(n);
+  }
+}
+
+// The buttons of a message box of that style, by their answers.
+std::vector<int> ButtonsOf(int style) {
+  switch (style & kMsgButtonsMask) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+  }
+}
+
+const char* AnswerName(int a) {
+  switch (a) {
+    case vbOK: return "OK";
+    case vbCancel: return "Cancel";
+    case vbAbort: return "Abort";
+    case vbRetry: return "Retry";
+    case vbIgnore: return "Ignore";
+    case vbYes: return "Yes";
+    case vbNo: return "No";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The Qt seam with the estimator answering
+// ---------------------------------------------------------------------------
+
+class SoakUi : public QtUi {
+ public:
+  Session* s = nullptr;
+  int MsgBox(std::string_view text, int style, std::string_view) override {
+    return s ? s->AnswerMsgBox(std::string(text), style) : vbCancel;
+  }
+  std::optional<std::string> InputBox(std::string_view prompt, std::string_view, std::string_view) override {
+    return s ? s->AnswerInputBox(std::string(prompt)) : std::nullopt;
+  }
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
+    return s ? s->AnswerOpenFile() : std::nullopt;
+  }
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
+    return s ? s->AnswerSaveFile() : std::nullopt;
+  }
+  std::optional<long> ColorDialog(const ColorDialogRequest&) override { return std::nullopt; }
+  std::optional<FontDialogFont> FontDialog(const FontDialogRequest&) override { return std::nullopt; }
+  std::optional<PrintDialogPages> PrintDialog(const PrintDialogRequest&) override { return std::nullopt; }
+  bool OpenDocument(std::string_view) override { return false; }
+  void Beep() override {}
+  void ShowModal(std::string_view windowName) override {
+    if (s) s->AnswerModal(std::string(windowName));
+    QtUi::ShowModal(windowName);
+  }
+  void SetWindowText(std::string_view windowName, std::string_view control, std::string_view text) override {
+    // What the busy window tells the user (a long command at work).
+    if (s && windowName == "Msg_Frm" && control == "Label") s->busyTexts_.emplace_back(text);
+    QtUi::SetWindowText(windowName, control, text);
+  }
+  [[noreturn]] void EndProgram(int exitCode) override;
+};
+
+// The program as main() wires it, on a program folder of the soak's own.
+class SoakProgram {
+ public:
+  SoakProgram(const SessionContext& ctx, Session* s)
+      : folderInstance_(ProgramFolderLockPath(ctx.prog), true), shutdown_(ProgramShutdownSteps(ui)) {
+    ui.s = s;
+    st.calc = &calc_;
+    st.print = &print_;
+    st.classify = &classify_;
+    WireFileCommands(ui, st, files_);
+    ctx_.ProgramFolder = ctx.prog;
+    ctx_.ProgramFile = ctx.prog + "/korvane";
+    ctx_.CommandLine = ctx.estimate;
+    ctx_.Instance = &instance_;
+    ctx_.FolderInstance = &folderInstance_;
+    RegisterProgramWindows(ui, st, ctx.prog, ProgramEditorHooks(ui, st, shutdown_));
+  }
+  void Start() { Main(st, ctx_, ProgramStartupSteps(ui)); }
+
+  SoakUi ui;
+  ProgramState st{ui};
+
+ private:
+  CalcEngine calc_;
+  PrintForms print_;
+  SiwakeMasters classify_;
+  FileCommands files_;
+  InstanceLock instance_;
+  InstanceLock folderInstance_;
+  ShutdownSteps shutdown_;
+  StartupContext ctx_;
+};
+
+namespace {
+Session* g_session = nullptr;
+}
+
+
+QWidget* Session::Loaded(std::string_view window) { return program_->ui.LoadedWindow(window); }
+
+bool Session::SheetModifiedFlag() { return program_->st.SheetModified; }
+
+void Session::BeforeSave() {
+  saveAsked_ = true;
+  estimateBefore_ = CurrentEstimatePath();
+  packedBefore_ = StampOf(estimateBefore_);
+}
+
+void Session::BeforeOpen() {
+  openAsked_ = true;
+  estimateBefore_ = CurrentEstimatePath();
+  const std::string name = estimateBefore_.empty() ? "無題" : fs::path(estimateBefore_).stem().string();
+  workStampBefore_ = StampOf(ctx_.prog + "/WORK/" + name + ".Y1");
+}
+
+EDTSHEET_FRM& Session::W() {
+  EDTSHEET_FRM* w = LoadedEditWindow(program_->ui);
+  if (!w) Violation("no-window", "the main window is gone");
+  return *w;
+}
+
+void SoakUi::EndProgram(int exitCode) {
+  if (g_session) {
+    g_session->SendChecks();
+    g_session->Note("END\t" + std::to_string(exitCode));
+  }
+  std::fflush(nullptr);
+  std::_Exit(exitCode == 0 ? kClosed : exitCode);
+}
+
+// ---------------------------------------------------------------------------
+// The session
+// ---------------------------------------------------------------------------
+
+Session::Session(const SessionContext& ctx) : ctx_(ctx), rng_(Mix(ctx.seed)), step_(ctx.firstStep) {
+  g_session = this;
+}
+
+Session::~Session() = default;
+
+int Session::Rand(int n) { return n <= 1 ? 0 : int(rng_() % std::uint64_t(n)); }
+bool Session::Chance(int percent) { return Rand(100) < percent; }
+
+void Session::Act(const std::string& what) {
+  if (const char* from = std::getenv("KORVANE_SOAK_DUMP_ACTS");
+      from && step_ >= std::atol(from) && program_ && LoadedEditWindow(program_->ui) && what.rfind("  box", 0) != 0 &&
+      what.rfind("  dialog", 0) != 0) {
+    Settle();
+    Dump("before «" + what + "»");
+  }
+  lastAction_ = what;
+  PipeLine(ctx_.pipeFd, "A", std::to_string(step_) + "\t" + what);
+  if (ctx_.trace) std::fprintf(stderr, "[%ld] %s\n", step_, what.c_str());
+}
+
+void Session::SendChecks() {
+  for (const auto& [kind, n] : checks_) PipeLine(ctx_.pipeFd, "K", kind + "\t" + std::to_string(n));
+  checks_.clear();
+}
+
+void Session::Note(const std::string& line) {
+  const size_t tab = line.find('\t');
+  PipeLine(ctx_.pipeFd, line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+}
+
+void Session::Dump(const std::string& title) {
+  // The sheet as shown and as the program holds it, for cutting a run down.
+  GridModel& g = Grid();
+  std::fprintf(stderr, "---- %s\n", title.c_str());
+  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  g.GetSelection(c1, r1, c2, r2);
+  std::fprintf(stderr, "memo editor %d, focus %s, modified %d, level %d, used rows %d, recalc %d, grid cursor %d,%d, program cursor %d,%d, selection %d %d,%d-%d,%d\n",
+               int(W().MemoEditor().Visible()),
+               QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-",
+               int(program_->st.SheetModified), program_->st.CurrentLevel, program_->st.UsedRows,
+               int(program_->st.ReCalcFlag), g.CurrentCol(),
+               g.CurrentRow(), program_->st.CurrentCol, program_->st.CurrentRow, int(g.HasSelection()), c1, r1, c2, r2);
+  for (int r = 1; r <= std::min(g.LastBodyRow(), std::max(program_->st.UsedRows, 1) + 2); ++r) {
+    std::string line = "[" + g.CellText(0, r) + "]";
+    for (int c = 1; c <= g.ColCount(); ++c) line += "|" + Trim(g.CellText(c, r));
+    for (size_t i; (i = line.find_first_of("\r\n")) != std::string::npos;) line.replace(i, 1, "~");
+    const std::string& rec = program_->st.SheetRows[size_t(r)];
+    std::fprintf(stderr, "%s   rec:%s|%s\n", line.c_str(), rec.substr(0, 19).c_str(),
+                 rec.size() > 200 ? rec.substr(153, 45).c_str() : "");
+  }
+  std::string line = "[totals]";
+  for (int c = 1; c <= g.ColCount(); ++c) line += "|" + Trim(g.CellText(c, g.TotalsRow()));
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void Session::Violation(const std::string& kind, const std::string& detail) {
+  if (std::getenv("KORVANE_SOAK_DUMP")) Dump(kind + " at step " + std::to_string(step_) + ": " + detail);
+  SendChecks();
+  PipeLine(ctx_.pipeFd, "V", kind + "\t" + std::to_string(step_) + "\t" + detail);
+  std::fflush(nullptr);
+  std::_Exit(kViolation);
+}
+
+int Session::AnswerMsgBox(const std::string& text, int style) {
+  const std::vector<int> answers = ButtonsOf(style);
+  // The soak's own folder varies from run to run.
+  std::string shown = text;
+  for (size_t at; (at = shown.find(ctx_.prog)) != std::string::npos;) shown.replace(at, ctx_.prog.size(), "<prog>");
+  Note("B\t" + shown);
+  // Error reports of a routine's handler are faults whatever the user does.
+  if (text.find("ｴﾗｰNo") != std::string::npos) Violation("error-box", text);
+  sameBoxInARow_ = text == lastBox_ ? sameBoxInARow_ + 1 : 0;
+  lastBox_ = text;
+  int a = Pick(answers);
+  // A retry that keeps failing is given up, as a user would.
+  if (sameBoxInARow_ >= 3 && a == vbRetry) a = answers.back();
+  Act(std::string("  box «") + text + "» → " + AnswerName(a));
+  if (a == vbNo || a == vbCancel) declined_ = true;
+  return a;
+}
+
+std::optional<std::string> Session::AnswerInputBox(const std::string& prompt) {
+  if (Chance(25)) {
+    Act("  input «" + prompt + "» → Cancel");
+    declined_ = true;
+    return std::nullopt;
+  }
+  static const std::vector<std::string> texts = {"テスト", "ABC", "", "1.5", "別名"};
+  const std::string t = Pick(texts);
+  Act("  input «" + prompt + "» → «" + t + "»");
+  return t;
+}
+
+std::optional<std::string> Session::AnswerOpenFile() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(ctx_.prog + "/DATA", ec))
+    if (e.path().extension() == ".YZH") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  if (files.empty() || Chance(20)) {
+    Act("  open dialog → Cancel");
+    declined_ = true;
+    return std::nullopt;
+  }
+  const std::string f = Pick(files);
+  Act("  open dialog → " + fs::path(f).filename().string());
+  return f;
+}
+
+std::optional<std::string> Session::AnswerSaveFile() {
+  if (Chance(20)) {
+    Act("  save dialog → Cancel");
+    declined_ = true;
+    return std::nullopt;
+  }
+  static const std::vector<std::string> names = {"サンプル見積", "別名A", "別名B"};
+  const std::string f = ctx_.prog + "/DATA/" + Pick(names) + ".YZH";
+  Act("  save dialog → " + fs::path(f).filename().string());
+  return f;
+}
+
+void Session::AnswerModal(const std::string& window) {
+  // The dialog is answered once its own event loop runs.
+  QTimer::singleShot(0, [this, window] {
+    QWidget* w = program_->ui.LoadedWindow(window);
+    auto* dlg = qobject_cast<QDialog*>(w);
+    if (!w || !w->isVisible()) return;
+    static const std::vector<std::string> known = {"Select_1", "Select_2", "Z_InputBox", "RefDMCopy_Frm"};
+    if (!dlg || std::find(known.begin(), known.end(), window) == known.end()) {
+      Act("  dialog " + window + " → closed");
+      declined_ = true;
+      if (dlg)
+        dlg->reject();
+      else
+        w->close();
+      return;
+    }
+    std::vector<QRadioButton*> radios;
+    for (QRadioButton* r : dlg->findChildren<QRadioButton*>())
+      if (r->isVisible() && r->isEnabled()) radios.push_back(r);
+    std::string what = "  dialog " + window;
+    if (!radios.empty() && Chance(70)) {
+      QRadioButton* r = Pick(radios);
+      r->setChecked(true);
+      what += " [" + r->text().toStdString() + "]";
+    }
+    for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || !e->isEnabled()) continue;
+      static const std::vector<std::string> texts = {"*1.25", "/.87", "*2", "1.08", "*0", "", "abc", "*1.1", "/3"};
+      const std::string t = Pick(texts);
+      e->setText(QString::fromStdString(t));
+      what += " «" + t + "»";
+    }
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>())
+      if (b->isVisible() && b->isEnabled()) buttons.push_back(b);
+    if (buttons.empty()) {
+      Act(what + " → closed");
+      dlg->reject();
+      return;
+    }
+    QPushButton* b = Pick(buttons);
+    Act(what + " → " + b->text().toStdString());
+    if (b->text().contains(QString::fromUtf8("いいえ")) || b->text().contains(QString::fromUtf8("キャンセル")))
+      declined_ = true;
+    b->click();
+  });
+}
+
+void Session::Run() {
+  test::EnsureQtApp();
+  // As main() has it. A session is a process of its own that forks no
+  // further, so pool threads may stay for the next fill.
+  QThreadPool::globalInstance()->setExpiryTimeout(30000);
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+  QApplication::setQuitOnLastWindowClosed(false);
+  program_ = std::make_unique<SoakProgram>(ctx_, this);
+  Act("start on " + fs::path(ctx_.estimate).filename().string());
+  program_->Start();
+  EDTSHEET_FRM* w = LoadedEditWindow(program_->ui);
+  if (w == nullptr || !w->isVisible()) {
+    Note("END\tno window");
+    std::_Exit(kNoStart);
+  }
+  w->setGeometry(0, 30, 700, 420);
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  Settle();
+  CheckAll("start");
+  for (;;) {
+    if (step_ >= ctx_.lastStep) {
+      SendChecks();
+      Note("END\tsteps");
+      std::fflush(nullptr);
+      std::_Exit(kStepsDone);
+    }
+    ++step_;
+    const auto t0 = std::chrono::steady_clock::now();
+    Step();
+    Settle();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (const char* from = std::getenv("KORVANE_SOAK_DUMP_FROM"); from && step_ >= std::atol(from))
+      Dump("after step " + std::to_string(step_));
+    CheckAll(lastAction_);
+    if (ctx_.trace) {
+      const auto t2 = std::chrono::steady_clock::now();
+      using ms = std::chrono::milliseconds;
+      std::fprintf(stderr, "    (%lld ms, checks %lld ms)\n",
+                   (long long)std::chrono::duration_cast<ms>(t1 - t0).count(),
+                   (long long)std::chrono::duration_cast<ms>(t2 - t1).count());
+    }
+    if (step_ % 50 == 0) {
+      SendChecks();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The run: sessions in child processes
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Folder {
+  fs::path path;
+  bool keep = false;
+  Folder() {
+    std::string tmpl = (fs::temp_directory_path() / "kvsoak-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~Folder() {
+    std::error_code ec;
+    if (!keep && !path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+RunResult RunSoak(const RunSettings& settings) {
+  RunResult result;
+  Folder root;
+  root.keep = std::getenv("KORVANE_SOAK_KEEP") != nullptr;
+  const fs::path prog = root.path / "prog";
+  fs::create_directories(prog / "DATA");
+  fs::create_directories(prog / "WORK");
+  for (const auto& entry : fs::directory_iterator(KORVANE_PROGRAM_DIR))
+    if (entry.is_regular_file() && entry.path().filename() != "korvane")
+      fs::copy_file(entry.path(), prog / entry.path().filename());
+  // The sample, and a copy of it to open as the reference.
+  for (const char* name : {"サンプル見積", "参考見積"})
+    for (const char* ext : {".YZH", ".OPD"})
+      fs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext,
+                    prog / (std::string("DATA/") + name + ext));
+  fs::create_directories(root.path / "soak");
+  fs::create_directories(root.path / "config");
+  fs::create_directories(root.path / "run");
+  fs::create_directories(root.path / "pdf");
+  ::setenv("KORVANE_CONFIG_DIR", (root.path / "config").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (root.path / "config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root.path / "run").c_str(), 1);
+  ::setenv("KV_PRINT_OUT", (root.path / "pdf").c_str(), 1);
+  ::setenv("KV_PRINT_QUIET", "1", 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (root.keep) std::cerr << "soak folder: " << root.path << "\n";
+
+  std::string estimate = (prog / "DATA/サンプル見積.YZH").string();
+  // What a session must leave alone, its end included (each session checks
+  // itself while it runs).
+  const std::map<std::string, FileStamp> foreign = ForeignStamps(prog);
+  std::deque<std::string> last;  // the last actions
+  long step = 0;
+  bool stop = false;
+  for (long session = 0; !stop && step < settings.steps; ++session) {
+    int fds[2];
+    if (::pipe(fds) != 0) break;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      SessionContext ctx;
+      ctx.prog = prog.string();
+      ctx.soakDir = (root.path / "soak").string();
+      ctx.estimate = estimate;
+      ctx.seed = Mix(settings.seed * 1000003ull + std::uint64_t(session));
+      ctx.firstStep = step;
+      ctx.lastStep = settings.steps;
+      ctx.pipeFd = fds[1];
+      ctx.trace = settings.trace;
+      Session s(ctx);
+      s.Run();
+    }
+    ::close(fds[1]);
+    ++result.sessions;
+    std::string buffer, line;
+    std::string endReason;
+    char chunk[4096];
+    auto handle = [&](const std::string& l) {
+      if (std::getenv("KORVANE_SOAK_PIPE")) std::fprintf(stderr, "PIPE %s\n", l.c_str());
+      std::vector<std::string> f;
+      size_t b = 0;
+      for (;;) {
+        const size_t e = l.find('\t', b);
+        f.push_back(l.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos) break;
+        b = e + 1;
+      }
+      if (f[0] == "A" && f.size() >= 3) {
+        step = std::max(step, std::atol(f[1].c_str()));
+        last.push_back("[" + f[1] + "] " + l.substr(f[0].size() + f[1].size() + 2));
+        if (last.size() > 20) last.pop_front();
+      } else if (f[0] == "K" && f.size() >= 3) {
+        // Checks left out ("...-skipped") are counted apart.
+        if (f[1].size() < 8 || f[1].compare(f[1].size() - 8, 8, "-skipped") != 0) result.checks += std::atol(f[2].c_str());
+        result.checksByKind[f[1]] += std::atol(f[2].c_str());
+      } else if (f[0] == "F" && f.size() >= 2) {
+        estimate = f[1];
+      } else if (f[0] == "B" && f.size() >= 2) {
+        ++result.boxes[f[1]];
+      } else if (f[0] == "END") {
+        endReason = f.size() > 1 ? f[1] : "";
+      } else if (f[0] == "V" && f.size() >= 4) {
+        ++result.violations[f[1]];
+        std::ostringstream r;
+        r << "VIOLATION " << f[1] << "\n  seed " << settings.seed << ", step " << f[2] << "\n  " << f[3]
+          << "\n  the last actions:\n";
+        for (const std::string& a : last) r << "    " << a << "\n";
+        result.reports.push_back(r.str());
+        stop = true;
+      }
+    };
+    for (;;) {
+      const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      buffer.append(chunk, size_t(n));
+      size_t nl;
+      while ((nl = buffer.find('\n')) != std::string::npos) {
+        handle(buffer.substr(0, nl));
+        buffer.erase(0, nl + 1);
+      }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool exited = WIFEXITED(status);
+    const int code = exited ? WEXITSTATUS(status) : -1;
+    if (!stop && !(exited && (code == kClosed || code == kStepsDone))) {
+      const std::string kind = exited ? (code == kNoStart ? "no-start" : "exit") : "crash";
+      ++result.violations[kind];
+      std::ostringstream r;
+      r << "VIOLATION " << kind << "\n  seed " << settings.seed << ", step " << step << "\n  "
+        << (exited ? "exit code " + std::to_string(code) : "signal " + std::to_string(WTERMSIG(status)))
+        << (endReason.empty() ? "" : " (" + endReason + ")") << "\n  the last actions:\n";
+      for (const std::string& a : last) r << "    " << a << "\n";
+      result.reports.push_back(r.str());
+      stop = true;
+    }
+    if (!stop) {
+      const std::map<std::string, FileStamp> now = ForeignStamps(prog);
+      if (now != foreign) {
+        std::string which;
+        for (const auto& [path, st] : now)
+          if (!foreign.count(path) || !(foreign.at(path) == st)) which += " " + path;
+        for (const auto& [path, st] : foreign)
+          if (!now.count(path)) which += " " + path + " (gone)";
+        ++result.violations["foreign-file"];
+        std::ostringstream r;
+        r << "VIOLATION foreign-file\n  seed " << settings.seed << ", step " << step
+          << "\n  files outside the data and work folders changed by the session:" << which
+          << "\n  the last actions:\n";
+        for (const std::string& a : last) r << "    " << a << "\n";
+        result.reports.push_back(r.str());
+        stop = true;
+      }
+    }
+    if (exited && code == kStepsDone) break;
+  }
+  result.steps = step;
+  if (!result.reports.empty()) root.keep = root.keep || std::getenv("KORVANE_SOAK_KEEP_ON_FAULT") != nullptr;
+  return result;
+}
+
+}  // namespace kv::soak

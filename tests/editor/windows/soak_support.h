@@ -1,0 +1,160 @@
+#pragma once
+// The random estimator (soak): what its files share. The soak plays an
+// estimator on the whole program for many steps and checks, after every
+// step, what the user would see and what is on disk against a reading of its
+// own: the level files, the layout file and the packed estimate are decoded
+// here byte by byte (Shift-JIS through iconv, the archive through libzip),
+// never through the program's readers.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::soak {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Texts and numbers
+// ---------------------------------------------------------------------------
+
+std::string SjisToUtf8(std::string_view sjis);
+std::string Utf8ToSjis(std::string_view utf8);
+std::string Trim(std::string_view s);
+
+// A decimal number held exactly: value = units / 10^4 (four decimals are all
+// the columns have). Products are formed at eight decimals and cut.
+struct Num {
+  __int128 units = 0;  // value * 10^4
+};
+// A shown or stored number text ("1,234.50", " -12", "") read as a number:
+// nullopt when it is no number; blanks read as 0.
+std::optional<Num> ParseNum(std::string_view text);
+// An overflow mark: a run of two or more "+" (or "-"), blanks around it.
+bool IsOverflowMark(std::string_view text);
+std::string NumText(const Num& n);
+
+// The consumption-tax row of the estimate's settings ([Boot] STax,
+// STaxMethod, STaxMethodKeta): the running sum times the rate, brought to a
+// multiple of 10^keta by the method (0 up, 1 down, 2 half up, where at unit 1
+// a fraction above .4 rounds up). nullopt where the rule gives no answer.
+struct TaxRule {
+  bool known = false;
+  Num percent;
+  int method = 1;
+  int keta = 0;
+  std::optional<Num> Apply(const Num& sum) const;
+};
+
+// ---------------------------------------------------------------------------
+// Column definitions of a level, from the layout file (".Y$") of the work set
+// ---------------------------------------------------------------------------
+
+struct ColumnDef {
+  std::string heading;
+  std::string type;      // "W", "S", "A2", "C", "0", ...
+  int decimals = 0;      // after the first character for S/A/Q/I codes, else the code
+  int start = 0;         // 1-based byte position in the record
+  int width = 0;
+  std::string rowDef;    // "[[D*[[F"
+  std::string totalDef;  // "SUM"
+  std::string carryDef;  // "->[$F"
+  bool Numeric() const;
+};
+using LevelColumns = std::vector<ColumnDef>;  // index 0 = column 1
+
+// Levels 1..n of the layout file (index 0 unused); empty with `why` on a
+// file that does not read.
+std::vector<LevelColumns> ReadLayout(const fs::path& file, std::string& why);
+
+// ---------------------------------------------------------------------------
+// Level files
+// ---------------------------------------------------------------------------
+
+inline constexpr int kRecLen = 256;
+
+// A stored record number ("   1", "  1A", " -99"): the number, 0 for none,
+// -1 for a field that is no record number.
+int ReadLink(std::string_view field, bool hex);
+
+struct FileSheet {
+  int level = 0;
+  std::vector<int> recNos;                // of the rows, in sheet order
+  std::vector<std::string> rows;          // the row records, closing record left out
+  std::string closing;                    // the "G" record
+  std::vector<int> children;              // per row: index into the next level's sheets, -1 none
+};
+
+// Every sheet of every level reached from level 1, read from the level
+// files of `workBase` (work folder + work name); problems of the chains go
+// into `faults` (one text each).
+struct EstimateFiles {
+  int levels = 0;
+  std::vector<std::vector<FileSheet>> sheets;  // [level][i]; level 1 has one sheet
+  std::vector<std::string> faults;
+};
+EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool hex,
+                                const std::map<std::string, std::string>* bytesByExt = nullptr);
+
+// The cell text of column `c` (1-based) of a record, as bytes.
+std::string Field(const std::string& rec, const LevelColumns& cols, int c);
+
+// A value of an INI file ("" when there is none), read as text.
+std::string IniValue(const fs::path& file, const std::string& section, const std::string& key);
+
+// ---------------------------------------------------------------------------
+// The packed estimate
+// ---------------------------------------------------------------------------
+
+// Every entry of a zip archive by its name (no folders); false when it does
+// not open.
+bool ReadArchive(const fs::path& file, std::map<std::string, std::string>& entries, std::string& why);
+
+// ---------------------------------------------------------------------------
+// Files of the soak's folder
+// ---------------------------------------------------------------------------
+
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::int64_t mtime = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+std::map<std::string, FileStamp> StampTree(const fs::path& root);
+// The files of the program folder the program has no business changing:
+// all but the data and work folders and its own state files beside it
+// (window, zoom, recent-file and reference settings; the search's condition
+// and result files; the lock that keeps a second editor out of the folder).
+std::map<std::string, FileStamp> ForeignStamps(const fs::path& prog);
+// Size and time of a file; zeros when there is none.
+FileStamp StampOf(const fs::path& file);
+
+// ---------------------------------------------------------------------------
+// The run
+// ---------------------------------------------------------------------------
+
+struct RunSettings {
+  std::uint64_t seed = 1;
+  long steps = 2000;
+  bool trace = false;       // every action printed as it runs
+  std::string reportFile;   // one summary line appended here
+};
+
+struct RunResult {
+  long steps = 0;
+  long checks = 0;
+  std::map<std::string, long> checksByKind;
+  long sessions = 0;
+  std::map<std::string, long> violations;  // by kind
+  std::map<std::string, long> boxes;       // message box texts shown, by text
+  std::vector<std::string> reports;        // seed, step, kind, detail, last actions
+};
+
+// Plays the estimator for `steps` steps from `seed` (each program session
+// in a child process of its own: closing the program ends the process).
+RunResult RunSoak(const RunSettings& settings);
+
+}  // namespace kv::soak
