@@ -64,8 +64,9 @@ const CommitCase kCases[] = {
     {"two lines joined", ' ', kName, "名前\r\n二行", true, "名前二行", "名前二行"},
     {"two-line column", ' ', kDetail, "上段\r\n下段", true, "上段\r\n下段", "上段\r\n下段"},
     {"formula text and its value", ' ', kFormula, "12.5*4", true, "12.5*4", "12.5*4          ", "", true, kQty, "50.00"},
-    {"formula text with an error", ' ', kFormula, "2*(3", true, "2*(3", "2*(3            ", "Err()の数が違います", true,
-     kQty, ""},
+    // A formula text that cannot be computed is told and stored nowhere: the
+    // quantity keeps its value (the formula would blank it at every entry).
+    {"formula text with an error", ' ', kFormula, "2*(3", false, "", "", "Err()の数が違います", true, kQty, "3.00"},
     // Code columns.
     {"code found", ' ', kCode, "A01", true, "A01", "A01", "", true, kCodeName, "鉄骨"},
     {"code not found", ' ', kCode, "ZZZ", true, "", "", "", true, kCodeName, ""},
