@@ -99,6 +99,14 @@ bool IsOverflowMark(std::string_view fitted) {
                              fitted.find_first_not_of('-') == std::string_view::npos);
 }
 
+// "コード K99 は 仕訳マスタ SIWAKE1.DAT にありません": the code as typed and
+// the master's file (its number when the settings name none).
+std::string CodeNotFoundText(const ProgramState& st, int table, std::string_view code) {
+  std::string master = table >= 0 && table < kCodeTableCount ? st.CodeTableFiles[static_cast<size_t>(table)] : "";
+  if (master.empty()) master = std::to_string(table);
+  return "コード " + FromSjis(TrimBlanks(code)) + " は 仕訳マスタ " + master + " にありません";
+}
+
 // What a formula text evaluated to: its value or error text, and the sign of
 // a value beyond the calculable range (0 for any other result).
 struct FormulaResult {
@@ -176,12 +184,15 @@ class Commit {
   }
 
   // A code column: the code and its name (in the column to the right) when
-  // the code is in the column's table, else both blanked.
+  // the code is in the column's table, else both blanked, and the status bar
+  // says which code the master did not hold.
   void CodeColumn(const std::string& text) {
     const std::string code = IsBlank(text) ? std::string() : text;
     const int table = MasterNumber(st_.ColType[level_][col_]);
     std::string name;
     const bool found = SiwakeItemFind(st_, table, TrimBlanks(code), name);
+    if (!found && !code.empty() && st_.sheetEngine != nullptr)
+      st_.sheetEngine->StatusPanelSet(st_, 1, CodeNotFoundText(st_, table, code));
     Show(col_, found ? code : std::string());
     Store(col_, found ? code : std::string());
     const int nameCol = col_ + 1;

@@ -279,6 +279,44 @@ TEST_F(CellCommitTest, ValueColumnBesideTheLastColumnIsNotWritten) {
   EXPECT_EQ(Cell(1, kQty), "3.00");
 }
 
+// A code its master does not hold is cleared with its name, and the status
+// bar says which code and which master, also when the master could not be
+// read (an empty table); a code found, or a code blanked, says nothing.
+TEST_F(CellCommitTest, ACodeNotInItsMasterIsNamedInTheStatusBar) {
+  st.CodeTableFiles[1] = "SIWAKE1.DAT";
+  struct Case {
+    const char* what;
+    int col;
+    const char* typed;
+    bool masterRead;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"not in the master", kCode, "K99", true, "コード K99 は 仕訳マスタ SIWAKE1.DAT にありません"},
+      {"master missing or damaged", kCode, "A01", false, "コード A01 は 仕訳マスタ SIWAKE1.DAT にありません"},
+      {"a master the settings do not name", kCode9, " Z1 ", true, "コード Z1 は 仕訳マスタ 9 にありません"},
+      {"found", kCode, "A01", true, ""},
+      {"blanked", kCode, "  ", true, ""},
+  };
+  const auto table = st.CodeTables[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    st.CodeTables[1] = c.masterRead ? table : std::vector<CodeTableEntry>{};
+    st.CodeTableCounts[1] = static_cast<int>(st.CodeTables[1].size());
+    Sheet({Row(' ', {{kCode, "B02"}, {kCodeName, "木材"}})});
+    Cursor(c.col, 1);
+    bar.panels[1].clear();
+    ASSERT_TRUE(CellCommit(st, grid, ToSjis(c.typed)));
+    EXPECT_EQ(bar.panels[1], c.status);
+    if (*c.status != '\0') {
+      EXPECT_EQ(Cell(1, c.col), "");
+      EXPECT_EQ(Shown(c.col, 1), "");
+    }
+    EXPECT_TRUE(ui.MessageTexts().empty());
+  }
+  EXPECT_EQ(Cell(1, kCodeName), "");  // blanked with the code
+}
+
 TEST(SiwakeItemFind, HalvesTheSortedTable) {
   ScriptedUi ui;
   ProgramState st{ui};
