@@ -328,6 +328,55 @@ TEST_F(EdtSheetEditing, AFormulaErrorCommitsNothingAndTheNextEntriesAreTaken) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// A code typed into a code column that its master does not hold: the code
+// and its name are cleared, and the status bar says, readable to its end,
+// which code was not found in which master; a code the master holds fills
+// in its name.
+TEST_F(EdtSheetEditing, ACodeNotInItsMasterIsClearedAndNamedInTheStatusBar) {
+  test::SetDefaultItemLayout(st);
+  test::SetLevelColumns(st, 1, {{"名称", "C", 24}, {"工種", "I1", 4}, {"工種名", "C", 16}, {"金額", "0", 14}});
+  st.FormatMasks[1] = MakeColumnMasks(st, 1);
+  st.CodeTableFiles[1] = "SIWAKE1.DAT";
+  st.CodeTables[1] = {{"A01", ToSjis("仮設工事")}, {"B02", ToSjis("防水工事")}};
+  st.CodeTableCounts[1] = 2;
+  EDTSHEET_FRM& w = Load();
+  w.resize(1200, 500);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  test::Settle();
+  GridView* view = w.EdtSheetView();
+  QLabel* panel = w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel(1)"));
+  ASSERT_NE(panel, nullptr);
+  const auto type = [&](const char* code) {
+    GridRect r;
+    ASSERT_TRUE(w.EdtSheet().CellRect(1, 2, 1, r));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    test::Settle();
+    for (const char* c = code; *c; ++c)
+      QTest::keyClicks(view->cellEditor() ? view->cellEditor() : view, QString(QChar(*c)));
+    ASSERT_NE(view->cellEditor(), nullptr);
+    QTest::keyClick(view->cellEditor(), Qt::Key_Return);
+    test::Settle();
+  };
+  type("B02");
+  EXPECT_EQ(Field(1, 2), "B02 ");
+  EXPECT_EQ(Field(1, 3).substr(0, 12), "防水工事");
+  EXPECT_EQ(panel->text(), QString());
+
+  type("K99");
+  EXPECT_EQ(Field(1, 2), "    ");
+  EXPECT_EQ(Field(1, 3), std::string(16, ' '));
+  EXPECT_EQ(w.EdtSheet().CellText(2, 1), "");
+  const QString told = QString::fromUtf8("コード K99 は 仕訳マスタ SIWAKE1.DAT にありません");
+  EXPECT_EQ(panel->text(), told);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(told));
+  EXPECT_TRUE(ui.messages.empty());
+  if (const char* shot = std::getenv("KORVANE_SHOT_DIR"))
+    w.grab().save(QString::fromStdString((std::filesystem::path(shot) / "code_not_found.png").string()));
+}
+
 // Qt offers a key to the menu's shortcuts before the focused grid: the grid
 // never takes these keys for itself, so one press runs the command once.
 TEST_F(EdtSheetEditing, MenuShortcutsPressedInTheGridRunTheirCommandOnce) {

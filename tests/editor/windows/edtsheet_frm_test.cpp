@@ -141,7 +141,9 @@ TEST_F(EdtSheetFrm, StatusBarHasSixPanelsOfTheirWidths) {
   w.StatusPanelClear(1);
   EXPECT_EQ(w.StatusPanelText(1), "");
   // A message longer than panel 1 widens it into the room on the right to
-  // the message's end, and the panel is back to its width after it.
+  // the message's end, and the panel is back to its width after it. (The
+  // window is first kept within the test screen, 800 pixels wide.)
+  test::Settle();
   w.resize(1200, w.height());
   const QString message = QString::fromUtf8("コード K99 は 仕訳マスタ SIWAKE1.DAT にありません");
   w.StatusPanelSet(1, message.toStdString());
