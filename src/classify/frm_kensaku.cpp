@@ -66,9 +66,8 @@ bool FrmKensaku::SearchCheckConditions() {
     return false;
   }
   for (const KensakuDialogRow& r : Rows) {
-    const std::string t = Trim(r.text);
-    if (t == "*" || t == kWideStar) {
-      Refuse(t + "のみの入力はできません");
+    if (const std::string refusal = LoneWildcardRefusal(r.text); !refusal.empty()) {
+      Refuse(refusal);
       return false;
     }
   }

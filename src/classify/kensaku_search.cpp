@@ -4,11 +4,14 @@
 #include <optional>
 #include <system_error>
 
+#include "core/column_letter.h"
 #include "core/ini_file.h"
+#include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/ui.h"
+#include "sheet/sheet_fields.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "storage/level_files.h"
@@ -238,6 +241,10 @@ KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int le
     out.reason = RefusedCharText(outside);
     return out;
   }
+  if (st.KensakuCond[0].ColumnNo.empty()) {
+    const bool ref = st.SearchTitle == kRefSearchCaption;
+    out.column = SearchColumnCaption(st, ref ? st.RefCurrentLevel : st.CurrentLevel, ref ? st.RefSelStart : st.CurrentCol);
+  }
   if (!ZMakeKensakuINI(st, text, level)) {
     out.status = KensakuStatus::Failed;
     out.reason = "検索条件ファイル [ " + std::string(kSearchConditionFile) + " ] を書き込めません。";
@@ -277,7 +284,14 @@ KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int le
 void KensakuEndShow(ProgramState& st, const KensakuOutcome& outcome) {
   const std::string done = "検索が終了しました";
   switch (outcome.status) {
-    case KensakuStatus::Done: Msg(st, done, vbOKOnly); break;
+    case KensakuStatus::Done:
+      // Nothing found in the one column searched: which column, so that a
+      // word elsewhere in the row is not taken to be missing.
+      if (outcome.hits == 0 && !outcome.column.empty())
+        Msg(st, done + "\r" + outcome.column + " 列に 見つかりませんでした。", vbOKOnly);
+      else
+        Msg(st, done, vbOKOnly);
+      break;
     case KensakuStatus::TooMany:
       Msg(st, done + "\r検索結果が 1000件を越えたため、最初の 1000件を表示しています。", vbOKOnly);
       break;
@@ -289,6 +303,31 @@ void KensakuEndShow(ProgramState& st, const KensakuOutcome& outcome) {
     case KensakuStatus::Damaged: LevelFileFaultShow(st, outcome.file, outcome.problem); break;
     case KensakuStatus::Stopped: break;
   }
+}
+
+std::string LoneWildcardRefusal(std::string_view text) {
+  const std::string_view t = TrimBlanks(text);
+  if (t == "*" || t == "＊") return std::string(t) + "のみの入力はできません";
+  return "";
+}
+
+std::string SearchBoxRefusal(std::string_view text) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    if (rest.front() == ' ') rest.remove_prefix(1);
+    else if (rest.starts_with("　")) rest.remove_prefix(std::string_view("　").size());
+    else break;
+  }
+  if (!text.empty() && rest.empty()) return "検索文字を入力してください";
+  return LoneWildcardRefusal(text);
+}
+
+std::string SearchColumnCaption(const ProgramState& st, int level, int column) {
+  if (column < 1 || column > kMaxColumns) return "";
+  const size_t l = size_t(std::clamp(level, 1, kMaxLevels));
+  std::string caption(TrimBlanks(FromSjis(FieldBytes(st.LevelCaption[l], st.ColStart[l][size_t(column)],
+                                                     st.ColWidth[l][size_t(column)]))));
+  return caption.empty() ? ColNumToLetter(column) : caption;
 }
 
 std::string FirstCharOutsideSjis(std::string_view text) {

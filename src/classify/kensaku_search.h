@@ -94,7 +94,21 @@ struct KensakuOutcome {
   std::string reason;          // Failed: why, in words for the user
   std::filesystem::path file;  // Damaged: the level file
   LevelFileProblem problem;    // Damaged: the fault and its record
+  std::string column;          // a search of the box's text: the caption of the column searched
 };
+
+// The refusal of a search text that would find every field: a lone "*" or
+// "＊" (blanks around it left out) gives "*のみの入力はできません" (with the
+// character typed); anything else "".
+std::string LoneWildcardRefusal(std::string_view text);
+// The refusal of a text typed into the search box, in the compound search's
+// words: blanks alone (half- or full-width) "検索文字を入力してください", a
+// lone wildcard as above; "" for an empty box or a text that may be searched.
+std::string SearchBoxRefusal(std::string_view text);
+
+// The caption of column `column` of `level` on its caption line, blanks
+// around it removed; the column's letter when the line has none there.
+std::string SearchColumnCaption(const ProgramState& st, int level, int column);
 
 // ZMakeKensakuINI, StringSearch2 over the work base `target`, and
 // ZGetKensakuResult, for a search of `text` at `level`. The tables are
@@ -103,7 +117,8 @@ KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int le
                                KensakuHits& hits, const KensakuReadHooks& hooks);
 
 // The message that ends a search ("検索が終了しました", with the note on a
-// list cut at 1000 hits or a result file cut short), or the failure:
+// list cut at 1000 hits or a result file cut short; a search of the box's
+// text that found nothing names its column: "名称 列に 見つかりませんでした。"), or the failure:
 // "検索できませんでした。" + CR + the reason (title "文字列検索"), or the
 // level-file message for a damaged file. The floating windows are lowered
 // around the box. Nothing is shown for a stopped search.

@@ -256,6 +256,14 @@ KensakuReadHooks SchSheet_Frm::ReadHooks() {
 
 void SchSheet_Frm::CommandSearch_Click() {
   if (SearchBusy) return;
+  // A text typed into the box that would find every field is refused, as
+  // the compound search refuses it; the hits listed stay.
+  if (st_.KensakuCond[0].ColumnNo.empty()) {
+    if (const std::string refusal = SearchBoxRefusal(SearchText); !refusal.empty()) {
+      Msg(refusal, vbOKOnly);
+      return;
+    }
+  }
   Hits.NewSearch();
   outcome_ = KensakuOutcome{};
   SearchBusy = true;

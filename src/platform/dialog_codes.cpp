@@ -34,7 +34,7 @@ MsgBoxLayout MsgBoxLayoutFor(int style) {
     case vbOKCancel: l.buttons = {vbOK, vbCancel}; l.escapeAnswer = vbCancel; break;
     case vbAbortRetryIgnore: l.buttons = {vbAbort, vbRetry, vbIgnore}; break;
     case vbYesNoCancel: l.buttons = {vbYes, vbNo, vbCancel}; l.escapeAnswer = vbCancel; break;
-    case vbYesNo: l.buttons = {vbYes, vbNo}; break;
+    case vbYesNo: l.buttons = {vbYes, vbNo}; l.escapeAnswer = vbNo; break;
     case vbRetryCancel: l.buttons = {vbRetry, vbCancel}; l.escapeAnswer = vbCancel; break;
     default: l.buttons = {vbOK}; l.escapeAnswer = vbOK; break;
   }

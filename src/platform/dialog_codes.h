@@ -15,7 +15,9 @@ enum class MsgBoxIcon { None, Critical, Question, Exclamation, Information };
 struct MsgBoxLayout {
   std::vector<int> buttons;         // answers (vbOK ...), left to right
   size_t defaultIndex = 0;          // into `buttons`
-  std::optional<int> escapeAnswer;  // Esc and the title bar's close; none: refused
+  // Esc and the title bar's close: No, or Cancel where the box has it (OK on
+  // a box of OK alone); none (refused) for Abort/Retry/Ignore only.
+  std::optional<int> escapeAnswer;
   MsgBoxIcon icon = MsgBoxIcon::None;
 };
 

@@ -52,7 +52,7 @@ int RefMsgBox(ProgramState& st, const std::string& text, int style) {
 
 void RefSheetWindow::RefM1Sub_Click(int index) {
   if (index == 0) FileOpenByDialog(Road::Open);
-  if (index == 1) FileOpenByDialog(Road::Rule);
+  if (index == 1) RefFileOpenDlg();
   if (index >= 3 && index <= 7) RecentOpen(index - 2);
   if (index == 9) {
     if (port_.Close) port_.Close();
@@ -94,6 +94,8 @@ void RefSheetWindow::FileOpenByDialog(Road road) {
   if (path == st_.RefFilePath) return;
   OpenChosen(path, road);
 }
+
+void RefSheetWindow::RefFileOpenDlg() { FileOpenByDialog(Road::Rule); }
 
 void RefSheetWindow::RecentOpen(int n) {
   RefMenuLock(true);

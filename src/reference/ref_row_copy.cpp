@@ -93,8 +93,11 @@ std::string RefRowsLeftOutMessage(int imax, int leftOut) {
 
 RefRowRange RefRowRangeCheck(ProgramState& st, const GridModel& ref) {
   RefRowRange r;
+  // Without a selection the grid reports its cursor cell, which a click on a
+  // row header leaves where it was: the row recorded last (the row header
+  // or cell clicked, the row the cursor moved to) is the one copied.
   int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-  GetSelect32(ref, c1, r1, c2, r2);
+  if (ref.HasSelection()) GetSelect32(ref, c1, r1, c2, r2);
   r.top = std::min(r1, r2);
   int bottom = std::max(r1, r2);
   if (r1 == 0 && r2 == 0) r.top = bottom = st.RefSelEnd;

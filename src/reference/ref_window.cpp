@@ -637,7 +637,15 @@ void RefSheetWindow::RefSheet_DblClk(int, int) { mnuEItem_Click(0); }
 
 void RefSheetWindow::RefSheet_RButtonDown(int x, int y, bool& ignore) {
   ignore = false;
-  if (x != 0 && y != 0 && y != SheetRowLimit(st_) + 1 && port_.PopupCopyMenu) port_.PopupCopyMenu();
+  if (x == 0 || y == 0 || y == SheetRowLimit(st_) + 1) return;
+  // The popup's commands act on the cell clicked: the cursor goes there
+  // first (and is recorded as the reference cursor), unless the click falls
+  // inside the selection, which then stays for the copy.
+  if (!grid_.IsSelected(x, y)) {
+    ClearSelect32(grid_);
+    SetSheetLocate32(grid_, x, y);
+  }
+  if (port_.PopupCopyMenu) port_.PopupCopyMenu();
 }
 
 void RefSheetWindow::RefSheet_ItemSelected(int item) { st_.RefSelectedObjectItem = item; }

@@ -163,6 +163,9 @@ class RefSheetWindow {
  private:
   enum class Road { Open, Rule, Recent };
   void FileOpenByDialog(Road road);
+  // Open through a conversion rule (File menu item 1): the file chosen is
+  // converted by the rule window before it is shown, whatever its layout.
+  void RefFileOpenDlg();
   void RecentOpen(int n);
   void OpenChosen(const std::string& path, Road road);
   // Shows the reference just opened, its level 1 being `top` (read by

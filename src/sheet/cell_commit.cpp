@@ -1,6 +1,7 @@
 #include "sheet/cell_commit.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,21 @@ bool IsOverflowMark(std::string_view fitted) {
                              fitted.find_first_not_of('-') == std::string_view::npos);
 }
 
+// "コード K99 は 仕訳マスタ SIWAKE1.DAT にありません": the code as typed and
+// the master's file (its number when the settings name none).
+std::string CodeNotFoundText(const ProgramState& st, int table, std::string_view code) {
+  std::string master = table >= 0 && table < kCodeTableCount ? st.CodeTableFiles[static_cast<size_t>(table)] : "";
+  if (master.empty()) master = std::to_string(table);
+  return "コード " + FromSjis(TrimBlanks(code)) + " は 仕訳マスタ " + master + " にありません";
+}
+
+// What a formula text evaluated to: its value or error text, and the sign of
+// a value beyond the calculable range (0 for any other result).
+struct FormulaResult {
+  std::string text;
+  int rangeSign = 0;
+};
+
 // One commit into the cursor cell.
 class Commit {
  public:
@@ -128,7 +144,9 @@ class Commit {
     if (numeric_ && text.find(',') != std::string::npos) text = CommaStrip(text);
     bool handled = false;
     if (std::string_view("CFSW").find(type_) != std::string_view::npos) {
-      handled = TextColumn(text);
+      std::optional<FormulaResult> value;
+      if (type_ == 'S' && !FormulaTextEvaluated(text, value)) return false;
+      handled = TextColumn(text, value);
     } else if (numeric_ && !NumericColumn(text)) {
       return false;
     }
@@ -166,12 +184,15 @@ class Commit {
   }
 
   // A code column: the code and its name (in the column to the right) when
-  // the code is in the column's table, else both blanked.
+  // the code is in the column's table, else both blanked, and the status bar
+  // says which code the master did not hold.
   void CodeColumn(const std::string& text) {
     const std::string code = IsBlank(text) ? std::string() : text;
     const int table = MasterNumber(st_.ColType[level_][col_]);
     std::string name;
     const bool found = SiwakeItemFind(st_, table, TrimBlanks(code), name);
+    if (!found && !code.empty() && st_.sheetEngine != nullptr)
+      st_.sheetEngine->StatusPanelSet(st_, 1, CodeNotFoundText(st_, table, code));
     Show(col_, found ? code : std::string());
     Store(col_, found ? code : std::string());
     const int nameCol = col_ + 1;
@@ -221,32 +242,47 @@ class Commit {
   }
 
   // Text columns; true when the equipment edition handled a unit column.
-  bool TextColumn(const std::string& text) {
+  // `value`: a formula text's value, when it was evaluated.
+  bool TextColumn(const std::string& text, const std::optional<FormulaResult>& value) {
     const std::string stored = StoreText(text);
     Show(col_, stored);
     CellWriteBack(st_, grid_);
     const int valueCol = col_ + 1;
-    if (type_ == 'S' && IsLevelColumn(st_, level_, valueCol)) FormulaValue(stored, valueCol);
+    if (type_ == 'S' && IsLevelColumn(st_, level_, valueCol)) FormulaValue(value, valueCol);
     if (st_.SystemKind == 1 && st_.calc != nullptr) return st_.calc->ZokuPairUpdate(st_, rec_, level_, col_, row_);
     return false;
   }
 
-  // The value of a formula text into the column to its right. A formula that
-  // fails leaves the column's zero form, and its error is shown.
-  void FormulaValue(const std::string& formula, int valueCol) {
-    std::string error;
-    if (!IsBlank(formula) && st_.calc != nullptr) {
-      std::string result = st_.calc->FormulaEvaluate(st_, {}, formula);
-      if (st_.calc->IsFormulaError(result) && st_.FormulaRangeSign != 0) {
-        // Beyond the calculable range: the overflow mark, told after the commit.
+  // Evaluates a formula text that has a column for its value. False, with
+  // its error told and the cell showing what it holds, when the formula
+  // cannot be computed: nothing is stored, since a formula kept in the row
+  // would blank its value column again at every later entry into the row.
+  // A value beyond the calculable range is no such error (the overflow mark
+  // is stored). `value` stays empty for a blank formula or without a value
+  // column or a calculation.
+  bool FormulaTextEvaluated(const std::string& text, std::optional<FormulaResult>& value) {
+    const std::string formula = Text2DanSplit(std::string_view(text), kDanJoin).line1;
+    if (IsBlank(formula) || st_.calc == nullptr || !IsLevelColumn(st_, level_, col_ + 1)) return true;
+    value = FormulaResult{st_.calc->FormulaEvaluate(st_, {}, formula), 0};
+    if (!st_.calc->IsFormulaError(value->text)) return true;
+    value->rangeSign = st_.FormulaRangeSign;
+    if (value->rangeSign != 0) return true;
+    WarnMsgBox(st_, FromSjis(value->text));
+    ShowStored(col_);
+    return false;
+  }
+
+  // A formula's value into the column to its right: fitted to the column,
+  // or the overflow mark for a value beyond the calculable range (told after
+  // the commit).
+  void FormulaValue(const std::optional<FormulaResult>& value, int valueCol) {
+    if (value) {
+      std::string result = value->text;
+      if (value->rangeSign != 0) {
         result.assign(static_cast<size_t>(std::max(st_.ColWidth[level_][valueCol], 0)),
-                      st_.FormulaRangeSign < 0 ? '-' : '+');
+                      value->rangeSign < 0 ? '-' : '+');
         st_.CalcRangeExceeded = true;
       } else {
-        if (st_.calc->IsFormulaError(result)) {
-          error = result;
-          result.clear();
-        }
         NumFitColumn(st_, level_, result, valueCol);
       }
       Store(valueCol, result);
@@ -255,7 +291,6 @@ class Commit {
     ShowStored(valueCol);
     ABLinkUpdate(st_, grid_, valueCol, row_);
     RowFormulasFrom(valueCol);
-    if (!error.empty()) WarnMsgBox(st_, FromSjis(error));
   }
 
   bool TooManyDigitsRefused() {

@@ -19,6 +19,9 @@ struct CodeTableState {
   // CodeTables[t][i - 1] is entry i of master t, i = 1 .. CodeTableCounts[t].
   std::array<std::vector<CodeTableEntry>, kCodeTableCount> CodeTables;
   std::array<int, kCodeTableCount> CodeTableCounts{};
+  // CodeTableFiles[t]: the file name of master t as the settings name it
+  // (whether or not the file could be read), "" when they name none.
+  std::array<std::string, kCodeTableCount> CodeTableFiles;
 };
 
 }  // namespace kv

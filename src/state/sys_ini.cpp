@@ -86,6 +86,7 @@ bool SysIniLoad(ProgramState& st) {
   // 5. Classification masters that exist.
   for (int k = 1; k <= 2; ++k) {
     const std::string name = Text("仕訳画面", "SIWAKE" + N(k), f);
+    st.CodeTableFiles[size_t(k)] = name;
     if (name.empty()) continue;
     const std::string master = st.AppPath + "/" + name;
     if (FileExistChk(st, master) && st.classify != nullptr) st.classify->SiwakeItemRead(st, master, k);

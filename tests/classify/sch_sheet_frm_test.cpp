@@ -260,6 +260,59 @@ TEST_F(SchSheetTest, ATextShiftJisCannotHoldIsRefused) {
   EXPECT_EQ(editor.calls.back(), "ToolBarStateSet(0)");
 }
 
+// A text typed into the box that would find every field is refused in the
+// compound search's words, before anything is searched or cleared.
+TEST_F(SchSheetTest, TheBoxRefusesBlanksAloneAndALoneWildcard) {
+  Open();
+  Search("柱");
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"   ", "検索文字を入力してください"},
+      {" 　 ", "検索文字を入力してください"},
+      {"*", "*のみの入力はできません"},
+      {" ＊ ", "＊のみの入力はできません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(app.path() / "KENSAKU.INI");
+    editor.calls.clear();
+    frm->SearchText = c.text;
+    ui.AnswerMsgBox(vbOK, c.message);
+    frm->CommandSearch_Click();
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(ui.Prompts().back().text, c.message);
+    EXPECT_FALSE(std::filesystem::exists(app.path() / "KENSAKU.INI"));
+    EXPECT_EQ(frm->Hits.HitCount, 2);
+    EXPECT_TRUE(editor.calls.empty());
+  }
+  // A wildcard with a text still searches.
+  Search("*枠");
+  EXPECT_EQ(frm->Hits.HitCount, 2);
+}
+
+// A search of the box's text that finds nothing says in which column it
+// looked: the caption of the cursor's column, its letter when it has none.
+TEST_F(SchSheetTest, NothingFoundNamesTheColumnSearched) {
+  Open();
+  Search("鉄骨");
+  EXPECT_EQ(ui.Prompts().back().text, "検索が終了しました\r名称 列に 見つかりませんでした。");
+  st.ColCount[1] = 3;
+  st.ColStart[1][3] = 42;
+  st.ColWidth[1][3] = 10;
+  st.CurrentCol = 3;
+  Search("鉄骨");
+  EXPECT_EQ(ui.Prompts().back().text, "検索が終了しました\rC 列に 見つかりませんでした。");
+  // Hits found, or a compound search: the plain end.
+  st.CurrentCol = 1;
+  Search("柱");
+  EXPECT_EQ(ui.Prompts().back().text, "検索が終了しました");
+  st.KensakuCond[0] = {" 1", "鉄骨", "1"};
+  Search("鉄骨");
+  EXPECT_EQ(ui.Prompts().back().text, "検索が終了しました");
+}
+
 TEST_F(SchSheetTest, ADamagedLevelFileIsToldWithItsOwnMessage) {
   Open();
   Search("柱");

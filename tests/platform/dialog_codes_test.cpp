@@ -27,8 +27,9 @@ TEST(MsgBoxLayout, ButtonsDefaultEscapeAndIconOfEachStyle) {
       {vbAbortRetryIgnore + vbCritical + vbDefaultButton3, {vbAbort, vbRetry, vbIgnore}, 2,
        std::nullopt, MsgBoxIcon::Critical},
       {vbYesNoCancel + vbDefaultButton2, {vbYes, vbNo, vbCancel}, 1, vbCancel, MsgBoxIcon::None},
-      {vbYesNo + vbInformation, {vbYes, vbNo}, 0, std::nullopt, MsgBoxIcon::Information},
-      {vbYesNo + vbDefaultButton3, {vbYes, vbNo}, 0, std::nullopt, MsgBoxIcon::None},
+      // Esc declines a question: No where there is no Cancel.
+      {vbYesNo + vbInformation, {vbYes, vbNo}, 0, vbNo, MsgBoxIcon::Information},
+      {vbYesNo + vbDefaultButton3, {vbYes, vbNo}, 0, vbNo, MsgBoxIcon::None},
       {vbRetryCancel, {vbRetry, vbCancel}, 0, vbCancel, MsgBoxIcon::None},
       {7, {vbOK}, 0, vbOK, MsgBoxIcon::None},  // no such button set
   };

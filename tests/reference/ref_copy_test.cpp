@@ -319,6 +319,49 @@ TEST_F(RefCopy, ACopyEndsTheEditorsOpenEditFirst) {
   EXPECT_FALSE(edt.Editing());
 }
 
+// The copies take what the user pointed at with the mouse (through the
+// grid's own button entries, as the view hands the clicks in): the row whose
+// header was clicked, the cell right-clicked for the popup menu.
+TEST_F(RefCopy, TheRowOrCellPointedAtIsTheOneCopied) {
+  TwoSheets();  // reference a, b, memo, c; estimate x, y, cursor on row 2
+  grid.LeftButtonDown(1, 1, 1, false);  // the reference cursor on "a"
+  grid.LeftButtonUp();
+  // A click on row 4's header (no breakdown below it), then 行コピー.
+  grid.LeftButtonDown(1, 0, 4, false);
+  win->MenuChosen("MnuEItem", 1);
+  EXPECT_EQ(ColumnA(4), (std::vector<std::string>{"x", "c", "y", ""}));
+
+  // セルコピー from the popup of a right click on "b": the cursor goes there
+  // first, whatever cell was clicked before.
+  grid.LeftButtonDown(1, 1, 1, false);
+  grid.LeftButtonUp();
+  st.CurrentCol = 1;
+  st.CurrentRow = 3;
+  edt.SetCursor(1, 3);
+  calls.clear();
+  grid.RightButtonDown(1, 2);
+  EXPECT_EQ(calls, std::vector<std::string>{"Popup"});
+  win->MenuChosen("MnuEItem", 0);
+  EXPECT_EQ(ColumnA(4), (std::vector<std::string>{"x", "c", "b", ""}));
+
+  // A right click inside the selection keeps it: both rows are copied.
+  Select(1, 1, 1, 2);
+  st.CurrentCol = 1;
+  st.CurrentRow = 1;
+  edt.SetCursor(1, 1);
+  grid.RightButtonDown(1, 2);
+  win->MenuChosen("MnuEItem", 0);
+  EXPECT_EQ(ColumnA(4), (std::vector<std::string>{"a", "b", "b", ""}));
+
+  // Off the data cells (a header, the totals line) no popup comes up and the
+  // cursor stays.
+  calls.clear();
+  grid.RightButtonDown(0, 3);
+  grid.RightButtonDown(1, st.Imax + 1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(grid.CurrentRow(), 1);
+}
+
 TEST_F(RefCopy, TheCopyMenuRunsOnlyWhileTheLayoutsAgree) {
   TwoSheets();
   Select(1, 1, 1, 1);

@@ -88,6 +88,7 @@ class RefFixture : public LevelFixture {
     };
     p.PlaceSizer = [this](long left, long) { measures.sizerLeft = left; };
     p.HiinsatuStateSet = [this](bool on) { calls.push_back(on ? "Hiinsatu(1)" : "Hiinsatu(0)"); };
+    p.PopupCopyMenu = [this] { calls.push_back("Popup"); };
     p.Close = [this] {
       if (win->Form_QueryUnload()) win->Form_Unload();
     };

@@ -64,8 +64,9 @@ const CommitCase kCases[] = {
     {"two lines joined", ' ', kName, "名前\r\n二行", true, "名前二行", "名前二行"},
     {"two-line column", ' ', kDetail, "上段\r\n下段", true, "上段\r\n下段", "上段\r\n下段"},
     {"formula text and its value", ' ', kFormula, "12.5*4", true, "12.5*4", "12.5*4          ", "", true, kQty, "50.00"},
-    {"formula text with an error", ' ', kFormula, "2*(3", true, "2*(3", "2*(3            ", "Err()の数が違います", true,
-     kQty, ""},
+    // A formula text that cannot be computed is told and stored nowhere: the
+    // quantity keeps its value (the formula would blank it at every entry).
+    {"formula text with an error", ' ', kFormula, "2*(3", false, "", "", "Err()の数が違います", true, kQty, "3.00"},
     // Code columns.
     {"code found", ' ', kCode, "A01", true, "A01", "A01", "", true, kCodeName, "鉄骨"},
     {"code not found", ' ', kCode, "ZZZ", true, "", "", "", true, kCodeName, ""},
@@ -279,6 +280,44 @@ TEST_F(CellCommitTest, ValueColumnBesideTheLastColumnIsNotWritten) {
   ASSERT_TRUE(CellCommit(st, grid, "2*4"));
   EXPECT_EQ(Cell(1, kFormula), "2*4");
   EXPECT_EQ(Cell(1, kQty), "3.00");
+}
+
+// A code its master does not hold is cleared with its name, and the status
+// bar says which code and which master, also when the master could not be
+// read (an empty table); a code found, or a code blanked, says nothing.
+TEST_F(CellCommitTest, ACodeNotInItsMasterIsNamedInTheStatusBar) {
+  st.CodeTableFiles[1] = "SIWAKE1.DAT";
+  struct Case {
+    const char* what;
+    int col;
+    const char* typed;
+    bool masterRead;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"not in the master", kCode, "K99", true, "コード K99 は 仕訳マスタ SIWAKE1.DAT にありません"},
+      {"master missing or damaged", kCode, "A01", false, "コード A01 は 仕訳マスタ SIWAKE1.DAT にありません"},
+      {"a master the settings do not name", kCode9, " Z1 ", true, "コード Z1 は 仕訳マスタ 9 にありません"},
+      {"found", kCode, "A01", true, ""},
+      {"blanked", kCode, "  ", true, ""},
+  };
+  const auto table = st.CodeTables[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    st.CodeTables[1] = c.masterRead ? table : std::vector<CodeTableEntry>{};
+    st.CodeTableCounts[1] = static_cast<int>(st.CodeTables[1].size());
+    Sheet({Row(' ', {{kCode, "B02"}, {kCodeName, "木材"}})});
+    Cursor(c.col, 1);
+    bar.panels[1].clear();
+    ASSERT_TRUE(CellCommit(st, grid, ToSjis(c.typed)));
+    EXPECT_EQ(bar.panels[1], c.status);
+    if (*c.status != '\0') {
+      EXPECT_EQ(Cell(1, c.col), "");
+      EXPECT_EQ(Shown(c.col, 1), "");
+    }
+    EXPECT_TRUE(ui.MessageTexts().empty());
+  }
+  EXPECT_EQ(Cell(1, kCodeName), "");  // blanked with the code
 }
 
 TEST(SiwakeItemFind, HalvesTheSortedTable) {

@@ -75,6 +75,9 @@ TEST_F(SysIniTest, LoadsWithTheClamps) {
   EXPECT_EQ(st.DefItemPos[7], 137);
   // Only the master that exists is loaded.
   EXPECT_EQ(classify.calls, (std::vector<std::string>{"SiwakeItemRead(" + (dir / "SIWAKE1.DAT").string() + ",1)"}));
+  // Both are known by name, for the message of a code not found.
+  EXPECT_EQ(st.CodeTableFiles[1], "SIWAKE1.DAT");
+  EXPECT_EQ(st.CodeTableFiles[2], "NONE.DAT");
 }
 
 // Values no control takes are brought into its range as they are read; a

@@ -271,7 +271,13 @@ void EDTSHEET_FRM::StatusBarInit() {
   for (int i = 0; i < kStatusPanels; ++i) {
     auto* p = new QLabel(statusBar_);
     p->setObjectName(QStringLiteral("Panel(%1)").arg(i + 1));
-    p->setFixedWidth(kStatusPanelWidths[i]);
+    // Panel 1 holds the passing messages: it keeps its width, and grows into
+    // the free room on the right for a message longer than that (a code not
+    // found in its master), so the message is read to its end.
+    if (i == 0)
+      p->setMinimumWidth(kStatusPanelWidths[i]);
+    else
+      p->setFixedWidth(kStatusPanelWidths[i]);
     p->setAlignment(kStatusPanelCentred[i] != 0 ? Qt::AlignCenter
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
     p->setFrameShape(QFrame::Panel);

@@ -234,8 +234,8 @@ int QtUi::MsgBox(std::string_view text, int style, std::string_view title) {
     label->setMinimumWidth(std::min(widest + 8, limit));
   }
   // One role for every button keeps the system's order, and leaves Esc and the
-  // close button to the escape answer alone (none for Yes/No and
-  // Abort/Retry/Ignore, as there).
+  // close button to the escape answer alone: a question is declined by Esc
+  // (No, or Cancel where the box has it).
   std::vector<std::pair<QPushButton*, int>> buttons;
   for (int answer : layout.buttons) {
     QPushButton* b = box.addButton(ToQ(MsgBoxButtonText(answer)), QMessageBox::ActionRole);

@@ -207,6 +207,46 @@ TEST_F(SchSheetWindowTest, SearchesAWordOnThreeLevelsAndJumpsToAHit) {
   EXPECT_EQ(ui.LoadedWindow(kSearchWindow), nullptr);
 }
 
+// Typed into the box and sent with Enter: blanks alone or a lone asterisk
+// would list every row, and are refused in the compound search's words with
+// the hits listed kept; a word found nowhere ends with the caption of the
+// column searched (the cursor's, 名称).
+TEST_F(SchSheetWindowTest, TheBoxRefusesWhatFindsEverythingAndNamesTheColumnOfAMiss) {
+  SearchWindowShow(st);
+  test::Settle();
+  auto* w = dynamic_cast<SchSheetWindow*>(ui.LoadedWindow(kSearchWindow));
+  ASSERT_NE(w, nullptr);
+  const auto search = [&](const char* text) {
+    w->SearchTextBox()->setFocus();
+    w->SearchTextBox()->setText(ToQ(text));
+    QString shown;
+    OkOnNextBox(shown);
+    test::PressKey(w->SearchTextBox(), Qt::Key_Return);
+    test::Settle();
+    return shown;
+  };
+  ASSERT_EQ(search("工事"), ToQ("検索が終了しました"));
+  ASSERT_EQ(w->Label1()->text(), ToQ(" 3"));
+  const struct {
+    const char* typed;
+    const char* refusal;
+  } refused[] = {
+      {"   ", "検索文字を入力してください"},
+      {"　 　", "検索文字を入力してください"},
+      {"*", "*のみの入力はできません"},
+      {" ＊ ", "＊のみの入力はできません"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(search(c.typed), ToQ(c.refusal));
+    EXPECT_EQ(w->Label1()->text(), ToQ(" 3"));
+    EXPECT_EQ(GetTextData32(w->SchSheet(), 1, 2), "建築工事");
+  }
+  EXPECT_EQ(search("鉄骨"), ToQ("検索が終了しました\r名称 列に 見つかりませんでした。"));
+  EXPECT_EQ(w->Label1()->text(), ToQ(" 0"));
+  Shot(*w, "sch_sheet_nothing_found.png");
+}
+
 TEST_F(SchSheetWindowTest, TheCompoundDialogRunsItsConditions) {
   SearchWindowShow(st);
   test::Settle();

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,11 +28,13 @@
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
 #include "sheet/sheet_fields.h"
-#include "storage/row_record.h"
+#include "state/column_defs.h"
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "state/settings_fixture.h"
+#include "storage/row_record.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 
@@ -50,13 +54,15 @@ struct Col {
 // Level 1: name, quantity, unit, unit price, amount (computed, summed).
 constexpr Col kCols[] = {{"C", 20, 24}, {"2", 44, 10}, {"C", 54, 4}, {"0", 58, 12}, {"0", 70, 14}};
 
-// The Qt seam with its message boxes answered OK and kept.
+// The Qt seam with its message boxes answered OK and kept; with `realBoxes`
+// the boxes are shown (and run their own event loop) as the program's are.
 class MessagesKeptUi : public QtUi {
  public:
   std::vector<std::string> messages;
-  int MsgBox(std::string_view text, int, std::string_view) override {
+  bool realBoxes = false;
+  int MsgBox(std::string_view text, int style, std::string_view title) override {
     messages.emplace_back(text);
-    return vbOK;
+    return realBoxes ? QtUi::MsgBox(text, style, title) : vbOK;
   }
 };
 
@@ -238,6 +244,140 @@ TEST_F(EdtSheetEditing, ThePopupEditMenuHoldsItsItemsInOrderAndRunsThem) {
 }
 
 #ifdef KORVANE_HAVE_QT_TEST
+// A formula that cannot be computed, typed into the formula column over a
+// quantity of 12.50, is told and commits nothing: the quantity keeps its
+// value, and the next entries into the row are taken, typed into the
+// quantity, through the calculator box, or as a formula. Clicked and typed
+// key by key into the grid and its cell editor, with the message box shown
+// and closed by Enter, as the user does.
+TEST_F(EdtSheetEditing, AFormulaErrorCommitsNothingAndTheNextEntriesAreTaken) {
+  test::SetDefaultItemLayout(st);
+  test::SetLevelColumns(st, 1,
+                  {{"名称", "C", 24}, {"計算式", "S", 16}, {"数量", "A2", 8}, {"単価", "0", 12},
+                   {"金額", "0", 14, "[[C*[[D", "SUM"}});
+  st.FormatMasks[1] = MakeColumnMasks(st, 1);
+  ASSERT_TRUE(SumColumnFind(st));
+  EDTSHEET_FRM& w = Load();
+  ui.realBoxes = true;
+  std::string& row = st.SheetRows[1];
+  FieldStore(st, row, 1, 1, ToSjis("防水工事"));
+  for (const auto& [col, value] : {std::pair<int, std::string>{3, "12.5"}, {4, "100"}}) {
+    std::string fitted = value;
+    NumFitColumn(st, 1, fitted, col);
+    FieldStore(st, row, col, 1, fitted);
+  }
+  calc.RowCalc(st, row);
+  st.UsedRows = 1;
+  st.sheetEngine->SheetRedisplay(st, 1, 1);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  GridView* view = w.EdtSheetView();
+  const auto cell = [&](int col) {
+    GridRect r;
+    EXPECT_TRUE(w.EdtSheet().CellRect(1, col, 1, r));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    test::Settle();
+  };
+  // The keys reach the grid, or its cell editor while it is open.
+  const auto keys = [&](const char* text) {
+    for (const char* c = text; *c; ++c)
+      QTest::keyClicks(view->cellEditor() ? view->cellEditor() : view, QString(QChar(*c)));
+  };
+  const auto enter = [&](QWidget* to) {
+    QTest::keyClick(to, Qt::Key_Return);
+    test::Settle();
+  };
+  const auto amounts = [&] { return std::make_pair(Field(1, 3), Field(1, 5)); };
+  using Amounts = std::pair<std::string, std::string>;
+  QTimer closer;  // the message box, when it is up, is closed with Enter
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) QTest::keyClick(box, Qt::Key_Return);
+  });
+  closer.start(20);
+  ASSERT_EQ(amounts(), (Amounts{"   12.50", "          1250"}));
+
+  cell(2);
+  keys("2.5*(4+");
+  enter(view->cellEditor());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Err()の数が違います"});
+  EXPECT_EQ(Field(1, 2), std::string(16, ' '));
+  EXPECT_EQ(w.EdtSheet().CellText(2, 1), "");
+  EXPECT_EQ(amounts(), (Amounts{"   12.50", "          1250"}));
+  EXPECT_EQ(w.EdtSheet().CellText(3, 1), "12.50");
+
+  cell(3);
+  keys("3");
+  enter(view->cellEditor());
+  EXPECT_EQ(amounts(), (Amounts{"    3.00", "           300"}));
+
+  cell(3);
+  enter(view);  // Enter on the cell opens the calculator box
+  QLineEdit* box = w.DentakuText();
+  ASSERT_FALSE(box->isHidden());
+  EXPECT_EQ(box->text(), QStringLiteral("3.00"));
+  box->selectAll();  // typed over
+  QTest::keyClicks(box, QStringLiteral("2*4"));
+  enter(box);
+  EXPECT_EQ(amounts(), (Amounts{"    8.00", "           800"}));
+
+  cell(2);
+  keys("2*5");
+  enter(view->cellEditor());
+  EXPECT_EQ(Field(1, 2).substr(0, 3), "2*5");
+  EXPECT_EQ(amounts(), (Amounts{"   10.00", "          1000"}));
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A code typed into a code column that its master does not hold: the code
+// and its name are cleared, and the status bar says, readable to its end,
+// which code was not found in which master; a code the master holds fills
+// in its name.
+TEST_F(EdtSheetEditing, ACodeNotInItsMasterIsClearedAndNamedInTheStatusBar) {
+  test::SetDefaultItemLayout(st);
+  test::SetLevelColumns(st, 1, {{"名称", "C", 24}, {"工種", "I1", 4}, {"工種名", "C", 16}, {"金額", "0", 14}});
+  st.FormatMasks[1] = MakeColumnMasks(st, 1);
+  st.CodeTableFiles[1] = "SIWAKE1.DAT";
+  st.CodeTables[1] = {{"A01", ToSjis("仮設工事")}, {"B02", ToSjis("防水工事")}};
+  st.CodeTableCounts[1] = 2;
+  EDTSHEET_FRM& w = Load();
+  w.resize(1200, 500);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  test::Settle();
+  GridView* view = w.EdtSheetView();
+  QLabel* panel = w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel(1)"));
+  ASSERT_NE(panel, nullptr);
+  const auto type = [&](const char* code) {
+    GridRect r;
+    ASSERT_TRUE(w.EdtSheet().CellRect(1, 2, 1, r));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    test::Settle();
+    for (const char* c = code; *c; ++c)
+      QTest::keyClicks(view->cellEditor() ? view->cellEditor() : view, QString(QChar(*c)));
+    ASSERT_NE(view->cellEditor(), nullptr);
+    QTest::keyClick(view->cellEditor(), Qt::Key_Return);
+    test::Settle();
+  };
+  type("B02");
+  EXPECT_EQ(Field(1, 2), "B02 ");
+  EXPECT_EQ(Field(1, 3).substr(0, 12), "防水工事");
+  EXPECT_EQ(panel->text(), QString());
+
+  type("K99");
+  EXPECT_EQ(Field(1, 2), "    ");
+  EXPECT_EQ(Field(1, 3), std::string(16, ' '));
+  EXPECT_EQ(w.EdtSheet().CellText(2, 1), "");
+  const QString told = QString::fromUtf8("コード K99 は 仕訳マスタ SIWAKE1.DAT にありません");
+  EXPECT_EQ(panel->text(), told);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(told));
+  EXPECT_TRUE(ui.messages.empty());
+  if (const char* shot = std::getenv("KORVANE_SHOT_DIR"))
+    w.grab().save(QString::fromStdString((std::filesystem::path(shot) / "code_not_found.png").string()));
+}
+
 // Qt offers a key to the menu's shortcuts before the focused grid: the grid
 // never takes these keys for itself, so one press runs the command once.
 TEST_F(EdtSheetEditing, MenuShortcutsPressedInTheGridRunTheirCommandOnce) {

@@ -140,6 +140,19 @@ TEST_F(EdtSheetFrm, StatusBarHasSixPanelsOfTheirWidths) {
   EXPECT_EQ(w.StatusPanelText(1), "[12,500]");
   w.StatusPanelClear(1);
   EXPECT_EQ(w.StatusPanelText(1), "");
+  // A message longer than panel 1 widens it into the room on the right to
+  // the message's end, and the panel is back to its width after it. (The
+  // window is first kept within the test screen, 800 pixels wide.)
+  test::Settle();
+  w.resize(1200, w.height());
+  const QString message = QString::fromUtf8("コード K99 は 仕訳マスタ SIWAKE1.DAT にありません");
+  w.StatusPanelSet(1, message.toStdString());
+  test::Settle();
+  EXPECT_GE(panels[0]->contentsRect().width(), panels[0]->fontMetrics().horizontalAdvance(message));
+  EXPECT_EQ(panels[1]->width(), 65);
+  w.StatusPanelSet(1, "");
+  test::Settle();
+  EXPECT_EQ(panels[0]->width(), 270);
 }
 
 TEST_F(EdtSheetFrm, CommandsWaitForTheirHandlersAndTheBusyLockFreesWhatItLocked) {

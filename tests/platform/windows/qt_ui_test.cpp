@@ -90,15 +90,30 @@ TEST_F(QtUiTest, MessageBoxShowsTheSystemsButtonsAndReturnsTheirCodes) {
   EXPECT_EQ(ui.MsgBox("続けますか?", vbOKCancel, "TheKorvane"), vbCancel);
 }
 
-TEST_F(QtUiTest, YesNoBoxRefusesEscAndTheTitleBar) {
-  WhenModal<QMessageBox>([](QMessageBox& box) {
-    PressKey(&box, Qt::Key_Escape);
-    box.close();
-    EXPECT_TRUE(box.isVisible());
-    EXPECT_EQ(box.icon(), QMessageBox::Question);
-    ButtonNamed(box, "はい")->click();
-  });
-  EXPECT_EQ(ui.MsgBox("削除しますか?", vbYesNo + vbQuestion, "TheKorvane"), vbYes);
+// Esc and the title bar's close decline a question: No on a Yes/No box
+// (whichever button is the default), Cancel where the box has one.
+TEST_F(QtUiTest, EscAndTheTitleBarAnswerNoOrCancelOnEveryQuestion) {
+  struct Case {
+    int style;
+    bool byClose;
+    int answer;
+  };
+  const Case cases[] = {
+      {vbYesNo + vbQuestion, false, vbNo},
+      {vbYesNo + vbQuestion + vbDefaultButton1, true, vbNo},
+      {vbYesNoCancel + vbQuestion, false, vbCancel},
+      {vbOKCancel + vbExclamation, true, vbCancel},
+  };
+  for (const Case& c : cases) {
+    WhenModal<QMessageBox>([c](QMessageBox& box) {
+      if (c.byClose)
+        box.close();
+      else
+        PressKey(&box, Qt::Key_Escape);
+      if (box.isVisible()) ButtonNamed(box, "はい")->click();  // refused: ends the box another way
+    });
+    EXPECT_EQ(ui.MsgBox("参考コピー行の下階層も複写しますか?", c.style, "TheKorvane"), c.answer) << c.style;
+  }
 }
 
 TEST_F(QtUiTest, InputBoxGivesTheTextOrNothing) {
