@@ -10,6 +10,13 @@ KORVANE_BUILD="${KORVANE_BUILD:-$KORVANE_ROOT/build}"
 # relative to the checkout.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KORVANE_ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The build precompiles headers (CMake's -include cmake_pch.hxx); ccache
+# caches files compiled with one only when told to take the header's macros
+# and time macros as they are.
+case ",${CCACHE_SLOPPINESS:-}," in
+  *,pch_defines,*time_macros,* | *,time_macros,*pch_defines,*) ;;
+  *) export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros" ;;
+esac
 
 korvane_packages=(
   build-essential cmake pkg-config ccache
