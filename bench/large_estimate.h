@@ -223,13 +223,15 @@ inline LargeEstimate WriteLargeEstimate(const ProgramState& st, const LargeEstim
   const int levels = spec.levels;
   const int perSheet = spec.rowsPerSheet + 1;
   const int chainBudget = spec.targetRecords * (100 - spec.leftoverPercent) / 100;
-  const int perLevel = std::max(1, std::min(spec.rowsPerSheet, (chainBudget - perSheet) / (perSheet * std::max(1, levels - 1))));
+  const int perLevel = std::max(1, (chainBudget - perSheet) / (perSheet * std::max(1, levels - 1)));
   std::mt19937 gen(spec.seed);
   std::vector<std::vector<Sheet>> sheets(static_cast<size_t>(levels) + 1);
   sheets[1].push_back({spec.rowsPerSheet, 0, 0, {}});
   for (int level = 2; level <= levels; ++level) {
     const int parents = static_cast<int>(sheets[level - 1].size());
-    for (int j = 0; j < perLevel; ++j) {
+    // At most one breakdown under each row of the level above.
+    const int sheetsHere = std::min(perLevel, parents * spec.rowsPerSheet);
+    for (int j = 0; j < sheetsHere; ++j) {
       int rows = level == 2 && j == 0 && spec.bigSheetRows > 0 ? spec.bigSheetRows : spec.rowsPerSheet;
       sheets[level].push_back({rows, j % parents, j / parents + 1, {}});
     }

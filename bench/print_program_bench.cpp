@@ -5,8 +5,12 @@
 // - `PrintPlan`: the planning pass of a print of the whole estimate (job file,
 //   settings, layout, every level file read, the page plan, the printed
 //   sheets and their pages, the chains of the printed sheets checked) against
-//   `PrintPlanBaseline_ReadEveryRecord`, one read of every record of all
-//   level files with the record routines. Goal: within 1.5 x the baseline.
+//   `PrintPlanBaseline_ReadLevelFiles`: every level file read whole as the
+//   print program reads it (`fs::ReadFileBytes`) and each of its records
+//   taken out. Goal: within 1.5 x the baseline.
+//
+// The process keeps its freed memory as the print program does
+// (`KeepFreedMemory`).
 // - `RenderPages`: 200 pages of that print composed and painted into a PDF
 //   (in memory) against `RenderBaseline_DrawText`, the same strings drawn at
 //   the same places with plain `QPainter::drawText` into a `QPdfWriter` with
@@ -23,8 +27,10 @@
 #include <vector>
 
 #include "core/ini_file.h"
-#include "core/record_file.h"
+#include "platform/fs.h"
+#include "storage/level_chain.h"
 #include "large_estimate.h"
+#include "print_estimate.h"
 #include "page_boxes.h"
 #include "platform/codepage.h"
 #include "print_load.h"
@@ -51,50 +57,15 @@ QGuiApplication& App() {
   return *app;
 }
 
-std::string Padded(const std::string& text, int width) {
-  std::string s = kv::ToSjis(text);
-  s.resize(static_cast<size_t>(width), ' ');
-  return s;
-}
+using Estimate = kv::bench::PrintEstimate;
 
-// The estimate in a program folder of its own, with the settings the print
-// program reads and a job for all levels from level 1.
-struct Estimate : kv::bench::GeneratedEstimate {
-  Estimate() : GeneratedEstimate("kvprint-bench", true) {
-    for (const char* f : {"KVUTL.INI", "KVSSYS.INI", "MTMPRNW.INI"})
-      stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / f, root / f, stdfs::copy_options::overwrite_existing);
-    stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / "DAVIROV.INI", root / "KVSYSTEM.INI");
-    kv::IniPutString("Boot", "DataLen", std::to_string(st.DataLen), root / "KVSYSTEM.INI");
-    kv::IniPutString("PrintInformation", "CompanyName", "株式会社コルヴァネ建設", root / "KVSYSTEM.INI");
-    kv::IniPutString("Boot", "CaptionColmun1", "1", st.WorkFileBase + ".INI");
-    kv::IniPutString("Boot", "CaptionColmun2", "1", st.WorkFileBase + ".INI");
-
-    const char* headings[] = {"名称", "規格", "計算式", "数量", "単位", "単価", "金額", "備考"};
-    std::string layout;
-    for (int level = 1; level <= st.LevelCount; ++level) {
-      layout += "DM=" + std::to_string(level) + "\r\n";
-      for (int c = 1; c <= st.ColCount[level]; ++c) {
-        const int w = st.ColWidth[level][c];
-        layout += Padded(headings[c - 1], w) + "\t" + st.ColType[level][c] + "\t" + std::to_string(st.ColDecimals[level][c]) +
-                  "\t" + std::to_string(w) + "\t" + st.ColFormula[level][c] + "\t" + st.ColTotalKind[level][c] + "\t" +
-                  st.ColCarryDef[level][c] + "\t" + std::string(static_cast<size_t>(w), ' ') + "\t-------\r\n";
-      }
-    }
-    std::ofstream(st.WorkFileBase + ".Y$", std::ios::binary) << layout;
-    WriteJob(0, 0);
-  }
-
-  void WriteJob(int pageFrom, int pageTo) {
-    const std::string job = "[WinPrint]\r\nPRINTER=TheKorvane PDF\r\nNUMERIC=16\r\nHEADER=OFF\r\nPRNFILE=" +
-                            st.WorkFileBase + ".Y1\r\nKVTEXT=" + st.WorkFileBase +
-                            ".Y$\r\nLEVEL=1\r\nPRN_REC_NO=1\r\nPRN_LEVEL=7\r\nPAGE_NO=1\r\nPRN_FORM=1\r\nPRN_LOOP=1\r\nPAGE_S=" +
-                            std::to_string(pageFrom) + "\r\nPAGE_E=" + std::to_string(pageTo) + "\r\nPRN_MULTILAYER=OFF\r\n";
-    std::ofstream(root / "MP_INFO.dat", std::ios::binary | std::ios::trunc) << kv::ToSjis(job);
-  }
-};
-
+// The process keeps its freed memory as the print program does.
 Estimate& TheEstimate() {
-  static Estimate e;
+  static Estimate& e = [] () -> Estimate& {
+    KeepFreedMemory();
+    static Estimate made;
+    return made;
+  }();
   return e;
 }
 
@@ -163,23 +134,27 @@ void BM_RenderPages(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPages)->Unit(benchmark::kMillisecond);
 
-void BM_PrintPlanBaseline_ReadEveryRecord(benchmark::State& state) {
+// Every level file read whole as the print program reads it, and every
+// record of it taken out once.
+void BM_PrintPlanBaseline_ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate();
   size_t records = 0;
   for (auto _ : state) {
     records = 0;
     std::string rec;
     for (int level = 1; level <= e.st.LevelCount; ++level) {
-      const kv::RecordFile file(kv::LevelFilePath(e.st, e.st.WorkFileBase, level), e.st.DataLen,
-                                kv::RecordFileMode::ReadOnly);
-      const int count = file.RecordCount();
-      for (int n = 1; n <= count; ++n) records += file.GetRecordText(n, rec) ? 1 : 0;
+      std::error_code ec;
+      const std::optional<std::string> bytes =
+          kv::fs::ReadFileBytes(kv::LevelFilePath(e.st, e.st.WorkFileBase, level), ec);
+      if (!bytes) std::abort();
+      const kv::MemoryRecords file(*bytes, e.st.DataLen);
+      for (int n = 1; file.Get(n, rec); ++n) ++records;
     }
     benchmark::DoNotOptimize(records);
   }
   state.counters["records"] = static_cast<double>(records);
 }
-BENCHMARK(BM_PrintPlanBaseline_ReadEveryRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPlanBaseline_ReadLevelFiles)->Unit(benchmark::kMillisecond);
 
 void BM_PrintPlan(benchmark::State& state) {
   Estimate& e = TheEstimate();

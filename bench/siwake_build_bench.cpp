@@ -2,16 +2,23 @@
 // the new estimate) on the generated estimate of large_estimate.h (about
 // 100,000 records in 8 levels, 512-byte records, hexadecimal links) with a
 // code column of classification 1 and its name column on every level, and
-// codes on 30,000 rows in 500 codes. Baseline, in the same run: one read of
-// every record of all the level files with the record routines.
+// codes on 30,000 rows in 500 codes. Baseline, in the same run: the rows the
+// build finds inserted into an SQLite table with its index in one
+// transaction, the same sorted query, and the two files written plainly with
+// one flush each (BM_SiwakeBaseline_SqliteAndFiles). Goal: within 1.5 x.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "classify/siwake_build.h"
-#include "core/record_file.h"
+#include "platform/fs.h"
+#include "platform/index_db.h"
+#include "storage/level_files.h"
 #include "large_estimate.h"
 #include "storage/row_record.h"
 
@@ -82,21 +89,77 @@ void BM_SiwakeBuild(benchmark::State& state) {
   }
   state.counters["coded_rows"] = e.coded;
 }
-BENCHMARK(BM_SiwakeBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiwakeBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadEveryRecord(benchmark::State& state) {
-  CodedEstimate& e = Estimate();
-  for (auto _ : state) {
-    size_t records = 0;
-    std::string rec;
-    for (int level = 1; level <= e.st.LevelCount; ++level) {
-      RecordFile file(LevelFilePath(e.st, e.st.WorkFileBase, level), e.st.DataLen, RecordFileMode::ReadOnly);
-      for (int n = 1; file.GetRecordText(n, rec); ++n) ++records;
-    }
-    benchmark::DoNotOptimize(records);
-  }
+// What the build does but for the walk and the records it makes: the rows
+// the build found, inserted into an SQLite table with an index on the code
+// in one transaction, read back by the same sorted query, and the two level
+// files the build wrote written plainly, one write and one flush each.
+struct BuiltRows {
+  std::vector<IndexRow> rows;
+  std::string level1, level2;
+};
+
+BuiltRows& Built() {
+  static BuiltRows built = [] {
+    CodedEstimate& e = Estimate();
+    const std::string target = e.st.AppPath + "/WORK/仕訳";
+    if (!CreateIndexDb(e.st, kCodeWidth, kNameWidth) ||
+        !BuildSiwakeIndex(e.st, e.st.WorkFileBase, kCodeStart, kCodeWidth, kNameStart, kNameWidth) ||
+        !MakeSiwakeFile(e.st, target, e.st.WorkFileBase))
+      std::abort();
+    BuiltRows b;
+    IndexDbQuery query(std::filesystem::path(e.st.AppPath) / kIndexDbName);
+    for (IndexRow row; query.Next(row);) b.rows.push_back(row);
+    std::error_code ec;
+    b.level1 = *fs::ReadFileBytes(LevelFilePath(e.st, target, 1), ec);
+    b.level2 = *fs::ReadFileBytes(LevelFilePath(e.st, target, 2), ec);
+    return b;
+  }();
+  return built;
 }
-BENCHMARK(BM_ReadEveryRecord)->Unit(benchmark::kMillisecond);
+
+void PlainWrite(const std::filesystem::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+    std::abort();
+  ::close(fd);
+}
+
+void BM_SiwakeBaseline_SqliteAndFiles(benchmark::State& state) {
+  CodedEstimate& e = Estimate();
+  const BuiltRows& b = Built();
+  const std::filesystem::path db = std::filesystem::path(e.st.AppPath) / "baseline.db";
+  const std::filesystem::path out = std::filesystem::path(e.st.AppPath) / "WORK";
+  size_t read = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(db);
+    {
+      SqliteDb d(db, SqliteOpen::Create);
+      std::string error;
+      if (!d.Exec("CREATE TABLE t(r TEXT, n TEXT, c TEXT, l TEXT, code BLOB, name BLOB);"
+                  "CREATE INDEX t_code ON t(code);BEGIN",
+                  error))
+        std::abort();
+      SqliteStatement insert(d.get(), "INSERT INTO t VALUES(?1,?2,?3,?4,?5,?6)");
+      for (const IndexRow& r : b.rows)
+        if (!insert.Bind(1, r.record) || !insert.Bind(2, r.next) || !insert.Bind(3, r.child) ||
+            !insert.Bind(4, r.level) || !insert.BindBlob(5, r.code) || !insert.BindBlob(6, r.name) || !insert.Run())
+          std::abort();
+      if (!d.Exec("COMMIT", error)) std::abort();
+    }
+    {
+      SqliteDb d(db, SqliteOpen::ReadOnly);
+      SqliteStatement select(d.get(), "SELECT r,n,c,l,code,name FROM t ORDER BY code, rowid");
+      read = 0;
+      for (; select.Row(); ++read) benchmark::DoNotOptimize(select.Column(4));
+    }
+    PlainWrite(out / "baseline.Y1", b.level1);
+    PlainWrite(out / "baseline.Y2", b.level2);
+  }
+  state.counters["rows"] = static_cast<double>(read);
+}
+BENCHMARK(BM_SiwakeBaseline_SqliteAndFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kv::bench

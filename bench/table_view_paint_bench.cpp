@@ -3,15 +3,18 @@
 //   - SheetRepaint: the 1,000-row sheet of twelve columns of paint_sheet.h
 //     painted into the editor grid's model (SheetRedisplay) shown in the
 //     sheet grid widget (GridView), then the widget's visible part painted.
-//   - QTableViewRepaint: the same 12,000 texts, as the sheet shows them, set
-//     into a QStandardItemModel shown in a QTableView, then its visible part
-//     painted.
+//   - QTableViewRepaint: the same 12,000 texts, as the sheet shows them, put
+//     into a minimal table model at once (one reset signalled) shown in a
+//     QTableView, then its visible part painted.
+//   - SheetPaintOnly and QTableViewPaintOnly: the visible part of each
+//     painted again, nothing changed.
 //
-// Goal: SheetRepaint <= 0.5 x QTableViewRepaint.
+// Goal: SheetRepaint <= 0.5 x QTableViewRepaint, and the same for painting
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <vector>
 
@@ -31,14 +34,23 @@ QApplication& App() {
   return *app;
 }
 
-void SheetRepaint(benchmark::State& state) {
-  App();
+// The sheet painted into the grid model, shown in the sheet grid widget.
+struct ShownSheet {
+  QApplication& app = App();  // before any widget
   PaintSheet s;
-  kv::GridView view(s.grid);
-  view.resize(1600, 900);
-  view.show();
-  kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
-  QApplication::processEvents();
+  kv::GridView view{s.grid};
+  ShownSheet() {
+    view.resize(1600, 900);
+    view.show();
+    kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
+    QApplication::processEvents();
+  }
+};
+
+void SheetRepaint(benchmark::State& state) {
+  ShownSheet shown;
+  PaintSheet& s = shown.s;
+  kv::GridView& view = shown.view;
   for (auto _ : state) {
     s.Toggle();
     kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
@@ -47,21 +59,44 @@ void SheetRepaint(benchmark::State& state) {
   }
 }
 
-void QTableViewRepaint(benchmark::State& state) {
-  App();
-  // The texts the sheet shows, of both its forms, taken from the painted
-  // grid model.
-  PaintSheet s;
-  std::vector<QString> texts[2];
-  for (std::vector<QString>& t : texts) {
-    s.Toggle();
-    kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
-    t.reserve(PaintSheet::kRows * PaintSheet::kCols);
-    for (int r = 1; r <= PaintSheet::kRows; ++r)
-      for (int c = 1; c <= PaintSheet::kCols; ++c) t.push_back(QString::fromStdString(s.grid.CellText(c, r)));
+// A table of texts that takes all of them at once.
+class TextTable : public QAbstractTableModel {
+ public:
+  TextTable(int rows, int cols) : rows_(rows), cols_(cols), texts_(static_cast<size_t>(rows * cols)) {}
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return texts_[static_cast<size_t>(index.row() * cols_ + index.column())];
+  }
+  void SetTexts(const std::vector<QString>& texts) {
+    beginResetModel();
+    texts_ = texts;
+    endResetModel();
   }
 
-  QStandardItemModel model(PaintSheet::kRows, PaintSheet::kCols);
+ private:
+  int rows_, cols_;
+  std::vector<QString> texts_;
+};
+
+// The texts the sheet shows, of both its forms, taken from the painted grid
+// model.
+std::vector<QString> SheetTexts(PaintSheet& s) {
+  s.Toggle();
+  kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
+  std::vector<QString> t;
+  t.reserve(PaintSheet::kRows * PaintSheet::kCols);
+  for (int r = 1; r <= PaintSheet::kRows; ++r)
+    for (int c = 1; c <= PaintSheet::kCols; ++c) t.push_back(QString::fromStdString(s.grid.CellText(c, r)));
+  return t;
+}
+
+void QTableViewRepaint(benchmark::State& state) {
+  App();
+  PaintSheet s;
+  const std::vector<QString> texts[2] = {SheetTexts(s), SheetTexts(s)};
+  TextTable model(PaintSheet::kRows, PaintSheet::kCols);
   QTableView view;
   view.setModel(&model);
   view.resize(1600, 900);
@@ -69,10 +104,31 @@ void QTableViewRepaint(benchmark::State& state) {
   QApplication::processEvents();
   int n = 0;
   for (auto _ : state) {
-    const std::vector<QString>& t = texts[n++ % 2];
-    size_t i = 0;
-    for (int r = 0; r < PaintSheet::kRows; ++r)
-      for (int c = 0; c < PaintSheet::kCols; ++c) model.setData(model.index(r, c), t[i++], Qt::DisplayRole);
+    model.SetTexts(texts[n++ % 2]);
+    view.viewport()->repaint();
+    benchmark::ClobberMemory();
+  }
+}
+
+void SheetPaintOnly(benchmark::State& state) {
+  ShownSheet shown;
+  for (auto _ : state) {
+    shown.view.viewport()->repaint();
+    benchmark::ClobberMemory();
+  }
+}
+
+void QTableViewPaintOnly(benchmark::State& state) {
+  App();
+  PaintSheet s;
+  TextTable model(PaintSheet::kRows, PaintSheet::kCols);
+  model.SetTexts(SheetTexts(s));
+  QTableView view;
+  view.setModel(&model);
+  view.resize(1600, 900);
+  view.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
     view.viewport()->repaint();
     benchmark::ClobberMemory();
   }
@@ -80,5 +136,7 @@ void QTableViewRepaint(benchmark::State& state) {
 
 BENCHMARK(SheetRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(QTableViewRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(SheetPaintOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(QTableViewPaintOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

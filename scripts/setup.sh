@@ -21,7 +21,7 @@ esac
 korvane_packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libzip-dev zlib1g-dev zip unzip libsqlite3-dev
+  libzip-dev zlib1g-dev libdeflate-dev zip unzip libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont tango-icon-theme xvfb xauth poppler-utils
   qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite

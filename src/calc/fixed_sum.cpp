@@ -4,11 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include <cstdint>
-
 #include "calc/blank_runs.h"
 #include "core/cell_digits.h"
 #include "core/number_scan.h"
+#include "core/number_text.h"
 
 namespace kv {
 namespace {
@@ -83,6 +82,9 @@ bool ReadCellText(std::string_view text, __int128& raw) {
 }  // namespace
 
 FixedSum FixedSum::Parse(std::string_view text) {
+  const size_t first = LeadingBlanks(text);
+  if (first < text.size() && (text[first] == '+' || text[first] == '-') && IsOverflowMarkText(text))
+    return text[first] == '+' ? FixedSum(0, 1, 0) : FixedSum(0, 0, 1);
   if (__int128 raw = 0; ReadCellText(text, raw)) return FixedSum(raw);
   const ScannedNumber n = ScanNumber(text);
   if (n.IsZero()) return {};
@@ -117,6 +119,7 @@ FixedSum FixedSum::ParseCell(std::string_view record, std::string_view cell) {
 
 FixedSum FixedSum::Times(Currency rate) const {
   const __int128 r = rate.Raw();
+  if (IsMarked()) return r < 0 ? FixedSum(0, under_, over_) : FixedSum(0, over_, under_);
   const __int128 limit = Pow10(36);
   const __int128 a = raw_ < 0 ? -raw_ : raw_;
   const __int128 b = r < 0 ? -r : r;
@@ -125,7 +128,9 @@ FixedSum FixedSum::Times(Currency rate) const {
 }
 
 FixedSum FixedSum::Percent(FixedSum value, FixedSum total) {
-  if (value.IsZero() || total.IsZero()) return {};
+  if (value.IsZero()) return {};
+  if (value.IsMarked() || total.IsMarked()) return FixedSum(0, 1, 0);  // no share can be told
+  if (total.IsZero()) return {};
   __int128 n = value.raw_ * 100 * kScale;
   __int128 d = total.raw_;
   if (d < 0) {
@@ -136,6 +141,7 @@ FixedSum FixedSum::Percent(FixedSum value, FixedSum total) {
 }
 
 std::string FixedSum::ToText() const {
+  if (IsMarked()) return over_ == 0 ? "--" : "++";
   if (raw_ == 0) return "0";
   const unsigned __int128 v = raw_ < 0 ? -static_cast<unsigned __int128>(raw_) : static_cast<unsigned __int128>(raw_);
   char buf[64];
@@ -157,6 +163,6 @@ std::string FixedSum::ToText() const {
   return std::string(p, static_cast<size_t>(end - p));
 }
 
-std::string FixedSum::ToSignedText() const { return raw_ < 0 ? ToText() : " " + ToText(); }
+std::string FixedSum::ToSignedText() const { return raw_ < 0 || IsMarked() ? ToText() : " " + ToText(); }
 
 }  // namespace kv

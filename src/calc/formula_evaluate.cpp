@@ -478,6 +478,33 @@ class Evaluator {
     throw Stop{bytes + Msg().undefined};
   }
 
+  // The sign of the overflow mark a cell holds ("+" 1, "-" -1); 0 for any
+  // other cell.
+  static int MarkSign(std::string_view cell) {
+    const size_t first = LeadingBlanks(cell);
+    if (first == cell.size() || (cell[first] != '+' && cell[first] != '-') || !IsOverflowMarkText(cell)) return 0;
+    return cell[first] == '-' ? -1 : 1;
+  }
+
+ public:
+  // The sign of the first of the row's cells `columns` (bit c for column c)
+  // that holds the overflow mark; 0 when none does. What Reference would
+  // stop with, found without evaluating: the usual row definitions read a
+  // few cells of the row, and a mark among them is no error to unwind.
+  int MarkedCellSign(std::uint64_t columns) const {
+    const int level = ctx_.level;
+    if (columns == 0 || level < 1 || level > 8) return 0;
+    for (int col = 1; col <= st_.ColCount[level] && col < 64; ++col) {
+      if (((columns >> col) & 1) == 0) continue;
+      const size_t start = static_cast<size_t>(std::max(st_.ColStart[level][col], 1)) - 1;
+      if (start >= record_.size()) continue;
+      if (const int sign = MarkSign(record_.substr(start, static_cast<size_t>(std::max(st_.ColWidth[level][col], 0)))))
+        return sign;
+    }
+    return 0;
+  }
+
+ private:
   // "[[X" this row, "[$X" the parent row, "[#X" the closing record, "[u" 0.
   ExactDecimal Reference(std::u16string_view ref) {
     readsState_ = true;
@@ -498,6 +525,9 @@ class Evaluator {
     const size_t start = static_cast<size_t>(std::max(st_.ColStart[level][col], 1)) - 1;
     const size_t width = static_cast<size_t>(std::max(st_.ColWidth[level][col], 0));
     std::string_view cell = start < record.size() ? record.substr(start, width) : std::string_view{};
+    // A cell holding the overflow mark holds no number: whatever is computed
+    // from it lies beyond the calculable range too, and takes the mark.
+    if (const int sign = MarkSign(cell)) throw Stop{Msg().formula, sign};
     std::optional<ExactDecimal> v = ExactDecimal::Parse(cell);
     if (!v) throw Stop{Msg().formula};
     return *v;
@@ -785,6 +815,12 @@ Answer Evaluated(Evaluator& evaluator, std::string_view formula, std::string* as
     return *kept.constant;
   }
   if (kept.plain) {
+    if (kept.plain->pureColumns) {
+      if (const int sign = evaluator.MarkedCellSign(*kept.plain->pureColumns)) {
+        readNothing = false;
+        return {Msg().formula, sign};
+      }
+    }
     Answer answer = Guarded([&] { return evaluator.PlainStatement(kept.plain->text, kept.plain->tokens); });
     KeepIfConstant(evaluator, formula, kept, answer);
     readNothing = !evaluator.ReadsState();

@@ -19,10 +19,12 @@ struct ProgramState;
 
 // Evaluates `formula` against `record` (the row the "[[" references read; an
 // empty record reads blanks). Answers the result text ("7", "-2.5", ".5",
-// "0", "" after an assignment) or an error text. `assigned`, when given,
-// receives the value an assignment stored. `readNothing`, when given, is set
-// to what FormulaReadsNothing(formula) answers after it, without looking the
-// formula up again.
+// "0", "" after an assignment) or an error text. A value beyond the
+// calculable range, and a reference to a cell holding the overflow mark,
+// answer the error with `FormulaRangeSign` set (the sign of the mark).
+// `assigned`, when given, receives the value an assignment stored.
+// `readNothing`, when given, is set to what FormulaReadsNothing(formula)
+// answers after it, without looking the formula up again.
 std::string FormulaEvaluate(ProgramState& st, const LevelContext& ctx, std::string_view record,
                             std::string_view formula, std::string* assigned = nullptr, bool* readNothing = nullptr);
 

@@ -254,7 +254,10 @@ class SheetCalc {
           if (RecordByte(rec, kPrintMarkPos) != 'U') add(ValueAt(r, c, rec, FieldBytes(rec, start, width)));
           break;
         case SumRole::Tax: {
-          const std::string tax = RoundByMethod(sum.Times(st_.STax).ToSignedText(), st_.STaxMethod, st_.STaxMethodKeta);
+          // The tax of a sum holding an overflow mark holds it too.
+          const FixedSum taxed = sum.Times(st_.STax);
+          const std::string tax = taxed.IsMarked() ? taxed.ToSignedText()
+                                                   : RoundByMethod(taxed.ToSignedText(), st_.STaxMethod, st_.STaxMethodKeta);
           StoreColumnValue(st_, level_, rec, tax, c, r);
           add(CellValue(st_, rec, level_, c));
           break;
@@ -297,6 +300,8 @@ class SheetCalc {
     const std::string rate(CellTrimmed(st_, rec, level_, entry->rate));
     if (rate.empty()) {
       StoreColumnValue(st_, level_, rec, "", entry->result, r);
+    } else if (sum.IsMarked()) {
+      StoreColumnValue(st_, level_, rec, sum.ToText(), entry->result, r);  // a rate of a marked sum
     } else {
       std::string result;
       if (!CalcExpression(st_, sum.ToText() + "*" + rate + "/100", result)) return;
@@ -314,7 +319,9 @@ class SheetCalc {
     const std::string_view rate = CellTrimmed(st_, rec, level_, st_.FormulaColumn[level_]);
     if (rate.size() < 4) return false;
     std::string result;
-    if (CalcExpression(st_, sum.ToText() + std::string(rate.substr(2)), result)) {
+    if (sum.IsMarked()) {
+      StoreColumnValue(st_, level_, rec, sum.ToText(), c, r);  // a rate of a marked sum
+    } else if (CalcExpression(st_, sum.ToText() + std::string(rate.substr(2)), result)) {
       // An overflowed result is stored as it is: its mark shows it.
       if (!IsOverflowMark(FitToColumn(st_, level_, c, result)))
         result = RoundByMethod(result, st_.SKeihiMethod, st_.SKeihiMethodKeta);

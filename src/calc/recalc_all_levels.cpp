@@ -12,6 +12,7 @@
 
 #include "calc/kept_level_files.h"
 #include "calc/level_calc.h"
+#include "calc/records_before.h"
 #include "core/record_file.h"
 #include "core/stored_number.h"
 #include "core/window_services.h"
@@ -80,24 +81,13 @@ struct LevelImage {
   std::optional<FileStamp> stamp;  // of the file as read (kept_level_files.h)
   // Records of the file as read, kept when first rewritten: a record put and
   // later put back as it was leaves the file as it was.
-  std::unordered_map<size_t, std::string> before;
+  RecordsBefore before;
 
   // Puts `rec` at byte `at` (a record of the file, or the end).
-  void Replace(size_t at, std::string_view rec) {
-    if (at < readSize) before.try_emplace(at, bytes, at, rec.size());
-    bytes.replace(at, rec.size(), rec);
-  }
-  // Whether the bytes differ from the file as read.
-  bool Changed() const { return bytes.size() != readSize || !ChangedRecords().empty(); }
+  void Replace(size_t at, std::string_view rec) { before.Replace(bytes, at, rec); }
   // The records (offset, length) whose bytes differ from the file as read,
   // in file order.
-  std::vector<std::pair<size_t, size_t>> ChangedRecords() const {
-    std::vector<std::pair<size_t, size_t>> out;
-    for (const auto& [at, old] : before)
-      if (std::string_view(bytes).substr(at, old.size()) != old) out.emplace_back(at, old.size());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::pair<size_t, size_t>> ChangedRecords() const { return before.Changed(bytes); }
 };
 
 class LevelTreeWalk {
@@ -110,7 +100,7 @@ class LevelTreeWalk {
       if (!image.loaded) continue;
       // Bytes changed by the walk are no longer the file's as its stamp
       // stands for it (a file written back has a stamp of its own).
-      const bool asRead = image.before.empty() && image.bytes.size() == image.readSize;
+      const bool asRead = image.before.Empty() && image.bytes.size() == image.readSize;
       KeepLevelFile(level, {std::move(image.bytes), std::move(image.links), std::move(image.linkFields),
                             image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt});
     }
@@ -151,7 +141,7 @@ class LevelTreeWalk {
     if (!TopLevelBuild(st_, bytes)) throw WalkStopped{};
     if (bytes.size() != image.bytes.size()) {
       for (size_t at = 0; at < std::min(image.readSize, image.bytes.size()); at += len_)
-        image.before.try_emplace(at, image.bytes, at, len_);
+        image.before.Keep(image.bytes, at);
       image.bytes = std::move(bytes);
     } else {
       for (size_t at = 0; at < bytes.size(); at += len_) {
@@ -168,8 +158,9 @@ class LevelTreeWalk {
     std::vector<int> levels;  // the level of each level file of `files` (the layout comes last)
     for (int level = 1; level <= kMaxLevels; ++level) {
       LevelImage& image = images_[static_cast<size_t>(level)];
-      if (!image.loaded || !image.Changed()) continue;
+      if (!image.loaded) continue;
       std::vector<std::pair<size_t, size_t>> changed = image.ChangedRecords();
+      if (changed.empty() && image.bytes.size() == image.readSize) continue;
       WorkFileContent file{image.path, std::move(image.bytes), std::nullopt, std::move(changed)};
       if (image.existed) file.oldSize = image.readSize;
       files.push_back(std::move(file));
@@ -225,6 +216,7 @@ class LevelTreeWalk {
     image.linksKnown = kept.linksKnown;
     image.stamp = image.existed && !image.readError ? kept.stamp : std::nullopt;
     image.readSize = image.bytes.size();
+    image.before.Reset(len_, image.readSize);
     return !image.readError && !image.problem;
   }
 

@@ -48,7 +48,7 @@ const std::string& ColumnReference(int col) {
 }
 
 // Sets the library's variable "[[X" to a cell's text; a blank cell and an
-// overflow mark (both read as 0 by the sums) give "0".
+// overflow mark (no number the library could read) give "0".
 void SetColumnVariable(ProgramState& st, int col, std::string_view text) {
   const bool zero = text.empty() || IsOverflowMark(text);
   const std::string& name = ColumnReference(col);
@@ -194,8 +194,8 @@ void ColumnFormulaPropagate(Propagation& p, int changedCol) {
       Paint(p, col, result);
       fitted = FitToColumn(p.st, level, col, result);
     } else if (p.st.FormulaRangeSign != 0) {
-      // Beyond the calculable range: the overflow mark, shown as it is, and
-      // the columns reading this one go on with it as 0.
+      // Beyond the calculable range: the overflow mark, shown as it is; the
+      // columns reading this one take the mark in turn.
       fitted = FitAnswer(p.st, p.rec, level, col, std::move(result));
       PaintAs(p, col, fitted);
     } else {
@@ -307,10 +307,14 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
               known->col = c;
               known->width = static_cast<size_t>(d.number.width);
               const size_t end = d.fieldStart + known->width;
-              if (end >= known->tail.size())
+              // A cell within the record's first 16 bytes, or one that took
+              // the overflow mark (the sums read it as a mark, not as its
+              // value): read as it is.
+              const char last = rec[end - 1];
+              if (end >= known->tail.size() && last != '+' && last != '-')
                 std::memcpy(known->tail.data(), rec.data() + end - known->tail.size(), known->tail.size());
               else
-                known->col = 0;  // a cell within the record's first 16 bytes: read as it is
+                known->col = 0;
               continue;
             }
           } else if (FitValueInPlace(rec.data() + d.fieldStart, *value, d.number)) {
@@ -470,7 +474,7 @@ void RatioCellCalc(ProgramState& st, int row, int level, int ratioCol, int refCo
   if (row < 0 || row > kMaxSheetRows + 1) return;
   std::string& rec = st.SheetRows[static_cast<size_t>(row)];
   const FixedSum ratio = FixedSum::Percent(CellValue(st, rec, level, refCol), total);
-  StoreCell(st, rec, level, ratioCol, FitToColumn(st, level, ratioCol, ratio.ToText()));
+  StoreCell(st, rec, level, ratioCol, RefitToColumn(st, level, ratioCol, ratio.ToText()));
 }
 
 bool IsItemRow(std::string_view rec) {

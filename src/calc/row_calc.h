@@ -91,7 +91,8 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level);
 // tells whether the level's formula column (FormulaColumn) is an "S" column
 // whose text it found blank.
 // With `known`, also the plan's known column's cell when a definition fitted
-// it in place (else `known->col` is 0).
+// a number in place there (else, an overflow mark among them, `known->col`
+// is 0).
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
                          int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr,
                          KnownCell* known = nullptr);

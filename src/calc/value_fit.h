@@ -17,8 +17,9 @@ void FitValueToColumn(std::string& out, Currency value, const NumColumn& col);
 // the value takes the general way (a column with decimals or wider than 14
 // bytes, a value of more than 15 significant digits).
 // With `shown`, also the value the written text reads as (what the sums
-// read back from the cell: the whole part with its sign, 0 for blanks and
-// for an overflow mark).
+// read back from the cell: the whole part with its sign, 0 for blanks); an
+// overflow mark is no value (the sums read it as the mark), and `shown` is
+// then 0.
 bool FitValueInPlace(char* field, Currency value, const NumColumn& col, Currency* shown = nullptr);
 
 }  // namespace kv

@@ -13,8 +13,8 @@
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
 #include "reference/ref_window.h"
+#include "sheet/level_bar_layout.h"
 #include "sheet/sheet_fields.h"
-#include "sheet/wide_text_cells.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
@@ -84,14 +84,6 @@ bool HitParents(ProgramState& st, const std::string& workBase, const std::array<
   return check == PathCheck::Ok;
 }
 
-// The level-bar label of a parent row: its heading columns, then ":".
-std::string HeadingLabel(const ProgramState& st, const std::string& rec, int level) {
-  std::string t;
-  for (int c = std::max(st.CaptionColmun1, 1); c <= st.CaptionColmun2 && c <= kMaxColumns; ++c)
-    t += FromSjis(WColumnTextFit(st, FieldBytes(st, rec, c, level), level, c));
-  return t + ":";
-}
-
 }  // namespace
 
 int HitLevel(const std::array<int, kHitNumberCount>& nums, int levelCount) {
@@ -142,7 +134,7 @@ void SchSheet_Frm::JumpToEstimateHit(int hit) {
   st_.CurrentLevel = level;
   for (int o = 1; o < level; ++o) {
     st_.ParentRows[static_cast<size_t>(o)] = parents[static_cast<size_t>(o)];
-    if (port_.EditorLevelCaption) port_.EditorLevelCaption(o, HeadingLabel(st_, parents[static_cast<size_t>(o)], o));
+    if (port_.EditorLevelCaption) port_.EditorLevelCaption(o, LevelPathLabel(st_, parents[static_cast<size_t>(o)], o));
   }
   if (engine) {
     engine->DMButtonsLayout(st_);
@@ -198,7 +190,7 @@ void SchSheet_Frm::JumpToReferenceHit(int hit) {
   if (!HitParents(st_, st_.RefWorkFileBase, nums, level, parents)) return;
   std::array<std::string, 9> labels;
   for (int o = 1; o < level; ++o)
-    labels[static_cast<size_t>(o)] = HeadingLabel(st_, parents[static_cast<size_t>(o)], o);
+    labels[static_cast<size_t>(o)] = LevelPathLabel(st_, parents[static_cast<size_t>(o)], o);
   ref->ShowSearchHit(level, parents, labels, level == 1 ? nums[0] : nums[static_cast<size_t>(level)]);
 }
 

@@ -1,5 +1,6 @@
 #include "core/window_services.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -32,6 +33,14 @@ WindowRect CenterFormIfNormalRect(TextSize screen, WindowRect form) {
   form.left = static_cast<int>(std::nearbyint((screen.width - form.width) / 2.0));
   form.top = static_cast<int>(std::nearbyint((screen.height - form.height) / 2.0));
   return form;
+}
+
+WindowRect FitRectInArea(WindowRect window, WindowRect area) {
+  window.width = std::clamp(window.width, 0, std::max(area.width, 0));
+  window.height = std::clamp(window.height, 0, std::max(area.height, 0));
+  window.left = std::clamp(window.left, area.left, area.left + std::max(area.width, 0) - window.width);
+  window.top = std::clamp(window.top, area.top, area.top + std::max(area.height, 0) - window.height);
+  return window;
 }
 
 void CenterForm(Ui& ui, std::string_view windowName) {

@@ -41,6 +41,11 @@ WindowRect CenterFormRect(TextSize screen, WindowRect form);
 // the nearest whole pixel (halves to the even neighbour).
 WindowRect CenterFormIfNormalRect(TextSize screen, WindowRect form);
 
+// A window's outer rectangle brought into an area of the screen (the area
+// left free of panels): no larger than the area, and moved the least that
+// puts it wholly inside.
+WindowRect FitRectInArea(WindowRect window, WindowRect area);
+
 // Centres a loaded window on the screen whatever its state.
 void CenterForm(Ui& ui, std::string_view windowName);
 // Centres a loaded window only when it is neither minimised nor maximised.

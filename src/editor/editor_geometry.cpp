@@ -8,8 +8,6 @@ namespace kv {
 namespace {
 
 constexpr int kMissing = -1;
-constexpr int kDefaultWidth = 1200;  // pixels
-constexpr int kDefaultHeight = 800;
 
 }  // namespace
 
@@ -22,15 +20,14 @@ int PixelsToTwips(int pixels, double dpi) {
 }
 
 WindowRect EditorWindowRect(int leftTw, int topTw, int widthTw, int heightTw, double dpiX,
-                            double dpiY, TextSize screen) {
+                            double dpiY, TextSize screen, int sheetWidth) {
   WindowRect r;
   if (widthTw > 0 && heightTw > 0) {
     r.width = TwipsToPixels(widthTw, dpiX);
     r.height = TwipsToPixels(heightTw, dpiY);
   } else {
-    // Nine tenths of a small screen at most.
-    r.width = std::min(kDefaultWidth, screen.width * 9 / 10);
-    r.height = std::min(kDefaultHeight, screen.height * 9 / 10);
+    r.width = sheetWidth > 0 ? std::min(sheetWidth, screen.width) : screen.width;
+    r.height = screen.height;
   }
   if (leftTw == kMissing || topTw == kMissing || widthTw <= 0 || heightTw <= 0) {
     r.left = (screen.width - r.width) / 2;

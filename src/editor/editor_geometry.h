@@ -13,11 +13,13 @@ int TwipsToPixels(int twips, double dpi);
 // Whole twips of a length in pixels at a logical DPI, rounded to the nearest.
 int PixelsToTwips(int pixels, double dpi);
 
-// The window's outer rectangle in pixels for the stored rectangle in twips.
-// Without a stored size (width or height missing or not positive) the window
-// takes a default size that fits the screen; without a stored position (left
-// or top missing) it is centred on the screen.
+// The window's outer rectangle in pixels for the stored rectangle in twips,
+// on a screen whose free area (without panels) is `screen`. Without a stored
+// size (width or height missing or not positive: the first start) the window
+// is as high as that area and as wide as `sheetWidth`, what the sheet's
+// columns need, at most the area (the whole area without a width);
+// without a stored position (left or top missing) it is centred.
 WindowRect EditorWindowRect(int leftTw, int topTw, int widthTw, int heightTw, double dpiX,
-                            double dpiY, TextSize screen);
+                            double dpiY, TextSize screen, int sheetWidth);
 
 }  // namespace kv

@@ -25,6 +25,7 @@
 #include "storage/recent_files.h"
 #include "storage/save_as_name_input.h"
 #include "storage/split_path.h"
+#include "storage/unfinished_work_set.h"
 #include "storage/work_files.h"
 #include "storage/work_folder_check.h"
 
@@ -172,6 +173,15 @@ void SiwakeFileCreate(ProgramState& st) {
   const std::optional<std::string> target = AskTarget(st, name);
   if (!target) return;
   st.SiwakeFileName = WorkBaseOf(st, name);
+  // Until the new file is packed and open in place of the old one, its work
+  // set is marked unfinished: a run stopped meanwhile leaves nothing the
+  // next start could take for an estimate to recover.
+  UnfinishedWorkSet building(st.SiwakeFileName);
+  if (!building.marked()) {
+    LevelFileErrorShow(st, st.SiwakeFileName, building.error().message());
+    LanLockReleaseOf(st, *target);
+    return;
+  }
 
   // C. The build, then the new work set completed and packed.
   st.SiwakeAbort = false;
@@ -216,6 +226,7 @@ void SiwakeFileCreate(ProgramState& st) {
 
   // D. The new estimate opened in place of the old one.
   WorkFilesDelete(st, NameOf(st, oldBase));
+  building.Finished();
   AddRecentEstimate(st, st.CurrentFilePath);
   st.PackPending = true;
   bool repacked = LevelRead(st, 1) && LevelWrite(st, 1) && LevelRead(st, 1);

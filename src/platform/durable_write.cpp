@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,10 @@ namespace kv::fs {
 
 std::error_code Errno(int e) { return std::error_code(e, std::generic_category()); }
 
-unsigned long Crc(std::string_view bytes) {
-  return crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+unsigned long Crc(std::string_view bytes) { return CrcOn(0, bytes); }
+
+unsigned long CrcOn(unsigned long crc, std::string_view bytes) {
+  return libdeflate_crc32(static_cast<std::uint32_t>(crc), bytes.data(), bytes.size());
 }
 
 std::string Hex32(unsigned long v) {
@@ -71,14 +73,14 @@ bool WriteAt(int fd, std::string_view bytes, std::uint64_t at) {
   return true;
 }
 
-bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec) {
+bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec, bool flush) {
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     ec = Errno(errno);
     return false;
   }
   // The file and its folder's new entry flushed together.
-  bool ok = WriteAt(fd, bytes, 0) && FlushWithFolder(fd, p.parent_path());
+  bool ok = WriteAt(fd, bytes, 0) && (!flush || FlushWithFolder(fd, p.parent_path()));
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

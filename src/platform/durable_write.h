@@ -14,8 +14,10 @@ namespace kv::fs {
 
 std::error_code Errno(int e);
 
-// The CRC-32 of `bytes`, and as eight lower-case hexadecimal digits.
+// The CRC-32 of `bytes` (zlib's), and as eight lower-case hexadecimal digits.
 unsigned long Crc(std::string_view bytes);
+// The CRC-32 `crc` of the bytes before, carried on over `bytes`.
+unsigned long CrcOn(unsigned long crc, std::string_view bytes);
 std::string Hex32(unsigned long v);
 
 // Flushes the entries of `folder` (new, renamed and removed names).
@@ -47,9 +49,10 @@ inline constexpr size_t kWritePieceBytes = size_t{256} << 10;
 // most kWritePieceBytes; false with errno set when it could not.
 bool WriteAt(int fd, std::string_view bytes, std::uint64_t at);
 
-// Writes a new file (it must not exist) and flushes it and its folder; false
-// with `ec`, and nothing of it left, when it cannot be.
-bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec);
+// Writes a new file (it must not exist) and, unless `flush` is false, flushes
+// it and its folder; false with `ec`, and nothing of it left, when it cannot
+// be.
+bool WriteNewFile(const std::filesystem::path& p, std::string_view bytes, std::error_code& ec, bool flush = true);
 
 // A name that may stand in a record: one plain path component without the
 // characters records use to separate their fields.

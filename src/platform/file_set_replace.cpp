@@ -4,9 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,8 +55,8 @@ std::optional<Fingerprint> FingerprintOf(const stdfs::path& p) {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   Fingerprint f;
-  f.crc = crc32_z(0L, Z_NULL, 0);
-  std::vector<unsigned char> buf(1 << 18);
+  f.crc = 0;
+  std::vector<char> buf(1 << 18);
   for (;;) {
     ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
@@ -65,7 +65,7 @@ std::optional<Fingerprint> FingerprintOf(const stdfs::path& p) {
       return std::nullopt;
     }
     if (n == 0) break;
-    f.crc = crc32_z(f.crc, buf.data(), static_cast<size_t>(n));
+    f.crc = CrcOn(f.crc, std::string_view(buf.data(), static_cast<size_t>(n)));
     f.size += static_cast<std::uintmax_t>(n);
   }
   ::close(fd);
@@ -254,8 +254,10 @@ std::optional<double> ProcessStart(long pid) {
 }  // namespace
 
 FileOwner ThisProcess() {
-  static std::mt19937_64 random(std::random_device{}());
-  static unsigned counter = 0;
+  // Every file written atomically asks for one (fs::WriteFileAtomic), from
+  // whatever thread writes it.
+  thread_local std::mt19937_64 random(std::random_device{}());
+  static std::atomic<unsigned> counter{0};
   char token[32];
   std::snprintf(token, sizeof token, "%x%06llx", ++counter, static_cast<unsigned long long>(random() & 0xFFFFFF));
   return {ThisHost(), static_cast<long>(::getpid()), token};
@@ -281,7 +283,8 @@ std::optional<OwnedName> ParseOwnedName(std::string_view name) {
     dot = inner;
     out.kind = "tmp";
   }
-  if (out.kind != "tmp" && out.kind != "intent" && out.kind != "note" && out.kind != "journal" && out.kind != "undo")
+  if (out.kind != "tmp" && out.kind != "intent" && out.kind != "note" && out.kind != "journal" && out.kind != "undo" &&
+      out.kind != "unfinished")
     return std::nullopt;
   std::string_view rest = name.substr(1, dot - 1);
   // From the right: token, pid, host; what is left is the final name.
@@ -342,7 +345,13 @@ void FileSetReplace::WriteNote() {
 }
 
 stdfs::path FileSetReplace::Temporary(const std::string& finalName, std::error_code& ec) {
-  return Temporary(finalName, std::string_view(), ec);
+  const stdfs::path temp = Temporary(finalName, std::string_view(), ec);
+  if (temp.empty()) return temp;
+  // The caller writes it and flushes it: its checksum is taken from the file
+  // at the commit. Its entry in the folder is flushed now.
+  puts_.back() = {puts_.back().temp, finalName};
+  SyncFolder(folder_);
+  return temp;
 }
 
 stdfs::path FileSetReplace::Temporary(const std::string& finalName, std::string_view bytes, std::error_code& ec) {
@@ -353,9 +362,41 @@ stdfs::path FileSetReplace::Temporary(const std::string& finalName, std::string_
   }
   WriteNote();
   const std::string name = MakeOwnedName(finalName, owner_, "tmp");
-  if (!WriteNewFile(folder_ / name, bytes, ec)) return {};
-  puts_.push_back({name, finalName});
+  if (!WriteNewFile(folder_ / name, bytes, ec, false)) return {};
+  puts_.push_back({name, finalName, true, bytes.size(), Crc(bytes), true});
   return folder_ / name;
+}
+
+// The temporaries written from memory flushed to disk all at once, with the
+// folder's entries for them; false with `ec` when one could not be.
+bool FileSetReplace::FlushWritten(std::error_code& ec) {
+  std::vector<int> fds;
+  std::vector<Put*> flushed;
+  bool opened = true;
+  for (Put& p : puts_) {
+    if (!p.unflushed) continue;
+    const int fd = ::open((folder_ / p.temp).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      ec = Errno(errno);
+      opened = false;
+      break;
+    }
+    fds.push_back(fd);
+    flushed.push_back(&p);
+  }
+  if (fds.empty()) return opened;
+  const int dir = opened ? ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (dir >= 0) fds.push_back(dir);
+  int error = 0;
+  const int failed = opened ? FlushTogether(fds, false, error) : -1;
+  for (int fd : fds) ::close(fd);
+  if (!opened) return false;
+  if (failed >= 0 && failed < static_cast<int>(flushed.size())) {
+    ec = Errno(error);
+    return false;
+  }
+  for (Put* p : flushed) p->unflushed = false;
+  return true;
 }
 
 void FileSetReplace::RemoveAfter(const std::string& finalName) { removals_.push_back(finalName); }
@@ -372,6 +413,7 @@ bool FileSetReplace::Commit(std::error_code& ec, const RenameObserver& observer)
       ec = Errno(EINVAL);
       return false;
     }
+  if (!FlushWritten(ec)) return false;
   // A final that no file can be renamed over (a folder in the way) is found
   // before anything is replaced.
   for (const Put& p : puts_) {
@@ -406,7 +448,7 @@ bool FileSetReplace::Commit(std::error_code& ec, const RenameObserver& observer)
 
   Intent in;
   for (const Put& p : puts_) {
-    std::optional<Fingerprint> f = FingerprintOf(folder_ / p.temp);
+    std::optional<Fingerprint> f = p.known ? Fingerprint{p.size, p.crc} : FingerprintOf(folder_ / p.temp);
     if (!f) {
       ec = Errno(EIO);
       return false;

@@ -21,6 +21,7 @@
 // a leftover; one of another host is taken for a leftover only when it is
 // older than any save takes, or older than the intent of a save that is
 // running now (the estimate's lock lets only one save run at a time).
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -47,7 +48,7 @@ FileOwner ThisProcess();
 // The name parts of one of our temporaries or records.
 struct OwnedName {
   std::string finalName;  // the final (or, for a record, its label)
-  std::string kind;       // "tmp", "intent", "note", "journal" or "undo"
+  std::string kind;       // "tmp", "intent", "note", "journal", "undo" or "unfinished"
   FileOwner owner;
 };
 std::string MakeOwnedName(std::string_view finalName, const FileOwner& owner, std::string_view kind);
@@ -78,8 +79,9 @@ class FileSetReplace {
   // "" when it cannot be made. The caller writes it completely and flushes
   // it to disk before Commit.
   stdfs::path Temporary(const std::string& finalName, std::error_code& ec);
-  // A temporary beside `finalName` holding `bytes`, written whole and
-  // flushed to disk; "" with `ec` when it cannot be (nothing of it is left).
+  // A temporary beside `finalName` holding `bytes`, written whole; "" with
+  // `ec` when it cannot be (nothing of it is left). Commit flushes it to disk,
+  // all such temporaries together, before anything is renamed.
   stdfs::path Temporary(const std::string& finalName, std::string_view bytes, std::error_code& ec);
   // A file of the folder removed once the new files are in place.
   void RemoveAfter(const std::string& finalName);
@@ -106,6 +108,12 @@ class FileSetReplace {
  private:
   struct Put {
     std::string temp, finalName;
+    // For a temporary written from bytes in memory: their size and checksum,
+    // and whether the temporary still waits for its flush.
+    bool known = false;
+    std::uintmax_t size = 0;
+    unsigned long crc = 0;
+    bool unflushed = false;
   };
   stdfs::path folder_;
   std::string label_;
@@ -118,6 +126,7 @@ class FileSetReplace {
   bool committed_ = false;
 
   void WriteNote();
+  bool FlushWritten(std::error_code& ec);
 };
 
 // An extra check of a temporary before its rename is finished (an archive

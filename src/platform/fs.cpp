@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <random>
 
 #include "platform/durable_write.h"
+#include "platform/file_set_replace.h"
 
 namespace kv::fs {
 namespace {
@@ -46,12 +45,12 @@ constexpr unsigned long kSmb2Magic = 0xFE534D42UL;
 constexpr unsigned long kIso9660Magic = 0x9660;
 constexpr unsigned long kUdfMagic = 0x15013346UL;
 
-// A name for the temporary file beside `target`: hidden, unlikely to clash.
+// A name for the temporary file beside `target`: hidden, unlikely to clash,
+// and naming its writer as every temporary of the program does
+// (file_set_replace.h), so that the start-up knows one left by a run that
+// was stopped and removes it.
 std::string TempName(const stdfs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  thread_local std::mt19937 rng(std::random_device{}());
-  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+  return MakeOwnedName(target.filename().string(), ThisProcess(), "tmp");
 }
 
 }  // namespace
@@ -235,17 +234,22 @@ std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_cod
     ec = Errno(errno);
     return std::nullopt;
   }
-  std::string out;
   struct stat s {};
   if (::fstat(fd, &s) == 0 && S_ISDIR(s.st_mode)) {
     ::close(fd);
     ec = Errno(EISDIR);
     return std::nullopt;
   }
-  if (s.st_size > 0) out.reserve(static_cast<size_t>(s.st_size));
-  char buf[65536];
+  // Read straight into memory sized once to the file, not copied in pieces
+  // into memory that grows; a file that grows meanwhile (or of no known size)
+  // is read on to its end.
+  std::string out;
+  if (S_ISREG(s.st_mode) && s.st_size > 0) out.resize(static_cast<size_t>(s.st_size));
+  size_t got = 0;
+  char more[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const bool full = got == out.size();
+    const ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       ec = Errno(errno);
@@ -253,9 +257,15 @@ std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_cod
       return std::nullopt;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    if (full) {
+      out.reserve(std::max(out.size() * 2, out.size() + sizeof more));
+      out.append(more, static_cast<size_t>(n));
+      out.resize(out.capacity());
+    }
+    got += static_cast<size_t>(n);
   }
   ::close(fd);
+  out.resize(got);
   return out;
 }
 

@@ -74,7 +74,9 @@ std::optional<DiskSpace> DiskSpaceOf(const stdfs::path& path);
 // --- Atomic replace -----------------------------------------------------------
 
 // Writes `bytes` as the whole new content of `path`: into a temporary file
-// beside it, flushed to disk, then renamed over the old file. On any failure
+// beside it (a hidden name that names its writer, as the temporaries of
+// file_set_replace.h do, so a leftover of a stopped run is known as one),
+// flushed to disk, then renamed over the old file. On any failure
 // the old file is left exactly as it was, the temporary file is removed and
 // false is returned with `ec` set. A file that is read-only (no write
 // permission bit) is not replaced (EACCES). A symbolic link is followed: the

@@ -20,10 +20,11 @@
 #include "reference/ref_row_copy.h"
 #include "reference/ref_sheet.h"
 #include "reference/ref_tree.h"
-#include "sheet/wide_text_cells.h"
+#include "sheet/level_bar_layout.h"
 #include "state/editor_services.h"
 #include "state/float_windows.h"
 #include "state/layout_file.h"
+#include "state/menu_rules.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
@@ -106,7 +107,7 @@ std::string Trim(std::string_view s) {
 EditorMenus RefMenuTree() {
   EditorMenus m;
   std::vector<MenuItem> file{Item("RefM1Sub", 0, "開く(&O)..."), Item("RefM1Sub", 1, "変換ルールから開く(&R)"),
-                             Item("RefM1Sub", 2, "-"),          Item("RefM1Sub", 3, "Untitled")};
+                             Item("RefM1Sub", 2, "-"),          Item("RefM1Sub", 3, "1")};
   for (int i = 4; i <= 7; ++i) file.push_back(Item("RefM1Sub", i, ""));
   file.push_back(Item("RefM1Sub", 8, "-"));
   file.push_back(Item("RefM1Sub", 9, "終了(&X)"));
@@ -424,11 +425,17 @@ void RefSheetWindow::DispChecks() {
 }
 
 void RefSheetWindow::RecentCaptions() {
-  // An entry never used shows its digit alone, as the File menu's do.
+  // As the editor's File menu: an entry without a file is not shown, nor the
+  // line under the list when none is.
+  bool any = false;
   for (int i = 1; i <= 5; ++i) {
     const std::string& entry = st_.RecentRefFiles[i];
-    menus_.At("RefM1Sub", i + 2).caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    MenuItem& item = menus_.At("RefM1Sub", i + 2);
+    item.caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    item.visible = RecentEntryHasFile(entry);
+    any = any || item.visible;
   }
+  menus_.At("RefM1Sub", 8).visible = any;
   if (port_.MenusChanged) port_.MenusChanged();
 }
 
@@ -483,21 +490,6 @@ void RefSheetWindow::ShowLevel(int level) {
   st_.RefDivideHold = false;
 }
 
-std::string RefSheetWindow::Heading(const std::string& rec, int level) const {
-  const int c1 = st_.CaptionColmun1;
-  const int c2 = st_.CaptionColmun2;
-  std::string t;
-  for (int c = std::max(c1, 1); c <= c2 && c <= kMaxColumns; ++c) {
-    const int start = st_.ColStart[level][c];
-    const int width = st_.ColWidth[level][c];
-    if (start < 1 || width < 1 || static_cast<size_t>(start - 1) >= rec.size()) continue;
-    t += FromSjis(WColumnTextFit(st_, std::string_view(rec).substr(static_cast<size_t>(start - 1),
-                                                                      static_cast<size_t>(width)),
-                                 level, c));
-  }
-  return t;
-}
-
 void RefSheetWindow::RefLevelShow() {
   ClearSelect32(grid_);
   const int level = st_.RefCurrentLevel;
@@ -513,7 +505,7 @@ void RefSheetWindow::RefLevelShow() {
   st_.RefPathSelEnd[static_cast<size_t>(level)] = st_.RefSelEnd;
   st_.RefPathSelStart[static_cast<size_t>(level)] = st_.RefSelStart;
   st_.RefCurrentLevel = level + 1;
-  if (port_.SetLevelCaption) port_.SetLevelCaption(level, Heading(rec, level) + ":");
+  if (port_.SetLevelCaption) port_.SetLevelCaption(level, LevelPathLabel(st_, rec, level));
   ShowLevel(level + 1);
   grid_.SetCurrentCol(st_.CaptionColmun1);
   grid_.SetCurrentRow(1);
@@ -667,7 +659,7 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
   st_.RefCurrentLevel = level;
   for (int p = 1; p < level; ++p) {
     st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
-    if (port_.SetLevelCaption) port_.SetLevelCaption(p, ":" + Heading(parents[static_cast<size_t>(p)], p));
+    if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, parents[static_cast<size_t>(p)], p));
   }
   HideLevelBar();
   RefDMButtonsLayout(level);
@@ -709,7 +701,7 @@ void RefSheetWindow::ShowSearchHit(int level, const std::array<std::string, 9>& 
     st_.RefCurrentLevel = oldLevel;
     st_.RefParentRows = oldParents;
     for (int p = 1; p < oldLevel; ++p)
-      if (port_.SetLevelCaption) port_.SetLevelCaption(p, Heading(oldParents[static_cast<size_t>(p)], p) + ":");
+      if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, oldParents[static_cast<size_t>(p)], p));
     HideLevelBar();
     st_.RefDivideHold = false;
     ShowLevel(oldLevel);

@@ -171,7 +171,6 @@ class RefSheetWindow {
   // A level change: place, read, paint, objects.
   void ShowLevel(int level);
   void HideLevelBar();
-  std::string Heading(const std::string& rec, int level) const;
   bool ColumnHidden(int col) const;
   void ToolBarLock(bool flag);
   // False (the window closed) when the reference's layout is not the editor's.

@@ -97,8 +97,57 @@ void MaskMenuCheck(ProgramState& st, int screen) {
 
 }  // namespace
 
+namespace {
+
+int CellTextExtent(ProgramState& st, bool isNumeric, int chars, std::string_view fontName,
+                   int fontSize, int zoom, bool hasWide);
+
+// The width of column c of `level` in grid units: 2 for a column hidden by
+// the level's mask screen, else measured by its type.
+int ColumnUnits(ProgramState& st, int level, int c, std::string_view fontName, int fontSize, int zoom,
+                bool hasWide) {
+  if (st.MaskDef[level][c][static_cast<size_t>(MaskScreen(st, level))] == 'M') return 2;
+  const std::string& type = st.ColType[level][c];
+  int chars = st.ColWidth[level][c];
+  bool measuredAsNumber = false;
+  if (IsNumericColumnType(type)) {
+    chars = static_cast<int>(st.FormatMasks[level][c].size());
+    measuredAsNumber = true;
+  } else if (type == "W") {
+    chars = WColumnLineWidth(chars);
+  } else {
+    measuredAsNumber = !type.empty() && type.front() == 'I';
+  }
+  return CellTextExtent(st, measuredAsNumber, chars, fontName, fontSize, zoom, hasWide);
+}
+
+// The row header column: two full-width characters, or wider where the
+// font's digits and marks need it ("181%" in a Latin sheet font).
+int HeaderUnits(ProgramState& st, int charWidth, std::string_view fontName, int fontSize) {
+  return std::max(4 * charWidth / 2, Measure(st, "888%", fontName, fontSize) + 4);
+}
+
+}  // namespace
+
 int CellTextExtent(ProgramState& st, bool isNumeric, int chars, std::string_view fontName,
                    int fontSize, int zoom) {
+  return CellTextExtent(st, isNumeric, chars, fontName, fontSize, zoom, st.HasWideColumn);
+}
+
+int SheetLayoutWidth(ProgramState& st, GridModel& grid, int level) {
+  if (level < 1 || level > 8) return 0;
+  const int size = grid.FontSize();
+  const bool hasWide = LevelHasWColumn(st, level);
+  int width = HeaderUnits(st, grid.FontMetrics().CharWidth(st.FontName, size), st.FontName, size);
+  for (int c = 1; c <= std::clamp(st.ColCount[level], 0, kMaxColumns); ++c)
+    width += ColumnUnits(st, level, c, st.FontName, size, 100, hasWide);
+  return width;
+}
+
+namespace {
+
+int CellTextExtent(ProgramState& st, bool isNumeric, int chars, std::string_view fontName,
+                   int fontSize, int zoom, bool hasWide) {
   chars = std::max(chars, 0);
   const int d = Measure(st, kDigits.substr(0, std::min<size_t>(size_t(chars), kDigits.size())),
                         fontName, fontSize);
@@ -114,13 +163,15 @@ int CellTextExtent(ProgramState& st, bool isNumeric, int chars, std::string_view
     std::string sample = FullWidthDigits().substr(0, full * kFullWidthBytes);
     if (chars % 2 == 1) sample += "H";
     const int k = Measure(st, sample, fontName, fontSize);
-    width = TextWidth(chars, (d + k) / 2, zoom, st.HasWideColumn);
+    width = TextWidth(chars, (d + k) / 2, zoom, hasWide);
   }
   // The correction table has steps 0..20 (zoom 0 .. 200 %); a larger zoom
   // takes the last step.
   width += st.CellHabaAdjust[static_cast<size_t>(std::clamp(zoom / 10, 0, 20))];
   return std::max(width, 20);
 }
+
+}  // namespace
 
 void CaptionWidthFit(std::string& text, int width) {
   std::string b = ToSjis(text);
@@ -155,10 +206,9 @@ void SheetGridInit(ProgramState& st, GridModel& grid, int level) {
   const int rowHeight = st.HasWideColumn ? 2 * h - 2 : h + 1;
   for (int r = 0; r <= imax + 1; ++r) SetRowHeight32(grid, r, rowHeight);
 
-  // Two full-width characters, or wider where the font's digits and marks
-  // need it ("181%" in a Latin sheet font): the header's text is drawn 3
-  // pixels off its right border and is never cut on the left.
-  SetColWidth32(grid, 0, std::max(4 * w / 2, Measure(st, "888%", grid.FontName(), size) + 4));
+  // The header's text is drawn 3 pixels off its right border and is never
+  // cut on the left.
+  SetColWidth32(grid, 0, HeaderUnits(st, w, grid.FontName(), size));
   for (int r = 0; r <= imax + 1; ++r) {
     grid.SetCellText(0, r, RowNumberText(r) + " ");
     SetCellTextColor32(grid, 0, r, 7);
@@ -180,21 +230,12 @@ void SheetGridInit(ProgramState& st, GridModel& grid, int level) {
       SetTextData32(grid, c, 0, "");
       continue;
     }
-    int chars = colWidth;
-    bool measuredAsNumber = false;
-    if (numeric) {
-      chars = static_cast<int>(st.FormatMasks[level][c].size());
-      measuredAsNumber = true;
-    } else if (type == "W") {
-      chars = WColumnLineWidth(colWidth);
+    if (type == "W") {
       grid.SetCurrentCol(c);
       grid.SetColumnTextMode(3);
-    } else {
-      measuredAsNumber = !type.empty() && type.front() == 'I';
     }
-    SetColWidth32(
-        grid, c,
-        CellTextExtent(st, measuredAsNumber, chars, grid.FontName(), grid.FontSize(), grid.Zoom()));
+    SetColWidth32(grid, c,
+                  ColumnUnits(st, level, c, grid.FontName(), grid.FontSize(), grid.Zoom(), st.HasWideColumn));
 
     std::string caption = FromSjis(FieldBytes(captions, st.ColStart[level][c], colWidth));
     if (type == "W") {

@@ -35,6 +35,12 @@ void SheetGridInit(ProgramState& st, GridModel& grid, int level);
 int CellTextExtent(ProgramState& st, bool isNumeric, int chars, std::string_view fontName,
                    int fontSize, int zoom);
 
+// The width in grid units of `level`'s sheet laid out at 100 % in the
+// program's sheet font (`FontName`) at the grid's font size: the row header
+// column and every column, as SheetGridInit makes them (a column hidden by
+// the level's mask screen 2 units).
+int SheetLayoutWidth(ProgramState& st, GridModel& grid, int level);
+
 // Fits the caption of a two-line column (display text) of `width` bytes to
 // one line of it, (width - 2) / 2 bytes: its leading blanks are repeated at
 // its end, then it is cut (never inside a double-byte character) or

@@ -48,14 +48,15 @@ std::string TotalsCaption(const ProgramState& st, int p) {
 
 }  // namespace
 
-std::string ParentHeadingCaption(const ProgramState& st, int p) {
-  const int c1 = st.CaptionColmun1;
-  const int c2 = st.CaptionColmun2;
-  if (c1 < 1 || c2 < c1 || c2 > kMaxColumns) return {};
+std::string LevelPathLabel(const ProgramState& st, const std::string& rec, int level) {
   std::string t;
-  for (int c = c1; c <= c2; ++c)
-    t += ToUnicodeStr(WColumnTextFit(st, FieldBytes(st, st.ParentRows[p], p, c), p, c));
+  for (int c = std::max(st.CaptionColmun1, 1); c <= std::min(st.CaptionColmun2, kMaxColumns); ++c)
+    t += ToUnicodeStr(WColumnTextFit(st, FieldBytes(st, rec, level, c), level, c));
   return ":" + t;
+}
+
+std::string ParentHeadingCaption(const ProgramState& st, int p) {
+  return LevelPathLabel(st, st.ParentRows[p], p);
 }
 
 long RoundTwips(double twips) { return static_cast<long>(std::nearbyint(twips)); }

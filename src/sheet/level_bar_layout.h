@@ -89,8 +89,14 @@ void DMButtonsLayout(const ProgramState& st, LevelBarPort& bar);
 void EdtSheet_Pos(const ProgramState& st, LevelBarPort& bar);
 void ShowParentLevelPath(const ProgramState& st, LevelBarPort& bar);
 
-// The heading caption of the level-p label: ":" and the heading columns of
-// `ParentRows`(p) at level p's positions ("" without caption columns).
+// The path label of a parent row, however its sheet was arrived at (a level
+// move, the tree, a search hit; in the editor and in the reference window):
+// ":" and the row's heading columns `CaptionColmun1` .. `CaptionColmun2` at
+// `level`'s positions, each fitted to its column; columns outside 1 .. 52
+// add nothing.
+std::string LevelPathLabel(const ProgramState& st, const std::string& rec, int level);
+
+// The heading caption of the level-p label: LevelPathLabel of `ParentRows`(p).
 std::string ParentHeadingCaption(const ProgramState& st, int p);
 
 // The splitter dropped at x twips from the inner area's left edge.

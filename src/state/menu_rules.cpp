@@ -52,11 +52,21 @@ void MaskMenuCaptions(EditorMenus& m, const std::array<std::string, 6>& maskName
   CheckOnly(m, "MaskGamen", 0);
 }
 
+bool RecentEntryHasFile(std::string_view entry) {
+  return entry.size() > 2 && entry.find_first_not_of(' ', 2) != std::string_view::npos;
+}
+
 void RecentMenuCaptions(EditorMenus& m, const std::array<std::string, 6>& recentFiles) {
+  bool any = false;
   for (int i = 1; i <= 5; ++i) {
     const std::string& entry = recentFiles[size_t(i)];
-    m.At("Menu_1Sub", 16 + i).caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    MenuItem& item = m.At("Menu_1Sub", 16 + i);
+    item.caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    item.visible = RecentEntryHasFile(entry);
+    any = any || item.visible;
   }
+  // The line under the list goes with it.
+  m.At("Menu_1Sub", 22).visible = any;
 }
 
 std::string FontMenuCaption(std::string_view fontName) { return "ﾌｫﾝﾄ=" + std::string(fontName); }

@@ -28,8 +28,13 @@ void CheckOnly(EditorMenus& menus, std::string_view name, int index);
 // The six mask screens take the screen names; screen 0 is checked.
 void MaskMenuCaptions(EditorMenus& menus, const std::array<std::string, 6>& maskNames);
 
+// True when a recent-file entry ("<n> <path>") names a file: an entry of
+// its number alone ("2", "5 ") names none.
+bool RecentEntryHasFile(std::string_view entry);
+
 // The five recent estimates (entries 1..5 of `recentFiles`) shortened to 32
-// characters; an entry that is empty shows its digit.
+// characters (an empty entry captioned by its digit); an entry without a file
+// is not shown, nor the separator under the list when none is.
 void RecentMenuCaptions(EditorMenus& menus, const std::array<std::string, 6>& recentFiles);
 
 // "ﾌｫﾝﾄ=" and the font name: the View menu's font item.

@@ -381,6 +381,27 @@ bool WriteSheet(ProgramState& st, int level, std::string& parent, FileCommandSer
 
   StatusSet(st, "データ 書き込み中");
   if (level == 1) EditorCaptionSet(st);
+  // Everything that may refuse the recording comes before the first file is
+  // written: a refused recording leaves the work folder as it was.
+  const stdfs::path path = LevelFilePath(st, st.WorkFileBase, level);
+  const int count = level == 1 ? 0 : LevelRecordCount(st, path);
+  SheetRecords sheet;
+  if (!BuildSheet(st, level, count, path, sheet)) {
+    StatusClear(st);
+    return false;
+  }
+  if (level > 1) SetLinkField(parent, kChildPos, sheet.numbers.front(), hex);
+  // A breakdown of an estimate that had its name already is written together
+  // with its parent row, the totals carried into it; one just named is packed
+  // under its new name right after, and its parent row follows.
+  std::string carried;
+  std::optional<fs::FilePatch> parentRow;
+  if (level > 1 && !named) {
+    carried = parent;
+    CarryTotals(st, level, st.SheetTotalRecord, carried);
+    parentRow = ParentRowPatch(st, level, carried);
+  }
+
   // The work set's layout file, and its settings file when it has none (found
   // without letter case). A settings file that cannot be made has been
   // reported; the sheet is recorded all the same.
@@ -390,27 +411,14 @@ bool WriteSheet(ProgramState& st, int level, std::string& parent, FileCommandSer
   }
   MakeNewFromTemplate(st, st.WorkFileBase);
 
-  const stdfs::path path = LevelFilePath(st, st.WorkFileBase, level);
-  const int count = level == 1 ? 0 : LevelRecordCount(st, path);
-  SheetRecords sheet;
-  if (!BuildSheet(st, level, count, path, sheet)) {
-    StatusClear(st);
-    return false;
-  }
-  if (level > 1) SetLinkField(parent, kChildPos, sheet.numbers.front(), hex);
-
   if (level == 1) {
     WriteTopLevel(st, path, sheet);
-  } else if (named) {
-    // Packed under its new name right after: the parent row follows.
-    WriteDeepLevel(st, path, sheet, count, nullptr);
   } else {
-    std::string carried = parent;
-    CarryTotals(st, level, st.SheetTotalRecord, carried);
-    const fs::FilePatch parentRow = ParentRowPatch(st, level, carried);
-    WriteDeepLevel(st, path, sheet, count, &parentRow);
-    parent = std::move(carried);
-    parentWritten = true;
+    WriteDeepLevel(st, path, sheet, count, parentRow ? &*parentRow : nullptr);
+    if (parentRow) {
+      parent = std::move(carried);
+      parentWritten = true;
+    }
   }
   TakeWrittenRecords(st, sheet);
   onDisk = true;

@@ -8,6 +8,7 @@
 #include "platform/record_journal.h"
 #include "state/program_state.h"
 #include "storage/recovery_context.h"
+#include "storage/unfinished_work_set.h"
 
 namespace kv {
 
@@ -22,12 +23,14 @@ std::string TrimmedUpper(std::string_view name) {
   return out;
 }
 
+// The jobs: level-1 files of named estimates, but none of a work set still
+// being made (or left half made) by a command: such a set is no estimate.
 std::vector<std::string> LevelOneFiles(const std::string& workFolder) {
   std::error_code ec;
   std::vector<std::string> names;
   for (const std::filesystem::path& p : fs::MatchingFiles(workFolder, "*.Y1", ec)) {
     std::string name = p.filename().string();
-    if (IsRecoverableJobFile(name)) names.push_back(name);
+    if (IsRecoverableJobFile(name) && !IsUnfinishedWorkSet(workFolder, p.stem().string())) names.push_back(name);
   }
   return names;
 }
@@ -55,6 +58,8 @@ void SettleInterruptedSaves(const ProgramState& st) {
   // Work sets whose level files were being compacted, and the temporaries
   // of runs that are gone.
   fs::RemoveLeftovers(work, {});
+  // Work sets a stopped command left half made.
+  RemoveUnfinishedWorkSets(st);
 }
 
 int RecoverStartCheck(const ProgramState& st, RecoveryContext& ctx, std::vector<std::string>& fileList) {

@@ -2,7 +2,7 @@
 // The jobs a recovery can offer: the level-1 work files "*.Y1" of named
 // estimates left in the work folder WORK by a run that did not end normally.
 // Work names beginning "無題" (the untitled estimate) or "自分参考" are never
-// offered.
+// offered, nor a work set a command was still making (unfinished_work_set.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +28,8 @@ bool RecoverFilesExist(const ProgramState& st);
 // unfinished are finished or undone (platform/file_set_replace.h): the level
 // files of a work set compacted in WORK, and the estimate files (".YZH" and
 // ".OPD") whose save left a note in WORK. Then the temporaries in WORK of
-// runs that are gone are removed. Nothing of a running program is touched.
+// runs that are gone are removed, and the work sets such a run left half made.
+// Nothing of a running program is touched.
 void SettleInterruptedSaves(const ProgramState& st);
 
 // The check when the wizard loads: 0 ready (`fileList` holds the jobs); 1 no

@@ -1,5 +1,7 @@
 #include "storage/string_search.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -261,9 +263,17 @@ constexpr std::uint8_t kHitRecord = 2;
 // or below it.
 constexpr std::uint8_t kQuietSheet = 4;
 
-// A whole file read into memory in one piece, straight into its buffer.
+// A whole file read into memory in one piece, straight into its buffer. The
+// memory is asked of the system for the search alone, in large pages where
+// it offers them (a level file of a large estimate is tens of megabytes:
+// small pages would each cost a fault), and handed back when the search ends.
 class FileBytes {
  public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() { Release(); }
+
   // False when the file cannot be read; a missing file reads as empty.
   bool Read(const stdfs::path& path) {
     size_ = 0;
@@ -274,14 +284,32 @@ class FileBytes {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return false;
     std::setvbuf(f.get(), nullptr, _IONBF, 0);
-    data_.reset(new char[static_cast<size_t>(size) + 1]);
-    size_ = std::fread(data_.get(), 1, static_cast<size_t>(size) + 1, f.get());
+    if (!Reserve(static_cast<size_t>(size) + 1)) return false;
+    size_ = std::fread(data_, 1, static_cast<size_t>(size) + 1, f.get());
     return !std::ferror(f.get());
   }
-  std::string_view View() const { return {data_.get(), size_}; }
+  std::string_view View() const { return {data_, size_}; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  bool Reserve(size_t bytes) {
+    Release();
+    constexpr size_t kLargePage = size_t{2} << 20;
+    const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    ::madvise(p, length, MADV_HUGEPAGE);  // a hint
+    data_ = static_cast<char*>(p);
+    length_ = length;
+    return true;
+  }
+  void Release() {
+    if (data_ != nullptr) ::munmap(data_, length_);
+    data_ = nullptr;
+    length_ = 0;
+  }
+
+  char* data_ = nullptr;
+  size_t length_ = 0;
   size_t size_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/column_letter.h"
+#include "core/number_text.h"
+#include "core/settings_text.h"
 #include "sheet/sheet_fields.h"
 #include "state/calc_services.h"
 #include "state/column_numbers.h"
@@ -29,8 +31,15 @@ void CarryTotals(ProgramState& st, int level, std::string_view totals, std::stri
     if (start < kColumnDataPos || width < 1 || start - 1 + width > static_cast<int>(parent.size())) continue;
 
     std::string value(FieldBytes(st, totals, c, level));
-    if (st.SystemKind == 1 && st.calc) value = st.calc->ZokuUnitRoundAt(st, parent, value, target, up);
-    NumFitColumn(st, up, value, target);
+    if (IsOverflowMarkText(value)) {
+      // A total that holds the overflow mark is carried as the mark (at the
+      // parent column's width), never as a blank the totals above would
+      // leave out.
+      value.assign(static_cast<size_t>(width), TrimBlanks(value).front());
+    } else {
+      if (st.SystemKind == 1 && st.calc) value = st.calc->ZokuUnitRoundAt(st, parent, value, target, up);
+      NumFitColumn(st, up, value, target);
+    }
     FieldStore(st, parent, target, up, value);
     if (st.calc) {
       st.calc->RowFormulaCalc(st, parentLevel, parent, target);

@@ -53,10 +53,20 @@ constexpr std::uint64_t kInPlaceShare = 4;
 
 // The in-place writes of the set, or nullopt when it is better replaced whole.
 std::optional<std::vector<fs::FilePatch>> InPlacePatches(const std::vector<WorkFileContent>& files) {
+  // Counted first: a set written whole copies none of its changes.
+  std::uint64_t toWrite = 0, size = 0;
+  for (const WorkFileContent& f : files) {
+    if (!f.oldSize) return std::nullopt;
+    const std::uint64_t old = std::min<std::uint64_t>(*f.oldSize, f.bytes.size());
+    for (const auto& [at, length] : f.changed)
+      if (at < old) toWrite += std::min<std::uint64_t>(length, old - at);
+    toWrite += f.bytes.size() - old;
+    size += f.bytes.size();
+  }
+  if (toWrite * kInPlaceShare > size) return std::nullopt;
   std::vector<fs::FilePatch> patches;
   std::uint64_t written = 0, total = 0;
   for (const WorkFileContent& f : files) {
-    if (!f.oldSize) return std::nullopt;
     fs::FilePatch p{f.path.filename().string(), f.bytes.size(), {}};
     const std::string_view bytes = f.bytes;
     const size_t old = static_cast<size_t>(std::min<std::uint64_t>(*f.oldSize, bytes.size()));

@@ -89,7 +89,7 @@ TEST_F(ProgramFolderTest, SettingsFilesLoadWithoutCorrections) {
     EXPECT_GT(st.PrintRows[n], 0) << n;
   }
   EXPECT_EQ(st.KVZoom, 100);
-  EXPECT_GT(st.EditWinWidth, 4200);
+  EXPECT_EQ(st.EditWinWidth, -1);  // no placement yet: the first start fits the screen
   EXPECT_EQ(st.KVDisp, "縦");
   for (int i = 1; i <= 20; ++i) EXPECT_EQ(st.CellHabaAdjust[i], 0) << i;
 

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -26,8 +27,6 @@ TEST(FixedSumParse, CellsReadTheirValue) {
       {"-0", "0"},
       {"", "0"},
       {"      ", "0"},
-      {"++++++", "0"},  // an overflow mark
-      {"------", "0"},
       {"-", "0"},
       {".", "0"},
       {"12abc", "12"},
@@ -77,6 +76,44 @@ TEST(FixedSumParse, CellsInARecordReadAsTheirTextAlone) {
     const std::string_view inside = std::string_view(record).substr(record.find(cell), cell.size());
     ASSERT_EQ(FixedSum::ParseCell(record, inside).ToText(), FixedSum::Parse(cell).ToText()) << '"' << cell << '"';
   }
+}
+
+// An overflow mark read from a cell marks every sum that takes it in, and
+// such a sum is written as the mark ("++", or "--" when every mark was of a
+// value too small), whatever numbers are added; a running total taken since
+// a point is marked only when a mark came in since.
+TEST(FixedSumMarks, AMarkTakenInMarksTheSum) {
+  const struct {
+    std::vector<const char*> cells;
+    const char* written;
+  } cases[] = {
+      {{"  ++++++"}, "++"},
+      {{"------  "}, "--"},
+      {{"12", "++++", "-30"}, "++"},
+      {{"----", "5", "----"}, "--"},
+      {{"----", "++"}, "++"},
+      {{"12", "-", "+"}, "12"},  // a lone sign is no mark
+  };
+  for (const auto& c : cases) {
+    FixedSum sum;
+    for (const char* cell : c.cells) sum += FixedSum::Parse(cell);
+    EXPECT_EQ(sum.ToText(), c.written) << c.cells.front();
+    EXPECT_EQ(sum.IsMarked(), c.written[0] == '+' || c.written[0] == '-') << c.cells.front();
+    if (sum.IsMarked()) { EXPECT_EQ(sum.ToSignedText(), c.written) << "no sign position before a mark"; }
+    EXPECT_FALSE(sum.IsZero());
+  }
+  FixedSum sum = FixedSum::Parse("10");
+  const FixedSum before = sum;
+  sum += FixedSum::Parse("+++");
+  const FixedSum marked = sum;
+  sum += FixedSum::Parse("7");
+  EXPECT_EQ(sum.Less(before).ToText(), "++");
+  EXPECT_EQ(sum.Less(marked).ToText(), "7");
+  // A rate of a marked sum is marked; a negative rate turns the mark.
+  EXPECT_EQ(marked.Times(*Currency::Parse(".08")).ToText(), "++");
+  EXPECT_EQ(marked.Times(*Currency::Parse("-1")).ToText(), "--");
+  EXPECT_EQ(FixedSum::Percent(FixedSum::Parse("5"), marked).ToText(), "++");
+  EXPECT_EQ(FixedSum::Percent(FixedSum::Parse("0"), marked).ToText(), "0");
 }
 
 // Sums written back as text: the shortest form, any size the sums hold.

@@ -126,7 +126,7 @@ TEST(FormulaEvaluate, EveryFormFormulasTake) {
       {"[$B", 1, "0"},  // no parent row above level 1
       {"[$B*2", 2, "7"},  // the parent row, with the level above's positions
       {"[[B*2", 2, "14"},
-      {"[[C+1", 2, "1"},  // an overflow mark reads 0
+      {"[[C+1", 2, "Err 数式等のエラーです!"},  // an overflow mark holds no number
       {"[#C", 2, "500"},
       {"[$A", 2, "0"},    // a text reads 0
       {"[uQ+5", 1, "5"},
@@ -234,6 +234,37 @@ TEST_F(FormulaVariables, TheSameTextFollowsWhatItReads) {
     EXPECT_EQ(FormulaEvaluate(st, {1, {}, {}}, {}, "2*3"), "6");
     EXPECT_EQ(st.FormulaRangeSign, 0);
   }
+}
+
+// A cell holding the overflow mark, read through any reference, makes the
+// answer lie beyond the calculable range too, with the mark's sign: what is
+// computed from the mark takes the mark, it never reads it as 0.
+TEST_F(FormulaVariables, AReferenceToAnOverflowMarkIsBeyondTheRange) {
+  // Level 2's C (10 bytes at 50); level 1's C, of the parent row (12 at 42).
+  const std::string over = MakeRecord({{50, "++++++++++"}});
+  const std::string under = MakeRecord({{50, "   -------"}});
+  const std::string parentUnder = MakeRecord({{42, "------------"}});
+  const struct {
+    const char* formula;
+    LevelContext ctx;
+    const std::string& row;
+    int sign;
+  } cases[] = {
+      {"[[C+1", {2, kRow1, kTotal2}, over, 1},
+      {"[[C*0", {2, kRow1, kTotal2}, under, -1},
+      {"-[[C", {2, kRow1, kTotal2}, over, 1},  // the mark's own sign
+      {"[#C/2", {2, kRow1, over}, kRow2, 1},
+      {"[$C*3", {2, parentUnder, kTotal2}, kRow2, -1},
+      {"K=[[C:K+1", {2, kRow1, kTotal2}, over, 1},
+  };
+  for (const auto& c : cases) {
+    st.FormulaRangeSign = 0;
+    EXPECT_TRUE(IsFormulaError(FormulaEvaluate(st, c.ctx, c.row, c.formula))) << c.formula;
+    EXPECT_EQ(st.FormulaRangeSign, c.sign) << c.formula;
+  }
+  // A lone sign is no mark.
+  EXPECT_EQ(FormulaEvaluate(st, {2, kRow1, kTotal2}, MakeRecord({{50, "-"}}), "[[C+1"), "1");
+  EXPECT_EQ(st.FormulaRangeSign, 0);
 }
 
 TEST_F(FormulaVariables, AFailedStatementEndsTheFormulaAndKeepsEarlierAssignments) {

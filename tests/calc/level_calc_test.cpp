@@ -75,7 +75,7 @@ TEST_F(LevelCalcTest, RowKindsInSequenceGiveEveryTotal) {
     const char* taxRate = ".08";
     int taxMethod = 1;
   };
-  const std::string over(12, '+');
+  const std::string over(12, '+'), under(12, '-');
   const Case cases[] = {
       // # = 1000 + 2000 (the "U" row is left out); $ = 3000 + 3000;
       // ｼ = 6000 x 8 % = 480; % = 6000 + 480.
@@ -97,9 +97,18 @@ TEST_F(LevelCalcTest, RowKindsInSequenceGiveEveryTotal) {
        {{' ', "55"}, {'~', "9"}, {kMemo, "9"}, {'Q', "9"}, {'#', ""}},
        {"55", "9", "9", "9", "55"},
        "55"},
-      {"overflow mark reads 0", {{' ', over}, {' ', "5"}, {'#', ""}}, {over, "5", "5"}, "5"},
+      // A total that takes in an overflow mark holds the mark; the running
+      // total after it starts afresh.
+      {"a mark marks every total over it",
+       {{' ', over}, {' ', "5"}, {'#', ""}, {' ', "7"}, {'#', ""}, {'%', ""}},
+       {over, "5", over, "7", "7", over},
+       over},
+      {"a negative mark", {{' ', under}, {' ', "5"}, {'#', ""}}, {under, "5", under}, under},
+      {"marks of both signs", {{' ', under}, {' ', over}, {'#', ""}}, {under, over, over}, over},
+      {"the tax of a marked sum", {{' ', over}, {' ', "5"}, {kTax, ""}}, {over, "5", over}, over},
+      {"a non-print marked row is left out", {{' ', over, "", 'U'}, {' ', "5"}, {'#', ""}}, {over, "5", "5"}, "5"},
       {"sum beyond the column", {{' ', "999999999999"}, {' ', "1"}, {'#', ""}}, {"999999999999", "1", over}, over},
-      {"tax beyond every range", {{' ', "1000"}, {kTax, ""}}, {"1000", over}, "1000", 2, "900000000000000"},
+      {"tax beyond every range", {{' ', "1000"}, {kTax, ""}}, {"1000", over}, over, 2, "900000000000000"},
       {"K is the tax row in kind 2", {{' ', "1000"}, {'K', ""}}, {"1000", "80"}, "1080"},
       {"K and ｹ passed over in kind 3", {{' ', "1000"}, {'K', "77"}, {kExpense, "66"}}, {"1000", "77", "66"}, "1000", 3},
   };
@@ -118,7 +127,8 @@ TEST_F(LevelCalcTest, RowKindsInSequenceGiveEveryTotal) {
 // Expense rows of system kinds 2 and 4: the sum so far times the rate after
 // "[@", rounded by the expense method; a rate of one character passes the
 // row over (its value stays and is not added); an overflowed result is
-// stored as it is and reads 0.
+// stored as it is, and so is the rate of a sum that holds an overflow mark:
+// both mark the closing record.
 TEST_F(LevelCalcTest, ExpenseRowsApplyTheirRateToTheSum) {
   struct Case {
     const char* name;
@@ -137,7 +147,8 @@ TEST_F(LevelCalcTest, ExpenseRowsApplyTheirRateToTheSum) {
       {"kind 4, old code", 4, 'K', "[@*.5", 0, "1000", "500", "1500"},
       {"short rate", 2, kExpense, "[@5", 0, "1000", "77", "1000"},
       {"no rate", 4, kExpense, "", 0, "1000", "77", "1000"},
-      {"overflow", 2, kExpense, "[@*2", 3, "999999999999", over, "999999999999"},
+      {"overflow", 2, kExpense, "[@*2", 3, "999999999999", over, over},
+      {"a marked sum", 2, kExpense, "[@*1.08", 0, over, over, over},
   };
   for (const Case& c : cases) {
     st.SystemKind = c.systemKind;
@@ -178,6 +189,33 @@ TEST_F(LevelCalcTest, FormulasAndTotalDefinitions) {
   st.RecalcAllRunning = true;
   Calc();
   EXPECT_EQ(Cell(3, 1, 6), "1275.0");
+}
+
+// The definitions of the total rows and of the closing record that read an
+// amount holding the overflow mark hold the mark too; so do the shares of a
+// total that holds it. An amount computed straight into its cell while
+// every level is recalculated is summed as the mark it took, not as 0.
+TEST_F(LevelCalcTest, TotalsTakingAnOverflowMarkHoldTheMark) {
+  Layout(1, {{"名称", "C", 6}, {"計算式", "S", 12}, {"数量", "A2", 10}, {"単価", "0", 10},
+             {"金額", "0", 12, "[[C*[[D", "SUM"}, {"半額", "1", 10, "[[E/2", "[#E/2"}, {"比率", "2", 8, "RATIO    E"}});
+  Build();
+  const std::string over(12, '+');
+  // 1000 x 9,999,999,999 has 13 digits: within the range, beyond the column.
+  Sheet({Row(1, ' ', {{3, "1000"}, {4, "9999999999"}}), Row(1, ' ', {{3, "2"}, {4, "300"}}), Row(1, '#', {}),
+         Row(1, ' ', {{3, "1"}, {4, "0"}})});
+  st.RecalcAllRunning = true;
+  Calc();
+  st.RecalcAllRunning = false;
+  EXPECT_EQ(Cell(1, 1, kAmount), over);
+  EXPECT_EQ(Cell(2, 1, kAmount), "600");
+  EXPECT_EQ(Cell(3, 1, kAmount), over);
+  EXPECT_EQ(Cell(3, 1, 6), std::string(10, '+'));
+  EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), over);
+  EXPECT_EQ(Cell(st.SheetTotalRecord, 1, 6), std::string(10, '+'));
+  // No share of an unknown total can be told, but a row of nothing has none.
+  EXPECT_EQ(Cell(2, 1, 7), std::string(8, '+'));
+  EXPECT_EQ(Cell(4, 1, 7), "");
+  EXPECT_EQ(Cell(st.SheetTotalRecord, 1, 7), std::string(8, '+'));
 }
 
 // Each row's share of the referenced column's closing value; total rows get

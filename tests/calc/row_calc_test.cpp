@@ -115,24 +115,26 @@ TEST_F(RowCalcTest, ChangeIsPropagatedThroughTheDefinitionsThatReadIt) {
   EXPECT_EQ(Cell(rec, 1, 1), "4");
 }
 
-// A zero result and an overflowed one reach the definitions that read them
-// as 0, and the library's variable is "0", not the blanks or the "+" run of
+// A zero result reaches the definitions that read it as 0, an overflowed one
+// as the overflow mark (what is computed from it holds no number either);
+// the library's variable is "0" for both, not the blanks or the "+" run of
 // the stored cell.
-TEST_F(RowCalcTest, ZeroAndOverflowReachTheirDependentsAsZero) {
+TEST_F(RowCalcTest, ZeroReachesItsDependentsAsZeroAndOverflowAsTheMark) {
   Layout(1, {{"A", "0", 8, "[[B+5"}, {"B", "0", 3, "[[C*1"}, {"C", "0", 8}});
   Build();
-  for (const char* c : {"0", "1000"}) {
+  for (const char* c : {"0", "1000", "-1000"}) {
+    const std::string mark = c[0] == '-' ? "---" : "+++";
     std::string rec = Row(1, ' ', {{1, "12"}, {2, "7"}, {3, c}});
     RowFormulaCalc(st, Level1(), 1, rec, 3, false);
-    EXPECT_EQ(Cell(rec, 1, 2), std::string(c) == "0" ? "" : "+++");
-    EXPECT_EQ(Cell(rec, 1, 1), "5") << c;
+    EXPECT_EQ(Cell(rec, 1, 2), std::string(c) == "0" ? "" : mark);
+    EXPECT_EQ(Cell(rec, 1, 1), std::string(c) == "0" ? "5" : mark + mark + mark.substr(0, 2)) << c;
     EXPECT_EQ(Variable('B'), "0") << c;
   }
 }
 
 // A value beyond the calculable range (99,999,999 x 999,999,999) is no
 // blank: its column takes the overflow mark, the user is to be told, and
-// what reads it goes on with 0; full and incremental calculation agree.
+// what reads it takes the mark too; full and incremental calculation agree.
 TEST_F(RowCalcTest, AValueBeyondTheCalculableRangeTakesTheOverflowMark) {
   Layout(1, {{"A", "0", 20, "[[B*[[C"}, {"B", "0", 10}, {"C", "0", 10}, {"D", "0", 8, "[[A+1"}, {"S", "S", 20},
              {"T", "A", 8}});
@@ -149,7 +151,7 @@ TEST_F(RowCalcTest, AValueBeyondTheCalculableRangeTakesTheOverflowMark) {
     RowCalc(st, Level1(), full);
     EXPECT_TRUE(st.CalcRangeExceeded) << c.b;
     EXPECT_EQ(Cell(full, 1, 1), c.mark);
-    EXPECT_EQ(Cell(full, 1, 4), "1");
+    EXPECT_EQ(Cell(full, 1, 4), std::string(8, c.mark[0]));
     EXPECT_EQ(Cell(full, 1, 6), std::string(8, c.mark[0]));
 
     std::string edited = Row(1, ' ', {{2, c.b}, {3, "999999999"}, {4, "7"}, {5, c.s}});
@@ -157,7 +159,7 @@ TEST_F(RowCalcTest, AValueBeyondTheCalculableRangeTakesTheOverflowMark) {
     RowFormulaCalc(st, Level1(), 1, edited, 3, false);
     EXPECT_TRUE(st.CalcRangeExceeded) << c.b;
     EXPECT_EQ(Cell(edited, 1, 1), c.mark);
-    EXPECT_EQ(Cell(edited, 1, 4), "1");
+    EXPECT_EQ(Cell(edited, 1, 4), std::string(8, c.mark[0]));
   }
   // Within the range nothing is said.
   std::string rec = Row(1, ' ', {{2, "99999999"}, {3, "999999"}});
@@ -409,7 +411,9 @@ TEST_F(RowCalcTest, RatioIsTheRowsShareOfTheTotal) {
     std::string ratio;
   };
   for (const Case& c : {Case{"250", "1000", "25.00"}, Case{"1", "3", "33.33"}, Case{"250", "0", ""},
-                        Case{"", "1000", ""}, Case{"-50", "200", "-25.00"}, Case{"++++", "1000", ""}}) {
+                        Case{"", "1000", ""}, Case{"-50", "200", "-25.00"},
+                        // No share of a value or total that holds the overflow mark can be told.
+                        Case{"++++", "1000", "++++++++"}, Case{"250", "++++", "++++++++"}, Case{"", "----", ""}}) {
     st.SheetRows[4] = Row(1, ' ', {{1, c.value}, {2, "old"}});
     RatioCellCalc(st, 4, 1, 2, 1, FixedSum::Parse(c.total));
     EXPECT_EQ(Cell(4, 1, 2), c.ratio) << c.value << " of " << c.total;

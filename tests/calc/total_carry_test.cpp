@@ -109,12 +109,24 @@ TEST_F(TotalCarryTest, TheParentRowIsCalculatedWithItsOwnSheetsTotal) {
   }
 }
 
+// A total too long for the parent's column, and a total that holds the
+// overflow mark, are carried as the mark; the parent's amount computed from
+// it holds the mark, and so does every total above it: none leaves it out.
 TEST_F(TotalCarryTest, ATotalTooLongForTheParentsColumnIsCarriedAsTheOverflowMark) {
-  for (const CarryPath& path : kPaths) {
-    SCOPED_TRACE(path.name);
-    Build("9999999990000");  // 13 digits into a 12-byte price
-    (this->*path.run)();
-    EXPECT_EQ(A1(kC, 12), std::string(12, '+'));
+  for (const std::string& total : {std::string("9999999990000") /* 13 digits into a 12-byte price */, std::string(14, '+')}) {
+    for (const CarryPath& path : kPaths) {
+      SCOPED_TRACE(std::string(path.name) + ", " + total);
+      Build(total);
+      (this->*path.run)();
+      EXPECT_EQ(A1(kC, 12), std::string(12, '+'));
+      EXPECT_EQ(A1(kD, 14), std::string(14, '+'));
+      if (path.run != &TotalCarryTest::RecalcAll) continue;
+      const std::vector<std::string> level2 = ReadLevel(2), level1 = ReadLevel(1);
+      EXPECT_EQ(level2.at(2).substr(kD - 1, 14), std::string(14, '+')) << "the breakdown of P";
+      EXPECT_EQ(level1.at(0).substr(kC - 1, 12), std::string(12, '+')) << "P";
+      EXPECT_EQ(level1.at(0).substr(kD - 1, 14), std::string(14, '+')) << "P";
+      EXPECT_EQ(level1.at(1).substr(kD - 1, 14), std::string(14, '+')) << "the top sheet";
+    }
   }
 }
 

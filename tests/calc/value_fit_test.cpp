@@ -57,10 +57,16 @@ TEST(ValueFit, WholeColumnsFitAsTheGeneralFitting) {
           if (FitValueInPlace(record.data() + 16, value, col, &shown)) {
             EXPECT_EQ(record, std::string(16, '<') + expected + ">")
                 << "raw " << raw << " width " << width << " type " << type;
-            // What it says the text reads as is what a sum reads.
+            // What it says the text reads as is what a sum reads; an
+            // overflow mark is no value: a sum reads it as the mark.
             const std::string_view cell = std::string_view(record).substr(16, static_cast<size_t>(width));
-            EXPECT_EQ(FixedSum::FromCurrency(shown).ToText(), FixedSum::ParseCell(record, cell).ToText())
-                << "raw " << raw << " width " << width << " type " << type;
+            const FixedSum read = FixedSum::ParseCell(record, cell);
+            if (IsOverflowMarkText(cell)) {
+              EXPECT_TRUE(read.IsMarked()) << "raw " << raw << " width " << width << " type " << type;
+            } else {
+              EXPECT_EQ(FixedSum::FromCurrency(shown).ToText(), read.ToText())
+                  << "raw " << raw << " width " << width << " type " << type;
+            }
           } else {
             EXPECT_EQ(record, before) << "raw " << raw << " width " << width << " type " << type;
           }

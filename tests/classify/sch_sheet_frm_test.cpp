@@ -473,7 +473,7 @@ TEST_F(SchSheetTest, AJumpOpensTheSheetOfTheHitUnderItsParents) {
   EXPECT_EQ(Text(st.SheetRows[2], 6), J("柱型枠"));
   EXPECT_EQ(st.CurrentRow, 2);
   EXPECT_EQ(st.CurrentCol, 2);
-  EXPECT_EQ(port, (std::vector<std::string>{"Label(1,躯体      :)", "Label(2,柱        :)", "EditorGridFocus()"}));
+  EXPECT_EQ(port, (std::vector<std::string>{"Label(1,:躯体      )", "Label(2,:柱        )", "EditorGridFocus()"}));
   EXPECT_TRUE(sheet.Has("SheetGridInit(3)"));
   EXPECT_EQ(sheet.calls.back(), "UndoSave()");
 

@@ -42,8 +42,8 @@ TEST_F(SchSheetRefJump, OpensTheHitsSheetInTheReferenceWindow) {
   frm->SchSheet_DblClk(1, 1);
   EXPECT_EQ(st.RefCurrentLevel, 3);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"型枠", "鉄筋"}));
-  EXPECT_EQ(labels[1], "躯体      :");
-  EXPECT_EQ(labels[2], "柱        :");
+  EXPECT_EQ(labels[1], ":躯体      ");
+  EXPECT_EQ(labels[2], ":柱        ");
   EXPECT_EQ(grid.CurrentRow(), 2);
   // The reference is never written: no question, and the estimate's sheet
   // is left alone.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "state/program_state.h"
 #include "state/warn_msg_box.h"
 #include "support/scripted_ui.h"
@@ -82,6 +84,27 @@ TEST(TouchEditForm, AsksForTheEditorWindowOnly) {
   TouchEditForm(ui);
   EXPECT_EQ(ui.Calls(), Calls{"TouchWindow(EDTSHEET_FRM)"});
   EXPECT_FALSE(ui.IsWindowLoaded("EDTSHEET_FRM"));
+}
+
+// A window the program places: shrunk to the free area where larger, then
+// moved the least that puts it inside; one already inside stays.
+TEST(WindowServices, FitRectInAreaKeepsAWindowInsideTheFreeArea) {
+  const WindowRect area{0, 30, 1366, 738};  // a panel along the top
+  struct Case {
+    WindowRect window, want;
+  };
+  const Case cases[] = {
+      {{320, 160, 960, 680}, {320, 88, 960, 680}},     // past the bottom: moved up
+      {{100, 100, 600, 400}, {100, 100, 600, 400}},    // inside: kept
+      {{-50, 0, 600, 400}, {0, 30, 600, 400}},         // off the left and under the panel
+      {{900, 500, 600, 400}, {766, 368, 600, 400}},    // off the right and bottom
+      {{10, 10, 1600, 900}, {0, 30, 1366, 738}},       // larger than the area
+  };
+  for (const Case& c : cases) {
+    const WindowRect r = FitRectInArea(c.window, area);
+    EXPECT_EQ(std::tie(r.left, r.top, r.width, r.height), std::tie(c.want.left, c.want.top, c.want.width, c.want.height))
+        << c.window.left << "," << c.window.top;
+  }
 }
 
 }  // namespace

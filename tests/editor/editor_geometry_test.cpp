@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace kv {
 namespace {
 
@@ -21,29 +23,37 @@ TEST(EditorGeometry, FifteenTwipsAPixelAtNinetySixDpi) {
 }
 
 TEST(EditorGeometry, StoredRectangleIsUsedAsItIs) {
-  WindowRect r = EditorWindowRect(1500, 750, 15000, 9000, 96, 96, {1920, 1080});
+  WindowRect r = EditorWindowRect(1500, 750, 15000, 9000, 96, 96, {1920, 1080}, 1100);
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.top, 50);
   EXPECT_EQ(r.width, 1000);
   EXPECT_EQ(r.height, 600);
 }
 
-TEST(EditorGeometry, MissingKeysGiveADefaultSizeCentred) {
-  WindowRect r = EditorWindowRect(-1, -1, -1, -1, 96, 96, {1920, 1080});
-  EXPECT_EQ(r.width, 1200);
-  EXPECT_EQ(r.height, 800);
-  EXPECT_EQ(r.left, 360);
-  EXPECT_EQ(r.top, 140);
-  // A small screen: nine tenths of it.
-  r = EditorWindowRect(-1, -1, -1, -1, 96, 96, {1024, 768});
-  EXPECT_EQ(r.width, 921);
-  EXPECT_EQ(r.height, 691);
-  EXPECT_GE(r.left, 0);
-  EXPECT_GE(r.top, 0);
+// The first start: the free area's height, and as wide as the sheet's
+// columns need where the area is wider, centred.
+TEST(EditorGeometry, FirstStartFillsTheFreeAreaUpToWhatTheSheetNeeds) {
+  struct Case {
+    TextSize area;
+    int sheetWidth;
+    WindowRect want;
+  };
+  const Case cases[] = {
+      {{1920, 1050}, 1180, {370, 0, 1180, 1050}},  // a wide screen: the sheet's width
+      {{1280, 770}, 1180, {50, 0, 1180, 770}},
+      {{1024, 740}, 1180, {0, 0, 1024, 740}},  // narrower than the sheet: all of it
+      {{1366, 738}, 0, {0, 0, 1366, 738}},     // no width known: all of it
+  };
+  for (const Case& c : cases) {
+    const WindowRect r = EditorWindowRect(-1, -1, -1, -1, 96, 96, c.area, c.sheetWidth);
+    EXPECT_EQ(std::tie(r.left, r.top, r.width, r.height),
+              std::tie(c.want.left, c.want.top, c.want.width, c.want.height))
+        << c.area.width << "x" << c.area.height;
+  }
 }
 
 TEST(EditorGeometry, StoredSizeWithoutPositionIsCentred) {
-  WindowRect r = EditorWindowRect(-1, 600, 15000, 9000, 96, 96, {1920, 1080});
+  WindowRect r = EditorWindowRect(-1, 600, 15000, 9000, 96, 96, {1920, 1080}, 1100);
   EXPECT_EQ(r.width, 1000);
   EXPECT_EQ(r.left, 460);
   EXPECT_EQ(r.top, 240);

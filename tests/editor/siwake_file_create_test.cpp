@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classify/siwake_make_frm.h"
+#include "editor/siwake_code_columns.h"
 #include "storage/file_command_fixture.h"
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
@@ -26,23 +27,12 @@ class SiwakeFileCreateTest : public test::FileCommandTest {
  protected:
   void SetUp() override {
     FileCommandTest::SetUp();
-    // Column 1 of every level holds classification 1's code, the last
-    // column classification 2's.
-    for (int l = 1; l <= st.LevelCount; ++l) {
-      st.ColType[size_t(l)][1] = "I1";
-      st.ColType[size_t(l)][size_t(st.ColCount[size_t(l)])] = "I2";
-    }
+    test::SiwakeCodeColumns(st);
     a.StartNamed(data, "A", {"X1", "X2", "X1"});
     before = Bytes(Data("A.YZH"));
   }
   // The dialog as the user plays it: classification 1, OK.
-  void BuildAnswer() {
-    ui.AnswerModal(kSiwakeMakeWindow, [this] {
-      SiwakeMake_Frm frm(st, {});
-      frm.Form_Load();
-      frm.SiwakeOk_Click();
-    });
-  }
+  void BuildAnswer() { test::AnswerSiwakeBuild(ui, st); }
   std::string before;
 };
 

@@ -48,13 +48,19 @@ class FileSetReplaceTest : public test::TempDirTest {
 
   // A process that replaces the set and is killed at `stopAt`; with
   // `noteFolder`, its note is left there.
-  void KilledWriter(int stopAt, const stdfs::path& noteFolder = {}) {
+  // With `fromMemory` the temporaries are written from bytes in memory
+  // (flushed at the commit, their checksums taken from memory).
+  void KilledWriter(int stopAt, const stdfs::path& noteFolder = {}, bool fromMemory = false) {
     pid_t pid = ::fork();
     if (pid == 0) {
       fs::FileSetReplace replace(dir_, "A.Y1");
       if (!noteFolder.empty()) replace.NoteIn(noteFolder);
       for (const std::string& f : kFinals) {
         std::error_code ec;
+        if (fromMemory) {
+          if (replace.Temporary(f, "new " + f, ec).empty()) ::_exit(2);
+          continue;
+        }
         stdfs::path temp = replace.Temporary(f, ec);
         if (temp.empty()) ::_exit(2);
         std::ofstream(temp, std::ios::binary) << "new " << f;
@@ -125,10 +131,11 @@ TEST_F(FileSetReplaceTest, AWriterKilledAtAnyStepIsSettledIntoOneWholeSet) {
     int stopAt;
     const char* expected;
   };
+  for (const bool fromMemory : {false, true})
   for (const Case& c : {Case{kBeforeCommit, "old"}, Case{0, "new"}, Case{1, "new"}, Case{2, "new"}, Case{3, "new"}}) {
-    SCOPED_TRACE("killed at " + std::to_string(c.stopAt));
+    SCOPED_TRACE(std::string(fromMemory ? "written from memory, " : "") + "killed at " + std::to_string(c.stopAt));
     for (const std::string& f : kFinals) WriteFile(dir_ / f, "old " + f);
-    KilledWriter(c.stopAt);
+    KilledWriter(c.stopAt, {}, fromMemory);
     if (c.stopAt == 1) {
       EXPECT_EQ(ReadFile(dir_ / "A.Y2"), "old A.Y2") << "the kill left a mixed set";
     }

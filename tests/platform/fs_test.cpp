@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/durable_write.h"
+#include "platform/file_set_replace.h"
 #include "support/temp_folder.h"
 
 namespace kv::fs {
@@ -190,6 +191,40 @@ TEST(FsAtomicWrite, FilesOfSeveralPiecesAreWrittenWhole) {
   EXPECT_EQ(ReadAll(t / "big"), std::string(bytes).replace(at, over.size(), over));
 }
 
+// A whole file read as it is: its size known beforehand or not (a file of
+// the process folder reports none), empty, or of no whole number of pieces.
+TEST(FsReadWhole, GivesEveryByteOfTheFile) {
+  TempFolder t;
+  std::string big(5 * 65536 + 4093, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + i / 977);
+  for (const std::string& bytes : {std::string(), std::string("x"), std::string(4096, 'q'), big}) {
+    SCOPED_TRACE(bytes.size());
+    std::error_code ec;
+    ASSERT_TRUE(WriteFileAtomic(t / "f", bytes, ec, Flush::Unflushed)) << ec.message();
+    const std::optional<std::string> read = ReadFileBytes(t / "f", ec);
+    ASSERT_TRUE(read) << ec.message();
+    EXPECT_EQ(*read, bytes);
+  }
+  std::error_code ec;
+  const std::optional<std::string> status = ReadFileBytes("/proc/self/status", ec);
+  ASSERT_TRUE(status) << ec.message();
+  EXPECT_NE(status->find("Pid:"), std::string::npos);
+  EXPECT_EQ(status->back(), '\n');
+  EXPECT_FALSE(ReadFileBytes(t.path(), ec));
+  EXPECT_EQ(ec, std::errc::is_a_directory);
+  EXPECT_FALSE(ReadFileBytes(t / "none", ec));
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// The checksum sealing intent records is zlib's CRC-32, also carried on
+// over pieces.
+TEST(FsChecksum, IsTheCrc32OfZlib) {
+  EXPECT_EQ(Crc(""), 0UL);
+  EXPECT_EQ(Crc("123456789"), 0xCBF43926UL);
+  EXPECT_EQ(Hex32(Crc("The quick brown fox jumps over the lazy dog")), "414fa339");
+  EXPECT_EQ(CrcOn(Crc("12345"), "6789"), Crc("123456789"));
+}
+
 TEST(FsAtomicWrite, MissingFolderIsReported) {
   TempFolder t;
   std::error_code ec;
@@ -240,6 +275,42 @@ TEST(FsAtomicWrite, FailureWhileWritingLeavesOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail as expected";
   EXPECT_EQ(ReadAll(p), old);
   EXPECT_EQ(EntriesIn(t.path()), 1u) << "temporary file left behind";
+}
+
+// A writer killed while it writes (here by the file-size limit's signal)
+// leaves its temporary under a name that says whose it is: the settling of
+// leftovers removes it and nothing else.
+TEST(FsAtomicWrite, TheTemporaryOfAKilledWriterIsKnownAsALeftover) {
+  TempFolder t;
+  const std::string old(100, 'o');
+  auto p = t.Write("EST.INI", old);
+  t.Write(".EST.INI.bak", "not ours");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit lim{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    std::error_code ec;
+    WriteFileAtomic(p, std::string(5000, 'n'), ec);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was to be killed";
+  ASSERT_EQ(EntriesIn(t.path()), 3u) << "no temporary was left to settle";
+  for (const auto& e : std::filesystem::directory_iterator(t.path())) {
+    const std::string name = e.path().filename().string();
+    if (name == "EST.INI" || name == ".EST.INI.bak") continue;
+    const std::optional<OwnedName> owned = ParseOwnedName(name);
+    ASSERT_TRUE(owned) << name;
+    EXPECT_EQ(owned->kind, "tmp");
+    EXPECT_EQ(owned->finalName, "EST.INI");
+    EXPECT_EQ(owned->owner.pid, child);
+  }
+  EXPECT_EQ(RemoveLeftovers(t.path(), {}), 1);
+  EXPECT_EQ(EntriesIn(t.path()), 2u);
+  EXPECT_EQ(ReadAll(p), old);
 }
 
 TEST(FsAtomicWrite, LinkKeepsPointingAtTheReplacedFile) {

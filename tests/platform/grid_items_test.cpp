@@ -2,6 +2,11 @@
 // trips, refusal of truncated and foreign files, item geometry, moves by the
 // program and by the user.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_set_replace.h"
 #include "platform/grid/grid_api.h"
+#include "platform/grid/grid_item_file.h"
 
 namespace kv {
 namespace {
@@ -68,12 +75,41 @@ TEST_F(GridItems, ASavedLayerIsTheFileItWasLoadedFromByteForByte) {
   EXPECT_EQ(g.GetItemNum(), 2);
   ASSERT_TRUE(g.SaveItems((dir / "B$1.MOD").string()));
   EXPECT_EQ(ReadAll(dir / "B$1.MOD"), original);
-  EXPECT_FALSE(fs::exists(dir / "B$1.MOD.tmp"));
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u) << "no temporary is left";
   // The layer as the engine reads it: item 2 spans rows 38..40.
   int c1, r1, c2, r2;
   EXPECT_EQ(g.ItemGeometry(2, c1, r1, c2, r2), 40);
   EXPECT_EQ(std::vector<int>({c1, r1, c2, r2}), std::vector<int>({3, 38, 7, 40}));
   EXPECT_EQ(g.Item(1).data, SampleItems()[0].data);
+}
+
+// A save killed while it writes (here by the file-size limit's signal)
+// leaves the file as it was and a temporary the start-up's settling knows
+// as its own and removes.
+TEST_F(GridItems, ASaveKilledMidwayLeavesATemporaryTheSettlingRemoves) {
+  const std::string old = FormatItemFile({SampleItems()[0]});
+  WriteAll(dir / "A$1.MOD", old);
+  const std::string bigger = FormatItemFile(std::vector<GridItem>(40, SampleItems()[1]));
+  ASSERT_GT(bigger.size(), 1000u);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit lim{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    WriteItemFile((dir / "A$1.MOD").string(), std::vector<GridItem>(40, SampleItems()[1]));
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the save was to be killed";
+  EXPECT_EQ(ReadAll(dir / "A$1.MOD"), old);
+  EXPECT_EQ(kv::fs::RemoveLeftovers(dir, {}), 1);
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
 }
 
 TEST_F(GridItems, TruncatedAndForeignFilesAreRefusedAndLeaveTheLayer) {

@@ -192,6 +192,7 @@ TEST_F(GridScroll, UnitConversions) {
   struct FixedMetrics : GridFontMetrics {
     int LineHeight(std::string_view font, int size) override { return size * 2; }
     int CharWidth(std::string_view font, int size) override { return size / 2 + 1; }
+    int TextWidth(std::string_view, int, int, std::string_view) override { return 0; }
   } metrics;
   g.SetFontMetrics(&metrics);
   EXPECT_EQ(PointToHeight32(g, 12), 24);
@@ -205,6 +206,34 @@ TEST_F(GridScroll, UnitConversions) {
   g.SetFontMetrics(&seam);
   EXPECT_EQ(PointToHeight32(g, 10), 16);
   EXPECT_EQ(PointToWidth32(g, 20), 32);  // a full-width character
+  g.SetFontMetrics(nullptr);
+}
+
+// The header column holds its widest text with 4 pixels to spare at every
+// zoom, and is never narrower than its own width scaled; the cells move right
+// with it. Measures: 10 pixels a character at 100 %.
+TEST_F(GridScroll, HeaderColumnHoldsItsWidestText) {
+  struct TenPerChar : GridFontMetrics {
+    int LineHeight(std::string_view, int) override { return 16; }
+    int CharWidth(std::string_view, int) override { return 20; }
+    int TextWidth(std::string_view, int, int zoom, std::string_view text) override {
+      return int(text.size()) * 10 * zoom / 100;
+    }
+  } metrics;
+  g.SetFontMetrics(&metrics);
+  g.SetCellText(0, 7, "  7 ");
+  EXPECT_EQ(g.HeaderWidth(), 44);  // 4 characters and the room
+  EXPECT_EQ(g.CellsLeft(1), 44);
+  g.SetCellText(0, 13, " 13% ");
+  EXPECT_EQ(g.HeaderWidth(), 54);
+  g.SetZoom(50);
+  EXPECT_EQ(g.HeaderWidth(), 29);
+  g.SetCellText(0, 13, "");
+  g.SetCellText(0, 7, "");
+  EXPECT_EQ(g.HeaderWidth(), 20);  // the width scaled
+  SetColWidth32(g, 0, 0);
+  g.SetCellText(0, 7, "  7 ");
+  EXPECT_EQ(g.HeaderWidth(), 0);  // hidden stays hidden
   g.SetFontMetrics(nullptr);
 }
 

@@ -5,6 +5,10 @@
 // untitled estimate left unnamed, the dialog cancelled).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <random>
+
 #include "reference/ref_copy_fixture.h"
 #include "reference/ref_dm_copy_frm.h"
 #include "reference/ref_lower_copy.h"
@@ -12,7 +16,10 @@
 #include "sheet/edit_tree.h"
 #include "sheet/undo_clear.h"
 #include "storage/level_files.h"
+#include "storage/recovery_context.h"
+#include "storage/recovery_jobs.h"
 #include "storage/row_record.h"
+#include "support/killed_child.h"
 
 namespace kv::test {
 namespace {
@@ -226,14 +233,54 @@ TEST_F(RefLowerCopy, ARecordingRefusedLeavesTheEditorOnItsLevel) {
   ASSERT_TRUE(LevelRowsRead(st, 3));
   st.CurrentRow = 2;
   st.CurrentCol = 1;
-  const std::string y3 = ReadAll(LevelPath(3));
+  // The work folder as the refused command finds it: no settings file yet.
+  auto workFolder = [this] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(LevelPath(1).parent_path()))
+      files[e.path().filename().string()] = ReadAll(e.path());
+    return files;
+  };
+  const auto before = workFolder();
+  ASSERT_EQ(before.count("EST.INI"), 0u);
   CopyRows(1, 1, 0, "記録できる最大行数");
   ui.ExpectAllAnswered();
   EXPECT_EQ(st.CurrentLevel, 3);
   EXPECT_EQ(Text(st.SheetRows[1]), Pad("z3"));
   EXPECT_EQ(Text(st.SheetRows[2]), Pad("P"));
-  EXPECT_EQ(ReadAll(LevelPath(3)), y3);
-  EXPECT_FALSE(std::filesystem::exists(LevelPath(4)));
+  // A refused command leaves the work folder as it found it.
+  const auto after = workFolder();
+  std::string names;
+  for (const auto& [name, bytes] : after) names += name + (before.count(name) ? " " : " (new) ");
+  EXPECT_TRUE(after == before) << names;
+}
+
+// A row copy with its lower levels killed (SIGKILL) at random instants: the
+// start-up's settling leaves no temporary file of the program in the work
+// folder, and the recovery offers the estimate alone.
+TEST_F(RefLowerCopy, AKilledCopyLeavesNoTemporaryBehind) {
+  Build();
+  const std::filesystem::path work = LevelPath(1).parent_path();
+  const FolderFiles before = FilesIn(work);
+  const auto copy = [this] {
+    CopyRows(1, 2, 1);
+    ::_exit(0);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  RunKilledChild(copy, std::nullopt);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_NE(FilesIn(work).at("EST.Y2"), before.at("EST.Y2")) << "the copy ran";
+  std::mt19937 random(5);
+  std::uniform_int_distribution<long> instant(0, took.count() * 3 / 2);
+  for (int i = 0; i < 16; ++i) {
+    const long micros = instant(random);
+    SCOPED_TRACE("killed " + std::to_string(micros) + " us in");
+    RestoreFolder(work, before);
+    RunKilledChild(copy, std::chrono::microseconds(micros));
+    SettleInterruptedSaves(st);
+    for (const auto& [name, bytes] : FilesIn(work)) EXPECT_NE(name.front(), '.') << "left behind: " << name;
+    RecoveryContext ctx;
+    EXPECT_EQ(GetRecoverFileList(st, ctx), std::vector<std::string>{"EST.Y1"});
+  }
 }
 
 TEST_F(RefLowerCopy, AnUntitledEstimateLeftUnnamedCopiesNothingBelow) {

@@ -68,7 +68,9 @@ TEST_F(RefOpen, OpenShowsLevelOneWithItsTotalsTreeAndRecentEntry) {
   EXPECT_EQ(st.RefData, (app.path() / "DATA").string());
   EXPECT_EQ(st.RecentRefFiles[1], "1 " + first);
   EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 2), "1 ");
-  EXPECT_EQ(win->Menus().At("RefM1Sub", 4).caption.substr(0, 1), "2");  // never used: its digit
+  EXPECT_TRUE(win->Menus().At("RefM1Sub", 3).visible);
+  EXPECT_FALSE(win->Menus().At("RefM1Sub", 4).visible);  // never used
+  EXPECT_TRUE(win->Menus().At("RefM1Sub", 8).visible);
   EXPECT_EQ(tree.Find("Root")->data.text, "A");
   EXPECT_NE(tree.Find("Y12   Y22   "), nullptr);
   const FileDialogRequest& req = ui.Prompts().front().dialog;

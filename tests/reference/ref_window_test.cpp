@@ -123,11 +123,11 @@ TEST_F(RefWindow, RowHeadersGoDownAndTheLevelBarComesBackWithTopCellAndCursor) {
   Header(2);
   EXPECT_EQ(st.RefCurrentLevel, 2);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"基礎", "柱"}));
-  EXPECT_EQ(labels[1], "躯体      :");  // the heading column as stored, then ":"
+  EXPECT_EQ(labels[1], ":躯体      ");  // ":", then the heading column as stored
   EXPECT_TRUE(bar[0].visible);
   Header(2);
   EXPECT_EQ(st.RefCurrentLevel, 3);
-  EXPECT_EQ(labels[2], "柱        :");
+  EXPECT_EQ(labels[2], ":柱        ");
   Header(1);  // the deepest level
   EXPECT_EQ(st.RefCurrentLevel, 3);
 
@@ -321,12 +321,12 @@ TEST_F(RefWindow, DisplayModeAndMenuLock) {
   EXPECT_FALSE(win->Menus().At("MnuEItem", 3).Choosable());
   EXPECT_TRUE(win->Menus().At("Ref_Sch").Choosable());
   EXPECT_TRUE(win->Menus().At("RefM1Sub", 1).Choosable());
-  // Recent entries never used show their digits, as the File menu's do.
+  // Recent entries never used are not shown, as the File menu's.
   int unused = 0;
   for (int i = 1; i <= 5; ++i) {
     if (!st.RecentRefFiles[size_t(i)].empty()) continue;
     ++unused;
-    EXPECT_EQ(win->Menus().At("RefM1Sub", i + 2).caption, std::to_string(i)) << i;
+    EXPECT_FALSE(win->Menus().At("RefM1Sub", i + 2).visible) << i;
   }
   EXPECT_GT(unused, 0);
 }

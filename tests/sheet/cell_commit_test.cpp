@@ -158,8 +158,9 @@ TEST_F(CellCommitTest, AmountAndTotalsFollowAQuantity) {
 
 TEST_F(CellCommitTest, AnAmountBeyondTheCalculableRangeIsMarkedAndSaidOnce) {
   // 99,999.99 x 9,999,999,999 lies beyond what the arithmetic holds: the
-  // amount shows the overflow mark (read as 0 by the total), never a blank.
-  // (A negative amount takes "-": the row calculation's test.)
+  // amount shows the overflow mark, never a blank, and so does the sheet's
+  // total, which cannot leave the row out. (A negative amount takes "-": the
+  // row calculation's test.)
   const struct {
     const char* qty;
     const char* mark;
@@ -172,13 +173,15 @@ TEST_F(CellCommitTest, AnAmountBeyondTheCalculableRangeIsMarkedAndSaidOnce) {
     ASSERT_TRUE(CellCommit(st, grid, "9999999999"));
     EXPECT_EQ(Cell(2, kAmount), c.mark);
     EXPECT_EQ(Shown(kAmount, 2), c.mark);
-    EXPECT_EQ(Cell(0, kAmount), "5");
+    EXPECT_EQ(Cell(0, kAmount), c.mark);
+    EXPECT_EQ(Shown(kAmount, st.Imax + 1), c.mark);
     EXPECT_EQ(ui.MessageTexts().size(), said + 1) << c.qty;
 
     // The next commit that computes within the range says nothing.
     Cursor(kPrice, 2);
     ASSERT_TRUE(CellCommit(st, grid, "2"));
     EXPECT_NE(Cell(2, kAmount), c.mark);
+    EXPECT_NE(Cell(0, kAmount), c.mark);
     EXPECT_EQ(ui.MessageTexts().size(), said + 1);
   }
 }

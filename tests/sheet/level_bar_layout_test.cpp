@@ -300,10 +300,10 @@ TEST_F(ParentCaptions, ATotalAsLongAsItsFieldShowsWhole) {
   EXPECT_EQ(ParentLevelCaptions(st)[0], "1)階層-計 ( :¥10,000,115,862,200");
 }
 
-TEST_F(ParentCaptions, NoCaptionColumnsGiveEmptyLabelsAndLevelOneNone) {
+TEST_F(ParentCaptions, NoCaptionColumnsGiveTheColonAloneAndLevelOneNone) {
   st.KVDisp = "縦";
   st.CaptionColmun1 = st.CaptionColmun2 = -1;
-  EXPECT_EQ(ParentLevelCaptions(st)[0], "");
+  EXPECT_EQ(ParentLevelCaptions(st)[0], ":");
   st.CurrentLevel = 1;
   EXPECT_TRUE(ParentLevelCaptions(st).empty());
 }

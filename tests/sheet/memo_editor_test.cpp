@@ -23,6 +23,7 @@ class FixedMetrics : public GridFontMetrics {
  public:
   int LineHeight(std::string_view, int) override { return 16; }
   int CharWidth(std::string_view, int) override { return 7; }
+  int TextWidth(std::string_view, int, int, std::string_view) override { return 0; }
 };
 
 class PortDouble : public MemoEditorPort {

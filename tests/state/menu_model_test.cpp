@@ -216,21 +216,27 @@ TEST(BusyLockMenus, InsertMenuKeepsItsStateOutsideKindsTwoAndFour) {
   EXPECT_FALSE(m.At("Menu_1").enabled);
 }
 
-TEST(MenuCaptions, RecentEstimatesShortenedAndEmptyEntriesShowTheirDigit) {
+TEST(MenuCaptions, RecentEstimatesShortenedAndEntriesWithoutAFileNotShown) {
   EditorMenus m = EditorMenuTree();
   std::array<std::string, 6> recent;
   recent[1] = "1 /home/user/estimates/a.YZH";
   recent[2] = "2";
   recent[3] = "3 /home/user/very/long/folder/names/that/go/on/and/on/estimate.YZH";
+  recent[5] = "5 ";
   RecentMenuCaptions(m, recent);
   EXPECT_EQ(m.At("Menu_1Sub", 17).caption, "1 /home/user/estimates/a.YZH");
-  EXPECT_EQ(m.At("Menu_1Sub", 18).caption, "2");
   const std::string& shortened = m.At("Menu_1Sub", 19).caption;
   EXPECT_LE(shortened.size(), 32u);
   EXPECT_NE(shortened.find("..."), std::string::npos);
   EXPECT_NE(shortened.find("estimate.YZH"), std::string::npos);
-  EXPECT_EQ(m.At("Menu_1Sub", 20).caption, "4");
-  EXPECT_EQ(m.At("Menu_1Sub", 21).caption, "5");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(m.At("Menu_1Sub", 16 + i).visible, i == 1 || i == 3) << i;
+  EXPECT_TRUE(m.At("Menu_1Sub", 22).visible);
+  // No file at all: no list, and no line under it.
+  RecentMenuCaptions(m, {"", "1", "", "3 ", "", ""});
+  for (int i = 17; i <= 22; ++i) EXPECT_FALSE(m.At("Menu_1Sub", i).visible) << i;
+  RecentMenuCaptions(m, {"", "", "", "", "", "5 /d/e.YZH"});
+  EXPECT_TRUE(m.At("Menu_1Sub", 21).visible);
+  EXPECT_TRUE(m.At("Menu_1Sub", 22).visible);
 }
 
 TEST(MenuCaptions, MaskScreensTakeTheirNamesAndTheFirstIsChecked) {

@@ -297,11 +297,19 @@ class CrashRecovery : public ::testing::Test {
   }
 
   // A pack in progress: the archive being written beside the packed file.
-  bool PackUnderWay() const {
+  // `intentSeen` tells whether the record of the renames was there too: from
+  // the moment it is complete the next start finishes the renames, and while
+  // it is being written a kill may leave it either way.
+  bool PackUnderWay(bool* intentSeen = nullptr) const {
     const std::string prefix = "." + packed.filename().string() + "~";
-    for (const auto& e : rfs::directory_iterator(folder))
-      if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
-    return false;
+    bool writing = false, intent = false;
+    for (const auto& e : rfs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() > 7 && name.compare(name.size() - 7, 7, ".intent") == 0) intent = true;
+      if (name.rfind(prefix, 0) == 0) writing = true;
+    }
+    if (intentSeen) *intentSeen = intent;
+    return writing;
   }
 
   // --- The next start ---
@@ -450,8 +458,11 @@ TEST_F(CrashRecovery, KilledDuringThePack) {
   bool caught = false;
   for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
     FreshEstimate();
-    // Not caught: the pack completed before it was seen.
-    caught = KillWhen(kBeforePack | kAfterPack, [&] { return PackUnderWay(); });
+    // Not caught: the pack completed before it was seen. The last look is
+    // the one taken with the child frozen, just before the kill.
+    bool intentSeen = false;
+    const bool underWay = KillWhen(kBeforePack | kAfterPack, [&] { return PackUnderWay(&intentSeen); });
+    caught = underWay && !intentSeen;
 
     Restored r = NextStart();
 
@@ -459,6 +470,8 @@ TEST_F(CrashRecovery, KilledDuringThePack) {
     EXPECT_EQ(r.breakdown, Numbered("b", newRows, "*"));
     if (caught)
       ExpectOriginalUnchanged();
+    else if (underWay)
+      EXPECT_TRUE(PairFromOneSave()) << "killed at the renames: one save's pair, old or new";
     else
       ExpectOriginalRepacked();
   }

@@ -8,6 +8,7 @@
 #include "editor/toolbars/windows/frm_toolbar_rules.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "platform/fo_window.h"
+#include "platform/qt/window_helpers.h"
 #include "platform/ui.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
@@ -36,6 +37,7 @@ void EDTSHEET_FRM::FloatToolBar1(int xTw, int yTw) {
   st_.ToolBar1Floating = true;
   f->move(TwipsToPixels(xTw, logicalDpiX()), TwipsToPixels(yTw, logicalDpiY()));
   f->Form_Resize();
+  KeepOnScreen(*f);
   FloatingTopMost(st_.ui, kToolBar1Window);
   ToolbarRoomChanged(*this, st_);
 }
@@ -58,6 +60,7 @@ void EDTSHEET_FRM::FloatToolBar2(int xTw, int yTw) {
   f->move(TwipsToPixels(xTw, dpiX), TwipsToPixels(yTw, dpiY));
   f->resize(TwipsToPixels(size.width, dpiX), TwipsToPixels(size.height, dpiY));
   f->Form_Resize();
+  KeepOnScreen(*f);
   FloatingTopMost(st_.ui, kToolBar2Window);
   ToolbarRoomChanged(*this, st_);
   // However it was undocked: no customising and no second, docked copy

@@ -18,6 +18,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <algorithm>
 
@@ -40,6 +41,8 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
 #include "sheet/edit_tree.h"
+#include "sheet/grid_setup.h"
+#include "sheet/level_bar_layout.h"
 #include "sheet/level_navigation.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_engine.h"
@@ -217,15 +220,45 @@ void EDTSHEET_FRM::SplashProgress(int step) {
   if (hooks_.SplashProgress) hooks_.SplashProgress(step);
 }
 
+int EDTSHEET_FRM::SheetWindowWidth() {
+  // The tree as Form_Load will show it, the splitter, the top sheet's columns
+  // at 100 % (and room for a header text wider than its column), the grid's
+  // frame and vertical scroll bar, the window's frame.
+  const int tree = st_.SizerPos > 30 ? Px(st_.SizerPos) : 0;
+  const int columns = SheetLayoutWidth(st_, edtSheetGrid_, 1) + 8;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edtSheet_);
+  const int frame = frameGeometry().width() - width();
+  return tree + Px(static_cast<int>(kSizerWidth)) + columns + 2 * edtSheet_->frameWidth() + scrollBar + frame;
+}
+
 void EDTSHEET_FRM::PlaceWindow(int leftTw, int topTw, int widthTw, int heightTw) {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
-  double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-  WindowRect r = EditorWindowRect(leftTw, topTw, widthTw, heightTw, dpiX, dpiY,
-                                  TextSize{area.width(), area.height()});
-  resize(r.width, r.height);
-  move(area.x() + r.left, area.y() + r.top);
+  const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
+  const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
+  if (widthTw > 0 && heightTw > 0) {
+    // The placement the user left, kept on the screen.
+    const WindowRect r = EditorWindowRect(leftTw, topTw, widthTw, heightTw, dpiX, dpiY,
+                                          TextSize{whole.width(), whole.height()}, 0);
+    resize(r.width, r.height);
+    move(whole.x() + r.left, whole.y() + r.top);
+  } else {
+    // The first start: the free area of the screen, as wide as the sheet
+    // needs. Where the area is narrower, the tree gives up room first (not
+    // below the width that still shows it).
+    const QRect area = screen ? screen->availableGeometry() : whole;
+    const QSize frame = frameGeometry().size() - size();
+    int need = SheetWindowWidth();
+    if (need > area.width() && st_.SizerPos > kTreeMinWidth) {
+      st_.SizerPos = std::max(static_cast<int>(kTreeMinWidth), st_.SizerPos - Tw(need - area.width()));
+      need = SheetWindowWidth();
+    }
+    const WindowRect r = EditorWindowRect(leftTw, topTw, widthTw, heightTw, dpiX, dpiY,
+                                          TextSize{area.width(), area.height()}, need);
+    resize(r.width - frame.width(), r.height - frame.height());
+    move(area.x() + r.left, area.y() + r.top);
+  }
+  KeepOnScreen(*this);
 }
 
 void EDTSHEET_FRM::StatusBarInit() {

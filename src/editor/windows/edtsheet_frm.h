@@ -253,6 +253,9 @@ class EDTSHEET_FRM : public QMainWindow,
   // EditorFormPort: the load's steps on the controls.
   void SplashProgress(int step) override;
   void PlaceWindow(int leftTw, int topTw, int widthTw, int heightTw) override;
+  // The window's outer width that shows every column of the top sheet at
+  // 100 % beside the tree.
+  int SheetWindowWidth();
   void Toolbar1DockIfLoose() override;
   int SizerPlace(int sizerPosTw) override;
   void GridPlace() override;

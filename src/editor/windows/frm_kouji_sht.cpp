@@ -82,6 +82,7 @@ frmKoujiSht::frmKoujiSht(ProgramState& st, QWidget* parent) : QDialog(parent), s
   port.Place = [this](const WindowRect& r) {
     move(Px(r.left), TwipsToPixels(r.top, logicalDpiY()));
     resize(Px(r.width), TwipsToPixels(r.height, logicalDpiY()));
+    KeepOnScreen(*this);
   };
   port.CenterAtWidth = [this](int widthTwips) {
     // The columns and the vertical scroll bar beside them in view.

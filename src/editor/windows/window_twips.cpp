@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/editor_geometry.h"
+#include "platform/qt/window_helpers.h"
 
 namespace kv {
 
@@ -19,6 +20,7 @@ void SetOuterBoundsTwips(QWidget& w, const WindowRect& r) {
   w.move(TwipsToPixels(r.left, w.logicalDpiX()), TwipsToPixels(r.top, w.logicalDpiY()));
   w.resize(std::max(TwipsToPixels(r.width, w.logicalDpiX()) - extra.width(), 1),
            std::max(TwipsToPixels(r.height, w.logicalDpiY()) - extra.height(), 1));
+  KeepOnScreen(w);
 }
 
 TextSize ScreenTwips(const QWidget& w) {

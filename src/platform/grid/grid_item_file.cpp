@@ -1,10 +1,11 @@
 #include "platform/grid/grid_item_file.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "platform/fs.h"
 
 namespace kv {
 
@@ -141,24 +142,11 @@ GridFileResult WriteItemFile(const std::string& path, const std::vector<GridItem
   if (items.size() > 32767)
     return Fail(GridFileStatus::TooManyItems, "more than 32767 items");
   const std::string bytes = FormatItemFile(items, header);
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(GridFileStatus::CannotWrite, "cannot create " + tmp);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return Fail(GridFileStatus::CannotWrite, "cannot write " + tmp);
-    }
-  }
+  // Replaced whole or not at all, through a temporary that names its writer
+  // (a run killed midway leaves one the next start removes).
   std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
-    return Fail(GridFileStatus::CannotWrite, "cannot replace " + path + ": " + ec.message());
-  }
+  if (!fs::WriteFileAtomic(path, bytes, ec))
+    return Fail(GridFileStatus::CannotWrite, "cannot write " + path + ": " + ec.message());
   return {};
 }
 

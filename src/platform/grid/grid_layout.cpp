@@ -42,7 +42,24 @@ void GridModel::SetViewportSize(int width, int height) {
   ScrollChanged();
 }
 
-int GridModel::HeaderWidth() const { return Scaled(colWidths_[0]); }
+int GridModel::HeaderTextWidth() const {
+  HeaderFit& f = headerFit_;
+  if (!f.valid || f.fontName != fontName_ || f.fontSize != fontSize_ || f.zoom != zoom_ || f.metrics != metrics_) {
+    f = HeaderFit{true, fontName_, fontSize_, zoom_, metrics_, 0};
+    for (const std::string& text : headerText_)
+      if (!text.empty()) f.width = std::max(f.width, metrics_->TextWidth(fontName_, fontSize_, zoom_, text));
+  }
+  return f.width;
+}
+
+int GridModel::HeaderWidth() const {
+  // The text is drawn kHeaderTextRoom pixels off the column's right border
+  // line; a hidden header column stays hidden.
+  const int stored = Scaled(colWidths_[0]);
+  if (stored <= 0) return 0;
+  const int text = HeaderTextWidth();
+  return text > 0 ? std::max(stored, text + kHeaderTextRoom) : stored;
+}
 
 int GridModel::CaptionHeight() const { return Scaled(rowHeights_[0]); }
 
@@ -124,7 +141,7 @@ bool GridModel::CellRect(int pane, int col, int row, GridRect& out) const {
   const int p = ResolvePane(pane);
   if (p == 0 || !ValidCell(col, row) || (col == 0 && p == 2)) return false;
   out.left = ColX(p, col);
-  out.right = out.left + Scaled(colWidths_[size_t(col)]);
+  out.right = out.left + (col == 0 ? HeaderWidth() : Scaled(colWidths_[size_t(col)]));
   out.top = RowY(row);
   out.bottom = out.top + Scaled(rowHeights_[size_t(row)]);
   return true;

@@ -23,6 +23,9 @@ class GridFontMetrics {
   // character ("Ｈ"), two half-width ones. The sheet's header column is two
   // of them wide ("  1 "), a memo row of n bytes n / 2 of them.
   virtual int CharWidth(std::string_view fontName, int pointSize) = 0;
+  // Width in pixels of a text drawn in the font at that point size and zoom
+  // (percent), blanks included: what the header column must hold.
+  virtual int TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) = 0;
 };
 
 // Measures through the UI seam's text extent (the Qt build measures with the
@@ -32,6 +35,7 @@ class UiGridFontMetrics : public GridFontMetrics {
   explicit UiGridFontMetrics(Ui& ui) : ui_(ui) {}
   int LineHeight(std::string_view fontName, int pointSize) override;
   int CharWidth(std::string_view fontName, int pointSize) override;
+  int TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) override;
 
  private:
   Ui& ui_;
@@ -43,6 +47,9 @@ class NominalGridFontMetrics : public GridFontMetrics {
  public:
   int LineHeight(std::string_view fontName, int pointSize) override;
   int CharWidth(std::string_view fontName, int pointSize) override;
+  // Half a full-width character for each one-byte character (ASCII and
+  // half-width katakana), a whole one for any other.
+  int TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) override;
 };
 
 }  // namespace kv

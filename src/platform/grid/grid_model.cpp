@@ -97,6 +97,7 @@ void GridModel::SetRowCount(int count) {
   rows_.resize(n);
   for (size_t r = old; r < n; ++r) rows_[r].cells.resize(size_t(colCount_) + 1);
   headerText_.resize(n);
+  headerFit_.valid = false;
   rowHeights_.resize(n, kDefaultRowHeight);
   ClearItems();
   ClampCursor();
@@ -226,8 +227,10 @@ void GridModel::SetCellText(int col, int row, std::string_view text) {
   if (!ValidCell(col, row)) return;
   // The engine's texts end at a NUL, as the grid library's did.
   text = text.substr(0, text.find('\0'));
-  if (col == 0)
+  if (col == 0) {
+    if (headerText_[size_t(row)] != text) headerFit_.valid = false;
     headerText_[size_t(row)].assign(text);
+  }
   else
     rows_[size_t(row)].cells[size_t(col)].text.assign(text);
   Changed();

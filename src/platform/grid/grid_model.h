@@ -252,6 +252,8 @@ class GridModel {
   int Scaled(int units) const;  // grid units -> pixels at the zoom
   GridRect PaneRect(int pane) const;  // the pane's area, headers included
   GridRect SplitBarRect() const;      // empty when unsplit
+  // The header column: its width scaled, and never narrower than its widest
+  // text in the grid's font at the zoom with the room kept at its right.
   int HeaderWidth() const;
   int CaptionHeight() const;
   int BodyTop() const { return CaptionHeight(); }
@@ -412,6 +414,18 @@ class GridModel {
 
   std::vector<Row> rows_;                // 0..rowCount_
   std::vector<std::string> headerText_;  // by row position
+  // The widest header text in pixels, for the font, size and zoom it was
+  // measured at; measured again after a header text changed.
+  struct HeaderFit {
+    bool valid = false;
+    std::string fontName;
+    int fontSize = 0;
+    int zoom = 0;
+    const GridFontMetrics* metrics = nullptr;
+    int width = 0;
+  };
+  mutable HeaderFit headerFit_;
+  int HeaderTextWidth() const;
   std::vector<int> rowHeights_;          // 0..rowCount_
   std::vector<int> colWidths_;           // 0..colCount_
   std::vector<uint8_t> colAlign_;

@@ -12,15 +12,18 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QGuiApplication>
@@ -30,6 +33,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -103,12 +107,17 @@ class HideWatcher : public QObject {
 // provider tells a file's type, and on some themes picks its icon, by reading
 // the start of the file when the name is not enough; a file whose reading
 // never ends (/proc/kmsg, a slow network mount) then stops the dialog, and
-// with it the program, for good. Folders, pipes and devices keep Qt's answer,
-// which comes from the folder entry without opening anything.
+// with it the program, for good. Folders, pipes and devices keep Qt's icon,
+// which comes from the folder entry without opening anything; their kinds are
+// named here, since Qt's translation has no Japanese for its own ("Folder",
+// "Drive").
 class NameOnlyIconProvider : public QFileIconProvider {
  public:
   QString type(const QFileInfo& info) const override {
-    if (!info.isFile()) return QFileIconProvider::type(info);
+    if (info.isRoot()) return QString::fromUtf8("ドライブ");
+    if (info.isDir()) return QString::fromUtf8("フォルダー");
+    if (info.isSymLink() && !info.exists()) return QString::fromUtf8("ショートカット");
+    if (!info.isFile()) return QString::fromUtf8("ファイル");
     const QMimeType mime = mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     return mime.comment().isEmpty() ? mime.name() : mime.comment();
   }
@@ -123,6 +132,36 @@ class NameOnlyIconProvider : public QFileIconProvider {
  private:
   QMimeDatabase mimes_;
 };
+
+// The file list's dates and sizes in the program's language: Qt's list
+// writes them in the system's locale, which on a machine set to English (or
+// to none) names the months in English.
+class JapaneseFileListModel : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || !index.isValid())
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kSizeColumn && !files->isDir(source))
+      return QLocale().formattedDataSize(files->size(source));
+    if (index.column() == kDateColumn)
+      return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  static constexpr int kSizeColumn = 1;
+  static constexpr int kDateColumn = 3;
+};
+
+// A window's frame is known only once it shows: the window is kept within
+// the screen's free area then, and again when the frame has come.
+void KeepOnScreenWhenShown(QWidget& w) {
+  if (w.isVisible()) KeepOnScreen(w);
+  QTimer::singleShot(0, &w, [window = &w] { KeepOnScreen(*window); });
+}
 
 }  // namespace
 
@@ -139,6 +178,12 @@ void QtUi::RegisterWindow(std::string_view windowName, WindowFactory factory) {
 QWidget* QtUi::LoadedWindow(std::string_view windowName) const {
   auto it = windows_.find(windowName);
   return it == windows_.end() ? nullptr : it->second.data();
+}
+
+std::vector<std::string> QtUi::WindowNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, factory] : factories_) names.push_back(name);
+  return names;
 }
 
 QWidget* QtUi::LoadWindow(std::string_view windowName) {
@@ -231,6 +276,7 @@ std::optional<std::string> QtUi::FileDialog(const FileDialogRequest& req, bool s
   NameOnlyIconProvider icons;  // outlives the dialog, which only borrows it
   QFileDialog dlg(QApplication::activeWindow(), ToQ(req.title), ToQ(req.initDir));
   dlg.setIconProvider(&icons);
+  dlg.setProxyModel(new JapaneseFileListModel(&dlg));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(!save && (req.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                              : QFileDialog::AnyFile);
@@ -345,9 +391,13 @@ std::string QtUi::DefaultPrinterName() {
 
 std::optional<long> QtUi::ColorDialog(const ColorDialogRequest& req) {
   ArrowWhileAsking arrow(busy_);
-  const QColor chosen = QColorDialog::getColor(FromSystemColor(req.color), QApplication::activeWindow());
-  if (!chosen.isValid()) return std::nullopt;
-  return ToSystemColor(chosen);
+  QColorDialog dlg(FromSystemColor(req.color), QApplication::activeWindow());
+  // The colour code's label has no Japanese in Qt's translation.
+  for (QLabel* label : dlg.findChildren<QLabel*>())
+    if (QString(label->text()).remove('&') == QStringLiteral("HTML:"))
+      label->setText(QString::fromUtf8("カラーコード(&H):"));
+  if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid()) return std::nullopt;
+  return ToSystemColor(dlg.selectedColor());
 }
 
 std::optional<FontDialogFont> QtUi::FontDialog(const FontDialogRequest& req) {
@@ -408,6 +458,7 @@ void QtUi::ShowModal(std::string_view windowName) {
   {
     ArrowWhileAsking arrow(busy_);
     if (auto* dlg = qobject_cast<QDialog*>(w.data())) {
+      KeepOnScreenWhenShown(*dlg);
       dlg->exec();
     } else {
       QEventLoop loop;
@@ -415,6 +466,7 @@ void QtUi::ShowModal(std::string_view windowName) {
       QObject::connect(w.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
       w->setWindowModality(Qt::ApplicationModal);
       w->show();
+      KeepOnScreenWhenShown(*w);
       loop.exec();
       if (w) {
         w->setWindowModality(Qt::NonModal);
@@ -431,6 +483,7 @@ void QtUi::ShowModeless(std::string_view windowName) {
   QWidget* w = LoadWindow(windowName);
   if (!w) return;
   w->show();
+  KeepOnScreenWhenShown(*w);
   w->raise();
 }
 
@@ -529,7 +582,10 @@ std::optional<WindowRect> QtUi::WindowBounds(std::string_view windowName) {
 }
 
 void QtUi::MoveWindow(std::string_view windowName, int left, int top) {
-  if (QWidget* w = LoadedWindow(windowName)) w->move(left, top);
+  if (QWidget* w = LoadedWindow(windowName)) {
+    w->move(left, top);
+    KeepOnScreen(*w);
+  }
 }
 
 TextSize QtUi::ScreenSize() {

@@ -31,6 +31,8 @@ class QtUi : public Ui {
   void RegisterWindow(std::string_view windowName, WindowFactory factory);
   // The loaded window of that name, or null.
   QWidget* LoadedWindow(std::string_view windowName) const;
+  // The names of every registered window, in name order.
+  std::vector<std::string> WindowNames() const;
 
   int MsgBox(std::string_view text, int style, std::string_view title) override;
   std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,

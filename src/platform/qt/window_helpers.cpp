@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 #include "core/window_services.h"
@@ -15,12 +16,6 @@ namespace kv {
 
 namespace {
 
-TextSize ScreenOf(const QWidget& w) {
-  QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-  if (!screen) return {};
-  QSize s = screen->geometry().size();
-  return {s.width(), s.height()};
-}
 
 WindowRect RectOf(const QWidget& w) {
   QRect r = w.frameGeometry();
@@ -37,15 +32,43 @@ int CharsIn(const QString& s, int units) {
 
 }  // namespace
 
+QRect AvailableArea(const QWidget& w) {
+  QScreen* screen = QGuiApplication::screenAt(w.frameGeometry().center());
+  if (screen == nullptr) screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void KeepOnScreen(QWidget& w) {
+  if (!w.isWindow() || w.isMaximized() || w.isFullScreen()) return;
+  const QRect area = AvailableArea(w);
+  const QRect frame = w.frameGeometry();
+  const QSize extra = frame.size() - w.size();
+  WindowRect r = FitRectInArea(RectOf(w), {area.x(), area.y(), area.width(), area.height()});
+  if (r.width != frame.width() || r.height != frame.height()) {
+    w.resize(std::max(r.width - extra.width(), w.minimumWidth()),
+             std::max(r.height - extra.height(), w.minimumHeight()));
+    // A window that cannot be made as small starts at the area's corner.
+    r = FitRectInArea({r.left, r.top, w.frameGeometry().width(), w.frameGeometry().height()},
+                      {area.x(), area.y(), area.width(), area.height()});
+    r.left = std::max(r.left, area.x());
+    r.top = std::max(r.top, area.y());
+  }
+  if (QPoint(r.left, r.top) != frame.topLeft()) w.move(r.left, r.top);
+}
+
 void CenterForm(QWidget& w) {
-  WindowRect r = CenterFormRect(ScreenOf(w), RectOf(w));
-  w.move(r.left, r.top);
+  const QRect area = AvailableArea(w);
+  const WindowRect r = CenterFormRect({area.width(), area.height()}, RectOf(w));
+  w.move(area.x() + r.left, area.y() + r.top);
+  KeepOnScreen(w);
 }
 
 void CenterFormIfNormal(QWidget& w) {
   if (w.isMinimized() || w.isMaximized()) return;
-  WindowRect r = CenterFormIfNormalRect(ScreenOf(w), RectOf(w));
-  w.move(r.left, r.top);
+  const QRect area = AvailableArea(w);
+  const WindowRect r = CenterFormIfNormalRect({area.width(), area.height()}, RectOf(w));
+  w.move(area.x() + r.left, area.y() + r.top);
+  KeepOnScreen(w);
 }
 
 void SetTopMost(QWidget& w, bool on) {

@@ -3,6 +3,7 @@
 // the program's UTF-8 and QString, centring, the topmost band, the program's
 // fonts, and the key filters' view of a line edit.
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -20,11 +21,20 @@ inline QString ToQ(std::string_view utf8) {
 }
 inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 
-// Centres a window on the screen whatever its state (half the screen less half
-// the window).
+// Centres a window in the free area of its screen whatever its state (half
+// the area less half the window).
 void CenterForm(QWidget& w);
 // Centres a window only when it is neither minimised nor maximised.
 void CenterFormIfNormal(QWidget& w);
+
+// The free area (without panels and docks) of the screen a window lies on:
+// the screen under its middle, else its own, else the primary one.
+QRect AvailableArea(const QWidget& w);
+// Brings a top-level window, frame included, into the free area of its
+// screen: made smaller where it is larger (not below its minimum size), then
+// moved the least that puts it inside. Every window the program places
+// itself goes through it.
+void KeepOnScreen(QWidget& w);
 
 // Puts a window into (true) or out of (false) the topmost band, keeping its
 // place and size; a shown window stays shown and is not activated.

@@ -14,8 +14,10 @@
 #include "core/number_text.h"
 #include "core/record_file.h"
 #include "core/stored_number.h"
+#include "editor/toolbars/toolbar_tables.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "platform/codepage.h"
+#include "platform/grid/grid_api.h"
 #include "platform/grid/qt/grid_font.h"
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
@@ -120,6 +122,15 @@ class EdtSheetWithEstimate : public test::EditorWindowTest {
     Put(rec, 98, Right(price, 12));
     Put(rec, 110, Right(amount, 14));
     return rec;
+  }
+
+  // Level 1 read from its file, laid out and painted in the shown editor.
+  void ShowLevel1() {
+    ASSERT_TRUE(LevelRead(st, 1));
+    st.SheetLoading = true;
+    st.sheetEngine->SheetGridInit(st, 1);
+    st.SheetLoading = false;
+    st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
   }
 
   // Writes the level 1 file: the rows in record order, then the closing
@@ -228,11 +239,7 @@ TEST_F(EdtSheetWithEstimate, AnAmountAsLongAsItsFieldShowsWhole) {
               Row('G', "合計", "", "", "", "", "10000115862200"));
   EDTSHEET_FRM& w = ShowEditor();
   GridModel& g = w.EdtSheet();
-  ASSERT_TRUE(LevelRead(st, 1));
-  st.SheetLoading = true;
-  st.sheetEngine->SheetGridInit(st, 1);
-  st.SheetLoading = false;
-  st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
+  ASSERT_NO_FATAL_FAILURE(ShowLevel1());
   w.resize(1100, 520);
   test::Settle();
 
@@ -260,6 +267,36 @@ TEST_F(EdtSheetWithEstimate, RowHeadersFitInEverySheetFont) {
     st.SheetLoading = false;
     const QFontMetrics fm(GridFont(g.FontName(), g.FontSize(), 100));
     EXPECT_GE(g.ColWidth(0), fm.horizontalAdvance(QStringLiteral("181%")) + 3) << font;
+  }
+}
+
+// Every header text as drawn, a row number with its mark (大計 "%", memo
+// "ﾒ", 小計 "#"), fits in the header column with the room kept at its right,
+// in the sheet's font at every zoom the zoom list offers.
+TEST_F(EdtSheetWithEstimate, RowHeadersFitAtEveryZoom) {
+  std::string memo = Blank();
+  memo[2] = '\xD2';  // ﾒ
+  Put(memo, 20, "※ 消費税は含みません。");
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 10; ++i) rows.push_back(Row(' ', "工事", "", "1", "式", "1", "1"));
+  rows.push_back(Row('#', "小計", "", "", "", "", "10"));
+  rows.push_back(Row(' ', "共通費", "", "1", "式", "1", "1"));
+  rows.push_back(Row('%', "大計", "", "", "", "", "11"));
+  rows.push_back(memo);
+  WriteLevel1(rows, Row('G', "合計", "", "", "", "", "11"));
+  EDTSHEET_FRM& w = ShowEditor();
+  GridModel& g = w.EdtSheet();
+  ASSERT_NO_FATAL_FAILURE(ShowLevel1());
+  ASSERT_EQ(g.CellText(0, 13), " 13%");
+  ASSERT_EQ(g.CellText(0, 14), " 14\xEF\xBE\x92");  // ﾒ
+  for (const std::string& item : ZoomListItems()) {
+    const int zoom = std::stoi(item);
+    SetZoom32(g, zoom);
+    const QFontMetrics fm(GridFont(g.FontName(), g.FontSize(), zoom));
+    for (int r : {9, 11, 13, 14, 100, 200, 201}) {
+      const QString text = QString::fromUtf8(g.CellText(0, r));
+      EXPECT_LE(fm.horizontalAdvance(text) + 3, g.HeaderWidth() - 1) << zoom << "% row " << r;
+    }
   }
 }
 

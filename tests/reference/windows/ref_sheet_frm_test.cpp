@@ -82,7 +82,7 @@ std::string Trim(const std::string& t) {
   g.LeftButtonDown(1, 0, owner, false);
   test::Settle();
   if (st.RefCurrentLevel != 2 || st.RefUsedRows < 1 || !ref->DMLabel(1)->isVisible() ||
-      !ref->DMLabel(1)->text().endsWith(":"))
+      !ref->DMLabel(1)->text().startsWith(":"))
     std::_Exit(kNotDown);
 
   // The tree: a level-3 row of the first level-2 row that owns one.

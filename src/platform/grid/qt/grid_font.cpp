@@ -66,4 +66,9 @@ int QtGridFontMetrics::CharWidth(std::string_view fontName, int pointSize) {
   return it->second;
 }
 
+int QtGridFontMetrics::TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) {
+  const QFontMetrics fm(GridFont(fontName, pointSize, zoom));
+  return fm.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
 }  // namespace kv

@@ -23,6 +23,7 @@ class QtGridFontMetrics : public GridFontMetrics {
  public:
   int LineHeight(std::string_view fontName, int pointSize) override;
   int CharWidth(std::string_view fontName, int pointSize) override;
+  int TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) override;
 };
 
 }  // namespace kv
