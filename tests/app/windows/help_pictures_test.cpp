@@ -28,6 +28,7 @@
 #include "reference/windows/ref_sheet_frm.h"
 #include "state/float_windows.h"
 #include "storage/program_copy.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 #include "support/whole_program.h"
@@ -128,11 +129,11 @@ TEST(HelpPictures, TheMainWindowsAreDrawnForTheManual) {
   test::CopyProgramFolder(dir.path());
   stdfs::create_directory(dir / "DATA");
   for (const char* ext : {".YZH", ".OPD"}) {
-    const stdfs::path from = std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext;
+    const stdfs::path from = std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext;
     stdfs::copy_file(from, dir / (std::string("DATA/サンプル見積") + ext));
     stdfs::copy_file(from, dir / (std::string("DATA/参考見積") + ext));
   }
-  stdfs::copy(std::string(KORVANE_PROGRAM_DIR) + "/help", dir / "help", stdfs::copy_options::recursive);
+  stdfs::copy(std::string(kv::test::kProgramDir) + "/help", dir / "help", stdfs::copy_options::recursive);
   const std::string prog = dir.path().string();
   const char* wanted = std::getenv("KORVANE_HELP_PICTURES");
   const std::string folder = wanted && *wanted ? std::string(wanted) : (dir / "pictures").string();
