@@ -8,8 +8,10 @@
 #       (no benchmarks); any report fails the test that caused it
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
+what="the editor, its tools, the tests and the benchmarks"
 if [ "${1:-}" = "--sanitize" ]; then
   shift
+  what="the editor, its tools and the tests with the sanitizers"
   export KORVANE_BUILD="${KORVANE_SANITIZE_BUILD:-$ROOT/build-sanitize}"
   KORVANE_CMAKE_OPTIONS=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF)
   # Leaks are reported at exit; only those inside third-party libraries are
@@ -21,7 +23,9 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 source "$ROOT/scripts/setup.sh"
 korvane_install
+korvane_say "Building $what in $KORVANE_BUILD (the first build takes some minutes)..."
 korvane_build
 export QT_QPA_PLATFORM=offscreen
 cd "$KORVANE_BUILD"
+korvane_say "Testing: every test through ctest, $(nproc) at a time..."
 ctest --output-on-failure -j "$(nproc)" "$@"

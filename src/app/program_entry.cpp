@@ -4,6 +4,7 @@
 #include "app/startup_steps.h"
 #include "app/totals_line.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/ini_file.h"
@@ -205,13 +206,26 @@ void RecoveryRun(ProgramState& st, const StartupSteps& steps) {
 
 void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
   // 1, 2. One editor per user, and one per program folder (its work folder
-  // is that editor's alone): a second start ends at once, silently. A lock
-  // that cannot be asked about stops nobody.
+  // is that editor's alone): a second start ends at once, without a window,
+  // saying on its standard error why, so that nobody takes it for a start
+  // that failed. A lock that cannot be asked about stops nobody.
   st.NoSplash = false;
   const auto heldByOther = [](InstanceLock* lock) {
     return lock != nullptr && lock->TryAcquire() == InstanceLock::Result::HeldByOther;
   };
-  if (heldByOther(ctx.Instance) || heldByOther(ctx.FolderInstance)) st.ui.EndProgram(0);
+  if (heldByOther(ctx.Instance)) {
+    std::fputs("TheKorvane: このユーザーのエディタが既に起動しています"
+               "（新しい起動は終了しました）。\n",
+               stderr);
+    st.ui.EndProgram(0);
+  }
+  if (heldByOther(ctx.FolderInstance)) {
+    const std::string line = "TheKorvane: このプログラムフォルダ（" + ctx.ProgramFolder +
+                             "）では別のユーザーまたはセッションのエディタが既に起動しています"
+                             "（新しい起動は終了しました）。\n";
+    std::fputs(line.c_str(), stderr);
+    st.ui.EndProgram(0);
+  }
 
   // 3, 4. The title screen (its load ends the program while a sibling
   // program runs).

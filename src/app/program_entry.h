@@ -29,7 +29,8 @@ struct StartupContext {
 };
 
 // The start-up, in order: another instance running (of this user, or in this
-// program folder) ends the program silently;
+// program folder) ends the program with one line on the standard error that
+// says so, and no window;
 // the title screen; the customer variant (DAVIROV.INI [SysInfo] SysName holds
 // "Varnok"): per-user values of the companion program; the machine name; the
 // start-up initialisation; a warning when no printer is installed; the

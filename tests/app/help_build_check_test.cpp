@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace kv {
@@ -21,7 +22,7 @@ struct CheckRun {
 };
 
 CheckRun CheckPages(const test::TempFolder& dir) {
-  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/dist/help/check_pages.cmake";
+  const std::string script = std::string(kv::test::kSourceDir) + "/dist/help/check_pages.cmake";
   const std::string command =
       "cmake -DPROJECT_FILE='" + (dir / "manual.qhp").string() + "' -P '" + script + "' 2>&1";
   CheckRun run;

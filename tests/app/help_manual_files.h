@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/build_paths.h"
+
 namespace kv::test {
 
-inline const std::filesystem::path kManualFolder = std::filesystem::path(KORVANE_SOURCE_DIR) / "dist" / "help";
+inline const std::filesystem::path kManualFolder = std::filesystem::path(kv::test::kSourceDir) / "dist" / "help";
 
 inline std::string ReadText(const std::filesystem::path& p) {
   std::ifstream in(p);

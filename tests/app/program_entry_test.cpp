@@ -224,6 +224,40 @@ TEST_F(ProgramEntryTest, AnEditorOfTheSameProgramFolderEndsTheStartSilently) {
   EXPECT_TRUE(own.Held());
 }
 
+// A refused start opens no window but says on its standard error, in one
+// line, that an editor already runs: for this user, or in this program folder.
+TEST_F(ProgramEntryTest, ARefusedStartSaysInOneLineThatAnEditorRuns) {
+  struct Case {
+    bool ownLockHeld;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {true, "TheKorvane: このユーザーのエディタが既に起動しています（新しい起動は終了しました）。\n"},
+      {false, "TheKorvane: このプログラムフォルダ（" + prog +
+                  "）では別のユーザーまたはセッションのエディタが既に起動しています"
+                  "（新しい起動は終了しました）。\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ownLockHeld ? "this user's editor" : "the program folder's editor");
+    test::ScriptedUi ui2;
+    ProgramState s(ui2);
+    InstanceLock running(c.ownLockHeld ? dir / "instance.lock" : ProgramFolderLockPath(prog));
+    ASSERT_EQ(running.TryAcquire(), InstanceLock::Result::Acquired);
+    InstanceLock own(dir / "instance.lock");
+    InstanceLock ownFolder(ProgramFolderLockPath(prog));
+    StartupContext c2 = ctx;
+    c2.Instance = &own;
+    c2.FolderInstance = &ownFolder;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Main(s, c2, steps), ProgramEnded);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, c.expected);
+    EXPECT_EQ(ui2.EndedWith(), 0);
+    EXPECT_TRUE(ui2.Prompts().empty());
+    EXPECT_TRUE(ui2.ModelessShown().empty());
+  }
+}
+
 TEST_F(ProgramEntryTest, NoPrinterWarnsAndStartsAnyway) {
   ui.printers.clear();
   ui.AnswerMsgBox(vbOK,

@@ -15,6 +15,7 @@
 #include "state/settings_fixture.h"
 #include "state/sys_ini.h"
 #include "storage/split_path.h"
+#include "support/build_paths.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 
@@ -25,7 +26,7 @@ class ProgramFolderTest : public ::testing::Test {
  protected:
   ProgramFolderTest() : st(ui) {
     // A copy, so that nothing a load writes reaches the build's folder.
-    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_PROGRAM_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kv::test::kProgramDir)) {
       if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string());
     }
     std::filesystem::create_directory(dir / "WORK");

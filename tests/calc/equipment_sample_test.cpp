@@ -7,6 +7,7 @@
 #include "calc/calc_fixture.h"
 #include "calc/equipment/equipment_definitions.h"
 #include "calc/equipment/equipment_recalc.h"
+#include "support/build_paths.h"
 
 namespace kv::test {
 namespace {
@@ -27,7 +28,7 @@ class EquipmentSampleTest : public CalcFixture {
                {"備考", "C", 40}});
     Build();
     SbClearDefinitions(st);
-    SbLoadDefinitions(st, std::string(KORVANE_PROGRAM_DIR) + "/VEZ_SIKI.DAT");  // no warning
+    SbLoadDefinitions(st, std::string(kv::test::kProgramDir) + "/VEZ_SIKI.DAT");  // no warning
   }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "state/menu_model.h"
 #include "state/program_state.h"
+#include "support/build_paths.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -56,7 +57,7 @@ class ProjectInfoItemTest : public ::testing::Test {
 
   // The stand-in in the program folder under this name.
   void ToolIn(const std::string& name) {
-    std::filesystem::copy_file(KORVANE_QUENBY_EXE, dir / name);
+    std::filesystem::copy_file(kv::test::kQuenbyExe, dir / name);
   }
   std::string FontCaption() const { return editor.menus.At("Menu_7Sub", 2).caption; }
   // The editor's own window calls, in order.
@@ -113,7 +114,7 @@ TEST_F(ProjectInfoItemTest, TheOutsideProgramRunsWithTheEditorMinimisedAndDisabl
     st.WorkFileBase = (folder / "WORK" / "EST").string();
     folder.Write("WORK/EST.Y1", std::string(256, ' '));
     folder.Write("WORK/EST.YT", std::string(2000, ' '));
-    std::filesystem::copy_file(KORVANE_QUENBY_EXE, folder / c.fileName);
+    std::filesystem::copy_file(kv::test::kQuenbyExe, folder / c.fileName);
     ui.windowStates["EDTSHEET_FRM"] = WindowState::Maximized;
     st.SheetModified = false;
     const size_t before = ui.Calls().size();

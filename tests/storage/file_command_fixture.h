@@ -27,6 +27,7 @@
 #include "storage/level_write.h"
 #include "storage/row_record.h"
 #include "storage/split_path.h"
+#include "support/build_paths.h"
 #include "support/lock_lines.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
@@ -49,7 +50,7 @@ struct Program {
 
   explicit Program(const std::string& machine) {
     namespace stdfs = std::filesystem;
-    for (const auto& entry : stdfs::directory_iterator(KORVANE_PROGRAM_DIR))
+    for (const auto& entry : stdfs::directory_iterator(kv::test::kProgramDir))
       if (entry.is_regular_file() && entry.path().filename() != "korvane")
         stdfs::copy_file(entry.path(), folder.path() / entry.path().filename());
     stdfs::create_directory(folder.path() / "WORK");

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -48,8 +48,13 @@ class TempFolder {
 
 // The bytes of a file ("" when it cannot be read).
 inline std::string ReadAll(const std::filesystem::path& p) {
+  // Copied by the stream library in blocks: the tests are compiled without
+  // the optimiser, and a copy character by character took a minute for the
+  // program folder's executables.
   std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return bytes.str();
 }
 
 }  // namespace kv::test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 #include "tools/command_output.h"
 
@@ -36,7 +37,7 @@ class CoverToolRun : public ::testing::Test {
 
   void SetUp() override {
     stdfs::create_directories(prog / "WORK");
-    stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / "Vorlet.exe", prog / "Vorlet.exe");
+    stdfs::copy_file(stdfs::path(kv::test::kProgramDir) / "Vorlet.exe", prog / "Vorlet.exe");
     prog.Write("Mp_Cover.Dat", "[WinPrint]\r\nPRNFILE=" + (prog / "DATA/A.Y1").string() + "\r\n");
     prog.Write("KVSYSTEM.INI", ToSjis("[PrintInformation]\r\nCompanyName=株式会社コルヴァン\r\n"));
     prog.Write("WORK/A.YT", ToSjis("港北ビル改修工事") + std::string(24, ' '));

@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "print/job_file.h"
 #include "print_failure.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 #include "tools/command_output.h"
 
@@ -54,7 +55,7 @@ class MasterListRun : public ::testing::Test {
   void SetUp() override {
     stdfs::create_directories(out);
     for (const char* f : {"DOZUR3.exe", "KVUTL.INI", "KVSSYS.INI", "MTMPRNW.INI", "DAVIROV.INI"})
-      stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / f, prog / f);
+      stdfs::copy_file(stdfs::path(kv::test::kProgramDir) / f, prog / f);
     // The settings copy as the master print makes it, with numbered pages.
     const stdfs::path settings = prog / "KVSYSTEM.INI";
     stdfs::copy_file(prog / "DAVIROV.INI", settings);

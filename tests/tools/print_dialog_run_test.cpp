@@ -31,6 +31,7 @@
 #include "storage/file_command_fixture.h"
 #include "storage/file_open.h"
 #include "storage/row_record.h"
+#include "support/build_paths.h"
 #include "tools/command_output.h"
 
 namespace kv::test {
@@ -57,7 +58,7 @@ std::string Grouped(std::string digits) {
 }
 
 TEST(PrintDialogRun, TheSampleEstimateThroughTheDialogsAndTheJobIntoAPdf) {
-  const stdfs::path sample = stdfs::path(KORVANE_PROGRAM_DIR) / "DATA" / "サンプル見積.YZH";
+  const stdfs::path sample = stdfs::path(kv::test::kProgramDir) / "DATA" / "サンプル見積.YZH";
   ASSERT_TRUE(stdfs::exists(sample));
   TempFolder shared;
   stdfs::create_directories(shared.path() / "DATA");

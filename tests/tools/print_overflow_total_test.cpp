@@ -22,6 +22,7 @@
 #include "sheet/sheet_engine.h"
 #include "storage/file_command_fixture.h"
 #include "storage/file_open.h"
+#include "support/build_paths.h"
 #include "tools/command_output.h"
 
 namespace kv::test {
@@ -33,7 +34,7 @@ TEST(PrintOverflowTotal, TheTopSheetsPrintedTotalIsTheOverflowMark) {
   TempFolder shared;
   stdfs::create_directories(shared.path() / "DATA");
   const stdfs::path file = shared.path() / "DATA" / "サンプル見積.YZH";
-  stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / "DATA" / "サンプル見積.YZH", file);
+  stdfs::copy_file(stdfs::path(kv::test::kProgramDir) / "DATA" / "サンプル見積.YZH", file);
   const stdfs::path out = shared.path() / "out";
   stdfs::create_directories(out);
 

@@ -18,7 +18,11 @@
 #include "platform/page_no_write.h"
 #include "print/job_file.h"
 #include "print/test_print.h"
+<<<<<<< HEAD
 #include "support/small_disk.h"
+=======
+#include "support/build_paths.h"
+>>>>>>> buildspeed
 #include "support/temp_folder.h"
 #include "tools/command_output.h"
 
@@ -90,7 +94,7 @@ class PrintProgramRun : public ::testing::Test {
     stdfs::create_directories(work);
     stdfs::create_directories(out);
     for (const char* f : {"DOZUR3.exe", "pixOut.exe", "KVUTL.INI", "KVSSYS.INI", "MTMPRNW.INI", "DAVIROV.INI"})
-      stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / f, prog / f);
+      stdfs::copy_file(stdfs::path(kv::test::kProgramDir) / f, prog / f);
     WriteEstimate();
   }
 

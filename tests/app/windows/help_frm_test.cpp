@@ -34,6 +34,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
 #include "state/program_state.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 
@@ -70,7 +71,7 @@ class HelpWindow : public ::testing::Test {
     // The collection as the build put it into the program folder.
     stdfs::create_directories(dir / "help");
     for (const char* f : {"korvane.qhc", "korvane.qch"})
-      stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / "help" / f, dir / "help" / f);
+      stdfs::copy_file(stdfs::path(kv::test::kProgramDir) / "help" / f, dir / "help" / f);
     RegisterHelpWindow(ui, st);
   }
 

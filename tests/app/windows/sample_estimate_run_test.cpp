@@ -13,6 +13,7 @@
 #include "editor/windows/edtsheet_frm.h"
 #include "platform/grid/qt/grid_view.h"
 #include "storage/program_copy.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 #include "support/whole_program.h"
@@ -83,7 +84,7 @@ TEST(SampleEstimate, OpensFromTheCommandLineAndShowsItsTopSheet) {
   test::CopyProgramFolder(dir.path());
   std::filesystem::create_directory(dir / "DATA");
   for (const char* ext : {".YZH", ".OPD"})
-    std::filesystem::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext,
+    std::filesystem::copy_file(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext,
                                dir / (std::string("DATA/サンプル見積") + ext));
   const std::string prog = dir.path().string();
 

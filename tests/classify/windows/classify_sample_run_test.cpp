@@ -35,6 +35,7 @@
 #include "storage/level_files.h"
 #include "storage/program_copy.h"
 #include "storage/row_record.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 #include "support/whole_program.h"
@@ -198,7 +199,7 @@ TEST_P(ClassifySample, BuildsTheClassificationFileOfEveryCode) {
   test::CopyProgramFolder(dir.path());
   stdfs::create_directory(dir / "DATA");
   for (const char* ext : {".YZH", ".OPD"})
-    stdfs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/仕訳サンプル見積" + ext,
+    stdfs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/仕訳サンプル見積" + ext,
                      dir / (std::string("DATA/仕訳サンプル見積") + ext));
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(BuildClassificationFile(dir.path().string(), GetParam()), ::testing::ExitedWithCode(0), "");

@@ -15,6 +15,7 @@
 #include "editor/windows/edtsheet_frm.h"
 #include "platform/qt/qt_ui.h"
 #include "state/program_state.h"
+#include "support/build_paths.h"
 #include "support/editor_window_fixture.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
@@ -34,7 +35,7 @@ class EdtSheetCover : public test::EditorWindowTest {
   EDTSHEET_FRM& Load() {
     EDTSHEET_FRM& w = LoadEditor();
     // A named estimate A, the stand-in tool beside the program.
-    stdfs::copy_file(stdfs::path(KORVANE_PROGRAM_DIR) / "Vorlet.exe", dir / "Vorlet.exe");
+    stdfs::copy_file(stdfs::path(kv::test::kProgramDir) / "Vorlet.exe", dir / "Vorlet.exe");
     stdfs::create_directories(dir / "WORK");
     stdfs::create_directories(dir / "DATA");
     st.AppPath = dir.path().string();

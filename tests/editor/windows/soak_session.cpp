@@ -37,6 +37,7 @@
 #include "state/program_state.h"
 #include "storage/file_commands.h"
 #include "storage/windows/file_commands_wiring.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 
 namespace kv::soak {
@@ -449,13 +450,13 @@ RunResult RunSoak(const RunSettings& settings) {
   const fs::path prog = root.path / "prog";
   fs::create_directories(prog / "DATA");
   fs::create_directories(prog / "WORK");
-  for (const auto& entry : fs::directory_iterator(KORVANE_PROGRAM_DIR))
+  for (const auto& entry : fs::directory_iterator(kv::test::kProgramDir))
     if (entry.is_regular_file() && entry.path().filename() != "korvane")
       fs::copy_file(entry.path(), prog / entry.path().filename());
   // The sample, and a copy of it to open as the reference.
   for (const char* name : {"サンプル見積", "参考見積"})
     for (const char* ext : {".YZH", ".OPD"})
-      fs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext,
+      fs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext,
                     prog / (std::string("DATA/") + name + ext));
   fs::create_directories(root.path / "soak");
   fs::create_directories(root.path / "config");

@@ -21,6 +21,7 @@
 #include <map>
 
 #include "editor/windows/soak_support.h"
+#include "support/build_paths.h"
 
 namespace kv::soak {
 namespace {
@@ -69,7 +70,7 @@ class SoakFiles : public ::testing::Test {
   void SetUp() override {
     std::map<std::string, std::string> entries;
     std::string why;
-    ASSERT_TRUE(ReadArchive(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積.YZH", entries, why)) << why;
+    ASSERT_TRUE(ReadArchive(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積.YZH", entries, why)) << why;
     for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
   }
   EstimateFiles Read() const { return ReadEstimateFiles("", 8, true, &byExt); }

@@ -38,6 +38,7 @@
 #include "print/windows/frm_p1_setup.h"
 #include "print/windows/frm_p2_setup.h"
 #include "storage/program_copy.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 #include "support/whole_program.h"
@@ -365,7 +366,7 @@ std::string SampleProgramFolder(const test::TempFolder& dir) {
   test::CopyProgramFolder(dir.path());
   stdfs::create_directory(dir / "DATA");
   for (const char* ext : {".YZH", ".OPD"})
-    stdfs::copy_file(std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext, dir / (std::string("DATA/サンプル見積") + ext));
+    stdfs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext, dir / (std::string("DATA/サンプル見積") + ext));
   GTEST_FLAG_SET(death_test_style, "fast");
   return dir.path().string();
 }

@@ -27,6 +27,7 @@
 #include "state/float_windows.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "storage/program_copy.h"
+#include "support/build_paths.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 #include "support/whole_program.h"
@@ -141,7 +142,7 @@ TEST(RefConvProgram, AReferenceOfAnotherLayoutIsConvertedAndItsRuleServesTheNext
   test::CopyProgramFolder(dir.path());
   fsys::create_directory(dir / "DATA");
   for (const char* ext : {".YZH", ".OPD"}) {
-    const std::string from = std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext;
+    const std::string from = std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext;
     fsys::copy_file(from, dir / (std::string("DATA/サンプル見積") + ext));
   }
   const fsys::path prog = dir.path();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "storage/program_copy.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace kv::test {
@@ -17,7 +18,7 @@ struct SampleWithReference {
     CopyProgramFolder(dir.path());
     std::filesystem::create_directory(dir / "DATA");
     for (const char* ext : {".YZH", ".OPD"}) {
-      const std::string from = std::string(KORVANE_PROGRAM_DIR) + "/DATA/サンプル見積" + ext;
+      const std::string from = std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext;
       std::filesystem::copy_file(from, dir / (std::string("DATA/サンプル見積") + ext));
       std::filesystem::copy_file(from, dir / (std::string("DATA/参考見積") + ext));
     }

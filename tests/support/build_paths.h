@@ -1,0 +1,17 @@
+#pragma once
+// Where this build's checkout, program folder and outside stand-in program
+// lie. The build writes their values into one file of its own
+// (build_paths.cpp in the build folder), so that no other test file carries
+// the checkout's path and their compiled objects are the same in every
+// checkout.
+
+namespace kv::test {
+
+// The checkout's top folder.
+extern const char* const kSourceDir;
+// The program folder the build fills (the program, its tools and data files).
+extern const char* const kProgramDir;
+// The outside project-information stand-in the File menu's tests run.
+extern const char* const kQuenbyExe;
+
+}  // namespace kv::test
