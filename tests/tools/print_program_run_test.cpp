@@ -18,11 +18,8 @@
 #include "platform/page_no_write.h"
 #include "print/job_file.h"
 #include "print/test_print.h"
-<<<<<<< HEAD
-#include "support/small_disk.h"
-=======
 #include "support/build_paths.h"
->>>>>>> buildspeed
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "tools/command_output.h"
 

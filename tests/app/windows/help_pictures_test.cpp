@@ -180,22 +180,11 @@ void MakeProgramFolder(const stdfs::path& dir, const std::vector<std::pair<const
 TEST(HelpPictures, TheMainWindowsAreDrawnForTheManual) {
   test::EnsureQtApp();
   test::TempFolder dir;
-<<<<<<< HEAD
   MakeProgramFolder(dir.path(), {{"サンプル見積", "サンプル見積"}, {"サンプル見積", "参考見積"}});
   // The classification sample runs in a program folder of its own, which
   // the first run's work files do not reach.
   test::TempFolder classifyDir;
   MakeProgramFolder(classifyDir.path(), {{"仕訳サンプル見積", "仕訳サンプル見積"}});
-=======
-  test::CopyProgramFolder(dir.path());
-  stdfs::create_directory(dir / "DATA");
-  for (const char* ext : {".YZH", ".OPD"}) {
-    const stdfs::path from = std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext;
-    stdfs::copy_file(from, dir / (std::string("DATA/サンプル見積") + ext));
-    stdfs::copy_file(from, dir / (std::string("DATA/参考見積") + ext));
-  }
-  stdfs::copy(std::string(kv::test::kProgramDir) + "/help", dir / "help", stdfs::copy_options::recursive);
->>>>>>> buildspeed
   const std::string prog = dir.path().string();
   const char* wanted = std::getenv("KORVANE_HELP_PICTURES");
   const std::string folder = wanted && *wanted ? std::string(wanted) : (dir / "pictures").string();
