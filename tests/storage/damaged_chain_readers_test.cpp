@@ -481,7 +481,9 @@ TEST_P(DamagedChainReaders, StopWithOneMessageAndEveryFileAsItWas) {
     EXPECT_EQ(got, reader.whole);
     return;
   }
-  if (!reader.kept.empty()) EXPECT_EQ(got, reader.kept);
+  if (!reader.kept.empty()) {
+    EXPECT_EQ(got, reader.kept);
+  }
   ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
   const std::string name = "[ " + file + st.LevelExt[damage.toldLevel] + " ]";
   EXPECT_NE(warnings[0].find(name), std::string::npos) << warnings[0];

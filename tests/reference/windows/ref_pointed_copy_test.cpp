@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/settings_text.h"
 #include "core/stored_number.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "editor/windows/menu_bar_view.h"
@@ -47,11 +48,6 @@ enum : int {
 };
 
 constexpr int kPriceCol = 6;  // 単価
-
-std::string Trim(const std::string& t) {
-  const size_t b = t.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(' ') - b + 1);
-}
 
 // The centre of a cell (column 0: the row header) in the view's viewport.
 QPoint CellCentre(const GridModel& g, int col, int row) {
@@ -103,8 +99,8 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   test::Settle();
   GridModel& g = ref->RefSheet();
   QWidget* port = ref->RefSheetView()->viewport();
-  if (otherBoxes > 0 || st.RefFilePath != reference || Trim(g.CellText(1, 5)) != "防水工事" ||
-      Trim(g.CellText(kPriceCol, 9)) != "12,380,000")
+  if (otherBoxes > 0 || st.RefFilePath != reference || TrimBlanks(g.CellText(1, 5)) != "防水工事" ||
+      TrimBlanks(g.CellText(kPriceCol, 9)) != "12,380,000")
     std::_Exit(kNotOpened);
   GridModel& e = editor->EdtSheet();
   const int at = st.UsedRows + 1;
@@ -117,7 +113,7 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   if (st.RefCurrentLevel != 1) std::_Exit(kWrongRow);
   ref->Menus().Action("MnuEItem", 1)->trigger();
   test::Settle();
-  if (Trim(e.CellText(1, at)) != "防水工事" || offers != 0 || otherBoxes > 0) std::_Exit(kWrongRow);
+  if (TrimBlanks(e.CellText(1, at)) != "防水工事" || offers != 0 || otherBoxes > 0) std::_Exit(kWrongRow);
 
   // A cell of row 1 (which owns a breakdown), then 行コピー: Esc on the offer
   // is No, and the row arrives alone.
@@ -126,7 +122,7 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   ref->Menus().Action("MnuEItem", 1)->trigger();
   test::Settle();
   if (escPresses < 0) std::_Exit(kEscIgnored);
-  if (offers != 1 || depthDialogs != 0 || Trim(e.CellText(1, at + 1)) != "仮設工事" ||
+  if (offers != 1 || depthDialogs != 0 || TrimBlanks(e.CellText(1, at + 1)) != "仮設工事" ||
       BaseStrToNum(LinkField(st.SheetRows[size_t(at + 1)], kChildPos), IsHexBase(st.H_Link)) > 0)
     std::_Exit(kBreakdownCopied);
 
@@ -138,7 +134,7 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, CellCentre(g, kPriceCol, 5));
   test::Settle();
   SetSheetLocate32(e, kPriceCol, 8);
-  if (Trim(e.CellText(1, 8)) != "建具工事") std::_Exit(kWrongCell);
+  if (TrimBlanks(e.CellText(1, 8)) != "建具工事") std::_Exit(kWrongCell);
   QTest::mouseClick(port, Qt::RightButton, Qt::NoModifier, CellCentre(g, kPriceCol, 9));
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   if (popup == nullptr || popup->actions().isEmpty()) std::_Exit(kWrongCell);
@@ -146,7 +142,7 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   popup->close();
   cellCopy->trigger();
   test::Settle();
-  if (Trim(e.CellText(kPriceCol, 8)) != "12,380,000" || Trim(e.CellText(kPriceCol, 5)) != "2,480,000" ||
+  if (TrimBlanks(e.CellText(kPriceCol, 8)) != "12,380,000" || TrimBlanks(e.CellText(kPriceCol, 5)) != "2,480,000" ||
       otherBoxes > 0)
     std::_Exit(kWrongCell);
   std::_Exit(0);
