@@ -4,6 +4,7 @@
 #include "app/startup_steps.h"
 #include "app/totals_line.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -205,6 +206,12 @@ void RecoveryRun(ProgramState& st, const StartupSteps& steps) {
 }  // namespace
 
 void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
+  // 0. A write to a pipe whose reader has gone (the standard error of a
+  // terminal that was closed, a log reader that ended) fails with an error
+  // instead of ending the editor with its work unsaved and its lock left. The
+  // programs the editor starts get the default handling back (platform/runner).
+  std::signal(SIGPIPE, SIG_IGN);
+
   // 1, 2. One editor per user, and one per program folder (its work folder
   // is that editor's alone): a second start ends at once, without a window,
   // saying on its standard error why, so that nobody takes it for a start

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 #include "app/startup_init.h"
 #include "core/ini_file.h"
@@ -256,6 +257,30 @@ TEST_F(ProgramEntryTest, ARefusedStartSaysInOneLineThatAnEditorRuns) {
     EXPECT_TRUE(ui2.Prompts().empty());
     EXPECT_TRUE(ui2.ModelessShown().empty());
   }
+}
+
+// The editor's standard error may be a pipe nobody reads any more: its first
+// line there (a refused start says one) ends with an error, not the process.
+TEST_F(ProgramEntryTest, AStandardErrorWithoutAReaderDoesNotEndTheEditor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto refusedStartWritingToAGonePipe = [&] {
+    int ends[2];
+    if (::pipe(ends) != 0) std::_Exit(3);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDERR_FILENO);
+    InstanceLock running(dir / "instance.lock");
+    if (running.TryAcquire() != InstanceLock::Result::Acquired) std::_Exit(4);
+    InstanceLock own(dir / "instance.lock");
+    StartupContext c2 = ctx;
+    c2.Instance = &own;
+    try {
+      Main(st, c2, steps);
+    } catch (const ProgramEnded&) {
+      std::_Exit(0);
+    }
+    std::_Exit(5);
+  };
+  EXPECT_EXIT(refusedStartWritingToAGonePipe(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramEntryTest, NoPrinterWarnsAndStartsAnyway) {
