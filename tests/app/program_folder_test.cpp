@@ -25,9 +25,15 @@ namespace {
 class ProgramFolderTest : public ::testing::Test {
  protected:
   ProgramFolderTest() : st(ui) {
-    // A copy, so that nothing a load writes reaches the build's folder.
-    for (const auto& entry : std::filesystem::directory_iterator(kv::test::kProgramDir)) {
-      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string());
+    // A copy, so that nothing a load writes reaches the build's folder. The
+    // files as the build made them: a run of the program in this checkout
+    // may have stored its own settings (a window placement) in the folder.
+    for (const char* from : {kv::test::kProgramDir, kv::test::kProgramStageDir}) {
+      for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        if (entry.is_regular_file())
+          std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string(),
+                                     std::filesystem::copy_options::overwrite_existing);
+      }
     }
     std::filesystem::create_directory(dir / "WORK");
     st.AppPath = dir.path().string();

@@ -11,6 +11,9 @@ namespace kv::test {
 extern const char* const kSourceDir;
 // The program folder the build fills (the program, its tools and data files).
 extern const char* const kProgramDir;
+// The program folder's files as this build made them, before a run of the
+// program or its user changed any (the build never writes over such a file).
+extern const char* const kProgramStageDir;
 // The outside project-information stand-in the File menu's tests run.
 extern const char* const kQuenbyExe;
 
