@@ -200,8 +200,11 @@ class Fill {
     const std::string item(wide ? field.substr(0, static_cast<size_t>(std::max(w - 2, 0))) : field);
     for (int r = top; r <= top + n; ++r) {
       if (wide && !IsMemoTextRow(st_.SheetRows[static_cast<size_t>(r)])) {
+        // Total and non-print rows take the copy too but are passed over
+        // below, so their cell shows here what their field now holds.
         std::string text = RTrimBlanks(FromSjis(item));
         CellTextStore(st_, text, st_.CurrentCol, r, level_);
+        SetTextData32(grid_, st_.CurrentCol, r, text);
       }
       int k = 0;
       SeriesValuePut(st_, grid_, item, r, k);

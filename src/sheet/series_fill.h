@@ -4,6 +4,9 @@
 // "ｲ", "い", "あ", "Ａ", "ａ", "Ⅰ", and their full-width starts) that the
 // rows below continue; any other text is copied. Only plain rows without
 // the non-print mark receive an item; the rows passed over consume none.
+// A copy into a two-line column reaches every row of the range but the
+// memo-type rows, totals and non-print rows included, and the screen shows
+// each of them as its field now reads.
 #include <string>
 
 namespace kv {

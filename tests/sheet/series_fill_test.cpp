@@ -183,5 +183,17 @@ TEST_F(SeriesFillTest, MemoRowsAreNeverWrittenAndTheLinkReachesTheOtherRows) {
   EXPECT_EQ(Shown(kName, 3), "見出し    ");
 }
 
+TEST_F(SeriesFillTest, RowsPassedOverShowTheCopyTheirTwoLineCellTook) {
+  // The 小計 and the non-print row take the copied text into the two-line
+  // column although no item is put into them: the screen shows what they
+  // now hold, not their old caption.
+  Range(" #U", kDetail, "見出し");
+  FieldStore(st, st.SheetRows[2], kDetail, 1, ToSjis("小計"));
+  SetTextData32(grid, kDetail, 2, "小計");
+  SeriesFill(st, grid);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(Cell(r, kDetail), "見出し") << r;
+  for (int r : {2, 3}) EXPECT_EQ(Shown(kDetail, r), "見出し") << r;
+}
+
 }  // namespace
 }  // namespace kv::test
