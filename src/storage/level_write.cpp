@@ -260,9 +260,13 @@ int ParentRecordNumber(ProgramState& st, const stdfs::path& path, int count, con
   return *own;
 }
 
-// The parent row written back into the file of the level above, as one
-// write of a journal (WriteDeepLevel).
-fs::FilePatch ParentRowPatch(ProgramState& st, int level, const std::string& parent) {
+// The parent row written back into the file of the level above, at the
+// record its own number names. A parent row opened below the last row that
+// sheet had when it was written lies on the sheet's closing record: the row
+// takes that record, its next link naming a copy of the closing record
+// appended to the file, so the sheet keeps its end (a row written over the
+// closing record left a chain with no end, its link past the file).
+fs::FilePatch ParentRowPatch(ProgramState& st, int level, std::string& parent) {
   const stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
   const int count = LevelRecordCount(st, path);
   const int own = ParentRecordNumber(st, path, count, parent);
@@ -270,18 +274,36 @@ fs::FilePatch ParentRowPatch(ProgramState& st, int level, const std::string& par
   fs::FilePatch patch;
   patch.name = path.filename().string();
   patch.size = static_cast<std::uint64_t>(count) * length;
-  patch.writes.emplace_back(static_cast<std::uint64_t>(own - 1) * length, parent);
+  std::string closing;
+  try {
+    const RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
+    if (!file.GetRecordText(own, closing)) closing.clear();
+  } catch (const RecordFileError& e) {
+    LevelFileErrorShow(st, path, e.what());
+    throw WriteRefused{};
+  }
+  if (closing.size() >= static_cast<size_t>(kKindPos) && closing[kKindPos - 1] == kClosingKind) {
+    const bool hex = IsHexBase(st.H_Link);
+    const int moved = count + 1;
+    SetLinkField(closing, kOwnPos, moved, hex);
+    SetLinkField(closing, kNextPos, kNoRecord, hex);
+    SetLinkField(parent, kNextPos, moved, hex);
+    patch.writes.emplace_back(static_cast<std::uint64_t>(count) * length, closing);
+    patch.size += length;
+  }
+  patch.writes.emplace(patch.writes.begin(), static_cast<std::uint64_t>(own - 1) * length, parent);
   return patch;
 }
 
-// Writes the parent row back into the file of the level above, at the record
-// its own number names.
-void WriteParentRow(ProgramState& st, int level, const std::string& parent) {
-  stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
-  const int own = ParentRecordNumber(st, path, LevelRecordCount(st, path), parent);
+// Writes the parent row back into the file of the level above (ParentRowPatch).
+void WriteParentRow(ProgramState& st, int level, std::string& parent) {
+  const stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
+  const fs::FilePatch patch = ParentRowPatch(st, level, parent);
+  const auto length = static_cast<std::uint64_t>(st.DataLen);
   try {
     RecordFile file(path, st.DataLen);
-    file.PutRecordText(own, parent);
+    for (const auto& [offset, bytes] : patch.writes)
+      file.PutRecordText(static_cast<std::int32_t>(offset / length) + 1, bytes);
     file.Close();
   } catch (const RecordFileError& e) {
     LevelFileErrorShow(st, path, e.what());

@@ -7,6 +7,7 @@
 
 #include "state/calc_services.h"
 #include "storage/file_commands_double.h"
+#include "storage/level_chain.h"
 #include "storage/level_fixture.h"
 #include "storage/level_read.h"
 
@@ -101,6 +102,40 @@ TEST_P(LevelWriteTest, EmptiedBreakdownIsNotWrittenAndTheParentLosesItsLink) {
   EXPECT_EQ(ReadAll(LevelPath(2)), before);
   EXPECT_EQ(LinkField(ReadLevel(1)[0], kChildPos), " -99");
   EXPECT_EQ(LinkField(st.ParentRows[1], kChildPos), " -99");
+}
+
+// A breakdown opened on the row below the top sheet's last: the parent row
+// lies on the closing record of the file written before (its next link names
+// the record past the end). Written back, with a breakdown of one row (the
+// journalled write) or emptied (the parent row alone), the row takes that
+// record and the closing record moves after it: the top level keeps its end.
+TEST_P(LevelWriteTest, ParentRowOnTheClosingRecordKeepsTheTopLevelClosed) {
+  for (const std::string breakdownRow : {"new1", ""}) {
+    SCOPED_TRACE("breakdown row '" + breakdownRow + "'");
+    WriteLevel(1, {{' ', 0, 2, kNoRecord, "P"}, {'G', 0, kNoRecord, kNoRecord, "sum"}});
+    WriteLevel(2, Filler(3));
+    st.CurrentLevel = 2;
+    st.ParentRows[1] = Make({' ', 2, 3, kNoRecord, ""});
+    for (int r = 1; r <= 3; ++r) SetRow(r, "");
+    SetRow(1, breakdownRow);
+
+    ASSERT_TRUE(LevelWrite(st, 2));
+
+    const std::string top = ReadAll(LevelPath(1));
+    SheetChain chain;
+    EXPECT_FALSE(ReadSheetChain(MemoryRecords(top, 256), true, 1, Hex(), 100, chain));
+    std::vector<std::string> recs = ReadLevel(1);
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(Text(recs[0]), Pad("P"));
+    EXPECT_EQ(Own(recs[1]), 2);
+    EXPECT_EQ(Next(recs[1]), 3);
+    EXPECT_EQ(Child(recs[1]), breakdownRow.empty() ? kNoRecord : 4);
+    EXPECT_EQ(RecordByte(recs[2], kKindPos), 'G');
+    EXPECT_EQ(Own(recs[2]), 3);
+    EXPECT_EQ(LinkField(recs[2], kNextPos), " -99");
+    EXPECT_EQ(Text(recs[2]), Pad("sum"));
+    EXPECT_EQ(Next(st.ParentRows[1]), 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBases, LevelWriteTest, ::testing::Values("10", "16"));
