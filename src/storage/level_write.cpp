@@ -191,6 +191,23 @@ void KeepBeforeWrite(ProgramState& st, const stdfs::path& path, const std::vecto
   }
 }
 
+// The patches of files in the folder of `path` (the first one that of
+// `path`) written all together through a journal, what they replace kept in
+// the path's undo record first; refused after the message when they could
+// not all be written.
+void WriteThroughJournal(ProgramState& st, const stdfs::path& path, const std::vector<fs::FilePatch>& patches) {
+  KeepBeforeWrite(st, path, patches, false);
+  std::string failed;
+  std::error_code ec;
+  const fs::PatchOutcome outcome = fs::PatchThroughJournal(path.parent_path(), patches[0].name, patches, failed, ec);
+  for (const fs::FilePatch& p : patches) RecordFileChanged(path.parent_path() / p.name);  // cached records are gone
+  if (outcome != fs::PatchOutcome::Done) {
+    LevelFileErrorShow(st, failed.empty() || failed == patches[0].name ? path : path.parent_path() / failed,
+                       ec ? ec.message() : std::string());
+    throw WriteRefused{};
+  }
+}
+
 // The top level is rewritten whole: the new file replaces the old one only
 // once it is complete.
 void WriteTopLevel(ProgramState& st, const stdfs::path& path, const SheetRecords& sheet) {
@@ -223,7 +240,6 @@ void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecord
     records = std::max(records, n);
   }
   patch.size = records * length;
-  std::string failed;
   std::error_code ec;
   // The level's first sheet: its file is made empty first (an empty level
   // file is what a killed process may leave).
@@ -237,15 +253,7 @@ void WriteDeepLevel(ProgramState& st, const stdfs::path& path, const SheetRecord
   }
   std::vector<fs::FilePatch> patches{patch};
   if (parentRow != nullptr) patches.push_back(*parentRow);
-  KeepBeforeWrite(st, path, patches, false);
-  const fs::PatchOutcome outcome = fs::PatchThroughJournal(path.parent_path(), patch.name, patches, failed, ec);
-  RecordFileChanged(path);  // the records cached before are gone
-  if (parentRow != nullptr) RecordFileChanged(path.parent_path() / parentRow->name);
-  if (outcome != fs::PatchOutcome::Done) {
-    LevelFileErrorShow(st, failed.empty() || failed == patch.name ? path : path.parent_path() / failed,
-                       ec ? ec.message() : std::string());
-    throw WriteRefused{};
-  }
+  WriteThroughJournal(st, path, patches);
 }
 
 // The record of the level above that the parent row's own number names, in
@@ -295,20 +303,13 @@ fs::FilePatch ParentRowPatch(ProgramState& st, int level, std::string& parent) {
   return patch;
 }
 
-// Writes the parent row back into the file of the level above (ParentRowPatch).
+// Writes the parent row back into the file of the level above (ParentRowPatch)
+// when its breakdown was emptied. The row and, when it lay on the closing
+// record, the closing record moved after it go in together through a journal
+// (and into the path's undo record first): a write stopped between the two
+// left the row naming a closing record past the end of the file.
 void WriteParentRow(ProgramState& st, int level, std::string& parent) {
-  const stdfs::path path = LevelFilePath(st, st.WorkFileBase, level - 1);
-  const fs::FilePatch patch = ParentRowPatch(st, level, parent);
-  const auto length = static_cast<std::uint64_t>(st.DataLen);
-  try {
-    RecordFile file(path, st.DataLen);
-    for (const auto& [offset, bytes] : patch.writes)
-      file.PutRecordText(static_cast<std::int32_t>(offset / length) + 1, bytes);
-    file.Close();
-  } catch (const RecordFileError& e) {
-    LevelFileErrorShow(st, path, e.what());
-    throw WriteRefused{};
-  }
+  WriteThroughJournal(st, LevelFilePath(st, st.WorkFileBase, level - 1), {ParentRowPatch(st, level, parent)});
 }
 
 void PackMessage(ProgramState& st, int result) {

@@ -1,8 +1,10 @@
 #include "storage/level_write.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "state/calc_services.h"
@@ -136,6 +138,33 @@ TEST_P(LevelWriteTest, ParentRowOnTheClosingRecordKeepsTheTopLevelClosed) {
     EXPECT_EQ(Text(recs[2]), Pad("sum"));
     EXPECT_EQ(Next(st.ParentRows[1]), 3);
   }
+}
+
+// The same emptied breakdown when the file of the level above cannot grow
+// (a full disk, here a limit on file sizes): the parent row and the closing
+// record moved after it go in together or not at all. Written one after the
+// other, the row went in and named a closing record the file never got.
+TEST_P(LevelWriteTest, EmptiedBreakdownWhoseParentRowCannotBeWrittenWholeLeavesTheLevelAbove) {
+  WriteLevel(1, {{' ', 0, 2, kNoRecord, "P"}, {'G', 0, kNoRecord, kNoRecord, "sum"}});
+  WriteLevel(2, Filler(3));
+  st.CurrentLevel = 2;
+  st.ParentRows[1] = Make({' ', 2, 3, kNoRecord, ""});
+  for (int r = 1; r <= 3; ++r) SetRow(r, "");
+  const std::string top = ReadAll(LevelPath(1));
+  ui.AnswerMsgBox(vbOK, "を読み書きできませんでした");
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = top.size();  // no file may grow past the top level's size
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool written = LevelWrite(st, 2);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadAll(LevelPath(1)), top);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBases, LevelWriteTest, ::testing::Values("10", "16"));
