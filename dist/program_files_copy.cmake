@@ -1,8 +1,36 @@
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 # Copies the files the build made (STAGE) into the program folder (PROGRAM).
 # A file goes in when the program folder lacks it, or when its copy there is
 # byte for byte the one the previous build put there (kept in PREVIOUS): one
-# the program or the user changed is left as it is, with a note.
+# the program or the user changed is left as it is, with a note. The files of
+# one estimate (the same name with other extensions: the packed estimate and
+# its object pack) go together: when one of them was changed, the others
+# found there are kept too, so a new object pack never joins an older
+# estimate.
 file(GLOB_RECURSE made RELATIVE "${STAGE}" "${STAGE}/*")
+
+# The estimates (folder and name without extension) the user changed.
+set(changed_estimates)
+foreach(rel IN LISTS made)
+  if(NOT rel MATCHES "^DATA/")
+    continue()
+  endif()
+  set(to "${PROGRAM}/${rel}")
+  set(previous "${PREVIOUS}/${rel}")
+  if(EXISTS "${to}")
+    file(SHA256 "${STAGE}/${rel}" wanted)
+    file(SHA256 "${to}" now)
+    set(before "")
+    if(EXISTS "${previous}")
+      file(SHA256 "${previous}" before)
+    endif()
+    if(NOT now STREQUAL wanted AND NOT now STREQUAL before)
+      string(REGEX REPLACE "\\.[^./]*$" "" stem "${rel}")
+      list(APPEND changed_estimates "${stem}")
+    endif()
+  endif()
+endforeach()
+
 foreach(rel IN LISTS made)
   set(from "${STAGE}/${rel}")
   set(to "${PROGRAM}/${rel}")
@@ -24,6 +52,11 @@ foreach(rel IN LISTS made)
       if(NOT copy)
         message(STATUS "Program folder: ${to} was changed after the build made it; kept as it is")
       endif()
+    endif()
+    string(REGEX REPLACE "\\.[^./]*$" "" stem "${rel}")
+    if(copy AND rel MATCHES "^DATA/" AND stem IN_LIST changed_estimates)
+      set(copy FALSE)
+      message(STATUS "Program folder: ${to} belongs to an estimate changed after the build made it; kept as it is")
     endif()
   endif()
   if(copy)

@@ -15,6 +15,7 @@ fail() { echo "FAILED: $*"; cat "$t/log"; exit 1; }
 # First build: everything is made.
 printf 'settings 1' >"$stage/KVSSYS.INI"
 printf 'sample 1' >"$stage/DATA/サンプル見積.YZH"
+printf 'objects 1' >"$stage/DATA/サンプル見積.OPD"
 printf 'base 1' >"$stage/KVTEXT.Y1"
 printf 'master 1' >"$stage/SIWAKE1.DAT"
 copy
@@ -29,6 +30,7 @@ printf 'sample the user changed' >"$prog/DATA/サンプル見積.YZH"
 printf 'master with a code added' >"$prog/SIWAKE1.DAT"
 printf 'settings 2' >"$stage/KVSSYS.INI"
 printf 'sample 2' >"$stage/DATA/サンプル見積.YZH"
+printf 'objects 2' >"$stage/DATA/サンプル見積.OPD"
 printf 'base 2' >"$stage/KVTEXT.Y1"
 printf 'master 2' >"$stage/SIWAKE1.DAT"
 copy
@@ -36,6 +38,8 @@ copy
 [ "$(cat "$prog/DATA/サンプル見積.YZH")" = "sample the user changed" ] || fail "changed sample written over"
 [ "$(cat "$prog/SIWAKE1.DAT")" = "master with a code added" ] || fail "changed master written over"
 [ "$(cat "$prog/KVTEXT.Y1")" = "base 2" ] || fail "unchanged base text not renewed"
+# The object pack the save left as it was stays with the estimate it belongs to.
+[ "$(cat "$prog/DATA/サンプル見積.OPD")" = "objects 1" ] || fail "object pack of a changed sample renewed"
 grep -q "KVSSYS.INI was changed after the build made it" "$t/log" || fail "no note on the kept file"
 
 # Still kept at the build after that; a deleted file is made again.
@@ -44,4 +48,5 @@ copy
 rm "$prog/DATA/サンプル見積.YZH"
 copy
 [ "$(cat "$prog/DATA/サンプル見積.YZH")" = "sample 2" ] || fail "deleted sample not made again"
+[ "$(cat "$prog/DATA/サンプル見積.OPD")" = "objects 2" ] || fail "object pack not renewed with its sample"
 echo "ok"
