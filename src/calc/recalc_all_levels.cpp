@@ -45,6 +45,16 @@ constexpr int kMaxChainRecords = kMaxSheetRows + 1;
 // The own, next and child links of a record, bytes 4-15.
 constexpr size_t kLinkBytes = 3 * kStoredNumberWidth;
 
+// The bytes at the start of a row record that the calculation of a sheet can
+// read or write: the link and mark fields and every column of every level.
+size_t CalculatedBytes(const ProgramState& st, size_t recordLength) {
+  int end = kColumnDataPos - 1;
+  for (int level = 1; level <= kMaxLevels; ++level)
+    for (int c = 1; c <= kMaxColumns; ++c)
+      if (st.ColWidth[level][c] > 0) end = std::max(end, std::max(st.ColStart[level][c], 1) - 1 + st.ColWidth[level][c]);
+  return std::min(static_cast<size_t>(end), recordLength);
+}
+
 // The walk stopped; the user has been told.
 struct WalkStopped {};
 
@@ -93,7 +103,11 @@ struct LevelImage {
 class LevelTreeWalk {
  public:
   LevelTreeWalk(ProgramState& st, const std::string& workBase)
-      : st_(st), base_(workBase), hex_(IsHexBase(st.H_Link)), len_(static_cast<size_t>(st.DataLen)) {}
+      : st_(st),
+        base_(workBase),
+        hex_(IsHexBase(st.H_Link)),
+        len_(static_cast<size_t>(st.DataLen)),
+        calcLen_(CalculatedBytes(st, len_)) {}
   ~LevelTreeWalk() {
     for (size_t level = 1; level < images_.size(); ++level) {
       LevelImage& image = images_[level];
@@ -293,8 +307,11 @@ class LevelTreeWalk {
     }
   }
 
-  // The records of a chain, copied into the sheet's rows 1 .. in order. They
-  // lie scattered through their file: each is asked for from memory a few
+  // The records of a chain, copied into the sheet's rows 1 .. in order: of a
+  // row already a record long only the bytes the calculation reads
+  // (`calcLen_`); its bytes past them are another record's and are never
+  // written back (PutRow). The closing record is copied whole. They lie
+  // scattered through their file: each is asked for from memory a few
   // records ahead of its copy, so that the copies do not wait for each record
   // in turn and the fetches go on while the records before are copied.
   void CopyIntoSheet(int level, const std::vector<int>& chain) {
@@ -302,13 +319,30 @@ class LevelTreeWalk {
     const std::string_view bytes = Image(level).bytes;
     const auto fetch = [&](size_t i) {
       const char* rec = bytes.data() + static_cast<size_t>(chain[i] - 1) * len_;
-      for (size_t at = 0; at < len_; at += 64) __builtin_prefetch(rec + at);
+      for (size_t at = 0; at < calcLen_; at += 64) __builtin_prefetch(rec + at);
     };
     for (size_t i = 0; i < std::min(kAhead, chain.size()); ++i) fetch(i);
     for (size_t i = 0; i < chain.size(); ++i) {
       if (i + kAhead < chain.size()) fetch(i + kAhead);
-      st_.SheetRows[i + 1].assign(bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_));
+      const std::string_view rec = bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_);
+      std::string& row = st_.SheetRows[i + 1];
+      if (row.size() == len_ && i + 1 < chain.size())
+        row.replace(0, calcLen_, rec.data(), calcLen_);
+      else
+        row.assign(rec);
     }
+  }
+
+  // Row `row` of the sheet, copied in by CopyIntoSheet from record n and
+  // calculated, written back: its bytes the calculation reads and writes,
+  // with the record's own bytes past them.
+  void PutRow(int level, int n, const std::string& row) {
+    const size_t at = static_cast<size_t>(n - 1) * len_;
+    const std::string_view stored = std::string_view(Image(level).bytes).substr(at, len_);
+    if (row.size() == len_ && stored.substr(0, calcLen_) == std::string_view(row).substr(0, calcLen_)) return;
+    rowBytes_ = row.size() == len_ ? row : FitRecord(row, st_.DataLen);
+    rowBytes_.replace(calcLen_, std::string::npos, stored.substr(calcLen_));
+    Put(level, n, rowBytes_);
   }
 
   // The damaged-file message of every chain walk; the command stops.
@@ -386,7 +420,7 @@ class LevelTreeWalk {
       st_.CalcNoDisplay = noDisplay;
     }
 
-    for (int i = 1; i <= st_.UsedRows; ++i) Put(level, again[size_t(i - 1)], st_.SheetRows[static_cast<size_t>(i)]);
+    for (int i = 1; i <= st_.UsedRows; ++i) PutRow(level, again[size_t(i - 1)], st_.SheetRows[static_cast<size_t>(i)]);
 
     if (closed) {
       const int own = again.back();
@@ -449,6 +483,8 @@ class LevelTreeWalk {
   const std::string base_;
   const bool hex_;
   const size_t len_;
+  const size_t calcLen_;  // the bytes of a row the calculation reads and writes
+  std::string rowBytes_;  // PutRow's record, its memory kept from row to row
   std::array<LevelImage, kMaxLevels + 1> images_;
   std::array<ChainsAhead, kMaxLevels + 1> ahead_;
 };
