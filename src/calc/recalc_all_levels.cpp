@@ -356,10 +356,13 @@ class LevelTreeWalk {
   // The top sheet is its file's records in file order, as the level reader
   // reads it; a deeper one the chain walked by the one checked walk. A chain
   // longer than a sheet is damage; a first record past the end of the file
-  // is damage of the row linking to it.
-  std::vector<int> Chain(int level, int first, int from) {
+  // is damage of the row linking to it. The chain is the one walked ahead,
+  // or one walked now into the level's own memory (`walked_`): valid until
+  // the next chain of the same level is asked for.
+  const std::vector<int>& Chain(int level, int first, int from) {
     LevelImage& image = Image(level);
-    std::vector<int> chain;
+    std::vector<int>& chain = walked_[static_cast<size_t>(level)];
+    chain.clear();
     if (level == 1) {
       if (Count(1) > kMaxChainRecords) Damaged(1, {LevelFault::ChainTooLong, 1});
       for (int n = 1; n <= Count(1); ++n) {
@@ -381,7 +384,7 @@ class LevelTreeWalk {
   }
 
   void RecalcLevelTree(int level, int first, int from) {
-    const std::vector<int> again = Chain(level, first, from);
+    const std::vector<int>& again = Chain(level, first, from);
     if (again.empty()) return;  // an empty top level file
     SheetEntered(level, again);
 
@@ -390,7 +393,8 @@ class LevelTreeWalk {
     if (level < deepest) {
       // The rows' breakdown links looked up all at once (each a fetch of its
       // own), not one between two breakdowns.
-      std::vector<std::pair<int, int>> breakdowns;  // row, first record below
+      std::vector<std::pair<int, int>>& breakdowns = breakdowns_[static_cast<size_t>(level)];
+      breakdowns.clear();
       const LevelLinks& links = Image(level).links;
       for (int n : again)
         if (const int child = links.Child(n); child != kNoRecord) breakdowns.emplace_back(n, child);
@@ -487,6 +491,11 @@ class LevelTreeWalk {
   std::string rowBytes_;  // PutRow's record, its memory kept from row to row
   std::array<LevelImage, kMaxLevels + 1> images_;
   std::array<ChainsAhead, kMaxLevels + 1> ahead_;
+  // Memory of each level's walk, kept from sheet to sheet: a chain walked
+  // when none was walked ahead, and the rows with breakdowns (row, first
+  // record below).
+  std::array<std::vector<int>, kMaxLevels + 1> walked_;
+  std::array<std::vector<std::pair<int, int>>, kMaxLevels + 1> breakdowns_;
 };
 
 // The closing record of the sheet whose chain starts at `first` in the level
