@@ -62,6 +62,7 @@ struct WalkStopped {};
 // by side, with what the walk found in each; they stand for the walk of the
 // same first record while the file's links stay as they were.
 struct ChainsAhead {
+  bool walked = false;  // the chains of every first record are walked
   unsigned linksVersion = 0;
   std::vector<int> firsts;
   std::vector<std::vector<int>> chains;
@@ -89,6 +90,9 @@ struct LevelImage {
   bool existed = false;  // the file was there to be read
   size_t readSize = 0;  // bytes as read: records past it were appended
   std::optional<FileStamp> stamp;  // of the file as read (kept_level_files.h)
+  // The chains the last run walked over `links`, while they are as they were
+  // then (kept_level_files.h).
+  std::optional<WalkedChains> walked;
   // Records of the file as read, kept when first rewritten: a record put and
   // later put back as it was leaves the file as it was.
   RecordsBefore before;
@@ -115,8 +119,15 @@ class LevelTreeWalk {
       // Bytes changed by the walk are no longer the file's as its stamp
       // stands for it (a file written back has a stamp of its own).
       const bool asRead = image.before.Empty() && image.bytes.size() == image.readSize;
+      // The chains walked ahead stand for the links kept while none of them
+      // changed during the walk.
+      ChainsAhead& ahead = ahead_[level];
+      std::optional<WalkedChains> walked;
+      if (image.linksKnown && ahead.walked && ahead.linksVersion == image.linksVersion)
+        walked = WalkedChains{std::move(ahead.firsts), std::move(ahead.chains), std::move(ahead.problems)};
       KeepLevelFile(level, {std::move(image.bytes), std::move(image.links), std::move(image.linkFields),
-                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt});
+                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt,
+                            std::move(walked)});
     }
   }
   LevelTreeWalk(const LevelTreeWalk&) = delete;
@@ -229,6 +240,7 @@ class LevelTreeWalk {
     image.linkFields = std::move(kept.linkFields);
     image.linksKnown = kept.linksKnown;
     image.stamp = image.existed && !image.readError ? kept.stamp : std::nullopt;
+    if (image.linksKnown && !image.readError && !image.problem) image.walked = std::move(kept.walked);
     image.readSize = image.bytes.size();
     image.before.Reset(len_, image.readSize);
     return !image.readError && !image.problem;
@@ -267,8 +279,18 @@ class LevelTreeWalk {
         if (child != kNoRecord && child <= count && ahead.byFirst.try_emplace(child, ahead.firsts.size()).second)
           ahead.firsts.push_back(child);
       }
-      images_[static_cast<size_t>(level)].links.WalkEach(ahead.firsts, kMaxChainRecords, ahead.chains,
-                                                         ahead.problems, true);
+      // The chains of the last run where the links and the first records are
+      // those it walked.
+      std::optional<WalkedChains>& last = images_[static_cast<size_t>(level)].walked;
+      if (last && last->firsts == ahead.firsts) {
+        ahead.chains = std::move(last->chains);
+        ahead.problems = std::move(last->problems);
+      } else {
+        images_[static_cast<size_t>(level)].links.WalkEach(ahead.firsts, kMaxChainRecords, ahead.chains,
+                                                           ahead.problems, true);
+      }
+      last.reset();
+      ahead.walked = true;
       rows.clear();
       for (size_t i = 0; i < ahead.chains.size(); ++i)
         if (!ahead.problems[i]) rows.insert(rows.end(), ahead.chains[i].begin(), ahead.chains[i].end());

@@ -301,6 +301,11 @@ TEST_F(RecalcAllLevelsTest, AChainWithoutClosingRecordGetsAFreshOneAppendedAndLi
   EXPECT_EQ(Cell(added, 3, kAmount), "30");
   EXPECT_EQ(BaseStrToNum(LinkField(Record(3, l3), kNextPos), false), before + 1);
   EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{"30", "60"}));
+
+  // The next run walks the chain as it is now, with its closing record.
+  const std::string level3 = Bytes(3);
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+  EXPECT_EQ(Bytes(3), level3);
 }
 
 TEST_F(RecalcAllLevelsTest, ANextLinkOfZeroEndsTheChain) {
