@@ -358,13 +358,34 @@ class LevelTreeWalk {
   // Row `row` of the sheet, copied in by CopyIntoSheet from record n and
   // calculated, written back: its bytes the calculation reads and writes,
   // with the record's own bytes past them.
-  void PutRow(int level, int n, const std::string& row) {
+  // Whether it differed.
+  bool PutRow(int level, int n, const std::string& row) {
     const size_t at = static_cast<size_t>(n - 1) * len_;
     const std::string_view stored = std::string_view(Image(level).bytes).substr(at, len_);
-    if (row.size() == len_ && stored.substr(0, calcLen_) == std::string_view(row).substr(0, calcLen_)) return;
+    if (row.size() == len_ && stored.substr(0, calcLen_) == std::string_view(row).substr(0, calcLen_)) return false;
     rowBytes_ = row.size() == len_ ? row : FitRecord(row, st_.DataLen);
     rowBytes_.replace(calcLen_, std::string::npos, stored.substr(calcLen_));
     Put(level, n, rowBytes_);
+    return true;
+  }
+
+  // The calculated rows 1 .. `UsedRows` of the sheet of `chain` put back
+  // (PutRow). A row that differs reads the rest of its record, which the
+  // copy into the sheet left in memory: while rows differ (as at a first
+  // calculation, where every row does), the rests of the rows ahead are asked
+  // for early, as the copy asks for the rows.
+  void PutRows(int level, const std::vector<int>& chain) {
+    constexpr size_t kAhead = 16;
+    const size_t rows = static_cast<size_t>(std::max(st_.UsedRows, 0));
+    bool differed = false;
+    for (size_t i = 0; i < rows; ++i) {
+      if (differed && i + kAhead < rows) {
+        const char* rec = Image(level).bytes.data() + static_cast<size_t>(chain[i + kAhead] - 1) * len_;
+        for (size_t at = calcLen_; at < len_; at += 64) __builtin_prefetch(rec + at);
+        __builtin_prefetch(rec + len_ - 1);
+      }
+      differed = PutRow(level, chain[i], st_.SheetRows[i + 1]);
+    }
   }
 
   // The damaged-file message of every chain walk; the command stops.
@@ -446,7 +467,7 @@ class LevelTreeWalk {
       st_.CalcNoDisplay = noDisplay;
     }
 
-    for (int i = 1; i <= st_.UsedRows; ++i) PutRow(level, again[size_t(i - 1)], st_.SheetRows[static_cast<size_t>(i)]);
+    PutRows(level, again);
 
     if (closed) {
       const int own = again.back();
