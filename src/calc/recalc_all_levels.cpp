@@ -357,8 +357,7 @@ class LevelTreeWalk {
 
   // Row `row` of the sheet, copied in by CopyIntoSheet from record n and
   // calculated, written back: its bytes the calculation reads and writes,
-  // with the record's own bytes past them.
-  // Whether it differed.
+  // with the record's own bytes past them. Whether it differed.
   bool PutRow(int level, int n, const std::string& row) {
     const size_t at = static_cast<size_t>(n - 1) * len_;
     const std::string_view stored = std::string_view(Image(level).bytes).substr(at, len_);
