@@ -118,6 +118,7 @@ void RefreshRecords(KeptLevelFile& file, std::size_t length, std::size_t from, s
       continue;
     rec.copy(kept, kLinkBytes, kLinkAt);
     file.links.Add(static_cast<int>(i) + 1, rec);
+    file.walked.reset();
   }
 }
 
@@ -152,6 +153,7 @@ LevelFileProblem RefreshLinks(KeptLevelFile& file, int recordLength, bool hex) {
   const std::size_t count = bytes.size() / length;
   if (!KeptLinksFit(file, recordLength, hex, bytes.size())) {
     file.linksKnown = false;
+    file.walked.reset();
     file.linkFields.clear();
     if (LevelFileProblem p = file.links.Read(bytes, recordLength, hex)) return p;
     file.linkFields.reserve(count * kLinkBytes);

@@ -10,11 +10,20 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/file_stamp.h"
 #include "core/level_links.h"
 
 namespace kv {
+
+// Chains walked over a table of links: the first record of each, the
+// records of each and what the walk found in each (LevelLinks::WalkEach).
+struct WalkedChains {
+  std::vector<int> firsts;
+  std::vector<std::vector<int>> chains;
+  std::vector<LevelFileProblem> problems;
+};
 
 struct KeptLevelFile {
   std::string bytes;       // the memory the file is read into
@@ -27,6 +36,10 @@ struct KeptLevelFile {
   // may stand for them later (core/file_stamp.h); none once the bytes no
   // longer are the file's.
   std::optional<FileStamp> stamp;
+  // The chains the last recalculation walked over `links`, kept while not a
+  // link of the table has been read again since: the same walk then finds
+  // the same chains.
+  std::optional<WalkedChains> walked;
 };
 
 // What slot `slot` kept (nothing the first time, or while another caller

@@ -45,6 +45,16 @@ constexpr int kMaxChainRecords = kMaxSheetRows + 1;
 // The own, next and child links of a record, bytes 4-15.
 constexpr size_t kLinkBytes = 3 * kStoredNumberWidth;
 
+// The bytes at the start of a row record that the calculation of a sheet can
+// read or write: the link and mark fields and every column of every level.
+size_t CalculatedBytes(const ProgramState& st, size_t recordLength) {
+  int end = kColumnDataPos - 1;
+  for (int level = 1; level <= kMaxLevels; ++level)
+    for (int c = 1; c <= kMaxColumns; ++c)
+      if (st.ColWidth[level][c] > 0) end = std::max(end, std::max(st.ColStart[level][c], 1) - 1 + st.ColWidth[level][c]);
+  return std::min(static_cast<size_t>(end), recordLength);
+}
+
 // The walk stopped; the user has been told.
 struct WalkStopped {};
 
@@ -52,6 +62,7 @@ struct WalkStopped {};
 // by side, with what the walk found in each; they stand for the walk of the
 // same first record while the file's links stay as they were.
 struct ChainsAhead {
+  bool walked = false;  // the chains of every first record are walked
   unsigned linksVersion = 0;
   std::vector<int> firsts;
   std::vector<std::vector<int>> chains;
@@ -79,6 +90,9 @@ struct LevelImage {
   bool existed = false;  // the file was there to be read
   size_t readSize = 0;  // bytes as read: records past it were appended
   std::optional<FileStamp> stamp;  // of the file as read (kept_level_files.h)
+  // The chains the last run walked over `links`, while they are as they were
+  // then (kept_level_files.h).
+  std::optional<WalkedChains> walked;
   // Records of the file as read, kept when first rewritten: a record put and
   // later put back as it was leaves the file as it was.
   RecordsBefore before;
@@ -93,7 +107,11 @@ struct LevelImage {
 class LevelTreeWalk {
  public:
   LevelTreeWalk(ProgramState& st, const std::string& workBase)
-      : st_(st), base_(workBase), hex_(IsHexBase(st.H_Link)), len_(static_cast<size_t>(st.DataLen)) {}
+      : st_(st),
+        base_(workBase),
+        hex_(IsHexBase(st.H_Link)),
+        len_(static_cast<size_t>(st.DataLen)),
+        calcLen_(CalculatedBytes(st, len_)) {}
   ~LevelTreeWalk() {
     for (size_t level = 1; level < images_.size(); ++level) {
       LevelImage& image = images_[level];
@@ -101,8 +119,15 @@ class LevelTreeWalk {
       // Bytes changed by the walk are no longer the file's as its stamp
       // stands for it (a file written back has a stamp of its own).
       const bool asRead = image.before.Empty() && image.bytes.size() == image.readSize;
+      // The chains walked ahead stand for the links kept while none of them
+      // changed during the walk.
+      ChainsAhead& ahead = ahead_[level];
+      std::optional<WalkedChains> walked;
+      if (image.linksKnown && ahead.walked && ahead.linksVersion == image.linksVersion)
+        walked = WalkedChains{std::move(ahead.firsts), std::move(ahead.chains), std::move(ahead.problems)};
       KeepLevelFile(level, {std::move(image.bytes), std::move(image.links), std::move(image.linkFields),
-                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt});
+                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt,
+                            std::move(walked)});
     }
   }
   LevelTreeWalk(const LevelTreeWalk&) = delete;
@@ -215,6 +240,7 @@ class LevelTreeWalk {
     image.linkFields = std::move(kept.linkFields);
     image.linksKnown = kept.linksKnown;
     image.stamp = image.existed && !image.readError ? kept.stamp : std::nullopt;
+    if (image.linksKnown && !image.readError && !image.problem) image.walked = std::move(kept.walked);
     image.readSize = image.bytes.size();
     image.before.Reset(len_, image.readSize);
     return !image.readError && !image.problem;
@@ -253,8 +279,18 @@ class LevelTreeWalk {
         if (child != kNoRecord && child <= count && ahead.byFirst.try_emplace(child, ahead.firsts.size()).second)
           ahead.firsts.push_back(child);
       }
-      images_[static_cast<size_t>(level)].links.WalkEach(ahead.firsts, kMaxChainRecords, ahead.chains,
-                                                         ahead.problems, true);
+      // The chains of the last run where the links and the first records are
+      // those it walked.
+      std::optional<WalkedChains>& last = images_[static_cast<size_t>(level)].walked;
+      if (last && last->firsts == ahead.firsts) {
+        ahead.chains = std::move(last->chains);
+        ahead.problems = std::move(last->problems);
+      } else {
+        images_[static_cast<size_t>(level)].links.WalkEach(ahead.firsts, kMaxChainRecords, ahead.chains,
+                                                           ahead.problems, true);
+      }
+      last.reset();
+      ahead.walked = true;
       rows.clear();
       for (size_t i = 0; i < ahead.chains.size(); ++i)
         if (!ahead.problems[i]) rows.insert(rows.end(), ahead.chains[i].begin(), ahead.chains[i].end());
@@ -293,8 +329,11 @@ class LevelTreeWalk {
     }
   }
 
-  // The records of a chain, copied into the sheet's rows 1 .. in order. They
-  // lie scattered through their file: each is asked for from memory a few
+  // The records of a chain, copied into the sheet's rows 1 .. in order: of a
+  // row already a record long only the bytes the calculation reads
+  // (`calcLen_`); its bytes past them are another record's and are never
+  // written back (PutRow). The closing record is copied whole. They lie
+  // scattered through their file: each is asked for from memory a few
   // records ahead of its copy, so that the copies do not wait for each record
   // in turn and the fetches go on while the records before are copied.
   void CopyIntoSheet(int level, const std::vector<int>& chain) {
@@ -302,12 +341,49 @@ class LevelTreeWalk {
     const std::string_view bytes = Image(level).bytes;
     const auto fetch = [&](size_t i) {
       const char* rec = bytes.data() + static_cast<size_t>(chain[i] - 1) * len_;
-      for (size_t at = 0; at < len_; at += 64) __builtin_prefetch(rec + at);
+      for (size_t at = 0; at < calcLen_; at += 64) __builtin_prefetch(rec + at);
     };
     for (size_t i = 0; i < std::min(kAhead, chain.size()); ++i) fetch(i);
     for (size_t i = 0; i < chain.size(); ++i) {
       if (i + kAhead < chain.size()) fetch(i + kAhead);
-      st_.SheetRows[i + 1].assign(bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_));
+      const std::string_view rec = bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_);
+      std::string& row = st_.SheetRows[i + 1];
+      if (row.size() == len_ && i + 1 < chain.size())
+        row.replace(0, calcLen_, rec.data(), calcLen_);
+      else
+        row.assign(rec);
+    }
+  }
+
+  // Row `row` of the sheet, copied in by CopyIntoSheet from record n and
+  // calculated, written back: its bytes the calculation reads and writes,
+  // with the record's own bytes past them. Whether it differed.
+  bool PutRow(int level, int n, const std::string& row) {
+    const size_t at = static_cast<size_t>(n - 1) * len_;
+    const std::string_view stored = std::string_view(Image(level).bytes).substr(at, len_);
+    if (row.size() == len_ && stored.substr(0, calcLen_) == std::string_view(row).substr(0, calcLen_)) return false;
+    rowBytes_ = row.size() == len_ ? row : FitRecord(row, st_.DataLen);
+    rowBytes_.replace(calcLen_, std::string::npos, stored.substr(calcLen_));
+    Put(level, n, rowBytes_);
+    return true;
+  }
+
+  // The calculated rows 1 .. `UsedRows` of the sheet of `chain` put back
+  // (PutRow). A row that differs reads the rest of its record, which the
+  // copy into the sheet left in memory: while rows differ (as at a first
+  // calculation, where every row does), the rests of the rows ahead are asked
+  // for early, as the copy asks for the rows.
+  void PutRows(int level, const std::vector<int>& chain) {
+    constexpr size_t kAhead = 16;
+    const size_t rows = static_cast<size_t>(std::max(st_.UsedRows, 0));
+    bool differed = false;
+    for (size_t i = 0; i < rows; ++i) {
+      if (differed && i + kAhead < rows) {
+        const char* rec = Image(level).bytes.data() + static_cast<size_t>(chain[i + kAhead] - 1) * len_;
+        for (size_t at = calcLen_; at < len_; at += 64) __builtin_prefetch(rec + at);
+        __builtin_prefetch(rec + len_ - 1);
+      }
+      differed = PutRow(level, chain[i], st_.SheetRows[i + 1]);
     }
   }
 
@@ -322,10 +398,13 @@ class LevelTreeWalk {
   // The top sheet is its file's records in file order, as the level reader
   // reads it; a deeper one the chain walked by the one checked walk. A chain
   // longer than a sheet is damage; a first record past the end of the file
-  // is damage of the row linking to it.
-  std::vector<int> Chain(int level, int first, int from) {
+  // is damage of the row linking to it. The chain is the one walked ahead,
+  // or one walked now into the level's own memory (`walked_`): valid until
+  // the next chain of the same level is asked for.
+  const std::vector<int>& Chain(int level, int first, int from) {
     LevelImage& image = Image(level);
-    std::vector<int> chain;
+    std::vector<int>& chain = walked_[static_cast<size_t>(level)];
+    chain.clear();
     if (level == 1) {
       if (Count(1) > kMaxChainRecords) Damaged(1, {LevelFault::ChainTooLong, 1});
       for (int n = 1; n <= Count(1); ++n) {
@@ -347,7 +426,7 @@ class LevelTreeWalk {
   }
 
   void RecalcLevelTree(int level, int first, int from) {
-    const std::vector<int> again = Chain(level, first, from);
+    const std::vector<int>& again = Chain(level, first, from);
     if (again.empty()) return;  // an empty top level file
     SheetEntered(level, again);
 
@@ -356,7 +435,8 @@ class LevelTreeWalk {
     if (level < deepest) {
       // The rows' breakdown links looked up all at once (each a fetch of its
       // own), not one between two breakdowns.
-      std::vector<std::pair<int, int>> breakdowns;  // row, first record below
+      std::vector<std::pair<int, int>>& breakdowns = breakdowns_[static_cast<size_t>(level)];
+      breakdowns.clear();
       const LevelLinks& links = Image(level).links;
       for (int n : again)
         if (const int child = links.Child(n); child != kNoRecord) breakdowns.emplace_back(n, child);
@@ -386,7 +466,7 @@ class LevelTreeWalk {
       st_.CalcNoDisplay = noDisplay;
     }
 
-    for (int i = 1; i <= st_.UsedRows; ++i) Put(level, again[size_t(i - 1)], st_.SheetRows[static_cast<size_t>(i)]);
+    PutRows(level, again);
 
     if (closed) {
       const int own = again.back();
@@ -449,8 +529,15 @@ class LevelTreeWalk {
   const std::string base_;
   const bool hex_;
   const size_t len_;
+  const size_t calcLen_;  // the bytes of a row the calculation reads and writes
+  std::string rowBytes_;  // PutRow's record, its memory kept from row to row
   std::array<LevelImage, kMaxLevels + 1> images_;
   std::array<ChainsAhead, kMaxLevels + 1> ahead_;
+  // Memory of each level's walk, kept from sheet to sheet: a chain walked
+  // when none was walked ahead, and the rows with breakdowns (row, first
+  // record below).
+  std::array<std::vector<int>, kMaxLevels + 1> walked_;
+  std::array<std::vector<std::pair<int, int>>, kMaxLevels + 1> breakdowns_;
 };
 
 // The closing record of the sheet whose chain starts at `first` in the level

@@ -212,6 +212,39 @@ TEST_F(RecalcAllLevelsTest, AnEstimateThatAddsUpIsNotWrittenAgain) {
   EXPECT_EQ(PriceAmount(Record(1, 1), 1), (P{"150", "150"}));
 }
 
+// The bytes of a record past every column are no cell: whatever they hold
+// stays with its own record when the record's amounts are rewritten, also as
+// the sheets calculated before left other records' bytes in the sheet's rows.
+TEST_F(RecalcAllLevelsTest, BytesPastTheColumnsStayWithTheirRecords) {
+  int end = 0;
+  for (int c = 1; c <= st.ColCount[1]; ++c) end = std::max(end, st.ColStart[1][c] + st.ColWidth[1][c] - 1);
+  ASSERT_LT(end + 12, st.DataLen) << "the layout leaves no bytes past its columns";
+  const auto own = [](int level, int n) {
+    std::string text = "L" + std::to_string(level) + "R" + std::to_string(n);
+    text.resize(8, '*');
+    return text;
+  };
+  for (int level = 1; level <= 3; ++level)
+    for (int n = 1; n <= Records(level); ++n) {
+      std::string rec = Record(level, n);
+      rec.replace(rec.size() - 10, 8, own(level, n));
+      PutRecord(level, n, rec);
+    }
+  const int l3 = Level3Row1();
+  PutRecord(3, l3, WithCell(Record(3, l3), 3, kQuantity, "5"));
+
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+
+  for (int level = 1; level <= 3; ++level)
+    for (int n = 1; n <= Records(level); ++n)
+      EXPECT_EQ(Record(level, n).substr(static_cast<size_t>(st.DataLen) - 10), own(level, n) + "  ")
+          << "level " << level << " record " << n;
+  EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{"50", "100"}));
+  EXPECT_EQ(Cell(ClosingOf(1, 1), 1, kAmount), "350");
+  // Level 1 as it is now in memory holds its own records whole.
+  EXPECT_EQ(st.SheetRows[1], Record(1, 1));
+}
+
 TEST_F(RecalcAllLevelsTest, WithoutAutomaticRecalculationTheStoredTotalsStillCarry) {
   // The key path with automatic recalculation off.
   st.ReCalcFlag = false;
@@ -268,6 +301,11 @@ TEST_F(RecalcAllLevelsTest, AChainWithoutClosingRecordGetsAFreshOneAppendedAndLi
   EXPECT_EQ(Cell(added, 3, kAmount), "30");
   EXPECT_EQ(BaseStrToNum(LinkField(Record(3, l3), kNextPos), false), before + 1);
   EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{"30", "60"}));
+
+  // The next run walks the chain as it is now, with its closing record.
+  const std::string level3 = Bytes(3);
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+  EXPECT_EQ(Bytes(3), level3);
 }
 
 TEST_F(RecalcAllLevelsTest, ANextLinkOfZeroEndsTheChain) {
