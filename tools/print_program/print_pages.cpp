@@ -108,7 +108,7 @@ class Planner {
         const bool shown = p.rows[r].page > 0 && !p.rows[r].nonPrint && (i > 0 || InRange(int(r) + 1));
         s.printed.push_back(shown);
         if (p.rows[r].page > 0) s.lineRows.push_back(static_cast<int>(r) + 1);
-        if (i == 0) startRow[rec] = static_cast<int>(r) + 1;
+        if (i == 0 && job_.rowFrom > 0) startRow[rec] = static_cast<int>(r) + 1;
       }
       s.closingRecord = p.closingRecord;
       at[static_cast<size_t>(p.level)] = static_cast<int>(run_.sheets.size());
