@@ -100,15 +100,18 @@ class Planner {
       s.firstRecord = p.firstRecord;
       s.parent = parent;
       s.parentRecord = p.parentRecord;
-      s.rows.reserve(p.rows.size());
-      s.printed.reserve(p.rows.size());
-      for (size_t r = 0; r < p.rows.size(); ++r) {
-        const int rec = p.rows[r].record;
-        s.rows.push_back(rec);
-        const bool shown = p.rows[r].page > 0 && !p.rows[r].nonPrint && (i > 0 || InRange(int(r) + 1));
-        s.printed.push_back(shown);
-        if (p.rows[r].page > 0) s.lineRows.push_back(static_cast<int>(r) + 1);
-        if (i == 0 && job_.rowFrom > 0) startRow[rec] = static_cast<int>(r) + 1;
+      const size_t rows = p.rows.size();
+      s.rows.resize(rows);
+      s.printed.assign(rows, false);
+      s.lineRows.reserve(rows);
+      for (size_t r = 0; r < rows; ++r) {
+        const PagePlanRow& row = p.rows[r];
+        s.rows[r] = row.record;
+        if (row.page > 0) {
+          s.lineRows.push_back(static_cast<int>(r) + 1);
+          if (!row.nonPrint && (i > 0 || InRange(int(r) + 1))) s.printed[r] = true;
+        }
+        if (i == 0 && job_.rowFrom > 0) startRow[row.record] = static_cast<int>(r) + 1;
       }
       s.closingRecord = p.closingRecord;
       at[static_cast<size_t>(p.level)] = static_cast<int>(run_.sheets.size());
@@ -133,12 +136,10 @@ class Planner {
       // The totals line closes the last page with a printed row of the
       // sheet, when that page is printed.
       int last = -1;
-      for (size_t r = 0; r < s.rows.size(); ++r)
-        if (s.printed[r]) last = p.rows[r].page;
-      if (last >= 0 && !Wanted(PlacedNumber(last - first + 1))) last = -1;
       for (size_t r = 0; r < s.rows.size(); ++r) {
         if (!s.printed[r]) continue;
         const PagePlanRow& at = p.rows[r];
+        last = at.page;
         const int place = at.page - first + 1;
         if (!Wanted(PlacedNumber(place))) continue;
         PrintPage& page = pages[static_cast<size_t>(place - 1)];
@@ -150,7 +151,8 @@ class Planner {
         }
         page.places[static_cast<size_t>(at.line - 1)] = {SlotKind::Row, static_cast<int>(si), static_cast<int>(r)};
       }
-      if (last >= 0) pages[static_cast<size_t>(last - first)].totalsSheet = static_cast<int>(si);
+      if (last >= 0 && Wanted(PlacedNumber(last - first + 1)))
+        pages[static_cast<size_t>(last - first)].totalsSheet = static_cast<int>(si);
     }
     for (PrintPage& page : pages)
       if (!page.places.empty()) pages_.push_back(std::move(page));
