@@ -56,8 +56,10 @@ class PagePlanBuilder::Walk {
     if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
     count = std::min(count, info.size() - static_cast<size_t>(first));  // none past the file's length
     // The links and the marks taken a block of records at a time, so that
-    // the second look at a record finds it still in the cache.
-    constexpr size_t kBlock = 256;
+    // the second look at a record finds it still in the cache; a block large
+    // enough that the records fetched ahead of the links' reading seldom
+    // stop at its end.
+    constexpr size_t kBlock = 1024;
     for (size_t from = 0; from < count; from += kBlock) {
       const size_t n = std::min(kBlock, count - from);
       const char* rec = bytes + from * len;
