@@ -6,8 +6,9 @@
 //   settings, layout, every level file read, the page plan, the printed
 //   sheets and their pages, the chains of the printed sheets checked) against
 //   `PrintPlanBaseline_ReadLevelFiles`: every level file read whole as the
-//   print program reads it (`fs::ReadFileBytes`) and each of its records
-//   taken out. Goal: within 1.5 x the baseline.
+//   print program reads it (`fs::ReadFileBytes`, all of them held until the
+//   end, as the print program holds them to draw its pages) and each of its
+//   records taken out. Goal: within 1.5 x the baseline.
 //
 // The process keeps its freed memory as the print program does
 // (`KeepFreedMemory`).
@@ -180,19 +181,23 @@ void BM_WritePdfFile(benchmark::State& state) {
 BENCHMARK(BM_WritePdfFile)->Unit(benchmark::kMillisecond);
 
 // Every level file read whole as the print program reads it, and every
-// record of it taken out once.
+// record of it taken out once; the files are held together to the end, as
+// the print program holds them (one file's memory used again for the next
+// is cheaper than the print program can be).
 void BM_PrintPlanBaseline_ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate();
   size_t records = 0;
   for (auto _ : state) {
     records = 0;
     std::string rec;
+    std::vector<std::string> files;  // held together until the end, as the print program holds them
+    files.reserve(static_cast<size_t>(e.st.LevelCount));
     for (int level = 1; level <= e.st.LevelCount; ++level) {
       std::error_code ec;
-      const std::optional<std::string> bytes =
-          kv::fs::ReadFileBytes(kv::LevelFilePath(e.st, e.st.WorkFileBase, level), ec);
+      std::optional<std::string> bytes = kv::fs::ReadFileBytes(kv::LevelFilePath(e.st, e.st.WorkFileBase, level), ec);
       if (!bytes) std::abort();
-      const kv::MemoryRecords file(*bytes, e.st.DataLen);
+      files.push_back(std::move(*bytes));
+      const kv::MemoryRecords file(files.back(), e.st.DataLen);
       for (int n = 1; file.Get(n, rec); ++n) ++records;
     }
     benchmark::DoNotOptimize(records);

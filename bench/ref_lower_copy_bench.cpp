@@ -3,7 +3,8 @@
 // subtree of about 5,000 records over levels 2 to 4, appended to an empty
 // estimate in the same folder. Each against the plain record routines doing
 // the same reading in the same run:
-//   - RefLowerCopy (RefCopyCapacityCheck + RefChainsAppend), against
+//   - RefLowerCopy (RefCopyCapacityCheck + RefChainsAppend over the same
+//     opened reference files, as the editor's copy runs them), against
 //     ChainsReadAppend: the same chains walked with their links read once per
 //     file, each record read and appended unchanged. Goal: <= 2 x.
 //   - RefCapacityCheck alone, against ChainsWalk: one walk of the same chains
@@ -85,7 +86,9 @@ void RefLowerCopy(benchmark::State& state) {
     state.ResumeTiming();
     bool overflow = false;
     std::vector<int> linked;
-    if (!kv::RefCopyCapacityCheck(s.e.st, s.firsts, overflow) || !kv::RefChainsAppend(s.e.st, s.firsts, linked))
+    kv::RefLowerCopyFiles files(s.e.st);  // one opening of the reference's files, as the copy does
+    if (!kv::RefCopyCapacityCheck(s.e.st, s.firsts, overflow, &files) ||
+        !kv::RefChainsAppend(s.e.st, s.firsts, linked, &files))
       std::abort();
     benchmark::DoNotOptimize(linked.data());
   }

@@ -55,15 +55,23 @@ class PagePlanBuilder::Walk {
     std::vector<RecordInfo>& info = levels_[lv];
     if (first < 1 || static_cast<size_t>(first) >= info.size()) return;
     count = std::min(count, info.size() - static_cast<size_t>(first));  // none past the file's length
-    links_[lv].AddMany(first, bytes, count, len);
-    const char* rec = bytes;
-    for (size_t k = 0; k < count; ++k, rec += len) {
-      const char printMark = rec[kPagePrintMarkPos - 1];
-      info[static_cast<size_t>(first) + k].flags =
-          static_cast<std::uint8_t>((rec[kPageMarkPos - 1] == 'x' ? kLeftOut : 0) |
-                                    (printMark == 'U' ? kNoPrintRow : 0) | (printMark == 'I' ? kNoPrintLevel : 0) |
-                                    (rec[kPageKindPos - 1] == 'G' ? kClosing : 0));
-      if (pageFields) std::memcpy(pageFields + k * kPageFieldWidth, rec + kPageFieldPos - 1, kPageFieldWidth);
+    // The links and the marks taken a block of records at a time, so that
+    // the second look at a record finds it still in the cache; a block large
+    // enough that the records fetched ahead of the links' reading seldom
+    // stop at its end.
+    constexpr size_t kBlock = 1024;
+    for (size_t from = 0; from < count; from += kBlock) {
+      const size_t n = std::min(kBlock, count - from);
+      const char* rec = bytes + from * len;
+      links_[lv].AddMany(first + static_cast<int>(from), rec, n, len);
+      for (size_t k = from; k < from + n; ++k, rec += len) {
+        const char printMark = rec[kPagePrintMarkPos - 1];
+        info[static_cast<size_t>(first) + k].flags =
+            static_cast<std::uint8_t>((rec[kPageMarkPos - 1] == 'x' ? kLeftOut : 0) |
+                                      (printMark == 'U' ? kNoPrintRow : 0) | (printMark == 'I' ? kNoPrintLevel : 0) |
+                                      (rec[kPageKindPos - 1] == 'G' ? kClosing : 0));
+        if (pageFields) std::memcpy(pageFields + k * kPageFieldWidth, rec + kPageFieldPos - 1, kPageFieldWidth);
+      }
     }
   }
 
@@ -171,6 +179,7 @@ class PagePlanBuilder::Walk {
     sheet.firstRecord = first;
     sheet.firstPage = nextPage_;
     sheet.parentRecord = parent;
+    if (rows < chain.size()) sheet.closingRecord = chain.back();
     sheet.rows.reserve(rule_.firstRowOnly ? std::min<size_t>(rows, 1) : rows);
     // Pages and lines counted along the rows (no division a row); every
     // row counts when none is left out, and only the rows kept are looked at.
@@ -181,8 +190,9 @@ class PagePlanBuilder::Walk {
     for (size_t k = 0; k < looked; ++k) {
       const int n = chain[k];
       const bool keep = k == 0 || !rule_.firstRowOnly;
-      if (rule_.leaveOutX && (info[static_cast<size_t>(n)].flags & kLeftOut)) {
-        if (keep) sheet.rows.push_back({n, 0, 0});
+      const std::uint8_t flags = info[static_cast<size_t>(n)].flags;
+      if (rule_.leaveOutX && (flags & kLeftOut)) {
+        if (keep) sheet.rows.push_back({n, 0, 0, (flags & kNoPrintRow) != 0});
         continue;
       }
       if (line == perPage) {
@@ -190,7 +200,7 @@ class PagePlanBuilder::Walk {
         line = 0;
       }
       ++line;
-      if (keep) sheet.rows.push_back({n, page, line});
+      if (keep) sheet.rows.push_back({n, page, line, (flags & kNoPrintRow) != 0});
       ++counted;
     }
     sheet.pageCount = (counted + perPage - 1) / perPage;

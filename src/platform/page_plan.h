@@ -55,6 +55,7 @@ struct PagePlanRow {
   int record = 0;  // record number in its level file
   int page = 0;    // 0: left out of the printout ("x" in the special form)
   int line = 0;    // 1 .. rows per page on its page; 0 when left out
+  bool nonPrint = false;  // a "U" row: it keeps its line, but nothing is printed on it
 };
 
 struct PagePlanSheet {
@@ -63,6 +64,7 @@ struct PagePlanSheet {
   int firstPage = 0;    // the page it starts on (the next free page when it takes none)
   int pageCount = 0;
   int parentRecord = 0;  // the row of the level above that owns it (0: the sheet the plan begins with)
+  int closingRecord = 0; // the record that ends its chain, when that is a closing record ("G"); else 0
   std::vector<PagePlanRow> rows;  // in sheet order, closing record excluded
 };
 

@@ -37,26 +37,28 @@
 namespace kv {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 // A write that could not be done; its text is the reason shown.
 struct CopyFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+}  // namespace
+
 // The reference's level files, each opened once with the links of all its
 // records, and the estimate's level files the chains are appended to.
-class ChainFiles {
+class RefChainFiles {
  public:
-  explicit ChainFiles(ProgramState& st) : st_(st), hex_(IsHexBase(st.H_Link)) {}
+  explicit RefChainFiles(ProgramState& st) : st_(st), hex_(IsHexBase(st.H_Link)) {}
 
   // The links of reference level `level`; null after the level file's message.
   const LevelLinks* RefLinks(int level) {
     Ref& r = refs_[static_cast<size_t>(level)];
     if (r.file) return &r.links;
-    const fs::path path = LevelFilePath(st_, st_.RefWorkFileBase, level);
+    const stdfs::path path = LevelFilePath(st_, st_.RefWorkFileBase, level);
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return nullptr;
+    if (!stdfs::is_regular_file(path, ec)) return nullptr;
     try {
       r.file = std::make_unique<RecordFile>(path, st_.DataLen, RecordFileMode::ReadOnly);
     } catch (const RecordFileError& e) {
@@ -103,10 +105,10 @@ class ChainFiles {
   // The records the estimate's level file holds (0 when there is none);
   // nullopt after the message for a damaged one.
   std::optional<int> DestCount(int level) {
-    const fs::path path = LevelFilePath(st_, st_.WorkFileBase, level);
+    const stdfs::path path = LevelFilePath(st_, st_.WorkFileBase, level);
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || !fs::is_regular_file(path, ec)) return 0;
+    const auto size = stdfs::file_size(path, ec);
+    if (ec || !stdfs::is_regular_file(path, ec)) return 0;
     if (st_.DataLen <= 0 || size % static_cast<std::uintmax_t>(st_.DataLen) != 0) {
       LevelFileFaultShow(st_, path, CutFileProblem(static_cast<std::int64_t>(size), st_.DataLen));
       return std::nullopt;
@@ -118,10 +120,10 @@ class ChainFiles {
   // a failure can cut them back.
   void NoteLengths(int from) {
     for (int l = std::max(from, 1); l <= std::min(st_.LevelCount, 8); ++l) {
-      const fs::path path = LevelFilePath(st_, st_.WorkFileBase, l);
+      const stdfs::path path = LevelFilePath(st_, st_.WorkFileBase, l);
       std::error_code ec;
-      const bool file = fs::is_regular_file(path, ec);
-      noted_[static_cast<size_t>(l)] = file ? static_cast<std::intmax_t>(fs::file_size(path, ec)) : -1;
+      const bool file = stdfs::is_regular_file(path, ec);
+      noted_[static_cast<size_t>(l)] = file ? static_cast<std::intmax_t>(stdfs::file_size(path, ec)) : -1;
       if (ec) noted_[static_cast<size_t>(l)] = -1;
       notedAny_[static_cast<size_t>(l)] = true;
     }
@@ -131,12 +133,12 @@ class ChainFiles {
     for (auto& d : dests_) d.reset();
     for (int l = 1; l <= 8; ++l) {
       if (!notedAny_[static_cast<size_t>(l)]) continue;
-      const fs::path path = LevelFilePath(st_, st_.WorkFileBase, l);
+      const stdfs::path path = LevelFilePath(st_, st_.WorkFileBase, l);
       std::error_code ec;
-      if (!fs::is_regular_file(path, ec)) continue;
+      if (!stdfs::is_regular_file(path, ec)) continue;
       const std::intmax_t len = noted_[static_cast<size_t>(l)];
-      if (len < 0) fs::remove(path, ec);
-      else fs::resize_file(path, static_cast<std::uintmax_t>(len), ec);
+      if (len < 0) stdfs::remove(path, ec);
+      else stdfs::resize_file(path, static_cast<std::uintmax_t>(len), ec);
       RecordFileChanged(path);
     }
   }
@@ -171,10 +173,12 @@ class ChainFiles {
   std::array<bool, 10> notedAny_{};
 };
 
+namespace {
+
 // Counts the chain from `first` of reference level b as destination level a,
 // and its deeper chains. False after a damaged file's message; `overflow`
 // when a level passes the limit.
-bool RefChainCount(ProgramState& st, ChainFiles& files, int a, int b, int first, bool& overflow) {
+bool RefChainCount(ProgramState& st, RefChainFiles& files, int a, int b, int first, bool& overflow) {
   std::vector<int> chain;
   if (!files.Chain(b, first, chain)) return false;
   const LevelLinks& links = *files.RefLinks(b);
@@ -196,7 +200,7 @@ bool RefChainCount(ProgramState& st, ChainFiles& files, int a, int b, int first,
 
 // Appends the chain from `first` of reference level b to the estimate's level
 // file a, and the chains below its records; the number of its first record.
-int RefChainCopy(ProgramState& st, ChainFiles& files, int a, int b, int first) {
+int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first) {
   std::vector<int> chain;
   if (!files.Chain(b, first, chain)) throw CopyFailure("");
   const LevelLinks& links = *files.RefLinks(b);
@@ -240,7 +244,7 @@ int RefChainCopy(ProgramState& st, ChainFiles& files, int a, int b, int first) {
   return base + 1;
 }
 
-bool CapacityCheck(ProgramState& st, ChainFiles& files, const std::vector<int>& firsts, bool& overflow) {
+bool CapacityCheck(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, bool& overflow) {
   overflow = false;
   st.RefCopyCounts.fill(0);
   const int from = st.CurrentLevel + 1;
@@ -256,7 +260,7 @@ bool CapacityCheck(ProgramState& st, ChainFiles& files, const std::vector<int>& 
   return true;
 }
 
-bool Append(ProgramState& st, ChainFiles& files, const std::vector<int>& firsts, std::vector<int>& linked) {
+bool Append(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, std::vector<int>& linked) {
   linked.assign(firsts.size(), kNoRecord);
   files.NoteLengths(st.CurrentLevel);
   try {
@@ -281,7 +285,7 @@ bool Append(ProgramState& st, ChainFiles& files, const std::vector<int>& firsts,
 int DeepestRefLevel(const ProgramState& st) {
   for (int l = std::min(st.LevelCount, 8); l >= 1; --l) {
     std::error_code ec;
-    if (fs::is_regular_file(LevelFilePath(st, st.RefWorkFileBase, l), ec)) return l;
+    if (stdfs::is_regular_file(LevelFilePath(st, st.RefWorkFileBase, l), ec)) return l;
   }
   return 0;
 }
@@ -290,18 +294,25 @@ int DeepestRefLevel(const ProgramState& st) {
 
 int RefChainLimit(const ProgramState& st) { return IsHexBase(st.H_Link) ? 30000 : 9800; }
 
-bool RefCopyCapacityCheck(ProgramState& st, const std::vector<int>& firsts, bool& overflow) {
-  ChainFiles files(st);
+RefLowerCopyFiles::RefLowerCopyFiles(ProgramState& st) : files_(std::make_unique<RefChainFiles>(st)) {}
+RefLowerCopyFiles::~RefLowerCopyFiles() = default;
+
+bool RefCopyCapacityCheck(ProgramState& st, const std::vector<int>& firsts, bool& overflow, RefLowerCopyFiles* with) {
+  std::optional<RefLowerCopyFiles> own;
+  RefChainFiles& files = with ? with->files() : own.emplace(st).files();
   return CapacityCheck(st, files, firsts, overflow);
 }
 
-bool RefChainsAppend(ProgramState& st, const std::vector<int>& firsts, std::vector<int>& linked) {
-  ChainFiles files(st);
+bool RefChainsAppend(ProgramState& st, const std::vector<int>& firsts, std::vector<int>& linked,
+                     RefLowerCopyFiles* with) {
+  std::optional<RefLowerCopyFiles> own;
+  RefChainFiles& files = with ? with->files() : own.emplace(st).files();
   return Append(st, files, firsts, linked);
 }
 
-bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>& firsts) {
-  ChainFiles files(st);
+bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>& firsts, RefLowerCopyFiles* with) {
+  std::optional<RefLowerCopyFiles> own;
+  RefChainFiles& files = with ? with->files() : own.emplace(st).files();
   std::vector<int> linked;
   if (!Append(st, files, firsts, linked)) return false;
   // The copied rows are linked last, each written back as its own record.
@@ -365,15 +376,15 @@ bool RefLowerLevelsOffer(ProgramState& st, GridModel& edt, const std::vector<int
   // Before anything is recorded or written: the copy must fit. When it does
   // not, the rows copied are taken back too.
   st.ui.SetBusyPointer(true);
-  {
-    ChainFiles files(st);
-    bool overflow = false;
-    if (!CapacityCheck(st, files, firsts, overflow)) {
-      if (overflow) WarnMsgBox(st, kRefCopyOverflow);
-      UndoRestore(st, edt);
-      st.ui.SetBusyPointer(false);
-      return false;
-    }
+  // The reference's files and the links of their records serve the copy
+  // too: nothing writes them meanwhile (the reference is a copy of its own).
+  RefLowerCopyFiles files(st);
+  bool overflow = false;
+  if (!RefCopyCapacityCheck(st, firsts, overflow, &files)) {
+    if (overflow) WarnMsgBox(st, kRefCopyOverflow);
+    UndoRestore(st, edt);
+    st.ui.SetBusyPointer(false);
+    return false;
   }
   if (st.calc != nullptr) st.calc->RecalcEquipmentTotals(st, true);
 
@@ -403,7 +414,7 @@ bool RefLowerLevelsOffer(ProgramState& st, GridModel& edt, const std::vector<int
   st.PathRows[static_cast<size_t>(level)] = st.CurrentRow;
   st.PathCols[static_cast<size_t>(level)] = st.CurrentCol;
 
-  RefLowerLevelsCopy(st, edt, firsts);
+  RefLowerLevelsCopy(st, edt, firsts, &files);
 
   const SheetTopCell top = st.PathTopCells[static_cast<size_t>(level)];
   if (top.row > 1) SetTopCell32(edt, 0, 1, top.row);

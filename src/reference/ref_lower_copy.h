@@ -11,6 +11,7 @@
 // its sheet also when that fails); then every chain is appended and only then
 // are the copied rows linked. A write that fails cuts every level file back
 // to its length before the copy, so nothing points at half a chain.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ inline constexpr const char* kRefCopyWriteFailed = "下階層の複写中にフ�
 // record numbers, 9800 with decimal ones.
 int RefChainLimit(const ProgramState& st);
 
+class RefChainFiles;
+
+// The files of one copy of lower levels: each of the reference's level files
+// opened once, with the links of all its records, for the capacity check and
+// the copy after it. The functions below open their own when given none.
+class RefLowerCopyFiles {
+ public:
+  explicit RefLowerCopyFiles(ProgramState& st);
+  ~RefLowerCopyFiles();
+  RefLowerCopyFiles(const RefLowerCopyFiles&) = delete;
+  RefLowerCopyFiles& operator=(const RefLowerCopyFiles&) = delete;
+  RefChainFiles& files() { return *files_; }
+
+ private:
+  std::unique_ptr<RefChainFiles> files_;
+};
+
 // `firsts`[i]: the first record of the breakdown of the reference row copied
 // into estimate row `CurrentRow` + i (below 1: none), in the reference level
 // file of `RefCurrentLevel` + 1.
@@ -35,18 +53,21 @@ int RefChainLimit(const ProgramState& st);
 // copy would add (`RefCopyCounts`), down to `RefCopyDepth`. False when the
 // copy may not go on: `overflow` set when a level would pass the limit
 // (nothing told), or a damaged level file was reported.
-bool RefCopyCapacityCheck(ProgramState& st, const std::vector<int>& firsts, bool& overflow);
+bool RefCopyCapacityCheck(ProgramState& st, const std::vector<int>& firsts, bool& overflow,
+                          RefLowerCopyFiles* files = nullptr);
 
 // Appends the chain of every copied row (and its deeper chains) at the end of
 // the estimate's level files. `linked`[i] is then the record its row's
 // breakdown link must name (kNoRecord for none). False after the message when
 // a write failed; every level file is then as long as before.
-bool RefChainsAppend(ProgramState& st, const std::vector<int>& firsts, std::vector<int>& linked);
+bool RefChainsAppend(ProgramState& st, const std::vector<int>& firsts, std::vector<int>& linked,
+                     RefLowerCopyFiles* files = nullptr);
 
 // The chains appended (after the capacity check) and the copied rows linked in the
 // sheet and in the current level's file; then the sheet set up and repainted
 // on the editor's grid. False when nothing was copied.
-bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>& firsts);
+bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>& firsts,
+                        RefLowerCopyFiles* files = nullptr);
 
 // After a row copy: the question, the depth dialog, the capacity check, the
 // recording and the copy, the cursor, the top row and the objects put back,

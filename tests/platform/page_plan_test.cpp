@@ -416,6 +416,32 @@ TEST_F(PagePlanTest, ChainEndsThatAreNoDamage) {
   EXPECT_EQ(Describe(plan), "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0");
 }
 
+// Each sheet names the closing record its chain ends on (none when it ends on
+// a row), and each row tells whether it is a non-print ("U") row.
+TEST_F(PagePlanTest, ClosingRecordsAndNonPrintRows) {
+  const auto describe = [](const PagePlan& plan) {
+    std::string out;
+    for (const PagePlanSheet& s : plan.sheets) {
+      out += (out.empty() ? "" : " ") + std::to_string(s.closingRecord) + ":";
+      for (const PagePlanRow& r : s.rows) out += r.nonPrint ? "U" : ".";
+    }
+    return out;
+  };
+  Estimate e = Sample();
+  e.l3[0].printMark = 'U';  // D's first row
+  Write(e, false);
+  EXPECT_EQ(describe(PagePlanOfFiles(Base(), exts, {kLen, false, 2, false})), "6:.U... 3:.. 4:U.. 8:.. 7:");
+  EXPECT_EQ(describe(PagePlanOfFiles(Base(), exts, {kLen, false, 2, true})), "6:.U... 3:.. 4:U.. 8:.. 7:");
+
+  e.l1.pop_back();        // the top sheet without its closing record
+  e.l1[4].next = kNone;
+  e.l2[5].next = kNone;   // C ends on its row 6; record 8 is left over
+  Write(e, false);
+  const PagePlan plan = PagePlanOfFiles(Base(), exts, {kLen, false, 2, false});
+  EXPECT_TRUE(plan.damaged.empty());
+  EXPECT_EQ(describe(plan), "0:.U... 3:.. 4:U.. 0:.. 7:");
+}
+
 // The next link of sheet A's first row in the stored forms a chain may meet:
 // "none" in its several spellings ends the sheet after that row, a number
 // (blanks around it) goes on to the next row; a fraction is no record number

@@ -19,9 +19,6 @@ class Planner {
       : bytes_(bytes), paths_(paths), job_(job), perPage_(rowsPerPage), len_(recordLength), groups_(layoutGroup) {
     const int levels = static_cast<int>(bytes.size());
     maxLevel_ = static_cast<int>(std::min<long long>(levels, static_cast<long long>(job.level) + job.depth));
-    // One source a level file: the links of its records are read once for
-    // all its sheets.
-    for (std::string_view file : bytes) sources_.emplace_back(file, recordLength);
   }
 
   PrintRun Run() {
@@ -49,15 +46,14 @@ class Planner {
       empty.places.resize(static_cast<size_t>(perPage_));
       pages_.push_back(std::move(empty));
     }
-    for (int copy = 0; copy < job_.copies; ++copy) run_.pages.insert(run_.pages.end(), pages_.begin(), pages_.end());
+    // Every copy after the one before; the last takes the pages themselves.
+    for (int copy = 1; copy < job_.copies; ++copy) run_.pages.insert(run_.pages.end(), pages_.begin(), pages_.end());
+    if (job_.copies >= 1) run_.pages.insert(run_.pages.end(), std::make_move_iterator(pages_.begin()),
+                                            std::make_move_iterator(pages_.end()));
     return std::move(run_);
   }
 
  private:
-  std::string_view Record(int level, int n) const {
-    return bytes_[static_cast<size_t>(level - 1)].substr(static_cast<size_t>(n - 1) * static_cast<size_t>(len_),
-                                                         static_cast<size_t>(len_));
-  }
   int Count(int level) const { return static_cast<int>(bytes_[static_cast<size_t>(level - 1)].size() / static_cast<size_t>(len_)); }
 
   [[noreturn]] void Damaged(int level, int first, int record) const {
@@ -65,8 +61,8 @@ class Planner {
     std::string why;
     if (static_cast<size_t>(level - 1) < bytes_.size()) {
       SheetChain chain;
-      const LevelFileProblem p =
-          ReadSheetChain(sources_[static_cast<size_t>(level - 1)], level == 1, first, job_.hex, INT_MAX, chain);
+      const LevelFileProblem p = ReadSheetChain(MemoryRecords(bytes_[static_cast<size_t>(level - 1)], len_),
+                                                level == 1, first, job_.hex, INT_MAX, chain);
       if (p) {
         why = LevelFaultText(p.fault);
         if (p.record > 0) record = p.record;
@@ -104,36 +100,24 @@ class Planner {
       s.firstRecord = p.firstRecord;
       s.parent = parent;
       s.parentRecord = p.parentRecord;
-      s.rows.reserve(p.rows.size());
-      s.printed.reserve(p.rows.size());
-      for (size_t r = 0; r < p.rows.size(); ++r) {
-        const int rec = p.rows[r].record;
-        s.rows.push_back(rec);
-        const bool shown = p.rows[r].page > 0 && Record(p.level, rec)[1] != 'U' && (i > 0 || InRange(int(r) + 1));
-        s.printed.push_back(shown);
-        if (p.rows[r].page > 0) s.lineRows.push_back(static_cast<int>(r) + 1);
-        if (i == 0) startRow[rec] = static_cast<int>(r) + 1;
+      const size_t rows = p.rows.size();
+      s.rows.resize(rows);
+      s.printed.assign(rows, false);
+      s.lineRows.reserve(rows);
+      for (size_t r = 0; r < rows; ++r) {
+        const PagePlanRow& row = p.rows[r];
+        s.rows[r] = row.record;
+        if (row.page > 0) {
+          s.lineRows.push_back(static_cast<int>(r) + 1);
+          if (!row.nonPrint && (i > 0 || InRange(int(r) + 1))) s.printed[r] = true;
+        }
+        if (i == 0 && job_.rowFrom > 0) startRow[row.record] = static_cast<int>(r) + 1;
       }
-      s.closingRecord = Closing(p);
+      s.closingRecord = p.closingRecord;
       at[static_cast<size_t>(p.level)] = static_cast<int>(run_.sheets.size());
       run_.sheets.push_back(std::move(s));
       planOf_.push_back(&p);
     }
-  }
-
-  // The closing record of a planned sheet, found below level 1 by the checked
-  // walk of every chain (which reports a chain the plan could not see is
-  // wrong); only the closing record's kind is read.
-  int Closing(const PagePlanSheet& p) const {
-    if (p.level == 1) {
-      const int count = Count(1);
-      return count > 0 && Record(1, count)[2] == 'G' ? count : 0;
-    }
-    std::vector<int> chain;
-    const LevelFileProblem problem = SheetChainNumbers(sources_[static_cast<size_t>(p.level - 1)], p.firstRecord,
-                                                       job_.hex, static_cast<int>(p.rows.size()) + 2, chain);
-    if (problem) Damaged(p.level, p.firstRecord, problem.record);
-    return chain.size() > p.rows.size() && Record(p.level, chain.back())[2] == 'G' ? chain.back() : 0;
   }
 
   bool Wanted(int number) const {
@@ -145,22 +129,20 @@ class Planner {
 
   void PlanPages(const PagePlan& plan) {
     const int first = plan.sheets.front().firstPage;
-    std::map<int, PrintPage> pages;  // plan page -> page
+    std::vector<PrintPage> pages(static_cast<size_t>(std::max(plan.pageCount - first + 1, 0)));  // by place - 1
     for (size_t si = 0; si < run_.sheets.size(); ++si) {
       const PrintSheet& s = run_.sheets[si];
       const PagePlanSheet& p = *planOf_[si];
       // The totals line closes the last page with a printed row of the
       // sheet, when that page is printed.
       int last = -1;
-      for (size_t r = 0; r < s.rows.size(); ++r)
-        if (s.printed[r]) last = p.rows[r].page;
-      if (last >= 0 && !Wanted(PlacedNumber(last - first + 1))) last = -1;
       for (size_t r = 0; r < s.rows.size(); ++r) {
         if (!s.printed[r]) continue;
         const PagePlanRow& at = p.rows[r];
+        last = at.page;
         const int place = at.page - first + 1;
         if (!Wanted(PlacedNumber(place))) continue;
-        PrintPage& page = pages[at.page];
+        PrintPage& page = pages[static_cast<size_t>(place - 1)];
         if (page.places.empty()) {
           page.places.resize(static_cast<size_t>(perPage_));
           page.number = NumberOf(place);
@@ -169,9 +151,11 @@ class Planner {
         }
         page.places[static_cast<size_t>(at.line - 1)] = {SlotKind::Row, static_cast<int>(si), static_cast<int>(r)};
       }
-      if (last >= 0) pages[last].totalsSheet = static_cast<int>(si);
+      if (last >= 0 && Wanted(PlacedNumber(last - first + 1)))
+        pages[static_cast<size_t>(last - first)].totalsSheet = static_cast<int>(si);
     }
-    for (auto& [n, page] : pages) pages_.push_back(std::move(page));
+    for (PrintPage& page : pages)
+      if (!page.places.empty()) pages_.push_back(std::move(page));
   }
 
   void FlowPages() {
@@ -232,7 +216,6 @@ class Planner {
   const int perPage_;
   const int len_;
   const std::vector<int>& groups_;
-  std::vector<MemoryRecords> sources_;  // per level file
   int maxLevel_ = 1;
   PrintRun run_;
   std::vector<const PagePlanSheet*> planOf_;  // per printed sheet
