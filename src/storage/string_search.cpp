@@ -548,7 +548,7 @@ StringSearchResult StringSearch2(std::string_view target, const std::filesystem:
     return result;
   }
   const stdfs::path resultFile = fs::ResolveNoCase(folder / std::string(kSearchResultFile));
-  if (!fs::WriteFileAtomic(resultFile, walk.Output(), ec)) {
+  if (!fs::WriteFileAtomic(resultFile, walk.Output(), ec, fs::Flush::Unflushed)) {
     result = {};
     result.status = StringSearchStatus::CannotWrite;
     result.reason = "検索結果ファイル [ " + std::string(kSearchResultFile) + " ] を書き込めません。\r" + ec.message();
