@@ -1,7 +1,5 @@
 #include "storage/string_search.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -263,63 +261,37 @@ constexpr std::uint8_t kHitRecord = 2;
 // or below it.
 constexpr std::uint8_t kQuietSheet = 4;
 
-// A whole file read into memory in one piece, straight into its buffer. The
-// memory is asked of the system for the search alone, in large pages where
-// it offers them (a level file of a large estimate is tens of megabytes:
-// small pages would each cost a fault), and handed back when the search ends.
-class FileBytes {
+// Records of a level file kept out of its pieces for the walk, which needs
+// them again after the piece they came in is gone: in file order, found by
+// record number.
+class KeptRecords {
  public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes() { Release(); }
-
-  // False when the file cannot be read; a missing file reads as empty.
-  bool Read(const stdfs::path& path) {
-    size_ = 0;
-    std::error_code ec;
-    if (!stdfs::exists(path, ec)) return !ec;
-    const std::uintmax_t size = stdfs::file_size(path, ec);
-    if (ec) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
-    if (!Reserve(static_cast<size_t>(size) + 1)) return false;
-    size_ = std::fread(data_, 1, static_cast<size_t>(size) + 1, f.get());
-    return !std::ferror(f.get());
+  void Keep(int n, std::string_view bytes) {
+    numbers_.push_back(n);
+    starts_.push_back(bytes_.size());
+    bytes_.append(bytes);
   }
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view Find(int n) const {
+    const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), n);
+    if (at == numbers_.end() || *at != n) return {};
+    const size_t i = static_cast<size_t>(at - numbers_.begin());
+    const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : bytes_.size();
+    return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
+  }
 
  private:
-  bool Reserve(size_t bytes) {
-    Release();
-    constexpr size_t kLargePage = size_t{2} << 20;
-    const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return false;
-    ::madvise(p, length, MADV_HUGEPAGE);  // a hint
-    data_ = static_cast<char*>(p);
-    length_ = length;
-    return true;
-  }
-  void Release() {
-    if (data_ != nullptr) ::munmap(data_, length_);
-    data_ = nullptr;
-    length_ = 0;
-  }
-
-  char* data_ = nullptr;
-  size_t length_ = 0;
-  size_t size_ = 0;
+  std::vector<int> numbers_;
+  std::vector<size_t> starts_;
+  std::string bytes_;
 };
 
 struct LevelImage {
   bool loaded = false;
   stdfs::path path;
-  FileBytes file;
-  std::string_view bytes;
   LevelLinks links;
   std::vector<std::uint8_t> marks;  // by record number: kClosingRecord, kHitRecord, kQuietSheet
+  KeptRecords hits;                 // every hit record, whole
+  KeptRecords headings;             // the heading field of every row with a breakdown
 };
 
 // The walk stopped early: at the 1001st hit, or on a damaged or unreadable file.
@@ -356,29 +328,68 @@ class SearchWalk {
     if (image.loaded) return image;
     image.loaded = true;
     image.path = fs::ResolveNoCase(stdfs::path(target_ + ext_[static_cast<size_t>(level - 1)]));
-    if (!image.file.Read(image.path)) {
+    if (!Read(image, level)) {
       result_.status = StringSearchStatus::CannotRead;
       result_.file = image.path;
       result_.reason = "作業ファイル [ " + image.path.filename().string() + " ] を読めません。";
       throw WalkEnd{};
     }
-    image.bytes = image.file.View();
-    // One pass in file order takes in each record's links and tests it
-    // against the conditions: the walk along the chains then touches the
-    // records of its hits only, not every record at its scattered place.
-    if (image.bytes.size() % len_ != 0)
-      Damaged(image.path, CutFileProblem(static_cast<std::int64_t>(image.bytes.size()), static_cast<int>(len_)));
-    const size_t count = image.bytes.size() / len_;
-    if (count > static_cast<size_t>(INT_MAX)) Damaged(image.path, {LevelFault::BadLength, 0});
-    image.links.Reset(static_cast<int>(count), hex_);
-    image.marks.assign(count + 1, 0);
-    for (size_t n = 1; n <= count; ++n) {
-      const std::string_view rec = Record(image, static_cast<int>(n));
-      image.links.Add(static_cast<int>(n), rec);
-      if (rec.size() >= size_t(kKindPos) && rec[kKindPos - 1] == kClosingKind) image.marks[n] = kClosingRecord;
-      else if (Hit(rec)) image.marks[n] = kHitRecord;
-    }
     return image;
+  }
+
+  // One pass over the file in file order, in pieces of whole records read one
+  // after another into the same buffer (a level file of a large estimate is
+  // tens of megabytes; a piece stays in the processor's cache while it is
+  // looked at), takes in each record's links and tests it against the
+  // conditions. The walk along the chains then needs the links and marks
+  // only, and the bytes of the hits and of the headings on their paths,
+  // which are kept. False when the file cannot be read; a missing file holds
+  // no records.
+  bool Read(LevelImage& image, int level) {
+    std::error_code ec;
+    if (!stdfs::exists(image.path, ec)) {
+      image.links.Reset(0, hex_);
+      image.marks.assign(1, 0);
+      return !ec;
+    }
+    const std::uintmax_t size = stdfs::file_size(image.path, ec);
+    if (ec) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(image.path.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    if (size % len_ != 0) Damaged(image.path, CutFileProblem(static_cast<std::int64_t>(size), static_cast<int>(len_)));
+    const std::uintmax_t count = size / len_;
+    if (count > static_cast<std::uintmax_t>(INT_MAX)) Damaged(image.path, {LevelFault::BadLength, 0});
+    image.links.Reset(static_cast<int>(count), hex_);
+    image.marks.assign(static_cast<size_t>(count) + 1, 0);
+    const bool headings = set_.titleWidth > 0 && level < Levels();
+    const size_t pieceRecords = std::max<size_t>(kPieceBytes / len_, 1);
+    piece_.resize(pieceRecords * len_);
+    for (size_t first = 1; first <= count;) {
+      const size_t records = std::min<size_t>(pieceRecords, static_cast<size_t>(count) - first + 1);
+      const size_t got = std::fread(piece_.data(), 1, records * len_, f.get());
+      if (std::ferror(f.get())) return false;
+      // Shortened while it was read: cut short where it now ends.
+      if (got != records * len_)
+        Damaged(image.path, CutFileProblem(static_cast<std::int64_t>((first - 1) * len_ + got), static_cast<int>(len_)));
+      image.links.AddMany(static_cast<int>(first), piece_.data(), records, len_);
+      for (size_t k = 0; k < records; ++k) {
+        const int n = static_cast<int>(first + k);
+        const std::string_view rec(piece_.data() + k * len_, len_);
+        if (rec[kKindPos - 1] == kClosingKind) {
+          image.marks[static_cast<size_t>(n)] = kClosingRecord;
+          continue;
+        }
+        if (Hit(rec)) {
+          image.marks[static_cast<size_t>(n)] = kHitRecord;
+          image.hits.Keep(n, rec);
+        }
+        if (headings && image.links.Child(n) != kNoRecord)
+          image.headings.Keep(n, rec.substr(static_cast<size_t>(set_.titleStart), static_cast<size_t>(set_.titleWidth)));
+      }
+      first += records;
+    }
+    return true;
   }
 
   [[noreturn]] void Damaged(const stdfs::path& file, const LevelFileProblem& p) {
@@ -386,10 +397,6 @@ class SearchWalk {
     result_.file = file;
     result_.problem = p;
     throw WalkEnd{};
-  }
-
-  std::string_view Record(const LevelImage& image, int n) const {
-    return std::string_view(image.bytes).substr(static_cast<size_t>(n - 1) * len_, len_);
   }
 
   // The records of the sheet: the top level in file order, each checked; a
@@ -443,7 +450,7 @@ class SearchWalk {
       const std::uint8_t mark = image.marks[static_cast<size_t>(n)];
       if (mark & kClosingRecord) continue;
       path_[static_cast<size_t>(level)] = {n, row};
-      if (mark & kHitRecord) Write(level, Record(image, n));
+      if (mark & kHitRecord) Write(level, image.hits.Find(n));
       const int child = image.links.Child(n);
       if (child == kNoRecord || level >= Levels()) continue;
       const LevelImage& below = Image(level + 1);
@@ -464,9 +471,7 @@ class SearchWalk {
     const Step& step = path_[static_cast<size_t>(level)];
     std::string heading;
     if (set_.titleWidth > 0) {
-      const std::string_view rec = Record(Image(level), step.record);
-      const size_t s = static_cast<size_t>(set_.titleStart);
-      const std::string_view bytes = s < rec.size() ? rec.substr(s, static_cast<size_t>(set_.titleWidth)) : "";
+      const std::string_view bytes = Image(level).headings.Find(step.record);
       if (!AllBlankBytes(bytes)) heading = std::string(TrimBlanks(CompareForm(FromSjis(bytes), true)));
     }
     return heading.empty() ? RowText(step.row) : heading;
@@ -505,6 +510,7 @@ class SearchWalk {
   }
 
   static constexpr int kMaxLevelsSearched = 8;
+  static constexpr size_t kPieceBytes = size_t{256} << 10;
   struct Step {
     int record = 0;
     int row = 0;
@@ -521,6 +527,7 @@ class SearchWalk {
   std::array<LevelImage, kMaxLevelsSearched + 1> images_{};
   std::array<Step, kMaxLevelsSearched + 1> path_{};
   std::string out_;
+  std::string piece_;  // the piece of a level file being read
 };
 
 }  // namespace
