@@ -168,6 +168,14 @@ namespace {
 
 constexpr const char* kTable = "\"インデックス\"";
 
+// The index database is made anew by every build and read only by the build
+// that made it: its writers keep their rollback journal in memory and wait
+// for no flushes to disk. A crash can leave a broken file, which the next
+// build deletes before it makes a new one.
+bool ScratchWrites(SqliteDb& db, std::string& error) {
+  return db.Exec("PRAGMA journal_mode=MEMORY;PRAGMA synchronous=OFF;", error);
+}
+
 }  // namespace
 
 bool IndexDbCreate(const std::filesystem::path& file, int codeWidth, int nameWidth, std::string& error) {
@@ -182,6 +190,7 @@ bool IndexDbCreate(const std::filesystem::path& file, int codeWidth, int nameWid
     error = db.LastError();
     return false;
   }
+  if (!ScratchWrites(db, error)) return false;
   const std::string code = std::to_string(codeWidth);
   const std::string name = std::to_string(nameWidth);
   return db.Exec(std::string("CREATE TABLE ") + kTable +
@@ -200,6 +209,7 @@ IndexDbWriter::IndexDbWriter(const std::filesystem::path& file) : db_(file, Sqli
     error_ = db_.LastError();
     return;
   }
+  if (!ScratchWrites(db_, error_)) return;
   insert_ = std::make_unique<SqliteStatement>(db_.get(), std::string("INSERT INTO ") + kTable +
                                                "(\"レコード\",\"兄弟\",\"子供\",\"階層\",\"CODE\",\"NAME\")"
                                                " VALUES(?1,?2,?3,?4,?5,?6)");

@@ -10,6 +10,8 @@
 // Each field's size is a CHECK on its byte length, so a longer value is
 // refused. The sorted query orders by the CODE bytes, and rows of one code
 // in the order they were added.
+// It is a scratch file, made anew by every build and read only by it: its
+// writers keep their rollback journal in memory and do not flush to disk.
 #include <sqlite3.h>
 
 #include <filesystem>
