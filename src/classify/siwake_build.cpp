@@ -17,7 +17,7 @@
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
-#include "storage/level_chain.h"
+#include "core/level_links.h"
 #include "storage/level_files.h"
 
 namespace kv {
@@ -68,16 +68,26 @@ void Report(const SiwakeProgress& progress, int label, std::string_view rec) {
 
 bool Stop(const SiwakeProgress& progress) { return progress.StopAsked && progress.StopAsked(); }
 
-// The level work files of one estimate, each read once into memory.
+// The level work files of one estimate, each read once into memory; the
+// links of its records are read at the first walk along its chains.
 class LevelImages {
  public:
+  struct Image {
+    bool tried = false;
+    std::optional<std::string> bytes;
+    std::string error;
+    bool linksRead = false;
+    LevelLinks links;
+    LevelFileProblem problem;  // BadLength: the file holds no whole number of records
+  };
+
   LevelImages(const ProgramState& st, std::string base) : st_(st), base_(std::move(base)) {}
 
   stdfs::path Path(int level) const { return LevelFilePath(st_, base_, level); }
 
   // The image of a level file; null when the file is not there or cannot be
   // read (`error` then says why, empty for a missing file).
-  const RecordSource* Source(int level, std::string& error) {
+  Image* Get(int level, std::string& error) {
     if (level < 1 || level > kMaxLevels) return nullptr;
     Image& image = images_[size_t(level)];
     if (!image.tried) {
@@ -88,19 +98,38 @@ class LevelImages {
         image.bytes = fs::ReadFileBytes(path, ec);
         if (!image.bytes) image.error = ec.message();
       }
-      if (image.bytes) image.source.emplace(*image.bytes, st_.DataLen);
     }
     error = image.error;
-    return image.source ? &*image.source : nullptr;
+    return image.bytes ? &image : nullptr;
+  }
+
+  // Record n of an image; empty when the image holds no whole record n.
+  std::string_view Record(const Image& image, int n) const {
+    const size_t len = size_t(std::max(st_.DataLen, 0));
+    if (n < 1 || len == 0 || size_t(n) > image.bytes->size() / len) return {};
+    return std::string_view(*image.bytes).substr(size_t(n - 1) * len, len);
+  }
+
+  // The records of a sheet as the level reader reads them: the top level in
+  // file order, each checked; a deeper one the chain from `first` (none
+  // below 1) by the checked walk. Nothing when a fault is found.
+  LevelFileProblem Sheet(Image& image, bool topLevel, int first, std::vector<int>& chain) {
+    chain.clear();
+    if (!topLevel && first < 1) return {};
+    if (!image.linksRead) {
+      image.linksRead = true;
+      image.problem = image.links.Read(*image.bytes, st_.DataLen, Hex(st_));
+    }
+    if (image.problem) return image.problem;
+    if (!topLevel) return image.links.Walk(first, INT_MAX, chain);
+    for (int n = 1; n <= image.links.Count(); ++n) {
+      if (LevelFileProblem p = image.links.Check(n)) return p;
+      chain.push_back(n);
+    }
+    return {};
   }
 
  private:
-  struct Image {
-    bool tried = false;
-    std::optional<std::string> bytes;
-    std::optional<MemoryRecords> source;
-    std::string error;
-  };
   const ProgramState& st_;
   std::string base_;
   std::array<Image, kMaxLevels + 1> images_{};
@@ -118,50 +147,58 @@ class IndexWalk {
 
   bool Walk(int level, int& record) {
     std::string error;
-    const RecordSource* src = files_.Source(level, error);
-    if (src == nullptr) {
+    LevelImages::Image* image = files_.Get(level, error);
+    if (image == nullptr) {
       // The sheet a breakdown link names is in a file that is not there.
       LevelFileFaultShow(st_, files_.Path(level), {LevelFault::LinkPastEnd, record});
       return false;
     }
-    SheetChain chain;
-    if (LevelFileProblem p = ReadSheetChain(*src, level == 1, record, Hex(st_), INT_MAX, chain)) {
+    std::vector<int> chain;
+    if (LevelFileProblem p = files_.Sheet(*image, level == 1, record, chain)) {
       LevelFileFaultShow(st_, files_.Path(level), p);
       return false;
     }
-    const bool hex = Hex(st_);
-    for (size_t i = 0; i < chain.records.size(); ++i) {
-      const std::string& rec = chain.records[i];
-      record = BaseStrToNum(std::string_view(rec).substr(7, 4), hex);
+    // `record` ends as the next link of the last record read.
+    std::string_view rec;
+    const auto end = [&](bool ok) {
+      if (!rec.empty()) record = BaseStrToNum(rec.substr(7, 4), Hex(st_));
+      return ok;
+    };
+    for (const int n : chain) {
+      rec = files_.Record(*image, n);
       if (RecordByte(rec, 3) == kClosingKind) continue;
-      const std::string code = Field(rec, cols_.codeStart, cols_.codeWidth);
+      const std::string_view code = Field(rec, cols_.codeStart, cols_.codeWidth, code_);
       const bool coded = !TrimBlanks(code).empty();
       if (coded) {
-        IndexRow row{rec.substr(3, 4), rec.substr(7, 4), rec.substr(11, 4), StrDollar(level), code,
-                     Field(rec, cols_.nameStart, cols_.nameWidth)};
+        IndexRow row{std::string(rec.substr(3, 4)), std::string(rec.substr(7, 4)), std::string(rec.substr(11, 4)),
+                     StrDollar(level), std::string(code), std::string(Field(rec, cols_.nameStart, cols_.nameWidth, name_))};
         if (!table_.Append(row)) {
           IndexDbFailShow(st_, table_.Error());
-          return false;
+          return end(false);
         }
       }
       Report(progress_, 0, rec);
-      if (Stop(progress_)) return false;
-      const int child = BaseStrToNum(std::string_view(rec).substr(11, 4), hex);
+      if (Stop(progress_)) return end(false);
+      const int child = image->links.Child(n);
       if (!coded && child > 0 && level < st_.LevelCount) {
         int first = child;
-        if (!Walk(level + 1, first)) return false;
+        if (!Walk(level + 1, first)) return end(false);
       }
     }
-    return true;
+    return end(true);
   }
 
  private:
-  static char RecordByte(const std::string& rec, int pos) { return size_t(pos) <= rec.size() ? rec[size_t(pos - 1)] : ' '; }
-  static std::string Field(const std::string& rec, int start, int width) {
-    if (start < 1 || width < 1 || size_t(start - 1) >= rec.size()) return std::string(size_t(std::max(width, 0)), ' ');
-    std::string f = rec.substr(size_t(start - 1), size_t(width));
-    f.resize(size_t(width), ' ');
-    return f;
+  static char RecordByte(std::string_view rec, int pos) { return size_t(pos) <= rec.size() ? rec[size_t(pos - 1)] : ' '; }
+  // The field's bytes, padded with blanks to its width where the record ends
+  // inside it (into `padded`).
+  static std::string_view Field(std::string_view rec, int start, int width, std::string& padded) {
+    if (start >= 1 && width >= 1 && size_t(start - 1) + size_t(width) <= rec.size())
+      return rec.substr(size_t(start - 1), size_t(width));
+    padded = start >= 1 && width >= 1 && size_t(start - 1) < rec.size() ? std::string(rec.substr(size_t(start - 1)))
+                                                                         : std::string();
+    padded.resize(size_t(std::max(width, 0)), ' ');
+    return padded;
   }
 
   ProgramState& st_;
@@ -169,6 +206,7 @@ class IndexWalk {
   Columns cols_;
   IndexDbWriter& table_;
   const SiwakeProgress& progress_;
+  std::string code_, name_;  // a field padded out
 };
 
 }  // namespace
@@ -326,12 +364,13 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
         const int level = BaseStrToNum(rows[i].level, false);
         const int recNo = BaseStrToNum(rows[i].record, hex);
         std::string error;
-        const RecordSource* src = sources.Source(level, error);
-        std::string rec;
-        if (src == nullptr || !src->Get(recNo, rec)) {
+        const LevelImages::Image* image = sources.Get(level, error);
+        const std::string_view stored = image != nullptr ? sources.Record(*image, recNo) : std::string_view();
+        if (stored.empty()) {
           LevelFileFaultShow(st, sources.Path(level), {LevelFault::LinkPastEnd, recNo});
           return false;
         }
+        std::string rec(stored);
         rec.resize(size_t(dataLen), ' ');
         if (rec[2] != kSpecialMemoKind && rec[2] != kMemoKind) rec[2] = ' ';
         PlaceLinks(rec, r, r + 1, kNoRecord, hex);
