@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <memory>
 #include <cstdint>
 #include <climits>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
+#include "storage/level_pieces.h"
 #include "storage/row_record.h"
 
 namespace kv {
@@ -261,30 +260,6 @@ constexpr std::uint8_t kHitRecord = 2;
 // or below it.
 constexpr std::uint8_t kQuietSheet = 4;
 
-// Records of a level file kept out of its pieces for the walk, which needs
-// them again after the piece they came in is gone: in file order, found by
-// record number.
-class KeptRecords {
- public:
-  void Keep(int n, std::string_view bytes) {
-    numbers_.push_back(n);
-    starts_.push_back(bytes_.size());
-    bytes_.append(bytes);
-  }
-  std::string_view Find(int n) const {
-    const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), n);
-    if (at == numbers_.end() || *at != n) return {};
-    const size_t i = static_cast<size_t>(at - numbers_.begin());
-    const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : bytes_.size();
-    return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
-  }
-
- private:
-  std::vector<int> numbers_;
-  std::vector<size_t> starts_;
-  std::string bytes_;
-};
-
 struct LevelImage {
   bool loaded = false;
   stdfs::path path;
@@ -337,59 +312,48 @@ class SearchWalk {
     return image;
   }
 
-  // One pass over the file in file order, in pieces of whole records read one
-  // after another into the same buffer (a level file of a large estimate is
-  // tens of megabytes; a piece stays in the processor's cache while it is
-  // looked at), takes in each record's links and tests it against the
-  // conditions. The walk along the chains then needs the links and marks
-  // only, and the bytes of the hits and of the headings on their paths,
-  // which are kept. False when the file cannot be read; a missing file holds
-  // no records.
+  // One pass over the file in file order, piece by piece, takes in each
+  // record's links and tests it against the conditions. The walk along the
+  // chains then needs the links and marks only, and the bytes of the hits
+  // and of the headings on their paths, which are kept. False when the file
+  // cannot be read; a missing file holds no records.
   bool Read(LevelImage& image, int level) {
-    std::error_code ec;
-    if (!stdfs::exists(image.path, ec)) {
-      image.links.Reset(0, hex_);
-      image.marks.assign(1, 0);
-      return !ec;
-    }
-    const std::uintmax_t size = stdfs::file_size(image.path, ec);
-    if (ec) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(image.path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
-    if (size % len_ != 0) Damaged(image.path, CutFileProblem(static_cast<std::int64_t>(size), static_cast<int>(len_)));
-    const std::uintmax_t count = size / len_;
-    if (count > static_cast<std::uintmax_t>(INT_MAX)) Damaged(image.path, {LevelFault::BadLength, 0});
-    image.links.Reset(static_cast<int>(count), hex_);
-    image.marks.assign(static_cast<size_t>(count) + 1, 0);
     const bool headings = set_.titleWidth > 0 && level < Levels();
-    const size_t pieceRecords = std::max<size_t>(kPieceBytes / len_, 1);
-    piece_.resize(pieceRecords * len_);
-    for (size_t first = 1; first <= count;) {
-      const size_t records = std::min<size_t>(pieceRecords, static_cast<size_t>(count) - first + 1);
-      const size_t got = std::fread(piece_.data(), 1, records * len_, f.get());
-      if (std::ferror(f.get())) return false;
-      // Shortened while it was read: cut short where it now ends.
-      if (got != records * len_)
-        Damaged(image.path, CutFileProblem(static_cast<std::int64_t>((first - 1) * len_ + got), static_cast<int>(len_)));
-      image.links.AddMany(static_cast<int>(first), piece_.data(), records, len_);
-      for (size_t k = 0; k < records; ++k) {
-        const int n = static_cast<int>(first + k);
-        const std::string_view rec(piece_.data() + k * len_, len_);
-        if (rec[kKindPos - 1] == kClosingKind) {
-          image.marks[static_cast<size_t>(n)] = kClosingRecord;
-          continue;
-        }
-        if (Hit(rec)) {
-          image.marks[static_cast<size_t>(n)] = kHitRecord;
-          image.hits.Keep(n, rec);
-        }
-        if (headings && image.links.Child(n) != kNoRecord)
-          image.headings.Keep(n, rec.substr(static_cast<size_t>(set_.titleStart), static_cast<size_t>(set_.titleWidth)));
-      }
-      first += records;
+    const LevelPiecesRead read = ReadLevelPieces(
+        image.path, static_cast<int>(len_),
+        [&](int count) {
+          image.links.Reset(count, hex_);
+          image.marks.assign(static_cast<size_t>(count) + 1, 0);
+        },
+        [&](int first, std::string_view records) {
+          const size_t count = records.size() / len_;
+          image.links.AddMany(first, records.data(), count, len_);
+          for (size_t k = 0; k < count; ++k) {
+            const int n = first + static_cast<int>(k);
+            const std::string_view rec = records.substr(k * len_, len_);
+            if (rec[kKindPos - 1] == kClosingKind) {
+              image.marks[static_cast<size_t>(n)] = kClosingRecord;
+              continue;
+            }
+            if (Hit(rec)) {
+              image.marks[static_cast<size_t>(n)] = kHitRecord;
+              image.hits.Keep(n, rec);
+            }
+            if (headings && image.links.Child(n) != kNoRecord)
+              image.headings.Keep(n, rec.substr(static_cast<size_t>(set_.titleStart),
+                                                static_cast<size_t>(set_.titleWidth)));
+          }
+        });
+    switch (read.end) {
+      case LevelPiecesEnd::Read: return true;
+      case LevelPiecesEnd::Missing:
+        image.links.Reset(0, hex_);
+        image.marks.assign(1, 0);
+        return true;
+      case LevelPiecesEnd::CannotRead: return false;
+      case LevelPiecesEnd::Cut: Damaged(image.path, read.problem);
     }
-    return true;
+    return false;
   }
 
   [[noreturn]] void Damaged(const stdfs::path& file, const LevelFileProblem& p) {
@@ -510,7 +474,6 @@ class SearchWalk {
   }
 
   static constexpr int kMaxLevelsSearched = 8;
-  static constexpr size_t kPieceBytes = size_t{256} << 10;
   struct Step {
     int record = 0;
     int row = 0;
@@ -527,7 +490,6 @@ class SearchWalk {
   std::array<LevelImage, kMaxLevelsSearched + 1> images_{};
   std::array<Step, kMaxLevelsSearched + 1> path_{};
   std::string out_;
-  std::string piece_;  // the piece of a level file being read
 };
 
 }  // namespace
