@@ -19,6 +19,7 @@
 #include "state/program_state.h"
 #include "core/level_links.h"
 #include "storage/level_files.h"
+#include "storage/level_pieces.h"
 
 namespace kv {
 namespace {
@@ -68,58 +69,81 @@ void Report(const SiwakeProgress& progress, int label, std::string_view rec) {
 
 bool Stop(const SiwakeProgress& progress) { return progress.StopAsked && progress.StopAsked(); }
 
-// The level work files of one estimate, each read once into memory; the
-// links of its records are read at the first walk along its chains.
-class LevelImages {
+struct Columns {
+  int codeStart, codeWidth, nameStart, nameWidth;
+};
+
+// The bytes of a field, padded with blanks to its width where the record
+// ends inside it (into `padded`).
+std::string_view Field(std::string_view rec, int start, int width, std::string& padded) {
+  if (start >= 1 && width >= 1 && size_t(start - 1) + size_t(width) <= rec.size())
+    return rec.substr(size_t(start - 1), size_t(width));
+  padded = start >= 1 && width >= 1 && size_t(start - 1) < rec.size() ? std::string(rec.substr(size_t(start - 1)))
+                                                                       : std::string();
+  padded.resize(size_t(std::max(width, 0)), ' ');
+  return padded;
+}
+
+// The level work files of one estimate as the walk needs them, each read
+// once, in pieces: the links of every record, and of each record its first
+// bytes (its kind, its stored numbers and the text the progress shows), its
+// code and its name, one after another.
+class WalkFiles {
  public:
+  static constexpr size_t kHeadBytes = 40;
+
   struct Image {
     bool tried = false;
-    std::optional<std::string> bytes;
-    std::string error;
-    bool linksRead = false;
+    bool present = false;
     LevelLinks links;
     LevelFileProblem problem;  // BadLength: the file holds no whole number of records
+    std::string kept;          // `width_` bytes a record
   };
 
-  LevelImages(const ProgramState& st, std::string base) : st_(st), base_(std::move(base)) {}
+  WalkFiles(const ProgramState& st, std::string base, Columns cols)
+      : st_(st),
+        base_(std::move(base)),
+        cols_(cols),
+        head_(std::min(kHeadBytes, size_t(std::max(st.DataLen, 0)))),
+        width_(head_ + size_t(std::max(cols.codeWidth, 0)) + size_t(std::max(cols.nameWidth, 0))) {}
 
   stdfs::path Path(int level) const { return LevelFilePath(st_, base_, level); }
 
   // The image of a level file; null when the file is not there or cannot be
-  // read (`error` then says why, empty for a missing file).
-  Image* Get(int level, std::string& error) {
+  // read.
+  Image* Get(int level) {
     if (level < 1 || level > kMaxLevels) return nullptr;
     Image& image = images_[size_t(level)];
-    if (!image.tried) {
-      image.tried = true;
-      std::error_code ec;
-      const stdfs::path path = Path(level);
-      if (stdfs::exists(path, ec)) {
-        image.bytes = fs::ReadFileBytes(path, ec);
-        if (!image.bytes) image.error = ec.message();
-      }
-    }
-    error = image.error;
-    return image.bytes ? &image : nullptr;
-  }
-
-  // Record n of an image; empty when the image holds no whole record n.
-  std::string_view Record(const Image& image, int n) const {
+    if (image.tried) return image.present ? &image : nullptr;
+    image.tried = true;
     const size_t len = size_t(std::max(st_.DataLen, 0));
-    if (n < 1 || len == 0 || size_t(n) > image.bytes->size() / len) return {};
-    return std::string_view(*image.bytes).substr(size_t(n - 1) * len, len);
+    std::string code, name;
+    const LevelPiecesRead read = ReadLevelPieces(
+        Path(level), st_.DataLen,
+        [&](int count) {
+          image.links.Reset(count, Hex(st_));
+          image.kept.reserve(size_t(count) * width_);
+        },
+        [&](int first, std::string_view records) {
+          image.links.AddMany(first, records.data(), records.size() / len, len);
+          for (size_t at = 0; at < records.size(); at += len) {
+            const std::string_view rec = records.substr(at, len);
+            image.kept += rec.substr(0, head_);
+            image.kept += Field(rec, cols_.codeStart, cols_.codeWidth, code);
+            image.kept += Field(rec, cols_.nameStart, cols_.nameWidth, name);
+          }
+        });
+    image.present = read.end == LevelPiecesEnd::Read || read.end == LevelPiecesEnd::Cut;
+    image.problem = read.problem;
+    return image.present ? &image : nullptr;
   }
 
   // The records of a sheet as the level reader reads them: the top level in
   // file order, each checked; a deeper one the chain from `first` (none
   // below 1) by the checked walk. Nothing when a fault is found.
-  LevelFileProblem Sheet(Image& image, bool topLevel, int first, std::vector<int>& chain) {
+  static LevelFileProblem Sheet(const Image& image, bool topLevel, int first, std::vector<int>& chain) {
     chain.clear();
     if (!topLevel && first < 1) return {};
-    if (!image.linksRead) {
-      image.linksRead = true;
-      image.problem = image.links.Read(*image.bytes, st_.DataLen, Hex(st_));
-    }
     if (image.problem) return image.problem;
     if (!topLevel) return image.links.Walk(first, INT_MAX, chain);
     for (int n = 1; n <= image.links.Count(); ++n) {
@@ -129,32 +153,43 @@ class LevelImages {
     return {};
   }
 
+  // What was kept of record n (1 .. the image's records).
+  std::string_view Head(const Image& image, int n) const { return Kept(image, n).substr(0, head_); }
+  std::string_view Code(const Image& image, int n) const {
+    return Kept(image, n).substr(head_, size_t(std::max(cols_.codeWidth, 0)));
+  }
+  std::string_view Name(const Image& image, int n) const {
+    return Kept(image, n).substr(head_ + size_t(std::max(cols_.codeWidth, 0)));
+  }
+
  private:
+  std::string_view Kept(const Image& image, int n) const {
+    return std::string_view(image.kept).substr(size_t(n - 1) * width_, width_);
+  }
+
   const ProgramState& st_;
   std::string base_;
+  Columns cols_;
+  size_t head_;
+  size_t width_;
   std::array<Image, kMaxLevels + 1> images_{};
-};
-
-struct Columns {
-  int codeStart, codeWidth, nameStart, nameWidth;
 };
 
 class IndexWalk {
  public:
   IndexWalk(ProgramState& st, const std::string& base, Columns cols, IndexDbWriter& table,
             const SiwakeProgress& progress)
-      : st_(st), files_(st, base), cols_(cols), table_(table), progress_(progress) {}
+      : st_(st), files_(st, base, cols), table_(table), progress_(progress) {}
 
   bool Walk(int level, int& record) {
-    std::string error;
-    LevelImages::Image* image = files_.Get(level, error);
+    const WalkFiles::Image* image = files_.Get(level);
     if (image == nullptr) {
       // The sheet a breakdown link names is in a file that is not there.
       LevelFileFaultShow(st_, files_.Path(level), {LevelFault::LinkPastEnd, record});
       return false;
     }
     std::vector<int> chain;
-    if (LevelFileProblem p = files_.Sheet(*image, level == 1, record, chain)) {
+    if (LevelFileProblem p = WalkFiles::Sheet(*image, level == 1, record, chain)) {
       LevelFileFaultShow(st_, files_.Path(level), p);
       return false;
     }
@@ -165,13 +200,13 @@ class IndexWalk {
       return ok;
     };
     for (const int n : chain) {
-      rec = files_.Record(*image, n);
-      if (RecordByte(rec, 3) == kClosingKind) continue;
-      const std::string_view code = Field(rec, cols_.codeStart, cols_.codeWidth, code_);
+      rec = files_.Head(*image, n);
+      if (rec.size() >= 3 && rec[2] == kClosingKind) continue;
+      const std::string_view code = files_.Code(*image, n);
       const bool coded = !TrimBlanks(code).empty();
       if (coded) {
         IndexRow row{std::string(rec.substr(3, 4)), std::string(rec.substr(7, 4)), std::string(rec.substr(11, 4)),
-                     StrDollar(level), std::string(code), std::string(Field(rec, cols_.nameStart, cols_.nameWidth, name_))};
+                     StrDollar(level), std::string(code), std::string(files_.Name(*image, n))};
         if (!table_.Append(row)) {
           IndexDbFailShow(st_, table_.Error());
           return end(false);
@@ -189,24 +224,54 @@ class IndexWalk {
   }
 
  private:
-  static char RecordByte(std::string_view rec, int pos) { return size_t(pos) <= rec.size() ? rec[size_t(pos - 1)] : ' '; }
-  // The field's bytes, padded with blanks to its width where the record ends
-  // inside it (into `padded`).
-  static std::string_view Field(std::string_view rec, int start, int width, std::string& padded) {
-    if (start >= 1 && width >= 1 && size_t(start - 1) + size_t(width) <= rec.size())
-      return rec.substr(size_t(start - 1), size_t(width));
-    padded = start >= 1 && width >= 1 && size_t(start - 1) < rec.size() ? std::string(rec.substr(size_t(start - 1)))
-                                                                         : std::string();
-    padded.resize(size_t(std::max(width, 0)), ' ');
-    return padded;
-  }
-
   ProgramState& st_;
-  LevelImages files_;
-  Columns cols_;
+  WalkFiles files_;
   IndexDbWriter& table_;
   const SiwakeProgress& progress_;
-  std::string code_, name_;  // a field padded out
+};
+
+// The records the index rows name, read out of the level files in pieces, a
+// file once.
+class IndexedRecords {
+ public:
+  IndexedRecords(const ProgramState& st, const std::string& base, const std::vector<IndexRow>& rows)
+      : st_(st), base_(base) {
+    std::array<std::vector<int>, kMaxLevels + 1> wanted;
+    for (const IndexRow& row : rows) {
+      const int level = BaseStrToNum(row.level, false);
+      const int n = BaseStrToNum(row.record, Hex(st));
+      if (level >= 1 && level <= kMaxLevels && n >= 1) wanted[size_t(level)].push_back(n);
+    }
+    const size_t len = size_t(std::max(st.DataLen, 1));
+    for (int level = 1; level <= kMaxLevels; ++level) {
+      std::vector<int>& numbers = wanted[size_t(level)];
+      if (numbers.empty()) continue;
+      std::sort(numbers.begin(), numbers.end());
+      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+      KeptRecords& kept = kept_[size_t(level)];
+      auto next = numbers.begin();
+      const LevelPiecesRead read =
+          ReadLevelPieces(Path(level), st.DataLen, {}, [&](int first, std::string_view records) {
+            const int last = first + static_cast<int>(records.size() / len) - 1;
+            for (; next != numbers.end() && *next <= last; ++next)
+              kept.Keep(*next, records.substr(size_t(*next - first) * len, len));
+          });
+      // A file that could not be read holds none of them, as if missing.
+      if (read.end == LevelPiecesEnd::CannotRead) kept = {};
+    }
+  }
+
+  stdfs::path Path(int level) const { return LevelFilePath(st_, base_, level); }
+
+  // Record n of a level file; empty when the file does not hold it.
+  std::string_view Get(int level, int n) const {
+    return level >= 1 && level <= kMaxLevels ? kept_[size_t(level)].Find(n) : std::string_view();
+  }
+
+ private:
+  const ProgramState& st_;
+  std::string base_;
+  std::array<KeptRecords, kMaxLevels + 1> kept_;
 };
 
 }  // namespace
@@ -320,7 +385,7 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
     return rec;
   };
 
-  LevelImages sources(st, sourceBase);
+  const IndexedRecords sources(st, sourceBase, rows);
   std::string level1, level2;
   level1.reserve(size_t(groups + 1) * size_t(dataLen));
   level2.reserve(size_t(level2Records) * size_t(dataLen));
@@ -363,9 +428,7 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
       for (size_t i = from; i < to; ++i) {
         const int level = BaseStrToNum(rows[i].level, false);
         const int recNo = BaseStrToNum(rows[i].record, hex);
-        std::string error;
-        const LevelImages::Image* image = sources.Get(level, error);
-        const std::string_view stored = image != nullptr ? sources.Record(*image, recNo) : std::string_view();
+        const std::string_view stored = sources.Get(level, recNo);
         if (stored.empty()) {
           LevelFileFaultShow(st, sources.Path(level), {LevelFault::LinkPastEnd, recNo});
           return false;
