@@ -249,6 +249,7 @@ class IndexedRecords {
       std::sort(numbers.begin(), numbers.end());
       numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
       KeptRecords& kept = kept_[size_t(level)];
+      kept.Reserve(numbers.size(), numbers.size() * len);
       auto next = numbers.begin();
       const LevelPiecesRead read =
           ReadLevelPieces(Path(level), st.DataLen, {}, [&](int first, std::string_view records) {
@@ -457,7 +458,10 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
   std::error_code ec;
   const stdfs::path out1 = LevelFilePath(st, targetBase, 1);
   const stdfs::path out2 = LevelFilePath(st, targetBase, 2);
-  if (!fs::WriteFileAtomic(out1, level1, ec) || !fs::WriteFileAtomic(out2, level2, ec)) {
+  // Both files lie in one folder: its entries are flushed once, after the second.
+  if (!fs::WriteFileAtomic(out1, level1, ec, out1.parent_path() == out2.parent_path() ? fs::Flush::FileOnly
+                                                                                      : fs::Flush::Flushed) ||
+      !fs::WriteFileAtomic(out2, level2, ec)) {
     LevelFileErrorShow(st, ec ? out2 : out1, ec.message());
     return false;
   }

@@ -64,6 +64,12 @@ LevelPiecesRead ReadLevelPieces(const std::filesystem::path& path, int recordLen
   return out;
 }
 
+void KeptRecords::Reserve(size_t records, size_t bytes) {
+  numbers_.reserve(records);
+  starts_.reserve(records);
+  bytes_.reserve(bytes);
+}
+
 void KeptRecords::Keep(int n, std::string_view bytes) {
   numbers_.push_back(n);
   starts_.push_back(bytes_.size());

@@ -39,6 +39,8 @@ LevelPiecesRead ReadLevelPieces(const std::filesystem::path& path, int recordLen
 // the order of their numbers, found by number.
 class KeptRecords {
  public:
+  // Room for `records` records of `bytes` bytes in all, made at once.
+  void Reserve(size_t records, size_t bytes);
   // Record n's bytes; n above every number kept before.
   void Keep(int n, std::string_view bytes);
   // What was kept of record n; empty when nothing was.
