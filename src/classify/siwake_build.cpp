@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -49,15 +51,16 @@ std::string StrDollar(int n) { return n < 0 ? std::to_string(n) : " " + std::to_
 
 bool Hex(const ProgramState& st) { return IsHexBase(st.H_Link); }
 
-void Place(std::string& rec, int start, int width, std::string_view bytes) {
+// The bytes in the field of a record, cut or padded with blanks to its width.
+void Place(std::span<char> rec, int start, int width, std::string_view bytes) {
   if (start < 1 || width < 1 || size_t(start - 1) >= rec.size()) return;
-  width = std::min<int>(width, int(rec.size()) - (start - 1));
-  std::string field(bytes.substr(0, size_t(width)));
-  field.resize(size_t(width), ' ');
-  rec.replace(size_t(start - 1), size_t(width), field);
+  const size_t w = std::min(size_t(width), rec.size() - size_t(start - 1));
+  const size_t n = std::min(bytes.size(), w);
+  std::memcpy(rec.data() + (start - 1), bytes.data(), n);
+  std::memset(rec.data() + (start - 1) + n, ' ', w - n);
 }
 
-void PlaceLinks(std::string& rec, int own, int next, int child, bool hex) {
+void PlaceLinks(std::span<char> rec, int own, int next, int child, bool hex) {
   Place(rec, 4, 4, StoredNumberField(own, hex));
   Place(rec, 8, 4, StoredNumberField(next, hex));
   Place(rec, 12, 4, StoredNumberField(child, hex));
@@ -231,49 +234,37 @@ class IndexWalk {
 };
 
 // The records the index rows name, read out of the level files in pieces, a
-// file once.
-class IndexedRecords {
- public:
-  IndexedRecords(const ProgramState& st, const std::string& base, const std::vector<IndexRow>& rows)
-      : st_(st), base_(base) {
-    std::array<std::vector<int>, kMaxLevels + 1> wanted;
-    for (const IndexRow& row : rows) {
-      const int level = BaseStrToNum(row.level, false);
-      const int n = BaseStrToNum(row.record, Hex(st));
-      if (level >= 1 && level <= kMaxLevels && n >= 1) wanted[size_t(level)].push_back(n);
-    }
-    const size_t len = size_t(std::max(st.DataLen, 1));
-    for (int level = 1; level <= kMaxLevels; ++level) {
-      std::vector<int>& numbers = wanted[size_t(level)];
-      if (numbers.empty()) continue;
-      std::sort(numbers.begin(), numbers.end());
-      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-      KeptRecords& kept = kept_[size_t(level)];
-      kept.Reserve(numbers.size(), numbers.size() * len);
-      auto next = numbers.begin();
-      const LevelPiecesRead read =
-          ReadLevelPieces(Path(level), st.DataLen, {}, [&](int first, std::string_view records) {
-            const int last = first + static_cast<int>(records.size() / len) - 1;
-            for (; next != numbers.end() && *next <= last; ++next)
-              kept.Keep(*next, records.substr(size_t(*next - first) * len, len));
-          });
-      // A file that could not be read holds none of them, as if missing.
-      if (read.end == LevelPiecesEnd::CannotRead) kept = {};
-    }
+// file once, each into its place in the new level 2 (`slots[i]` the record
+// of level 2 that index row i becomes; `len` bytes a record). `filled` tells
+// which places got their record: none of a file that could not be read.
+void ReadIndexedRecords(const ProgramState& st, const std::string& base, const std::vector<IndexRow>& rows,
+                        const std::vector<size_t>& slots, std::string& level2, std::vector<bool>& filled) {
+  const size_t len = size_t(std::max(st.DataLen, 1));
+  std::array<std::vector<std::pair<int, size_t>>, kMaxLevels + 1> wanted;  // record, place
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int level = BaseStrToNum(rows[i].level, false);
+    const int n = BaseStrToNum(rows[i].record, Hex(st));
+    if (level >= 1 && level <= kMaxLevels && n >= 1) wanted[size_t(level)].emplace_back(n, slots[i]);
   }
-
-  stdfs::path Path(int level) const { return LevelFilePath(st_, base_, level); }
-
-  // Record n of a level file; empty when the file does not hold it.
-  std::string_view Get(int level, int n) const {
-    return level >= 1 && level <= kMaxLevels ? kept_[size_t(level)].Find(n) : std::string_view();
+  filled.assign(level2.size() / len, false);
+  for (int level = 1; level <= kMaxLevels; ++level) {
+    std::vector<std::pair<int, size_t>>& places = wanted[size_t(level)];
+    if (places.empty()) continue;
+    std::sort(places.begin(), places.end());
+    auto next = places.begin();
+    const LevelPiecesRead read =
+        ReadLevelPieces(LevelFilePath(st, base, level), st.DataLen, {}, [&](int first, std::string_view records) {
+          const int last = first + static_cast<int>(records.size() / len) - 1;
+          for (; next != places.end() && next->first <= last; ++next) {
+            level2.replace(next->second * len, len, records.substr(size_t(next->first - first) * len, len));
+            filled[next->second] = true;
+          }
+        });
+    // A file that could not be read gives none of them, as if missing.
+    if (read.end == LevelPiecesEnd::CannotRead)
+      for (const auto& place : places) filled[place.second] = false;
   }
-
- private:
-  const ProgramState& st_;
-  std::string base_;
-  std::array<KeptRecords, kMaxLevels + 1> kept_;
-};
+}
 
 }  // namespace
 
@@ -386,10 +377,18 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
     return rec;
   };
 
-  const IndexedRecords sources(st, sourceBase, rows);
-  std::string level1, level2;
-  level1.reserve(size_t(groups + 1) * size_t(dataLen));
-  level2.reserve(size_t(level2Records) * size_t(dataLen));
+  // Each index row's place in level 2: after its group's heading.
+  std::vector<size_t> slots(rows.size());
+  for (size_t g = 0; g < groupStarts.size(); ++g) {
+    const size_t to = g + 1 < groupStarts.size() ? groupStarts[g + 1] : rows.size();
+    for (size_t i = groupStarts[g]; i < to; ++i) slots[i] = i + 2 * g + 1;
+  }
+  const size_t len = size_t(dataLen);
+  std::string level1;
+  std::string level2(size_t(level2Records) * len, ' ');
+  std::vector<bool> filled;
+  ReadIndexedRecords(st, sourceBase, rows, slots, level2, filled);
+  level1.reserve(size_t(groups + 1) * len);
   int r = 1;
   try {
     for (int g = 1; g <= groups; ++g) {
@@ -423,31 +422,28 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
       PlaceLinks(heading, r, r + 1, kNoRecord, hex);
       placeName(heading, rows[from]);
       Report(progress, 1, heading);
-      level2 += heading;
+      level2.replace(size_t(r - 1) * len, len, heading);
       ++r;
       if (Stop(progress)) return false;
       for (size_t i = from; i < to; ++i) {
-        const int level = BaseStrToNum(rows[i].level, false);
-        const int recNo = BaseStrToNum(rows[i].record, hex);
-        const std::string_view stored = sources.Get(level, recNo);
-        if (stored.empty()) {
-          LevelFileFaultShow(st, sources.Path(level), {LevelFault::LinkPastEnd, recNo});
+        if (!filled[slots[i]]) {
+          const int level = BaseStrToNum(rows[i].level, false);
+          LevelFileFaultShow(st, LevelFilePath(st, sourceBase, level),
+                             {LevelFault::LinkPastEnd, BaseStrToNum(rows[i].record, hex)});
           return false;
         }
-        std::string rec(stored);
-        rec.resize(size_t(dataLen), ' ');
+        const std::span<char> rec(level2.data() + slots[i] * len, len);
         if (rec[2] != kSpecialMemoKind && rec[2] != kMemoKind) rec[2] = ' ';
         PlaceLinks(rec, r, r + 1, kNoRecord, hex);
         if (formulaCol >= 1)
           Place(rec, st.ColStart[2][size_t(formulaCol)], st.ColWidth[2][size_t(formulaCol)], "");
-        Report(progress, 1, rec);
-        level2 += rec;
+        Report(progress, 1, std::string_view(rec.data(), rec.size()));
         ++r;
         if (Stop(progress)) return false;
       }
       const std::string close = closing(2, r);
       Report(progress, 1, close);
-      level2 += close;
+      level2.replace(size_t(r - 1) * len, len, close);
       ++r;
     }
     level1 += closing(1, groups + 1);
