@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classify/siwake_master.h"
+#include "core/level_links.h"
 #include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
@@ -19,7 +20,6 @@
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
-#include "core/level_links.h"
 #include "storage/level_files.h"
 #include "storage/level_pieces.h"
 
