@@ -3,9 +3,10 @@
 // 100,000 records in 8 levels, 512-byte records, hexadecimal links) with a
 // code column of classification 1 and its name column on every level, and
 // codes on 30,000 rows in 500 codes. Baseline, in the same run: the rows the
-// build finds inserted into an SQLite table with its index in one
-// transaction, the same sorted query, and the two files written plainly with
-// one flush each (BM_SiwakeBaseline_SqliteAndFiles). Goal: within 1.5 x.
+// build finds inserted in its order into an SQLite table with its index in
+// one transaction, the same sorted query read whole, and the two files
+// written plainly with one flush each (BM_SiwakeBaseline_SqliteAndFiles).
+// Goal: within 1.5 x.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -92,9 +93,10 @@ void BM_SiwakeBuild(benchmark::State& state) {
 BENCHMARK(BM_SiwakeBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the build does but for the walk and the records it makes: the rows
-// the build found, inserted into an SQLite table with an index on the code
-// in one transaction, read back by the same sorted query, and the two level
-// files the build wrote written plainly, one write and one flush each.
+// the build found, inserted in the order it found them into an SQLite table
+// with an index on the code in one transaction, read back, every column, by
+// the same sorted query, and the two level files the build wrote written
+// plainly, one write and one flush each.
 struct BuiltRows {
   std::vector<IndexRow> rows;
   std::string level1, level2;
@@ -109,8 +111,11 @@ BuiltRows& Built() {
         !MakeSiwakeFile(e.st, target, e.st.WorkFileBase))
       std::abort();
     BuiltRows b;
-    IndexDbQuery query(std::filesystem::path(e.st.AppPath) / kIndexDbName);
-    for (IndexRow row; query.Next(row);) b.rows.push_back(row);
+    SqliteDb index(std::filesystem::path(e.st.AppPath) / kIndexDbName, SqliteOpen::ReadOnly);
+    SqliteStatement added(index.get(), "SELECT * FROM \"インデックス\" ORDER BY rowid");
+    while (added.Row())
+      b.rows.push_back({added.Column(0), added.Column(1), added.Column(2), added.Column(3), added.Column(4),
+                        added.Column(5)});
     std::error_code ec;
     b.level1 = *fs::ReadFileBytes(LevelFilePath(e.st, target, 1), ec);
     b.level2 = *fs::ReadFileBytes(LevelFilePath(e.st, target, 2), ec);
@@ -152,7 +157,8 @@ void BM_SiwakeBaseline_SqliteAndFiles(benchmark::State& state) {
       SqliteDb d(db, SqliteOpen::ReadOnly);
       SqliteStatement select(d.get(), "SELECT r,n,c,l,code,name FROM t ORDER BY code, rowid");
       read = 0;
-      for (; select.Row(); ++read) benchmark::DoNotOptimize(select.Column(4));
+      for (; select.Row(); ++read)
+        for (int column = 0; column < 6; ++column) benchmark::DoNotOptimize(select.Column(column));
     }
     PlainWrite(out / "baseline.Y1", b.level1);
     PlainWrite(out / "baseline.Y2", b.level2);

@@ -202,29 +202,33 @@ KensakuReadResult ZGetKensakuResult(const ProgramState& st, KensakuHits& hits, c
 }
 
 bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level) {
-  const stdfs::path file = ProgramFile(st, kSearchConditionFile);
+  // The condition file is written anew for every search and read by it at
+  // once: all its keys go in with one write, without waiting for the disk (a
+  // crash of the machine can leave the old file, none or one cut short; the
+  // next search gives its keys their values again).
+  std::vector<std::pair<std::string, std::string>> keys;
   // The heading column; "0,0" when it names no field.
   FieldPos title = ColumnField(st, st.CaptionColmun1, level);
   if (title.s < 0 || title.w < 1) title = {0, 0};
-  bool ok = IniPutString(kSection, "検索タイトル", std::to_string(title.s) + "," + std::to_string(title.w), file);
+  keys.emplace_back("検索タイトル", std::to_string(title.s) + "," + std::to_string(title.w));
   auto& cond = st.KensakuCond;
   if (cond[0].ColumnNo.empty()) {
     const int column = st.SearchTitle == kRefSearchCaption ? st.RefSelStart : st.CurrentCol;
     const FieldPos f = ColumnField(st, column, level);
-    ok = ok && IniPutString(kSection, "検索条件件数", "1", file);
-    ok = ok && IniPutString(kSection, "1", ConditionLine(f, SqueezeFitChars(Utf8{text}, f.w), "1", "1"), file);
-    return ok;
+    keys.emplace_back("検索条件件数", "1");
+    keys.emplace_back("1", ConditionLine(f, SqueezeFitChars(Utf8{text}, f.w), "1", "1"));
+  } else {
+    int n = 0;
+    while (n < kConditionEntries && !cond[size_t(n)].ColumnNo.empty()) ++n;
+    keys.emplace_back("検索条件件数", std::to_string(n));
+    for (int i = 1; i <= n; ++i) {
+      KensakuCondEntry& e = cond[size_t(i - 1)];
+      if (e.WithBlanks.empty()) e.WithBlanks = "0";
+      const FieldPos f = ColumnField(st, ColumnNumber(e.ColumnNo), level);
+      keys.emplace_back(std::to_string(i), ConditionLine(f, e.Pattern, e.WithBlanks, "0"));
+    }
   }
-  int n = 0;
-  while (n < kConditionEntries && !cond[size_t(n)].ColumnNo.empty()) ++n;
-  ok = ok && IniPutString(kSection, "検索条件件数", std::to_string(n), file);
-  for (int i = 1; i <= n; ++i) {
-    KensakuCondEntry& e = cond[size_t(i - 1)];
-    if (e.WithBlanks.empty()) e.WithBlanks = "0";
-    const FieldPos f = ColumnField(st, ColumnNumber(e.ColumnNo), level);
-    ok = ok && IniPutString(kSection, std::to_string(i), ConditionLine(f, e.Pattern, e.WithBlanks, "0"), file);
-  }
-  return ok;
+  return IniPutStrings(kSection, keys, ProgramFile(st, kSearchConditionFile), fs::Flush::Unflushed);
 }
 
 KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int level, const std::string& target,

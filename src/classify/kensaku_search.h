@@ -75,8 +75,9 @@ KensakuReadResult ZGetKensakuResult(const ProgramState& st, KensakuHits& hits, c
 
 // Writes KENSAKU.INI [検索条件] in the program folder for a simple search of
 // `text` (KensakuCond entry 0 empty) or for the compound conditions of
-// KensakuCond, with the byte positions of `level`. False when a key could not
-// be written (the search must then not run on what the file held before).
+// KensakuCond, with the byte positions of `level`, all keys in one
+// replacement of the file. False, the file as it was, when they could not be
+// written (the search must then not run on what the file held before).
 bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level);
 
 enum class KensakuStatus {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "classify/siwake_master.h"
+#include "core/level_links.h"
 #include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
@@ -17,8 +20,8 @@
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
-#include "storage/level_chain.h"
 #include "storage/level_files.h"
+#include "storage/level_pieces.h"
 
 namespace kv {
 namespace {
@@ -48,15 +51,16 @@ std::string StrDollar(int n) { return n < 0 ? std::to_string(n) : " " + std::to_
 
 bool Hex(const ProgramState& st) { return IsHexBase(st.H_Link); }
 
-void Place(std::string& rec, int start, int width, std::string_view bytes) {
+// The bytes in the field of a record, cut or padded with blanks to its width.
+void Place(std::span<char> rec, int start, int width, std::string_view bytes) {
   if (start < 1 || width < 1 || size_t(start - 1) >= rec.size()) return;
-  width = std::min<int>(width, int(rec.size()) - (start - 1));
-  std::string field(bytes.substr(0, size_t(width)));
-  field.resize(size_t(width), ' ');
-  rec.replace(size_t(start - 1), size_t(width), field);
+  const size_t w = std::min(size_t(width), rec.size() - size_t(start - 1));
+  const size_t n = std::min(bytes.size(), w);
+  std::memcpy(rec.data() + (start - 1), bytes.data(), n);
+  std::memset(rec.data() + (start - 1) + n, ' ', w - n);
 }
 
-void PlaceLinks(std::string& rec, int own, int next, int child, bool hex) {
+void PlaceLinks(std::span<char> rec, int own, int next, int child, bool hex) {
   Place(rec, 4, 4, StoredNumberField(own, hex));
   Place(rec, 8, 4, StoredNumberField(next, hex));
   Place(rec, 12, 4, StoredNumberField(child, hex));
@@ -68,108 +72,199 @@ void Report(const SiwakeProgress& progress, int label, std::string_view rec) {
 
 bool Stop(const SiwakeProgress& progress) { return progress.StopAsked && progress.StopAsked(); }
 
-// The level work files of one estimate, each read once into memory.
-class LevelImages {
+struct Columns {
+  int codeStart, codeWidth, nameStart, nameWidth;
+};
+
+// The bytes of a field, padded with blanks to its width where the record
+// ends inside it (into `padded`).
+std::string_view Field(std::string_view rec, int start, int width, std::string& padded) {
+  if (start >= 1 && width >= 1 && size_t(start - 1) + size_t(width) <= rec.size())
+    return rec.substr(size_t(start - 1), size_t(width));
+  padded = start >= 1 && width >= 1 && size_t(start - 1) < rec.size() ? std::string(rec.substr(size_t(start - 1)))
+                                                                       : std::string();
+  padded.resize(size_t(std::max(width, 0)), ' ');
+  return padded;
+}
+
+// The level work files of one estimate as the walk needs them, each read
+// once, in pieces: the links of every record, and of each record its first
+// bytes (its kind, its stored numbers and the text the progress shows), its
+// code and its name, one after another.
+class WalkFiles {
  public:
-  LevelImages(const ProgramState& st, std::string base) : st_(st), base_(std::move(base)) {}
+  static constexpr size_t kHeadBytes = 40;
+
+  struct Image {
+    bool tried = false;
+    bool present = false;
+    LevelLinks links;
+    LevelFileProblem problem;  // BadLength: the file holds no whole number of records
+    std::string kept;          // `width_` bytes a record
+  };
+
+  WalkFiles(const ProgramState& st, std::string base, Columns cols)
+      : st_(st),
+        base_(std::move(base)),
+        cols_(cols),
+        head_(std::min(kHeadBytes, size_t(std::max(st.DataLen, 0)))),
+        width_(head_ + size_t(std::max(cols.codeWidth, 0)) + size_t(std::max(cols.nameWidth, 0))) {}
 
   stdfs::path Path(int level) const { return LevelFilePath(st_, base_, level); }
 
   // The image of a level file; null when the file is not there or cannot be
-  // read (`error` then says why, empty for a missing file).
-  const RecordSource* Source(int level, std::string& error) {
+  // read.
+  Image* Get(int level) {
     if (level < 1 || level > kMaxLevels) return nullptr;
     Image& image = images_[size_t(level)];
-    if (!image.tried) {
-      image.tried = true;
-      std::error_code ec;
-      const stdfs::path path = Path(level);
-      if (stdfs::exists(path, ec)) {
-        image.bytes = fs::ReadFileBytes(path, ec);
-        if (!image.bytes) image.error = ec.message();
-      }
-      if (image.bytes) image.source.emplace(*image.bytes, st_.DataLen);
+    if (image.tried) return image.present ? &image : nullptr;
+    image.tried = true;
+    const size_t len = size_t(std::max(st_.DataLen, 0));
+    std::string code, name;
+    const LevelPiecesRead read = ReadLevelPieces(
+        Path(level), st_.DataLen,
+        [&](int count) {
+          image.links.Reset(count, Hex(st_));
+          image.kept.reserve(size_t(count) * width_);
+        },
+        [&](int first, std::string_view records) {
+          image.links.AddMany(first, records.data(), records.size() / len, len);
+          for (size_t at = 0; at < records.size(); at += len) {
+            const std::string_view rec = records.substr(at, len);
+            image.kept += rec.substr(0, head_);
+            image.kept += Field(rec, cols_.codeStart, cols_.codeWidth, code);
+            image.kept += Field(rec, cols_.nameStart, cols_.nameWidth, name);
+          }
+        });
+    image.present = read.end == LevelPiecesEnd::Read || read.end == LevelPiecesEnd::Cut;
+    image.problem = read.problem;
+    return image.present ? &image : nullptr;
+  }
+
+  // The records of a sheet as the level reader reads them: the top level in
+  // file order, each checked; a deeper one the chain from `first` (none
+  // below 1) by the checked walk. Nothing when a fault is found.
+  static LevelFileProblem Sheet(const Image& image, bool topLevel, int first, std::vector<int>& chain) {
+    chain.clear();
+    if (!topLevel && first < 1) return {};
+    if (image.problem) return image.problem;
+    if (!topLevel) return image.links.Walk(first, INT_MAX, chain);
+    for (int n = 1; n <= image.links.Count(); ++n) {
+      if (LevelFileProblem p = image.links.Check(n)) return p;
+      chain.push_back(n);
     }
-    error = image.error;
-    return image.source ? &*image.source : nullptr;
+    return {};
+  }
+
+  // What was kept of record n (1 .. the image's records).
+  std::string_view Head(const Image& image, int n) const { return Kept(image, n).substr(0, head_); }
+  std::string_view Code(const Image& image, int n) const {
+    return Kept(image, n).substr(head_, size_t(std::max(cols_.codeWidth, 0)));
+  }
+  std::string_view Name(const Image& image, int n) const {
+    return Kept(image, n).substr(head_ + size_t(std::max(cols_.codeWidth, 0)));
   }
 
  private:
-  struct Image {
-    bool tried = false;
-    std::optional<std::string> bytes;
-    std::optional<MemoryRecords> source;
-    std::string error;
-  };
+  std::string_view Kept(const Image& image, int n) const {
+    return std::string_view(image.kept).substr(size_t(n - 1) * width_, width_);
+  }
+
   const ProgramState& st_;
   std::string base_;
+  Columns cols_;
+  size_t head_;
+  size_t width_;
   std::array<Image, kMaxLevels + 1> images_{};
-};
-
-struct Columns {
-  int codeStart, codeWidth, nameStart, nameWidth;
 };
 
 class IndexWalk {
  public:
   IndexWalk(ProgramState& st, const std::string& base, Columns cols, IndexDbWriter& table,
             const SiwakeProgress& progress)
-      : st_(st), files_(st, base), cols_(cols), table_(table), progress_(progress) {}
+      : st_(st), files_(st, base, cols), table_(table), progress_(progress) {}
 
   bool Walk(int level, int& record) {
-    std::string error;
-    const RecordSource* src = files_.Source(level, error);
-    if (src == nullptr) {
+    const WalkFiles::Image* image = files_.Get(level);
+    if (image == nullptr) {
       // The sheet a breakdown link names is in a file that is not there.
       LevelFileFaultShow(st_, files_.Path(level), {LevelFault::LinkPastEnd, record});
       return false;
     }
-    SheetChain chain;
-    if (LevelFileProblem p = ReadSheetChain(*src, level == 1, record, Hex(st_), INT_MAX, chain)) {
+    std::vector<int> chain;
+    if (LevelFileProblem p = WalkFiles::Sheet(*image, level == 1, record, chain)) {
       LevelFileFaultShow(st_, files_.Path(level), p);
       return false;
     }
-    const bool hex = Hex(st_);
-    for (size_t i = 0; i < chain.records.size(); ++i) {
-      const std::string& rec = chain.records[i];
-      record = BaseStrToNum(std::string_view(rec).substr(7, 4), hex);
-      if (RecordByte(rec, 3) == kClosingKind) continue;
-      const std::string code = Field(rec, cols_.codeStart, cols_.codeWidth);
+    // `record` ends as the next link of the last record read.
+    std::string_view rec;
+    const auto end = [&](bool ok) {
+      if (!rec.empty()) record = BaseStrToNum(rec.substr(7, 4), Hex(st_));
+      return ok;
+    };
+    for (const int n : chain) {
+      rec = files_.Head(*image, n);
+      if (rec.size() >= 3 && rec[2] == kClosingKind) continue;
+      const std::string_view code = files_.Code(*image, n);
       const bool coded = !TrimBlanks(code).empty();
       if (coded) {
-        IndexRow row{rec.substr(3, 4), rec.substr(7, 4), rec.substr(11, 4), StrDollar(level), code,
-                     Field(rec, cols_.nameStart, cols_.nameWidth)};
+        IndexRow row{std::string(rec.substr(3, 4)), std::string(rec.substr(7, 4)), std::string(rec.substr(11, 4)),
+                     StrDollar(level), std::string(code), std::string(files_.Name(*image, n))};
         if (!table_.Append(row)) {
           IndexDbFailShow(st_, table_.Error());
-          return false;
+          return end(false);
         }
       }
       Report(progress_, 0, rec);
-      if (Stop(progress_)) return false;
-      const int child = BaseStrToNum(std::string_view(rec).substr(11, 4), hex);
+      if (Stop(progress_)) return end(false);
+      const int child = image->links.Child(n);
       if (!coded && child > 0 && level < st_.LevelCount) {
         int first = child;
-        if (!Walk(level + 1, first)) return false;
+        if (!Walk(level + 1, first)) return end(false);
       }
     }
-    return true;
+    return end(true);
   }
 
  private:
-  static char RecordByte(const std::string& rec, int pos) { return size_t(pos) <= rec.size() ? rec[size_t(pos - 1)] : ' '; }
-  static std::string Field(const std::string& rec, int start, int width) {
-    if (start < 1 || width < 1 || size_t(start - 1) >= rec.size()) return std::string(size_t(std::max(width, 0)), ' ');
-    std::string f = rec.substr(size_t(start - 1), size_t(width));
-    f.resize(size_t(width), ' ');
-    return f;
-  }
-
   ProgramState& st_;
-  LevelImages files_;
-  Columns cols_;
+  WalkFiles files_;
   IndexDbWriter& table_;
   const SiwakeProgress& progress_;
 };
+
+// The records the index rows name, read out of the level files in pieces, a
+// file once, each into its place in the new level 2 (`slots[i]` the record
+// of level 2 that index row i becomes; `len` bytes a record). `filled` tells
+// which places got their record: none of a file that could not be read.
+void ReadIndexedRecords(const ProgramState& st, const std::string& base, const std::vector<IndexRow>& rows,
+                        const std::vector<size_t>& slots, std::string& level2, std::vector<bool>& filled) {
+  const size_t len = size_t(std::max(st.DataLen, 1));
+  std::array<std::vector<std::pair<int, size_t>>, kMaxLevels + 1> wanted;  // record, place
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int level = BaseStrToNum(rows[i].level, false);
+    const int n = BaseStrToNum(rows[i].record, Hex(st));
+    if (level >= 1 && level <= kMaxLevels && n >= 1) wanted[size_t(level)].emplace_back(n, slots[i]);
+  }
+  filled.assign(level2.size() / len, false);
+  for (int level = 1; level <= kMaxLevels; ++level) {
+    std::vector<std::pair<int, size_t>>& places = wanted[size_t(level)];
+    if (places.empty()) continue;
+    std::sort(places.begin(), places.end());
+    auto next = places.begin();
+    const LevelPiecesRead read =
+        ReadLevelPieces(LevelFilePath(st, base, level), st.DataLen, {}, [&](int first, std::string_view records) {
+          const int last = first + static_cast<int>(records.size() / len) - 1;
+          for (; next != places.end() && next->first <= last; ++next) {
+            level2.replace(next->second * len, len, records.substr(size_t(next->first - first) * len, len));
+            filled[next->second] = true;
+          }
+        });
+    // A file that could not be read gives none of them, as if missing.
+    if (read.end == LevelPiecesEnd::CannotRead)
+      for (const auto& place : places) filled[place.second] = false;
+  }
+}
 
 }  // namespace
 
@@ -282,10 +377,18 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
     return rec;
   };
 
-  LevelImages sources(st, sourceBase);
-  std::string level1, level2;
-  level1.reserve(size_t(groups + 1) * size_t(dataLen));
-  level2.reserve(size_t(level2Records) * size_t(dataLen));
+  // Each index row's place in level 2: after its group's heading.
+  std::vector<size_t> slots(rows.size());
+  for (size_t g = 0; g < groupStarts.size(); ++g) {
+    const size_t to = g + 1 < groupStarts.size() ? groupStarts[g + 1] : rows.size();
+    for (size_t i = groupStarts[g]; i < to; ++i) slots[i] = i + 2 * g + 1;
+  }
+  const size_t len = size_t(dataLen);
+  std::string level1;
+  std::string level2(size_t(level2Records) * len, ' ');
+  std::vector<bool> filled;
+  ReadIndexedRecords(st, sourceBase, rows, slots, level2, filled);
+  level1.reserve(size_t(groups + 1) * len);
   int r = 1;
   try {
     for (int g = 1; g <= groups; ++g) {
@@ -319,32 +422,28 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
       PlaceLinks(heading, r, r + 1, kNoRecord, hex);
       placeName(heading, rows[from]);
       Report(progress, 1, heading);
-      level2 += heading;
+      level2.replace(size_t(r - 1) * len, len, heading);
       ++r;
       if (Stop(progress)) return false;
       for (size_t i = from; i < to; ++i) {
-        const int level = BaseStrToNum(rows[i].level, false);
-        const int recNo = BaseStrToNum(rows[i].record, hex);
-        std::string error;
-        const RecordSource* src = sources.Source(level, error);
-        std::string rec;
-        if (src == nullptr || !src->Get(recNo, rec)) {
-          LevelFileFaultShow(st, sources.Path(level), {LevelFault::LinkPastEnd, recNo});
+        if (!filled[slots[i]]) {
+          const int level = BaseStrToNum(rows[i].level, false);
+          LevelFileFaultShow(st, LevelFilePath(st, sourceBase, level),
+                             {LevelFault::LinkPastEnd, BaseStrToNum(rows[i].record, hex)});
           return false;
         }
-        rec.resize(size_t(dataLen), ' ');
+        const std::span<char> rec(level2.data() + slots[i] * len, len);
         if (rec[2] != kSpecialMemoKind && rec[2] != kMemoKind) rec[2] = ' ';
         PlaceLinks(rec, r, r + 1, kNoRecord, hex);
         if (formulaCol >= 1)
           Place(rec, st.ColStart[2][size_t(formulaCol)], st.ColWidth[2][size_t(formulaCol)], "");
-        Report(progress, 1, rec);
-        level2 += rec;
+        Report(progress, 1, std::string_view(rec.data(), rec.size()));
         ++r;
         if (Stop(progress)) return false;
       }
       const std::string close = closing(2, r);
       Report(progress, 1, close);
-      level2 += close;
+      level2.replace(size_t(r - 1) * len, len, close);
       ++r;
     }
     level1 += closing(1, groups + 1);
@@ -355,7 +454,10 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
   std::error_code ec;
   const stdfs::path out1 = LevelFilePath(st, targetBase, 1);
   const stdfs::path out2 = LevelFilePath(st, targetBase, 2);
-  if (!fs::WriteFileAtomic(out1, level1, ec) || !fs::WriteFileAtomic(out2, level2, ec)) {
+  // Both files lie in one folder: its entries are flushed once, after the second.
+  if (!fs::WriteFileAtomic(out1, level1, ec, out1.parent_path() == out2.parent_path() ? fs::Flush::FileOnly
+                                                                                      : fs::Flush::Flushed) ||
+      !fs::WriteFileAtomic(out2, level2, ec)) {
     LevelFileErrorShow(st, ec ? out2 : out1, ec.message());
     return false;
   }

@@ -181,10 +181,10 @@ bool ValidNames(std::string_view section, std::string_view key) {
 }
 
 // Replaces the file with the changed document; false when it cannot.
-bool Commit(const Loaded& cur, const IniDocument& changed) {
+bool Commit(const Loaded& cur, const IniDocument& changed, fs::Flush flush = fs::Flush::Flushed) {
   if (cur.doc && cur.doc->Bytes() == changed.Bytes()) return true;  // nothing changes
   std::error_code ec;
-  if (!fs::WriteFileAtomic(cur.path, changed.Bytes(), ec)) return false;
+  if (!fs::WriteFileAtomic(cur.path, changed.Bytes(), ec, flush)) return false;
   Cache().Stored(cur.path, std::make_shared<const IniDocument>(changed));
   return true;
 }
@@ -231,13 +231,20 @@ bool IniHasSection(std::string_view section, const std::filesystem::path& file) 
 
 bool IniPutString(std::string_view section, std::string_view key, std::string_view value,
                   const std::filesystem::path& file) {
-  if (!ValidNames(section, key) || HasLineBreak(value)) return false;
+  return IniPutStrings(section, {{std::string(key), std::string(value)}}, file);
+}
+
+bool IniPutStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
+                   const std::filesystem::path& file, fs::Flush flush) {
+  for (const auto& [key, value] : keys)
+    if (!ValidNames(section, key) || HasLineBreak(value)) return false;
   std::lock_guard lock(Cache().WriteMutex());
   Loaded f = Cache().Load(file);
   if (f.state == LoadState::Failed) return false;  // never overwrite a file that could not be read
   IniDocument changed = f.doc ? *f.doc : IniDocument();
-  changed.Set(ToSjis(section), ToSjis(key), ToSjis(value));
-  return Commit(f, changed);
+  const std::string sjisSection = ToSjis(section);
+  for (const auto& [key, value] : keys) changed.Set(sjisSection, ToSjis(key), ToSjis(value));
+  return Commit(f, changed, flush);
 }
 
 bool IniDeleteSection(std::string_view section, const std::filesystem::path& file) {

@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/fs.h"
 
 namespace kv {
 
@@ -45,6 +49,14 @@ bool IniHasSection(std::string_view section, const std::filesystem::path& file);
 // name, a line break, "=" in a key name, a key name beginning with "[" or ";").
 bool IniPutString(std::string_view section, std::string_view key, std::string_view value,
                   const std::filesystem::path& file);
+
+// Gives several keys of one section their values (key, value; in this order,
+// as IniPutString one after another would) in one replacement of the file:
+// all of them or, when any cannot be stored or the file cannot be read or
+// written, none. `flush` Unflushed leaves out the flushes to disk, for a
+// scratch file the program writes anew each time it needs it.
+bool IniPutStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
+                   const std::filesystem::path& file, fs::Flush flush = fs::Flush::Flushed);
 
 // Removes the section with all its keys. True when the file holds no such
 // section afterwards (also when it never did); false when the file cannot be

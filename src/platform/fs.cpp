@@ -218,7 +218,7 @@ bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes, std::error
     if (::geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
   }
   if (!WriteAt(fd, bytes, 0)) return fail(errno);
-  if (flush == Flush::Flushed && ::fsync(fd) != 0) return fail(errno);
+  if (flush != Flush::Unflushed && ::fsync(fd) != 0) return fail(errno);
   int closeResult = ::close(fd);
   fd = -1;
   if (closeResult != 0) return fail(errno);

@@ -125,17 +125,19 @@ SqliteStatement::~SqliteStatement() {
   if (stmt_ != nullptr) sqlite3_finalize(stmt_);
 }
 
-bool SqliteStatement::Bind(int i, std::string_view text) {
-  return stmt_ != nullptr &&
-         sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+bool SqliteStatement::BindAs(int i, std::string_view bytes, bool blob, sqlite3_destructor_type keep) {
+  if (stmt_ == nullptr) return false;
+  // An empty BLOB, not NULL, for an empty value.
+  if (blob)
+    return sqlite3_bind_blob(stmt_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()), keep) ==
+           SQLITE_OK;
+  return sqlite3_bind_text(stmt_, i, bytes.data(), static_cast<int>(bytes.size()), keep) == SQLITE_OK;
 }
 
-bool SqliteStatement::BindBlob(int i, std::string_view bytes) {
-  // An empty BLOB, not NULL, for an empty value.
-  return stmt_ != nullptr &&
-         sqlite3_bind_blob(stmt_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                           SQLITE_TRANSIENT) == SQLITE_OK;
-}
+bool SqliteStatement::Bind(int i, std::string_view text) { return BindAs(i, text, false, SQLITE_TRANSIENT); }
+bool SqliteStatement::BindBlob(int i, std::string_view bytes) { return BindAs(i, bytes, true, SQLITE_TRANSIENT); }
+bool SqliteStatement::BindBorrowed(int i, std::string_view text) { return BindAs(i, text, false, SQLITE_STATIC); }
+bool SqliteStatement::BindBlobBorrowed(int i, std::string_view bytes) { return BindAs(i, bytes, true, SQLITE_STATIC); }
 
 bool SqliteStatement::Row() { return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_ROW; }
 
@@ -168,6 +170,14 @@ namespace {
 
 constexpr const char* kTable = "\"インデックス\"";
 
+// The index database is made anew by every build and read only by the build
+// that made it: its writers keep their rollback journal in memory and wait
+// for no flushes to disk. A crash can leave a broken file, which the next
+// build deletes before it makes a new one.
+bool ScratchWrites(SqliteDb& db, std::string& error) {
+  return db.Exec("PRAGMA journal_mode=MEMORY;PRAGMA synchronous=OFF;", error);
+}
+
 }  // namespace
 
 bool IndexDbCreate(const std::filesystem::path& file, int codeWidth, int nameWidth, std::string& error) {
@@ -182,6 +192,7 @@ bool IndexDbCreate(const std::filesystem::path& file, int codeWidth, int nameWid
     error = db.LastError();
     return false;
   }
+  if (!ScratchWrites(db, error)) return false;
   const std::string code = std::to_string(codeWidth);
   const std::string name = std::to_string(nameWidth);
   return db.Exec(std::string("CREATE TABLE ") + kTable +
@@ -200,6 +211,7 @@ IndexDbWriter::IndexDbWriter(const std::filesystem::path& file) : db_(file, Sqli
     error_ = db_.LastError();
     return;
   }
+  if (!ScratchWrites(db_, error_)) return;
   insert_ = std::make_unique<SqliteStatement>(db_.get(), std::string("INSERT INTO ") + kTable +
                                                "(\"レコード\",\"兄弟\",\"子供\",\"階層\",\"CODE\",\"NAME\")"
                                                " VALUES(?1,?2,?3,?4,?5,?6)");
@@ -227,9 +239,10 @@ bool IndexDbWriter::HasField(std::string_view name) {
 
 bool IndexDbWriter::Append(const IndexRow& row) {
   if (!ok_) return false;
-  if (insert_->Bind(1, row.record) && insert_->Bind(2, row.next) && insert_->Bind(3, row.child) &&
-      insert_->Bind(4, row.level) && insert_->BindBlob(5, row.code) && insert_->BindBlob(6, row.name) &&
-      insert_->Run())
+  // The row stays as it is until the insert has run.
+  if (insert_->BindBorrowed(1, row.record) && insert_->BindBorrowed(2, row.next) &&
+      insert_->BindBorrowed(3, row.child) && insert_->BindBorrowed(4, row.level) &&
+      insert_->BindBlobBorrowed(5, row.code) && insert_->BindBlobBorrowed(6, row.name) && insert_->Run())
     return true;
   error_ = db_.LastError();
   return false;

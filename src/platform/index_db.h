@@ -10,6 +10,8 @@
 // Each field's size is a CHECK on its byte length, so a longer value is
 // refused. The sorted query orders by the CODE bytes, and rows of one code
 // in the order they were added.
+// It is a scratch file, made anew by every build and read only by it: its
+// writers keep their rollback journal in memory and do not flush to disk.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -47,6 +49,10 @@ class SqliteStatement {
   bool ok() const { return stmt_ != nullptr; }
   bool Bind(int i, std::string_view text);
   bool BindBlob(int i, std::string_view bytes);
+  // Bind and BindBlob without a copy: the bytes must stay as they are until
+  // the statement has run.
+  bool BindBorrowed(int i, std::string_view text);
+  bool BindBlobBorrowed(int i, std::string_view bytes);
   // True when a row comes.
   bool Row();
   // Runs a statement that returns no rows; true when it completed. Resets it
@@ -58,6 +64,7 @@ class SqliteStatement {
   int ColumnIndex(std::string_view name) const;
 
  private:
+  bool BindAs(int i, std::string_view bytes, bool blob, sqlite3_destructor_type keep);
   sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -1,12 +1,8 @@
 #include "storage/string_search.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <memory>
 #include <cstdint>
 #include <climits>
 #include <optional>
@@ -16,6 +12,7 @@
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
+#include "storage/level_pieces.h"
 #include "storage/row_record.h"
 
 namespace kv {
@@ -263,63 +260,13 @@ constexpr std::uint8_t kHitRecord = 2;
 // or below it.
 constexpr std::uint8_t kQuietSheet = 4;
 
-// A whole file read into memory in one piece, straight into its buffer. The
-// memory is asked of the system for the search alone, in large pages where
-// it offers them (a level file of a large estimate is tens of megabytes:
-// small pages would each cost a fault), and handed back when the search ends.
-class FileBytes {
- public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes() { Release(); }
-
-  // False when the file cannot be read; a missing file reads as empty.
-  bool Read(const stdfs::path& path) {
-    size_ = 0;
-    std::error_code ec;
-    if (!stdfs::exists(path, ec)) return !ec;
-    const std::uintmax_t size = stdfs::file_size(path, ec);
-    if (ec) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
-    if (!Reserve(static_cast<size_t>(size) + 1)) return false;
-    size_ = std::fread(data_, 1, static_cast<size_t>(size) + 1, f.get());
-    return !std::ferror(f.get());
-  }
-  std::string_view View() const { return {data_, size_}; }
-
- private:
-  bool Reserve(size_t bytes) {
-    Release();
-    constexpr size_t kLargePage = size_t{2} << 20;
-    const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return false;
-    ::madvise(p, length, MADV_HUGEPAGE);  // a hint
-    data_ = static_cast<char*>(p);
-    length_ = length;
-    return true;
-  }
-  void Release() {
-    if (data_ != nullptr) ::munmap(data_, length_);
-    data_ = nullptr;
-    length_ = 0;
-  }
-
-  char* data_ = nullptr;
-  size_t length_ = 0;
-  size_t size_ = 0;
-};
-
 struct LevelImage {
   bool loaded = false;
   stdfs::path path;
-  FileBytes file;
-  std::string_view bytes;
   LevelLinks links;
   std::vector<std::uint8_t> marks;  // by record number: kClosingRecord, kHitRecord, kQuietSheet
+  KeptRecords hits;                 // every hit record, whole
+  KeptRecords headings;             // the heading field of every row with a breakdown
 };
 
 // The walk stopped early: at the 1001st hit, or on a damaged or unreadable file.
@@ -356,29 +303,57 @@ class SearchWalk {
     if (image.loaded) return image;
     image.loaded = true;
     image.path = fs::ResolveNoCase(stdfs::path(target_ + ext_[static_cast<size_t>(level - 1)]));
-    if (!image.file.Read(image.path)) {
+    if (!Read(image, level)) {
       result_.status = StringSearchStatus::CannotRead;
       result_.file = image.path;
       result_.reason = "作業ファイル [ " + image.path.filename().string() + " ] を読めません。";
       throw WalkEnd{};
     }
-    image.bytes = image.file.View();
-    // One pass in file order takes in each record's links and tests it
-    // against the conditions: the walk along the chains then touches the
-    // records of its hits only, not every record at its scattered place.
-    if (image.bytes.size() % len_ != 0)
-      Damaged(image.path, CutFileProblem(static_cast<std::int64_t>(image.bytes.size()), static_cast<int>(len_)));
-    const size_t count = image.bytes.size() / len_;
-    if (count > static_cast<size_t>(INT_MAX)) Damaged(image.path, {LevelFault::BadLength, 0});
-    image.links.Reset(static_cast<int>(count), hex_);
-    image.marks.assign(count + 1, 0);
-    for (size_t n = 1; n <= count; ++n) {
-      const std::string_view rec = Record(image, static_cast<int>(n));
-      image.links.Add(static_cast<int>(n), rec);
-      if (rec.size() >= size_t(kKindPos) && rec[kKindPos - 1] == kClosingKind) image.marks[n] = kClosingRecord;
-      else if (Hit(rec)) image.marks[n] = kHitRecord;
-    }
     return image;
+  }
+
+  // One pass over the file in file order, piece by piece, takes in each
+  // record's links and tests it against the conditions. The walk along the
+  // chains then needs the links and marks only, and the bytes of the hits
+  // and of the headings on their paths, which are kept. False when the file
+  // cannot be read; a missing file holds no records.
+  bool Read(LevelImage& image, int level) {
+    const bool headings = set_.titleWidth > 0 && level < Levels();
+    const LevelPiecesRead read = ReadLevelPieces(
+        image.path, static_cast<int>(len_),
+        [&](int count) {
+          image.links.Reset(count, hex_);
+          image.marks.assign(static_cast<size_t>(count) + 1, 0);
+        },
+        [&](int first, std::string_view records) {
+          const size_t count = records.size() / len_;
+          image.links.AddMany(first, records.data(), count, len_);
+          for (size_t k = 0; k < count; ++k) {
+            const int n = first + static_cast<int>(k);
+            const std::string_view rec = records.substr(k * len_, len_);
+            if (rec[kKindPos - 1] == kClosingKind) {
+              image.marks[static_cast<size_t>(n)] = kClosingRecord;
+              continue;
+            }
+            if (Hit(rec)) {
+              image.marks[static_cast<size_t>(n)] = kHitRecord;
+              image.hits.Keep(n, rec);
+            }
+            if (headings && image.links.Child(n) != kNoRecord)
+              image.headings.Keep(n, rec.substr(static_cast<size_t>(set_.titleStart),
+                                                static_cast<size_t>(set_.titleWidth)));
+          }
+        });
+    switch (read.end) {
+      case LevelPiecesEnd::Read: return true;
+      case LevelPiecesEnd::Missing:
+        image.links.Reset(0, hex_);
+        image.marks.assign(1, 0);
+        return true;
+      case LevelPiecesEnd::CannotRead: return false;
+      case LevelPiecesEnd::Cut: Damaged(image.path, read.problem);
+    }
+    return false;
   }
 
   [[noreturn]] void Damaged(const stdfs::path& file, const LevelFileProblem& p) {
@@ -386,10 +361,6 @@ class SearchWalk {
     result_.file = file;
     result_.problem = p;
     throw WalkEnd{};
-  }
-
-  std::string_view Record(const LevelImage& image, int n) const {
-    return std::string_view(image.bytes).substr(static_cast<size_t>(n - 1) * len_, len_);
   }
 
   // The records of the sheet: the top level in file order, each checked; a
@@ -443,7 +414,7 @@ class SearchWalk {
       const std::uint8_t mark = image.marks[static_cast<size_t>(n)];
       if (mark & kClosingRecord) continue;
       path_[static_cast<size_t>(level)] = {n, row};
-      if (mark & kHitRecord) Write(level, Record(image, n));
+      if (mark & kHitRecord) Write(level, image.hits.Find(n));
       const int child = image.links.Child(n);
       if (child == kNoRecord || level >= Levels()) continue;
       const LevelImage& below = Image(level + 1);
@@ -464,9 +435,7 @@ class SearchWalk {
     const Step& step = path_[static_cast<size_t>(level)];
     std::string heading;
     if (set_.titleWidth > 0) {
-      const std::string_view rec = Record(Image(level), step.record);
-      const size_t s = static_cast<size_t>(set_.titleStart);
-      const std::string_view bytes = s < rec.size() ? rec.substr(s, static_cast<size_t>(set_.titleWidth)) : "";
+      const std::string_view bytes = Image(level).headings.Find(step.record);
       if (!AllBlankBytes(bytes)) heading = std::string(TrimBlanks(CompareForm(FromSjis(bytes), true)));
     }
     return heading.empty() ? RowText(step.row) : heading;
@@ -548,7 +517,7 @@ StringSearchResult StringSearch2(std::string_view target, const std::filesystem:
     return result;
   }
   const stdfs::path resultFile = fs::ResolveNoCase(folder / std::string(kSearchResultFile));
-  if (!fs::WriteFileAtomic(resultFile, walk.Output(), ec)) {
+  if (!fs::WriteFileAtomic(resultFile, walk.Output(), ec, fs::Flush::Unflushed)) {
     result = {};
     result.status = StringSearchStatus::CannotWrite;
     result.reason = "検索結果ファイル [ " + std::string(kSearchResultFile) + " ] を書き込めません。\r" + ec.message();

@@ -60,7 +60,10 @@
 //   "LineEnd----"
 // At most 1000 hits are written. The file is written to a temporary file in
 // the program folder and renamed over KRESULT.INI when complete: a search
-// that fails before it has a result leaves the old file as it was.
+// that fails before it has a result leaves the old file as it was. It is a
+// scratch file, made anew by every search and read by it at once, so it is
+// not flushed to disk: a crash of the machine can leave the old file, none or
+// one cut short, which nothing reads before the next search replaces it.
 #include <filesystem>
 #include <string>
 #include <string_view>

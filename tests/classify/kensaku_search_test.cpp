@@ -62,6 +62,16 @@ TEST_F(KensakuFiles, CompoundConditionsThenASimpleSearchLeavesTheOldLines) {
   EXPECT_EQ(Key("3"), "29,12,x,y,0,0");
 }
 
+TEST_F(KensakuFiles, AConditionThatCannotBeStoredLeavesTheFileAsItWas) {
+  ASSERT_TRUE(ZMakeKensakuINI(st, "old", 1));
+  const std::string before = ReadAll(app.path() / "KENSAKU.INI");
+  st.KensakuCond[0] = {" 2", "ab", "1"};
+  st.KensakuCond[1] = {" 1", "two\r\nlines", "1"};
+  EXPECT_FALSE(ZMakeKensakuINI(st, "ignored", 1));
+  EXPECT_EQ(ReadAll(app.path() / "KENSAKU.INI"), before);
+  EXPECT_EQ(Key("検索条件件数"), "1");
+}
+
 TEST_F(KensakuFiles, ReferenceSearchUsesTheReferenceCursorAndNoHeadingColumnGivesZero) {
   st.SearchTitle = std::string(kRefSearchCaption);
   st.RefSelStart = 1;

@@ -181,6 +181,29 @@ TEST_F(SiwakeBuildTest, WalksCodedRowsAndGroupsThemByCode) {
   EXPECT_EQ(label1.size(), 10u);
 }
 
+// A level file far larger than the pieces the build reads it in: the coded
+// rows from every part of it are indexed and copied whole.
+TEST_F(SiwakeBuildTest, ALargeLevelFileIsReadWhole) {
+  constexpr int kRows = 2500;
+  std::vector<Row> sheet(kRows);
+  const std::vector<std::pair<int, const char*>> coded = {{1, "B"},    {1024, "A"}, {1025, "B"},
+                                                          {2048, "A"}, {2049, "B"}, {kRows, "A"}};
+  for (const auto& [n, code] : coded) sheet[size_t(n - 1)] = {code, "n" + std::to_string(n)};
+  Level(1, {{{"", "top", ' ', 1}}});
+  Level(2, {sheet});
+  ASSERT_TRUE(Build());
+
+  EXPECT_EQ(At(Out(1)[0], 40, 17), "A     :n1024     ");
+  const std::vector<std::string> l2 = Out(2);
+  ASSERT_EQ(l2.size(), 10u);
+  std::vector<std::string> rows;
+  for (const std::string& rec : l2) rows.push_back(At(rec, 200, 8));
+  const std::string none(8, ' ');
+  EXPECT_EQ(rows, (std::vector<std::string>{none, "ROW1024 ", "ROW2048 ", "ROW2500 ", none, none, "ROW1    ",
+                                            "ROW1025 ", "ROW2049 ", none}));
+  EXPECT_EQ(At(l2[3], kNameStart, kNameWidth), "n2500     ");
+}
+
 TEST_F(SiwakeBuildTest, QuantityUnitAndFormulaColumnsBySystemKind) {
   st.SiwakeSuu[1] = 2;
   st.SiwakeUni[1] = 3;

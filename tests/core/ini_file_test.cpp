@@ -230,6 +230,20 @@ TEST(IniWrite, RefusesWhatCannotBeStored) {
   EXPECT_EQ(ReadAll(file), "[S]\r\nK=1\r\n");
 }
 
+TEST(IniWrite, SeveralKeysGoInTogetherOrNotAtAll) {
+  TempFolder t;
+  auto file = t.Write("a.ini", "[S]\r\nB=old\r\n; kept\r\n3=three\r\n");
+  ASSERT_TRUE(IniPutStrings("S", {{"A", "1"}, {"B", "2"}, {"A", "again"}}, file, fs::Flush::Unflushed));
+  EXPECT_EQ(ReadAll(file), "[S]\r\nB=2\r\n; kept\r\n3=three\r\nA=again\r\n");
+  EXPECT_EQ(GetString("S", "A", file), "again");
+  // One key that cannot be stored: none of them is.
+  const std::string before = ReadAll(file);
+  EXPECT_FALSE(IniPutStrings("S", {{"A", "x"}, {"B", "two\r\nlines"}}, file));
+  EXPECT_FALSE(IniPutStrings("S", {{"A", "x"}, {"=", "y"}}, file));
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(GetString("S", "A", file), "again");
+}
+
 TEST(IniDelete, RemovesTheSectionWithItsKeys) {
   TempFolder t;
   auto file = t.Write("a.ini",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -129,6 +130,42 @@ TEST_F(StringSearchTest, ABreakdownSharedByEveryRowIsListedUnderEachAndNotWalked
   const std::string out = Result();
   EXPECT_EQ(out.substr(0, 8), "0,1,2\r\n1");
   EXPECT_NE(out.find("0,60,2\r\n"), std::string::npos);
+}
+
+// A level file far larger than the pieces the search reads it in: hits and
+// headings from every part of it, in the order of a chain that runs
+// backwards through the file.
+TEST_F(StringSearchTest, ALargeLevelFileIsSearchedWhole) {
+  Configure(512, "16", 3);
+  constexpr int kRows = 1500;
+  st.Imax = kRows;
+  WriteLevel(1, {{' ', 1, kNoRecord, kRows, AB("上", "")}});
+  // Row r of the level-2 sheet in record kRows + 1 - r, its closing record after them.
+  std::vector<Rec> level2(kRows + 1);
+  for (int n = 1; n <= kRows; ++n) level2[size_t(n - 1)] = {' ', n, n > 1 ? n - 1 : kRows + 1, kNoRecord, AB("", "")};
+  level2[kRows] = {'G', kRows + 1, kNoRecord, kNoRecord, AB("", "KEY total")};
+  const std::vector<int> hits = {1, 2, 512, 513, 1024, 1025, kRows};
+  for (int n : hits) level2[size_t(n - 1)].text = AB("", "KEY " + std::to_string(n));
+  constexpr int kParent = 700;
+  level2[kParent - 1].child = 1;
+  level2[kParent - 1].text = AB("深い", "");
+  WriteLevel(2, level2);
+  const Rec deep{' ', 1, 2, kNoRecord, AB("", "KEY deep")};
+  WriteLevel(3, {deep, {'G', 2, kNoRecord, kNoRecord, ""}});
+  Conditions({"29,12,KEY,1,1"});
+
+  const StringSearchResult r = Search();
+
+  std::string expected;
+  for (int n = kRows; n >= 1; --n) {
+    const std::string row = std::to_string(kRows + 1 - n);
+    if (n == kParent) expected += HitText("0,1," + std::to_string(kParent) + ",1", "上 > 深い > 1行目", Bytes(deep));
+    if (std::find(hits.begin(), hits.end(), n) != hits.end())
+      expected += HitText("0,1," + row, "上 > " + row + "行目", Bytes(level2[size_t(n - 1)]));
+  }
+  EXPECT_EQ(r.status, StringSearchStatus::Done);
+  EXPECT_EQ(r.hits, 8);
+  EXPECT_EQ(Result(), expected);
 }
 
 TEST_F(StringSearchTest, EveryConditionMustHold) {
