@@ -15,6 +15,7 @@
 #include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
+#include "platform/file_set_replace.h"
 #include "platform/fs.h"
 #include "platform/index_db.h"
 #include "state/column_numbers.h"
@@ -454,11 +455,20 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
   std::error_code ec;
   const stdfs::path out1 = LevelFilePath(st, targetBase, 1);
   const stdfs::path out2 = LevelFilePath(st, targetBase, 2);
-  // Both files lie in one folder: its entries are flushed once, after the second.
-  if (!fs::WriteFileAtomic(out1, level1, ec, out1.parent_path() == out2.parent_path() ? fs::Flush::FileOnly
-                                                                                      : fs::Flush::Flushed) ||
-      !fs::WriteFileAtomic(out2, level2, ec)) {
-    LevelFileErrorShow(st, ec ? out2 : out1, ec.message());
+  // The two level files replace those of an earlier build together or not
+  // at all: a level 1 whose groups name the breakdowns of another build's
+  // level 2 would be read as damaged, or worse, as the wrong rows.
+  fs::FileSetReplace replace(out1.parent_path(), out1.filename().string());
+  const auto put = [&](const stdfs::path& out, const std::string& bytes) {
+    if (replace.Temporary(out.filename().string(), bytes, ec).empty()) {
+      LevelFileErrorShow(st, out, ec.message());
+      return false;
+    }
+    return true;
+  };
+  if (!put(out1, level1) || !put(out2, level2)) return false;
+  if (!replace.Commit(ec)) {
+    LevelFileErrorShow(st, out1, ec.message());
     return false;
   }
   return true;

@@ -85,10 +85,7 @@ std::optional<DiskSpace> DiskSpaceOf(const stdfs::path& path);
 // entry): readers still see the old file or the new one whole, but a crash
 // of the machine may lose the new file. For scratch files the program makes
 // again at every start, where waiting for the disk would only slow the start.
-// `FileOnly` flushes the file but not the folder's entry, for a caller that
-// replaces several files of one folder and flushes the folder once after the
-// last (Flushed, or SyncFolder).
-enum class Flush { Flushed, Unflushed, FileOnly };
+enum class Flush { Flushed, Unflushed };
 bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes, std::error_code& ec,
                      Flush flush = Flush::Flushed);
 

@@ -304,6 +304,25 @@ TEST_F(SiwakeBuildTest, RefusalsAndDamagedFiles) {
   ui.ExpectAllAnswered();
 }
 
+// The two level files of a build replace those of the build before together:
+// when the second cannot be put in place (here a folder has its name), the
+// first stays as the earlier build left it, not a level 1 of new groups over
+// an old level 2.
+TEST_F(SiwakeBuildTest, ABuildThatCannotWriteBothFilesLeavesTheEarlierPair) {
+  Level(1, {{{"A", "a"}, {"B", "b"}}});
+  ASSERT_TRUE(Build());
+  const std::string level1 = test::ReadAll(dir / "NEW.Y1");
+  stdfs::remove(dir / "NEW.Y2");
+  stdfs::create_directory(dir / "NEW.Y2");
+  Level(1, {{{"C", "c"}, {"D", "d"}, {"E", "e"}}});
+  ui.AnswerMsgBox(vbOK, "を読み書きできませんでした");
+
+  EXPECT_FALSE(Build());
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(test::ReadAll(dir / "NEW.Y1"), level1);
+  EXPECT_TRUE(stdfs::is_directory(dir / "NEW.Y2"));
+}
+
 TEST_F(SiwakeBuildTest, StopsWhenAsked) {
   Level(1, {{{"A", "a"}, {"B", "b"}, {"C", "c"}}});
   int records = 0;
