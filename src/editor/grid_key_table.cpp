@@ -338,6 +338,10 @@ void WriteHeldText(EditorGrids& g) {
       // The row shows what it holds now: the answers painted on the way are
       // not yet cut to their columns' decimals.
       if (numeric) RowDisplay(st, g.sheet, row, row);
+      // A text written into the row below the used rows makes it used: the
+      // level's calculation takes it in (its quantity formula worked out,
+      // its amount summed) instead of leaving it until the next one.
+      st.UsedRows = LastUsedRow(st);
       if (st.ReCalcFlag && st.calc != nullptr)
         st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow, st.UsedRows);
 

@@ -55,6 +55,10 @@ void EdtSheet_LButtonDown(EditorGrids& g, int col, int row, bool& ignore) {
     else
       NotPrintLvlLineToggle(st, g.sheet, row);
     g.sheet.SetEnabled(true);
+    // A toggled row took the grid's cursor into the cell clicked; a row the
+    // toggle refused (below the used rows) left it where it stood, and the
+    // cursor cell stays with it, so that typing goes where the grid shows.
+    CursorFromGrid(g, level);
     return;
   }
   if (row == 0) {

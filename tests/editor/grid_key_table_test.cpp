@@ -137,6 +137,26 @@ TEST_F(GridKeyTableTest, ShiftHomeHoldsTheShownTextAndHomeWritesItAsANumber) {
   EXPECT_EQ(bar.panels[2], " 5 行");
 }
 
+// A formula written by Home into the formula column is worked out into the
+// quantity, in a used row and in the row just below the used rows alike:
+// that row becomes used before the level is recalculated, so its quantity
+// is not left blank until the next calculation.
+TEST_F(GridKeyTableTest, HomeWorksAHeldFormulaOutInAnyRowItWrites) {
+  st.FormulaColumn[1] = kFormula;  // as the column definitions find it
+  st.HeldCellText = "3*4";
+  MoveTo(kFormula, 1);
+  Press(kHome);
+  EXPECT_EQ(Cell(1, kQty), "12.00");
+  EXPECT_EQ(Cell(1, kAmount), "14808");
+  EXPECT_EQ(Cell(0, kAmount), "14808");
+  MoveTo(kFormula, 6);
+  Press(kHome);
+  EXPECT_EQ(Cell(6, kFormula), "3*4");
+  EXPECT_EQ(Cell(6, kQty), "12.00");
+  EXPECT_EQ(Shown(kQty, 6), "12.00");
+  EXPECT_EQ(st.UsedRows, 6);
+}
+
 // A range selected by a click and a shift-click: the grid keeps its cursor
 // on the first cell, the editor's cursor row is the row clicked last. Home
 // writes into the row the editor's cursor names, and shows the text there,

@@ -109,6 +109,24 @@ TEST_F(GridMouseTest, ARowClickInAMarkingModeTogglesTheRowsMark) {
   }
 }
 
+// A click in a marking mode on a row below the used rows marks nothing and
+// leaves the grid's cursor where it stood: the editor's cursor stays with
+// it, so that what is typed next is stored in the cell it is typed into,
+// not in the cell clicked.
+TEST_F(GridMouseTest, ARefusedMarkingClickLeavesTheCursorCellWhereTheGridsCursorIs) {
+  st.NotPrintLineMode = true;
+  grid.SetMouseMode(3);
+  MoveTo(kName, 2);
+  const std::string row5 = st.SheetRows[5];
+  grid.LeftButtonDown(1, kPrice, 5, false);
+  EXPECT_EQ(st.CurrentCol, kName);
+  EXPECT_EQ(st.CurrentRow, 2);
+  ASSERT_TRUE(grid.StartEditByTyping('9', ""));
+  grid.CommitEdit("杭");
+  EXPECT_EQ(Cell(2, kName), "杭");
+  EXPECT_EQ(st.SheetRows[5], row5);
+}
+
 TEST_F(GridMouseTest, RightClickEndsOneMarkingModeElseShowsThePopupButNotOnTheTotalsLine) {
   st.NotPrintLineMode = st.NotPrintLvlLineMode = true;
   grid.RightButtonDown(kName, st.Imax + 1);
