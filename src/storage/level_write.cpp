@@ -268,6 +268,27 @@ int ParentRecordNumber(ProgramState& st, const stdfs::path& path, int count, con
   return *own;
 }
 
+// The rows of the sheet in memory that are written: up to its last used row,
+// and, for a sheet above the one open (a path being recorded), at least up to
+// the row whose breakdown is open. That row may have become blank (its
+// breakdown emptied carries nothing into it); dropped as a trailing blank
+// row, its record would leave the chain while the breakdown below still
+// hangs on it, and the breakdown's next recording would go to a record no
+// sheet reaches.
+int RowsToWrite(const ProgramState& st, int level) {
+  int used = LastUsedRow(st);
+  if (level < 1 || level >= st.CurrentLevel || level > kMaxLevels) return used;
+  const bool hex = IsHexBase(st.H_Link);
+  const std::optional<int> own = ReadStoredLink(LinkField(st.ParentRows[static_cast<size_t>(level)], kOwnPos), hex);
+  if (!own || *own < 1) return used;
+  const int imax = st.Imax < 1 ? kMaxSheetRows : std::min(st.Imax, kMaxSheetRows);
+  for (int r = used + 1; r <= imax; ++r) {
+    const std::optional<int> n = ReadStoredLink(LinkField(st.SheetRows[static_cast<size_t>(r)], kOwnPos), hex);
+    if (n && *n == *own) return r;
+  }
+  return used;
+}
+
 // The parent row written back into the file of the level above, at the
 // record its own number names. A parent row opened below the last row that
 // sheet had when it was written lies on the sheet's closing record: the row
@@ -461,7 +482,7 @@ bool TopLevelBuild(ProgramState& st, std::string& bytes) {
   if (!FreeSpaceCheck(st)) return false;
   {
     Scoped<bool> writing(st.LevelWriting, st.LevelWriting || st.CurrentLevel != 1);
-    st.UsedRows = LastUsedRow(st);
+    st.UsedRows = RowsToWrite(st, 1);
   }
   StatusSet(st, "データ 書き込み中");
   EditorCaptionSet(st);
@@ -484,7 +505,7 @@ bool LevelWrite(ProgramState& st, int level, FileCommandServices* services, bool
   if (!FreeSpaceCheck(st)) return false;
   {
     Scoped<bool> writing(st.LevelWriting, st.LevelWriting || level != st.CurrentLevel);
-    st.UsedRows = LastUsedRow(st);
+    st.UsedRows = RowsToWrite(st, level);
   }
 
   const bool hex = IsHexBase(st.H_Link);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/record_journal.h"
 #include "storage/file_commands_double.h"
@@ -181,6 +182,52 @@ TEST_F(FlushLevelsTest, APathThatCannotBeReadBackLeavesTheCurrentSheetAsWritten)
     EXPECT_EQ(Text(ReadLevel(3)[1]), Pad("more"));
     EXPECT_FALSE(ui.Busy());
   }
+}
+
+// The breakdown open below the last row of its sheet is recorded emptied (a
+// save while it has no rows): the parent row, blank now that its breakdown
+// carries nothing, stays in its sheet while the breakdown is open, so the rows
+// typed into the breakdown next are recorded below a row the sheet holds
+// (dropped, the row's record left the chain, and the next recording hung the
+// breakdown on a record no sheet reaches: its rows were lost to the tree).
+TEST_F(FlushLevelsTest, TheParentRowOfAnOpenBreakdownStaysInItsSheet) {
+  Configure(256, "10", 3);
+  WriteLevel(1, {{' ', 0, 2, 1, "P1"}, {'G', 0, kNoRecord, kNoRecord, ""}});
+  WriteLevel(2, {{' ', 0, 2, kNoRecord, "A", '@'},
+                 {' ', 0, 3, kNoRecord, ""},
+                 {' ', 0, 4, kNoRecord, ""},
+                 {'G', 0, kNoRecord, kNoRecord, ""}});
+  WriteLevel(3, Filler(2));
+  for (int level = 1; level <= 3; ++level) {
+    st.CurrentLevel = level;
+    if (level > 1) SetParent(level, level == 3 ? 3 : 1);
+    ASSERT_TRUE(LevelRowsRead(st, level));
+  }
+  ASSERT_EQ(st.UsedRows, 0);
+  // The rows of the sheet below level 1's first row, by the files' links.
+  const auto breakdownRows = [&] {
+    std::vector<std::string> rows;
+    const std::vector<std::string> level2 = ReadLevel(2);
+    for (int n = Child(ReadLevel(1)[0]); n >= 1 && n <= int(level2.size()) && rows.size() < 10;) {
+      const std::string& rec = level2[size_t(n - 1)];
+      if (RecordByte(rec, kKindPos) == 'G') break;
+      rows.push_back(rec);
+      n = Next(rec);
+    }
+    return rows;
+  };
+
+  ASSERT_TRUE(FlushLevels(st, &files));
+  ASSERT_EQ(breakdownRows().size(), 3u);
+  EXPECT_EQ(Own(breakdownRows()[2]), Own(st.ParentRows[2]));
+
+  SetRow(1, "new");
+  ASSERT_TRUE(FlushLevels(st, &files));
+
+  const std::vector<std::string> rows = breakdownRows();
+  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_GE(Child(rows[2]), 1);
+  EXPECT_EQ(Text(ReadLevel(3).at(size_t(Child(rows[2]) - 1))), Pad("new"));
 }
 
 // An emptied top sheet of a named estimate goes to the confirmed discard; the
