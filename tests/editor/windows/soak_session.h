@@ -63,6 +63,11 @@ struct ShownSheet {
   ShownRow totals;
 };
 
+// The first difference between the sheet on screen and a sheet of the files
+// ("" none); with the automatic totals off the totals and computed cells on
+// screen are not compared.
+std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff);
+
 class SoakProgram;
 
 class Session {
@@ -143,7 +148,6 @@ class Session {
   void CheckLevelBar(const EstimateFiles& f, const ShownSheet& s);
   void CheckSaved(const EstimateFiles& f, const std::string& workBase);
   void CheckReopened(const EstimateFiles& f);
-  std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols);
   bool SheetModifiedFlag();
   void BeforeSave();
   void BeforeOpen();
