@@ -539,6 +539,17 @@ std::string_view SjisHead(std::string_view t, size_t n) {
 
 }  // namespace
 
+bool EditsGivenUp(bool before, const StepSeen& step) {
+  // Edits given up by a No stay on screen, unrecorded, until the sheet is
+  // read again or edited again (the next recording writes them after all).
+  // An open reads the sheet again only when a file was chosen: one refused
+  // below level 1, or cancelled, leaves the sheet as it was.
+  bool givenUp = before;
+  if (step.barChanged || step.recalculated || (step.fileChosen && !step.declined) || step.modified) givenUp = false;
+  if (step.declined && !step.barChanged) givenUp = true;
+  return givenUp;
+}
+
 // The sheet on screen against a sheet of the files: every cell of every row,
 // then the rows below (blank on screen where the file has none).
 std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff) {
@@ -810,10 +821,7 @@ void Session::CheckAll(const std::string& after) {
   // screen until the sheet is read again).
   std::string bar = std::to_string(ShownLevel());
   for (int p = 1; p < ShownLevel(); ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
-  // Edits given up by a No stay on screen, unrecorded, until the sheet is
-  // read again or edited again (the next recording writes them after all).
-  if (bar != barBefore_ || recalcRan || (openAsked_ && !declined_) || SheetModifiedFlag()) givenUp_ = false;
-  if (declined_ && bar == barBefore_) givenUp_ = true;
+  givenUp_ = EditsGivenUp(givenUp_, {bar != barBefore_, recalcRan, openAsked_, fileChosen_, declined_, SheetModifiedFlag()});
   if ((bar != barBefore_ || saveAsked_ || recalcRan || openAsked_) && !declined_ && !givenUp_ && !SheetModifiedFlag())
     CheckLevelBar(files, shown);
   barBefore_ = bar;

@@ -157,6 +157,27 @@ TEST(SoakSheetDiff, MemoRowsMergedAndSpecialMemoRowsByColumn) {
   }
 }
 
+// Edits given up by a No stay on screen until the sheet is read again: a
+// step that reads nothing keeps them, one that reads or edits the sheet ends
+// them.
+TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
+  const struct {
+    const char* what;
+    bool before;
+    StepSeen step;
+    bool after;
+  } cases[] = {
+      {"a No on the same sheet", false, {.declined = true}, true},
+      {"an open refused below level 1", true, {.openAsked = true}, true},
+      {"an open of a chosen file", true, {.openAsked = true, .fileChosen = true}, false},
+      {"an open whose dialog was cancelled", true, {.openAsked = true, .declined = true}, true},
+      {"a move to another sheet", true, {.barChanged = true}, false},
+      {"a recalculation of all levels", true, {.recalculated = true}, false},
+      {"an edit", true, {.modified = true}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EditsGivenUp(c.before, c.step), c.after) << c.what;
+}
+
 TEST(SoakNumbers, ShownAndStoredTextsRead) {
   EXPECT_EQ(ParseNum("  1,234.50")->units, 12345000);
   EXPECT_EQ(ParseNum("-12")->units, -120000);
