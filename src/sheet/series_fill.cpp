@@ -199,10 +199,11 @@ class Fill {
     const int w = st_.ColWidth[level_][st_.CurrentCol];
     const std::string item(wide ? field.substr(0, static_cast<size_t>(std::max(w - 2, 0))) : field);
     for (int r = top; r <= top + n; ++r) {
-      if (wide && !IsMemoTextRow(st_.SheetRows[static_cast<size_t>(r)])) {
-        // Total and non-print rows take the copy too but are passed over
-        // below, so their cell shows here what their field now holds.
-        std::string text = RTrimBlanks(FromSjis(item));
+      // Total and non-print rows take the copy too but are passed over
+      // below, so their cell shows here what their field now holds. A blank
+      // copy stores nothing there and leaves their cell as it was.
+      std::string text = RTrimBlanks(FromSjis(item));
+      if (wide && !text.empty() && !IsMemoTextRow(st_.SheetRows[static_cast<size_t>(r)])) {
         CellTextStore(st_, text, st_.CurrentCol, r, level_);
         SetTextData32(grid_, st_.CurrentCol, r, text);
       }

@@ -6,7 +6,8 @@
 // the non-print mark receive an item; the rows passed over consume none.
 // A copy into a two-line column reaches every row of the range but the
 // memo-type rows, totals and non-print rows included, and the screen shows
-// each of them as its field now reads.
+// each of them as its field now reads; a blank copy leaves the rows passed
+// over, and their cells, as they were.
 #include <string>
 
 namespace kv {

@@ -186,13 +186,25 @@ TEST_F(SeriesFillTest, MemoRowsAreNeverWrittenAndTheLinkReachesTheOtherRows) {
 TEST_F(SeriesFillTest, RowsPassedOverShowTheCopyTheirTwoLineCellTook) {
   // The 小計 and the non-print row take the copied text into the two-line
   // column although no item is put into them: the screen shows what they
-  // now hold, not their old caption.
-  Range(" #U", kDetail, "見出し");
-  FieldStore(st, st.SheetRows[2], kDetail, 1, ToSjis("小計"));
-  SetTextData32(grid, kDetail, 2, "小計");
-  SeriesFill(st, grid);
-  for (int r = 1; r <= 3; ++r) EXPECT_EQ(Cell(r, kDetail), "見出し") << r;
-  for (int r : {2, 3}) EXPECT_EQ(Shown(kDetail, r), "見出し") << r;
+  // now hold, not their old caption. A blank first cell copies nothing into
+  // them, and they go on showing the caption their field still holds.
+  struct Case {
+    const char* start;
+    const char* passedOver;  // the 小計 and the non-print row, field and cell
+  };
+  for (const Case& c : {Case{"見出し", "見出し"}, Case{"", "小計"}}) {
+    Range(" #U", kDetail, c.start);
+    for (int r : {2, 3}) {
+      FieldStore(st, st.SheetRows[static_cast<size_t>(r)], kDetail, 1, ToSjis("小計"));
+      SetTextData32(grid, kDetail, r, "小計");
+    }
+    SeriesFill(st, grid);
+    EXPECT_EQ(Cell(1, kDetail), c.start);
+    for (int r : {2, 3}) {
+      EXPECT_EQ(Cell(r, kDetail), c.passedOver) << c.start << " row " << r;
+      EXPECT_EQ(Shown(kDetail, r), c.passedOver) << c.start << " row " << r;
+    }
+  }
 }
 
 }  // namespace

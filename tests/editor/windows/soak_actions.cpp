@@ -248,7 +248,7 @@ void Session::AnswerPopup() {
 // ---------------------------------------------------------------------------
 
 void Session::Step() {
-  navigated_ = recalculated_ = saveAsked_ = openAsked_ = declined_ = false;
+  navigated_ = recalculated_ = saveAsked_ = openAsked_ = fileChosen_ = declined_ = false;
   busyTexts_.clear();
   // The user works in the main window: a click there brings it to the
   // front (the window system does it; the offscreen platform needs telling).

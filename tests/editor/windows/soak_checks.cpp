@@ -522,9 +522,37 @@ bool SameCell(const std::string& shown, const std::string& stored) {
 
 }  // namespace
 
+namespace {
+
+// The first n bytes of a Shift-JIS text, less a double-byte character the
+// cut would split (half of one reads as another character, or as none).
+std::string_view SjisHead(std::string_view t, size_t n) {
+  size_t i = 0;
+  while (i < n && i < t.size()) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    const size_t len = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    if (i + len > n) break;
+    i += len;
+  }
+  return t.substr(0, std::min(i, t.size()));
+}
+
+}  // namespace
+
+bool EditsGivenUp(bool before, const StepSeen& step) {
+  // Edits given up by a No stay on screen, unrecorded, until the sheet is
+  // read again or edited again (the next recording writes them after all).
+  // An open reads the sheet again only when a file was chosen: one refused
+  // below level 1, or cancelled, leaves the sheet as it was.
+  bool givenUp = before;
+  if (step.barChanged || step.recalculated || (step.fileChosen && !step.declined) || step.modified) givenUp = false;
+  if (step.declined && !step.barChanged) givenUp = true;
+  return givenUp;
+}
+
 // The sheet on screen against a sheet of the files: every cell of every row,
 // then the rows below (blank on screen where the file has none).
-std::string Session::SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols) {
+std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff) {
   const int rows = std::max<int>(int(f.rows.size()), 0);
   for (int r = 1; r <= s.imax; ++r) {
     const ShownRow& x = s.rows[size_t(r)];
@@ -536,11 +564,14 @@ std::string Session::SheetDiff(const ShownSheet& s, const FileSheet& f, const Le
     }
     const std::string& rec = f.rows[size_t(r - 1)];
     const std::string kind = SjisToUtf8(rec.substr(2, 1));
-    if (IsMemoKind(kind)) {
+    // The memo-type rows show their text merged over the whole row; a special
+    // memo row ("Q") is painted column by column like an item row, its
+    // numbers as stored, so it is compared cell by cell below.
+    if (IsMemoKind(kind) && kind != "Q") {
       std::string shown;
       for (int c = 1; c < int(x.cells.size()); ++c) shown += x.cells[size_t(c)];
-      if (Plain(shown).find(Plain(SjisToUtf8(rec.substr(19, 200)))) == std::string::npos &&
-          Plain(SjisToUtf8(rec.substr(19, 200))).find(Plain(shown)) == std::string::npos)
+      const std::string memo = Plain(SjisToUtf8(SjisHead(std::string_view(rec).substr(19), 200)));
+      if (Plain(shown).find(memo) == std::string::npos && memo.find(Plain(shown)) == std::string::npos)
         return "memo row " + std::to_string(r) + " shows " + Show(shown);
       continue;
     }
@@ -548,11 +579,11 @@ std::string Session::SheetDiff(const ShownSheet& s, const FileSheet& f, const Le
     for (int c = 1; c <= int(cols.size()) && c < int(x.cells.size()); ++c) {
       // With the automatic totals off the totals on screen may be older than
       // those the writer computed into the file.
-      if (totalsOff_ && totalRow && cols[size_t(c - 1)].totalDef == "SUM") continue;
+      if (totalsOff && totalRow && cols[size_t(c - 1)].totalDef == "SUM") continue;
       // The writer works the formulas and row definitions out whatever the
       // automatic totals say, and shows nothing of it: with the totals off
       // the computed cells on screen may be older than the file's.
-      if (totalsOff_ && (!cols[size_t(c - 1)].rowDef.empty() || cols[size_t(c - 1)].type.rfind("A", 0) == 0)) continue;
+      if (totalsOff && (!cols[size_t(c - 1)].rowDef.empty() || cols[size_t(c - 1)].type.rfind("A", 0) == 0)) continue;
       const std::string stored = Utf8Field(rec, cols, c);
       if (!SameCell(x.cells[size_t(c)], stored))
         return "row " + std::to_string(r) + " column " + cols[size_t(c - 1)].heading + " shows " +
@@ -603,7 +634,7 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s) {
   std::string why = "no sheet of the files lies on the path the level bar names";
   for (int i : candidates) {
     if (level >= int(f.sheets.size())) break;
-    const std::string d = SheetDiff(s, f.sheets[size_t(level)][size_t(i)], Cols(level));
+    const std::string d = SheetDiff(s, f.sheets[size_t(level)][size_t(i)], Cols(level), totalsOff_);
     if (d.empty()) return;
     why = d;
   }
@@ -790,10 +821,7 @@ void Session::CheckAll(const std::string& after) {
   // screen until the sheet is read again).
   std::string bar = std::to_string(ShownLevel());
   for (int p = 1; p < ShownLevel(); ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
-  // Edits given up by a No stay on screen, unrecorded, until the sheet is
-  // read again or edited again (the next recording writes them after all).
-  if (bar != barBefore_ || recalcRan || (openAsked_ && !declined_) || SheetModifiedFlag()) givenUp_ = false;
-  if (declined_ && bar == barBefore_) givenUp_ = true;
+  givenUp_ = EditsGivenUp(givenUp_, {bar != barBefore_, recalcRan, openAsked_, fileChosen_, declined_, SheetModifiedFlag()});
   if ((bar != barBefore_ || saveAsked_ || recalcRan || openAsked_) && !declined_ && !givenUp_ && !SheetModifiedFlag())
     CheckLevelBar(files, shown);
   barBefore_ = bar;

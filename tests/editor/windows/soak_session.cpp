@@ -311,6 +311,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   }
   const std::string f = Pick(files);
   Act("  open dialog → " + fs::path(f).filename().string());
+  fileChosen_ = true;
   return f;
 }
 

@@ -63,6 +63,24 @@ struct ShownSheet {
   ShownRow totals;
 };
 
+// The first difference between the sheet on screen and a sheet of the files
+// ("" none); with the automatic totals off the totals and computed cells on
+// screen are not compared.
+std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff);
+
+// What a step did, as far as the edits on screen go.
+struct StepSeen {
+  bool barChanged = false;    // the level bar names another sheet
+  bool recalculated = false;  // all levels were recalculated
+  bool openAsked = false;     // the open command was given
+  bool fileChosen = false;    // its dialog was answered with a file
+  bool declined = false;      // a No or Cancel was answered
+  bool modified = false;      // the sheet holds edits not recorded
+};
+// Whether the sheet on screen may still show edits a No gave up (and so is
+// not compared with the files) after a step, from whether it might before.
+bool EditsGivenUp(bool before, const StepSeen& step);
+
 class SoakProgram;
 
 class Session {
@@ -143,7 +161,6 @@ class Session {
   void CheckLevelBar(const EstimateFiles& f, const ShownSheet& s);
   void CheckSaved(const EstimateFiles& f, const std::string& workBase);
   void CheckReopened(const EstimateFiles& f);
-  std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols);
   bool SheetModifiedFlag();
   void BeforeSave();
   void BeforeOpen();
@@ -167,6 +184,7 @@ class Session {
   bool recalculated_ = false;
   bool saveAsked_ = false;
   bool openAsked_ = false;
+  bool fileChosen_ = false;  // the open dialog was answered with a file
   bool reopenDue_ = true;  // the session's start is a reopen
   std::string estimateBefore_;
   FileStamp packedBefore_;

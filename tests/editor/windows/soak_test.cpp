@@ -20,6 +20,7 @@
 #include <iostream>
 #include <map>
 
+#include "editor/windows/soak_session.h"
 #include "editor/windows/soak_support.h"
 #include "support/build_paths.h"
 
@@ -115,6 +116,66 @@ TEST_F(SoakFiles, DamagedChainsAreNamed) {
     ASSERT_FALSE(f.faults.empty()) << c.what;
     EXPECT_NE(f.faults.front().find(c.fault), std::string::npos) << c.what << ": " << f.faults.front();
   }
+}
+
+// The check of the sheet on screen against a row of the files, on a row whose
+// last column runs past the first 200 bytes of its columns with a double-byte
+// character lying across that cut.
+TEST(SoakSheetDiff, MemoRowsMergedAndSpecialMemoRowsByColumn) {
+  const LevelColumns cols = {{"名称", "C", 0, 20, 180}, {"備考", "C", 0, 200, 40}};
+  const std::string tail = "3あいうえおかきくけこさしすせそたちつて";  // from byte 200 on
+  const auto record = [&](char kind, const std::string& text, int at) {
+    std::string rec(kRecLen, ' ');
+    rec[2] = kind;
+    const std::string bytes = Utf8ToSjis(text);
+    rec.replace(size_t(at - 1), bytes.size(), bytes);
+    return rec;
+  };
+  const struct {
+    const char* what;
+    char kind;
+    std::vector<std::string> cells;  // columns 1 and 2 on screen
+    const char* diff;                // the start of the difference, "" none
+  } cases[] = {
+      {"a special memo row as stored", 'Q', {"", tail}, ""},
+      {"a special memo row with its text in another column", 'Q', {tail, ""}, "row 1 column 名称"},
+      {"a memo row shown merged", '\xD2', {tail, ""}, ""},
+      {"a memo row shown otherwise", '\xD2', {"メモ", ""}, "memo row 1"},
+  };
+  for (const auto& c : cases) {
+    FileSheet f;
+    f.rows = {record(c.kind, tail, 200)};
+    ShownSheet s;
+    s.imax = 1;
+    s.rows.resize(2);
+    s.rows[1].cells = {"", c.cells[0], c.cells[1]};
+    const std::string d = SheetDiff(s, f, cols, false);
+    if (*c.diff == '\0')
+      EXPECT_EQ(d, "") << c.what;
+    else
+      EXPECT_EQ(d.rfind(c.diff, 0), 0u) << c.what << ": " << d;
+  }
+}
+
+// Edits given up by a No stay on screen until the sheet is read again: a
+// step that reads nothing keeps them, one that reads or edits the sheet ends
+// them.
+TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
+  const struct {
+    const char* what;
+    bool before;
+    StepSeen step;
+    bool after;
+  } cases[] = {
+      {"a No on the same sheet", false, {.declined = true}, true},
+      {"an open refused below level 1", true, {.openAsked = true}, true},
+      {"an open of a chosen file", true, {.openAsked = true, .fileChosen = true}, false},
+      {"an open whose dialog was cancelled", true, {.openAsked = true, .declined = true}, true},
+      {"a move to another sheet", true, {.barChanged = true}, false},
+      {"a recalculation of all levels", true, {.recalculated = true}, false},
+      {"an edit", true, {.modified = true}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EditsGivenUp(c.before, c.step), c.after) << c.what;
 }
 
 TEST(SoakNumbers, ShownAndStoredTextsRead) {
