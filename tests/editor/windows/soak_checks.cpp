@@ -689,9 +689,9 @@ void Session::CheckSaved(const EstimateFiles& f, const std::string& workBase) {
   if (!ReadArchive(estimate, entries, why)) Violation("save", fs::path(estimate).filename().string() + ": " + why);
   const std::string dir = fs::path(workBase).parent_path().string();
   for (const auto& [name, bytes] : entries) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    const std::string work((std::istreambuf_iterator<char>(in)), {});
-    if (!in.good() && work.empty() && !bytes.empty())
+    bool read = false;
+    const std::string work = ReadBytes(dir + "/" + name, read);
+    if (!read && !bytes.empty())
       Violation("save", "the packed file holds " + name + ", the work folder does not");
     if (work != bytes) {
       size_t at = 0;
@@ -722,7 +722,9 @@ void Session::CheckReopened(const EstimateFiles& f) {
     std::ifstream in(ctx_.soakDir + "/" + fs::path(estimate).stem().string() + ".snap", std::ios::binary);
     if (!(in >> expected.stamp.size >> expected.stamp.mtime)) expected.stamp = {};
     in.get();
-    expected.rows.assign(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream rows;
+    rows << in.rdbuf();
+    expected.rows = rows.str();
   }
   CheckCount("reopen");
   if (!(expected.stamp == now) || expected.rows.empty()) {
@@ -763,9 +765,10 @@ void Session::CheckAll(const std::string& after) {
   std::string filesKey = std::to_string(sumsStale_);
   for (int level = 1; level < int(layout_.size()); ++level) {
     const std::string ext = ".Y" + std::to_string(level);
-    std::ifstream in(workBase + ext, std::ios::binary);
-    if (!in) continue;
-    bytes[ext].assign(std::istreambuf_iterator<char>(in), {});
+    bool read = false;
+    std::string file = ReadBytes(workBase + ext, read);
+    if (!read) continue;
+    bytes[ext] = std::move(file);
     filesKey += ext + ":" + std::to_string(bytes[ext].size()) + ":" + std::to_string(std::hash<std::string>{}(bytes[ext]));
   }
   const bool filesChanged = filesKey != filesKey_;

@@ -42,11 +42,6 @@ std::string Convert(std::string_view in, const char* to, const char* from) {
   return out;
 }
 
-std::string ReadBytes(const fs::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> out;
@@ -61,6 +56,16 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 }  // namespace
+
+std::string ReadBytes(const fs::path& p, bool& ok) {
+  std::ifstream in(p, std::ios::binary);
+  ok = static_cast<bool>(in);
+  // In blocks through the stream buffer: this code runs without the
+  // optimiser, and a copy character by character was a fifth of a run.
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return bytes.str();
+}
 
 std::string SjisToUtf8(std::string_view sjis) { return Convert(sjis, "UTF-8", "CP932"); }
 std::string Utf8ToSjis(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8"); }

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 std::string Trim(std::string_view s);
+// The bytes of a file; ok tells whether it could be opened.
+std::string ReadBytes(const fs::path& p, bool& ok);
 
 // A decimal number held exactly: value = units / 10^4 (four decimals are all
 // the columns have). Products are formed at eight decimals and cut.
