@@ -183,13 +183,17 @@ void LevelDown(ProgramState& st, LevelBarPort* bar) {
   SelectionClearAndStore(st);
   if (!MayGoDown(st)) return;
 
+  // No to recording gives the edits up, but only once the move goes on: a
+  // move refused after it leaves them on screen, still to be recorded (given
+  // up at once, the next move dropped them without a question).
+  bool giveUp = false;
   if (st.SheetModified) {
     const int answer = AskUser(st, "記録後に下の階層に移動しますか?", vbYesNoCancel);
     if (answer == vbCancel) return;
     if (answer == vbYes) {
       if (!PathRecord(st, PathRecordCase::DownModified)) return;
     } else {
-      st.SheetModified = false;
+      giveUp = true;
     }
   }
   const int level = st.CurrentLevel;
@@ -197,6 +201,7 @@ void LevelDown(ProgramState& st, LevelBarPort* bar) {
     if (AskUser(st, "記録後に下の階層へ移動して下さい", vbYesNo + vbExclamation) != vbYes) return;
     if (!PathRecord(st, PathRecordCase::DownNeverRecorded)) return;
   }
+  if (giveUp) st.SheetModified = false;
 
   // The parent row as its level file holds it.
   const std::string& row = st.SheetRows[static_cast<size_t>(st.CurrentRow)];

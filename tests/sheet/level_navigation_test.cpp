@@ -201,6 +201,21 @@ TEST_F(LevelNavTest, RefusalsAreSilentAndABlankRowWithABreakdownOpens) {
   ui.ExpectAllAnswered();
 }
 
+// No to recording, then No to recording the row never recorded: the move is
+// given up and so is nothing else. The edits stay on screen still to be
+// recorded, so the next move asks about them instead of dropping them.
+TEST_F(LevelNavTest, AMoveGivenUpAfterNoToRecordingKeepsTheEditsToRecord) {
+  OpenLevelOne();
+  st.SheetRows[6] = std::string(254, ' ') + "x ";
+  st.SheetModified = true;
+  ui.AnswerMsgBox(vbNo, "記録後に下の階層に移動しますか?");
+  ui.AnswerMsgBox(vbNo, "記録後に下の階層へ移動して下さい");
+  DownFrom(6);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(st.CurrentLevel, 1);
+  EXPECT_TRUE(st.SheetModified);
+}
+
 TEST_F(LevelNavTest, GoingDownOpensTheBreakdownWithTheCursorOnRowOne) {
   st.CurrentCol = 1;
   SetTopCell32(grid, 0, 1, 2);
