@@ -227,6 +227,11 @@ std::string ToSjis(std::string_view utf8) {
 std::string FromSjis(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
+  AppendFromSjis(sjis, out);
+  return out;
+}
+
+void AppendFromSjis(std::string_view sjis, std::string& out) {
   thread_local CharCache cache;
   std::string one;
   while (true) {
@@ -249,7 +254,6 @@ std::string FromSjis(std::string_view sjis) {
     AppendPacked(e, out);
     sjis.remove_prefix((e >> 28) & 0x3);
   }
-  return out;
 }
 
 }  // namespace kv
