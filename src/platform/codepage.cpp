@@ -105,8 +105,9 @@ uint32_t Pack(std::string_view bytes, size_t consumed) {
 }
 
 void AppendPacked(uint32_t e, std::string& out) {
-  const size_t n = (e >> 24) & 0xF;
-  for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char>((e >> (8 * i)) & 0xFF));
+  const char bytes[3] = {static_cast<char>(e & 0xFF), static_cast<char>((e >> 8) & 0xFF),
+                         static_cast<char>((e >> 16) & 0xFF)};
+  out.append(bytes, std::min<size_t>((e >> 24) & 0xF, 3));
 }
 
 // Copies the run of bytes below 0x80 at the front of `in` (the same in
