@@ -58,6 +58,10 @@ std::optional<std::uint64_t> CalcEngine::RowDefinitionsReading(ProgramState& st,
   return kv::RowDefinitionsReading(st, st.CurrentLevel, changedCol);
 }
 
+void CalcEngine::RowDefinitionsCompute(ProgramState& st, std::string& rowRecord, std::uint64_t definitions) {
+  kv::RowDefinitionsCompute(st, CurrentLevelContext(st), rowRecord, definitions);
+}
+
 void CalcEngine::LevelRecalcAndShow(ProgramState& st, std::string& totalRecord, int firstRow, int rowCount) {
   kv::LevelRecalcAndShow(st, totalRecord, firstRow, rowCount);
 }

@@ -36,4 +36,19 @@ std::optional<std::uint64_t> RowDefinitionsReading(const ProgramState& st, int l
   return reading;
 }
 
+void RowDefinitionsCompute(ProgramState& st, const LevelContext& ctx, std::string& rec, std::uint64_t definitions) {
+  const int level = ctx.level;
+  const int count = CalcColumns(st, level);
+  for (int col = 1; col <= count; ++col) {
+    if (!(definitions >> col & 1)) continue;
+    std::string result = RowDefinitionAnswer(st, ctx, rec, st.ColFormula[level][col]);
+    if (!IsFormulaError(result))
+      StoreCell(st, rec, level, col, FitToColumn(st, level, col, std::move(result)));
+    else if (st.FormulaRangeSign != 0)
+      StoreCell(st, rec, level, col, FitAnswer(st, rec, level, col, std::move(result)));
+    else
+      StoreCell(st, rec, level, col, "");
+  }
+}
+
 }  // namespace kv

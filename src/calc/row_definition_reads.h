@@ -3,6 +3,9 @@
 // where that is all there is to know of them.
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "state/level_context.h"
 
 namespace kv {
 
@@ -18,5 +21,12 @@ struct ProgramState;
 // definition that is not pure or reads a computed cell, the equipment
 // edition, the customer variant's split columns).
 std::optional<std::uint64_t> RowDefinitionsReading(const ProgramState& st, int level, int changedCol);
+
+// The row definitions `definitions` (as RowDefinitionsReading names them)
+// evaluated on the item row `rec` and stored as RowFormulaCalc stores them,
+// in column order, the calculator's column variables left as they are:
+// where RowDefinitionsReading answers, RowFormulaCalc for that column
+// stores the same bytes and differs only in the variables it sets.
+void RowDefinitionsCompute(ProgramState& st, const LevelContext& ctx, std::string& rec, std::uint64_t definitions);
 
 }  // namespace kv

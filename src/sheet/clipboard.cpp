@@ -391,15 +391,30 @@ class Paste {
         st_.calc != nullptr ? st_.calc->RowDefinitionsReading(st_, c) : std::nullopt;
     const bool again = reading && (*reading & ~computed) == 0;
     if (!again && ReadByRowDefinition(c)) {
-      RowsFormulaCalc(st_, grid_, row_, last, c, 0);
-      if (reading) computed |= *reading;
+      if (!reading) {
+        RowsFormulaCalc(st_, grid_, row_, last, c, 0);
+        return;
+      }
+      // Definitions that read the row's cells alone: every row but the last
+      // item row computed without setting the variables first, which the
+      // last one's full recomputation sets as the pass leaves them.
+      const int lastItem = LastItemRow(last);
+      for (int r = std::max(row_, 1); r < lastItem; ++r) {
+        std::string& rec = st_.SheetRows[static_cast<size_t>(r)];
+        if (RecordByte(rec, kKindPos) == ' ') st_.calc->RowDefinitionsCompute(st_, rec, *reading);
+      }
+      if (lastItem > 0) RowsFormulaCalc(st_, grid_, lastItem, lastItem, c, 0);
+      computed |= *reading;
       return;
     }
-    for (int r = std::min(last, imax_); r >= std::max(row_, 1); --r) {
-      if (RecordByte(st_.SheetRows[static_cast<size_t>(r)], kKindPos) != ' ') continue;
-      RowsFormulaCalc(st_, grid_, r, r, c, 0);
-      return;
-    }
+    if (const int r = LastItemRow(last); r > 0) RowsFormulaCalc(st_, grid_, r, r, c, 0);
+  }
+
+  // The last item row of the pasted rows; 0 when there is none.
+  int LastItemRow(int last) const {
+    for (int r = std::min(last, imax_); r >= std::max(row_, 1); --r)
+      if (RecordByte(st_.SheetRows[static_cast<size_t>(r)], kKindPos) == ' ') return r;
+    return 0;
   }
 
   // True when a row definition of the level reads column `c` ("[[" and its

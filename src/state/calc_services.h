@@ -65,6 +65,9 @@ class CalcServices {
   virtual std::optional<std::uint64_t> RowDefinitionsReading(ProgramState&, int /*changedCol*/) {
     return std::nullopt;
   }
+  // Those definitions evaluated on `rowRecord` and stored as
+  // RowFormulaCalcAt stores them, the calculator's variables left alone.
+  virtual void RowDefinitionsCompute(ProgramState&, std::string& /*rowRecord*/, std::uint64_t /*definitions*/) {}
   // Recalculates the level's totals into `totalRecord` and repaints from
   // `firstRow` (automatic recalculation on), or masks the total cells (off).
   virtual void LevelRecalcAndShow(ProgramState&, std::string& /*totalRecord*/, int /*firstRow*/, int /*rowCount*/) {}

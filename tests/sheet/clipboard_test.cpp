@@ -151,6 +151,7 @@ TEST_F(ClipboardTest, PassesLeftOutChangeNothing) {
       {"a named variable: not pure", "[[D*[[E+RATE", "1\t2\r\n3\t4\r\n"},
       {"an overflow", "[[D*[[E*100000000", "99\t99999\r\n1\t1\r\n"},
       {"a failure", "[[D/[[E", "1\t0\r\n2\t4\r\n"},
+      {"beyond the calculable range", "[[D*[[E*[[E*[[E*[[E", "99999\t9999999999\r\n2\t4\r\n"},
   };
   EveryPassCalc everyPass;
   for (const Case& c : cases) {
