@@ -211,15 +211,17 @@ class Paste {
   // starts in a "W" column fitted as typing fits it, the first LF of each
   // cell made CR LF.
   void ReadCells(std::string_view line) {
-    const bool lineFeeds = line.find('\n') != std::string_view::npos;
     const bool fitted = IsWColumn(st_, col_, level_);
     count_ = 0;
     size_t pos = 0;
     while (pos < line.size()) {
-      const size_t tab = line.find('\t', pos);
-      const std::string_view text = line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos);
-      const bool last = tab == std::string_view::npos;
-      pos = last ? line.size() : tab + 1;
+      // One walk finds the cell's end and whether it holds a line feed.
+      size_t end = pos;
+      bool lineFeed = false;
+      for (; end < line.size() && line[end] != '\t'; ++end) lineFeed |= line[end] == '\n';
+      const std::string_view text = line.substr(pos, end - pos);
+      const bool last = end == line.size();
+      pos = last ? line.size() : end + 1;
       if (static_cast<size_t>(count_) == cells_.size()) {
         cells_.emplace_back();
         changed_.emplace_back();
@@ -230,7 +232,7 @@ class Paste {
       if (last && fitted) {
         std::string shown = FromSjis(text);
         changed = ToSjis(CellTextFit(st_, shown, count_));
-      } else if (lineFeeds && text.find('\n') != std::string_view::npos) {
+      } else if (lineFeed) {
         changed.assign(text);
       } else {
         cell = text;
@@ -289,10 +291,17 @@ class Paste {
   // A sign, digits and at most one decimal point, at least one digit.
   static bool IsPlainNumber(std::string_view text) {
     if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-    const size_t point = text.find('.');
-    return text.find_first_of("0123456789") != std::string_view::npos &&
-           text.find_first_not_of("0123456789.") == std::string_view::npos &&
-           (point == std::string_view::npos || text.find('.', point + 1) == std::string_view::npos);
+    bool digit = false, point = false;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') {
+        digit = true;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    return digit;
   }
 
   // A "W" column's text: one with a line break as it is; else its first
