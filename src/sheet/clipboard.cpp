@@ -204,6 +204,11 @@ class Paste {
     }
     prepared_.resize(static_cast<size_t>(width_));
     failed_.resize(static_cast<size_t>(width_));
+    // As many as a line has cells, made once: a cell that had to change is
+    // a view of its string here, which must not move while the line is
+    // written.
+    cells_.resize(static_cast<size_t>(width_));
+    changed_.resize(static_cast<size_t>(width_));
   }
 
   // The cells of a line into cells_ (their count into count_), each a piece
@@ -222,10 +227,7 @@ class Paste {
       const std::string_view text = line.substr(pos, end - pos);
       const bool last = end == line.size();
       pos = last ? line.size() : end + 1;
-      if (static_cast<size_t>(count_) == cells_.size()) {
-        cells_.emplace_back();
-        changed_.emplace_back();
-      }
+      if (static_cast<size_t>(count_) == cells_.size()) break;  // never: Read counted them
       std::string_view& cell = cells_[static_cast<size_t>(count_)];
       std::string& changed = changed_[static_cast<size_t>(count_)];
       ++count_;
