@@ -8,6 +8,7 @@
 #include "calc/level_calc.h"
 #include "calc/recalc_all_levels.h"
 #include "calc/row_calc.h"
+#include "calc/row_definition_reads.h"
 #include "calc/special_rows.h"
 #include "calc/zoku_unit_round.h"
 #include "state/program_state.h"
@@ -51,6 +52,14 @@ void CalcEngine::RowCalc(ProgramState& st, std::string& rowRecord) {
 
 void CalcEngine::RowFormulaCalcAt(ProgramState& st, int gridRow, std::string& rowRecord, int changedCol, bool paint) {
   kv::RowFormulaCalc(st, CurrentLevelContext(st), gridRow, rowRecord, changedCol, paint);
+}
+
+std::optional<std::uint64_t> CalcEngine::RowDefinitionsReading(ProgramState& st, int changedCol) {
+  return kv::RowDefinitionsReading(st, st.CurrentLevel, changedCol);
+}
+
+void CalcEngine::RowDefinitionsCompute(ProgramState& st, std::string& rowRecord, std::uint64_t definitions) {
+  kv::RowDefinitionsCompute(st, CurrentLevelContext(st), rowRecord, definitions);
 }
 
 void CalcEngine::LevelRecalcAndShow(ProgramState& st, std::string& totalRecord, int firstRow, int rowCount) {

@@ -18,6 +18,8 @@ class CalcEngine : public CalcServices {
   bool IsFormulaError(std::string_view result) override;
   void RowCalc(ProgramState& st, std::string& rowRecord) override;
   void RowFormulaCalcAt(ProgramState& st, int gridRow, std::string& rowRecord, int changedCol, bool paint) override;
+  std::optional<std::uint64_t> RowDefinitionsReading(ProgramState& st, int changedCol) override;
+  void RowDefinitionsCompute(ProgramState& st, std::string& rowRecord, std::uint64_t definitions) override;
   void LevelRecalcAndShow(ProgramState& st, std::string& totalRecord, int firstRow, int rowCount) override;
   void TotalRowsMask(ProgramState& st, int rowCount) override;
   bool InsertSpecialRow(ProgramState& st, GridModel& grid, int index) override;

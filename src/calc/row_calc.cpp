@@ -371,7 +371,11 @@ void RowFormulaCalc(ProgramState& st, const LevelContext& ctx, int gridRow, std:
 }
 
 void RowVariablesSet(ProgramState& st, int level, std::string_view rec) {
-  RowVariablesSet(st, level, rec, NumericColumns(st, level));
+  // Every recomputed row comes here: the numeric columns found as it goes,
+  // not listed first.
+  const int count = CalcColumns(st, level);
+  for (int c = 1; c <= count; ++c)
+    if (IsNumericColumn(st, level, c)) SetColumnVariable(st, c, CellTrimmed(st, rec, level, c));
 }
 
 std::vector<int> NumericColumns(const ProgramState& st, int level) {

@@ -442,32 +442,48 @@ void NumFitValue(std::string& out, Currency value, const NumColumn& col) {
   NumFitColumn(out, col);
 }
 
-void NumCommaFormat(std::string& text, const NumColumn& col) {
-  if (!text.empty() && text[0] == '.') return;
-  if (IsOverflowMarkText(text)) return;
-  size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  std::string fraction = point == std::string::npos ? std::string() : text.substr(point);
-  size_t first = whole.find_first_not_of(' ');
-  whole = first == std::string::npos ? std::string() : whole.substr(first, whole.find_last_not_of(' ') - first + 1);
-  std::string sign;
-  if (!whole.empty() && whole[0] == '-') {
-    sign = "-";
-    whole.erase(0, 1);
-  }
-  if (whole.size() >= 4 && whole.size() <= 15) {
-    for (size_t i = whole.size() - 3; i > 0; i -= std::min<size_t>(i, 3)) whole.insert(i, ",");
-  }
-  if (col.wholeNumber) {
-    text = sign + whole;
+void NumCommaFormatTo(std::string_view text, const NumColumn& col, std::string& out) {
+  if ((!text.empty() && text[0] == '.') || IsOverflowMarkText(text)) {
+    out.assign(text);
     return;
   }
+  const size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point);
+  const size_t first = whole.find_first_not_of(' ');
+  whole = first == std::string_view::npos ? std::string_view()
+                                          : whole.substr(first, whole.find_last_not_of(' ') - first + 1);
+  out.clear();
+  if (!whole.empty() && whole[0] == '-') {
+    out.push_back('-');
+    whole.remove_prefix(1);
+  }
+  if (whole.size() >= 4 && whole.size() <= 15) {
+    // Groups of three from the right, the first one of one to three.
+    const size_t lead = whole.size() % 3 == 0 ? 3 : whole.size() % 3;
+    out.append(whole.substr(0, lead));
+    for (size_t i = lead; i < whole.size(); i += 3) {
+      out.push_back(',');
+      out.append(whole.substr(i, 3));
+    }
+  } else {
+    out.append(whole);
+  }
+  if (col.wholeNumber) return;
   const size_t length = static_cast<size_t>(std::max(col.decimals, 0)) + 1;
-  fraction.resize(length, ' ');
-  text = sign + whole + fraction;
+  const size_t kept = std::min(fraction.size(), length);
+  out.append(fraction.substr(0, kept));
+  out.append(length - kept, ' ');
   // The blanks after a value as long as the field allows are not shown: the
   // column is only as wide as its mask.
-  while (text.size() > ShownWidth(col) && text.back() == ' ') text.pop_back();
+  const size_t shown = ShownWidth(col);
+  while (out.size() > shown && out.back() == ' ') out.pop_back();
+}
+
+void NumCommaFormat(std::string& text, const NumColumn& col) {
+  std::string out;
+  NumCommaFormatTo(text, col, out);
+  text.swap(out);
 }
 
 void TotalFitColumn(std::string& text, const NumColumn& col) {

@@ -50,6 +50,9 @@ void NumFitValue(std::string& out, Currency value, const NumColumn& col);
 // characters, no fraction in a whole-number column; never longer than the
 // column's mask through blanks at its end. An overflow mark stays as it is.
 void NumCommaFormat(std::string& text, const NumColumn& col);
+// The same display form of `text` into `out` (its bytes replaced), for many
+// cells in a row with one buffer.
+void NumCommaFormatTo(std::string_view text, const NumColumn& col, std::string& out);
 
 // Total values: blanks for 0 and the overflow marks of NumFitColumn, else the
 // display form of NumCommaFormat (neither right-aligned nor padded).

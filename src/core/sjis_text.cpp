@@ -131,8 +131,10 @@ std::string LeftByBytes(std::string_view text, int n) {
   return std::string(text.substr(0, i));
 }
 
-std::string LeftByBytesAnsi(std::string_view bytes, int n) {
-  return std::string(bytes.substr(0, SjisCutPoint(bytes, 0, Count(n))));
+std::string LeftByBytesAnsi(std::string_view bytes, int n) { return std::string(LeftByBytesAnsiView(bytes, n)); }
+
+std::string_view LeftByBytesAnsiView(std::string_view bytes, int n) {
+  return bytes.substr(0, SjisCutPoint(bytes, 0, Count(n)));
 }
 
 std::string CutToBytes(std::string_view bytes, int n) {

@@ -52,6 +52,8 @@ std::string MidAnsi(std::string_view bytes, int start, int length);
 std::string LeftByBytes(std::string_view text, int n);
 // The same on the byte form; the result is in byte form.
 std::string LeftByBytesAnsi(std::string_view bytes, int n);
+// The same prefix as a view of `bytes`.
+std::string_view LeftByBytesAnsiView(std::string_view bytes, int n);
 
 // A text wider than n bytes cut to exactly n bytes: a double-byte character
 // cut in half is dropped and a blank takes its byte. A text of at most n bytes

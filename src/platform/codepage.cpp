@@ -105,8 +105,9 @@ uint32_t Pack(std::string_view bytes, size_t consumed) {
 }
 
 void AppendPacked(uint32_t e, std::string& out) {
-  const size_t n = (e >> 24) & 0xF;
-  for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char>((e >> (8 * i)) & 0xFF));
+  const char bytes[3] = {static_cast<char>(e & 0xFF), static_cast<char>((e >> 8) & 0xFF),
+                         static_cast<char>((e >> 16) & 0xFF)};
+  out.append(bytes, std::min<size_t>((e >> 24) & 0xF, 3));
 }
 
 // Copies the run of bytes below 0x80 at the front of `in` (the same in
@@ -227,6 +228,11 @@ std::string ToSjis(std::string_view utf8) {
 std::string FromSjis(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
+  AppendFromSjis(sjis, out);
+  return out;
+}
+
+void AppendFromSjis(std::string_view sjis, std::string& out) {
   thread_local CharCache cache;
   std::string one;
   while (true) {
@@ -249,7 +255,6 @@ std::string FromSjis(std::string_view sjis) {
     AppendPacked(e, out);
     sjis.remove_prefix((e >> 28) & 0x3);
   }
-  return out;
 }
 
 }  // namespace kv

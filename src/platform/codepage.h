@@ -19,6 +19,9 @@ std::string ToSjis(std::string_view utf8);
 // Shift-JIS bytes -> UTF-8 display text. Never fails and never reads past the
 // end: broken bytes become kUtf8BrokenChar.
 std::string FromSjis(std::string_view sjis);
+// The same, appended to `out` (a buffer used again for many texts allocates
+// nothing once it is large enough).
+void AppendFromSjis(std::string_view sjis, std::string& out);
 
 // The same conversions done by iconv over the whole text, with no cache:
 // the reference the two above are checked against.

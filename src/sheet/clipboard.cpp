@@ -1,8 +1,10 @@
 #include "sheet/clipboard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +119,8 @@ bool PutStep(ProgramState& st, Step step) {
   return false;
 }
 
-// One paste: the cell table read from the text, then written.
+// One paste: the text checked and its lines found, then each line's cells
+// written. Every cell goes through buffers used again from line to line.
 class Paste {
  public:
   Paste(ProgramState& st, GridModel& grid)
@@ -126,7 +129,8 @@ class Paste {
 
   // False when the text does not fit (the message has been shown). A line
   // with cells that would land below the sheet's last row refuses the
-  // paste wherever it starts; empty lines there are passed over.
+  // paste wherever it starts; empty lines there are passed over. Nothing is
+  // changed before the whole text is known to fit.
   bool Read(std::string_view t) {
     lines_.reserve(static_cast<size_t>(std::max(imax_ - row_ + 1, 0)));
     size_t pos = 0;
@@ -138,30 +142,33 @@ class Paste {
         if (line.empty()) continue;
         return Refused();
       }
-      lines_.emplace_back();
-      if (!line.empty() && !ReadLine(line, lines_.back())) return false;
+      lines_.push_back(line);
+      if (line.empty()) continue;
+      // A tab at the end of a line opens no cell.
+      const int cells = static_cast<int>(std::count(line.begin(), line.end(), '\t')) + (line.back() == '\t' ? 0 : 1);
+      width_ = std::max(width_, cells);
+      if (col_ + width_ - 1 > cols_) return Refused();
     }
     return true;
   }
 
   void Write() {
+    LookUpColumns();
     const int oldUsed = st_.UsedRows;
     int last = std::min(row_ + static_cast<int>(lines_.size()), imax_);
     const int selBottom = std::min(st_.SelBottom, imax_);
-    std::vector<std::string> line;
-    std::vector<bool> failed;
     if (lines_.size() == 1 && st_.SelTop < selBottom) {
       // One line over a selection of rows: every selected row takes it.
-      Prepared(lines_.front(), line, failed);
+      Prepared(lines_.front());
       const int rows = selBottom - st_.SelTop;
-      for (int r = row_; r <= std::min(row_ + rows, imax_); ++r) WriteRow(r, line, failed);
+      for (int r = row_; r <= std::min(row_ + rows, imax_); ++r) WriteRow(r);
       last = row_ + rows + 1;
     } else {
       for (size_t i = 0; i < lines_.size(); ++i) {
         const int r = row_ + static_cast<int>(i);
         if (r > imax_) break;
-        Prepared(lines_[i], line, failed);
-        WriteRow(r, line, failed);
+        Prepared(lines_[i]);
+        WriteRow(r);
       }
     }
     Finish(oldUsed, last);
@@ -169,126 +176,184 @@ class Paste {
   }
 
  private:
+  // What the paste reads of a column it writes, looked up once.
+  struct Column {
+    bool writable = false;
+    bool numeric = false;
+    char type = ' ';
+    int width = 0;
+    NumColumn number;
+  };
+
   bool Refused() {
     WarnMsgBox(st_, kPasteRangeMessage);
     st_.ui.SetBusyPointer(false);
     return false;
   }
 
-  bool ReadLine(std::string_view line, std::vector<std::string>& cells) {
-    size_t pos = 0;
-    while (pos < line.size()) {
-      const size_t tab = line.find('\t', pos);
-      std::string cell(line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
-      const bool last = tab == std::string_view::npos;
-      pos = last ? line.size() : tab + 1;
-      cells.push_back(std::string());
-      width_ = std::max(width_, static_cast<int>(cells.size()));
-      if (row_ + static_cast<int>(lines_.size()) - 1 > imax_ || col_ + width_ - 1 > cols_) return Refused();
-      if (last && IsWColumn(st_, col_, level_)) {
-        std::string shown = FromSjis(cell);
-        cell = ToSjis(CellTextFit(st_, shown, static_cast<int>(cells.size())));
-      }
-      FirstLfToCrLf(cell);
-      cells.back() = std::move(cell);
-    }
-    return true;
-  }
-
-  // The texts of a line as they go into their columns, into `out` (computed
-  // columns keep an empty slot); `failed` marks the formulas that could not
-  // be evaluated.
-  void Prepared(const std::vector<std::string>& cells, std::vector<std::string>& out, std::vector<bool>& failed) {
-    out.assign(static_cast<size_t>(width_), std::string());
-    failed.assign(static_cast<size_t>(width_), false);
+  void LookUpColumns() {
+    columns_.assign(static_cast<size_t>(width_), Column());
     for (int j = 1; j <= width_; ++j) {
       const int c = col_ + j - 1;
-      if (!Writable(c)) continue;
-      const size_t i = static_cast<size_t>(j - 1);
-      const std::string_view cell = i < cells.size() ? std::string_view(cells[i]) : std::string_view();
-      if (IsNumericColumn(st_, level_, c)) {
-        bool fails = false;
-        out[i] = Prepare(NumberOf(cell, fails), c);
-        failed[i] = fails;
+      Column& col = columns_[static_cast<size_t>(j - 1)];
+      col.writable = IsLevelColumn(st_, level_, c) && st_.ColFormula[level_][c].empty();
+      col.numeric = IsNumericColumn(st_, level_, c);
+      col.type = TypeOf(st_, level_, c);
+      if (col.writable) col.width = st_.ColWidth[level_][c];
+      if (col.writable && col.numeric) col.number = NumColumnOf(st_, level_, c);
+    }
+    prepared_.resize(static_cast<size_t>(width_));
+    failed_.resize(static_cast<size_t>(width_));
+    // As many as a line has cells, made once: a cell that had to change is
+    // a view of its string here, which must not move while the line is
+    // written.
+    cells_.resize(static_cast<size_t>(width_));
+    changed_.resize(static_cast<size_t>(width_));
+  }
+
+  // The cells of a line into cells_ (their count into count_), each a piece
+  // of the line unless it had to change: a two-line text ending a line that
+  // starts in a "W" column fitted as typing fits it, the first LF of each
+  // cell made CR LF.
+  void ReadCells(std::string_view line) {
+    const bool fitted = IsWColumn(st_, col_, level_);
+    count_ = 0;
+    size_t pos = 0;
+    while (pos < line.size()) {
+      // One walk finds the cell's end and whether it holds a line feed.
+      size_t end = pos;
+      bool lineFeed = false;
+      for (; end < line.size() && line[end] != '\t'; ++end) lineFeed |= line[end] == '\n';
+      const std::string_view text = line.substr(pos, end - pos);
+      const bool last = end == line.size();
+      pos = last ? line.size() : end + 1;
+      if (static_cast<size_t>(count_) == cells_.size()) break;  // never: Read counted them
+      std::string_view& cell = cells_[static_cast<size_t>(count_)];
+      std::string& changed = changed_[static_cast<size_t>(count_)];
+      ++count_;
+      if (last && fitted) {
+        std::string shown = FromSjis(text);
+        changed = ToSjis(CellTextFit(st_, shown, count_));
+      } else if (lineFeed) {
+        changed.assign(text);
       } else {
-        out[i] = Prepare(cell, c);
+        cell = text;
+        continue;
+      }
+      FirstLfToCrLf(changed);
+      cell = changed;
+    }
+  }
+
+  // The texts of a line as they go into their columns, into prepared_
+  // (computed columns keep an empty slot); failed_ marks the formulas that
+  // could not be evaluated.
+  void Prepared(std::string_view line) {
+    ReadCells(line);
+    for (int j = 1; j <= width_; ++j) {
+      const size_t i = static_cast<size_t>(j - 1);
+      const Column& col = columns_[i];
+      std::string& out = prepared_[i];
+      out.clear();
+      failed_[i] = false;
+      if (!col.writable) continue;
+      const std::string_view cell = j <= count_ ? cells_[i] : std::string_view();
+      if (col.numeric) {
+        bool fails = false;
+        NumberOf(cell, number_, fails);
+        failed_[i] = fails;
+        NumFitColumn(number_, col.number);
+        AppendFitBytes(number_, col.width, out);
+      } else if (col.type == 'W') {
+        PrepareLines(cell, col.width, out);
+      } else {
+        AppendFitBytes(cell, col.width, out);
       }
     }
   }
 
-  // A numeric column's text: a number as a whole as it is; any other text
-  // (a formula such as "2*3") evaluated as a typed entry is, its value, or
-  // nothing when it fails. Commas are removed first, as from a typed entry.
-  std::string NumberOf(std::string_view cell, bool& failed) {
-    std::string text = CommaStrip(TrimBlanks(cell));
-    if (text.empty() || IsPlainNumber(text) || IsOverflowMarkText(text) || st_.calc == nullptr) return text;
+  // A numeric column's text, into `text`: a number as a whole as it is; any
+  // other text (a formula such as "2*3") evaluated as a typed entry is, its
+  // value, or nothing when it fails. Commas are removed first, as from a
+  // typed entry.
+  void NumberOf(std::string_view cell, std::string& text, bool& failed) {
+    text.clear();
+    for (char c : TrimBlanks(cell))
+      if (c != ',') text.push_back(c);
+    if (text.empty() || IsPlainNumber(text) || IsOverflowMarkText(text) || st_.calc == nullptr) return;
     std::string result = st_.calc->FormulaEvaluate(st_, {}, text);
-    if (!st_.calc->IsFormulaError(result)) return result;
+    if (!st_.calc->IsFormulaError(result)) {
+      text = std::move(result);
+      return;
+    }
     failed = true;
-    return std::string();
+    text.clear();
   }
 
   // A sign, digits and at most one decimal point, at least one digit.
   static bool IsPlainNumber(std::string_view text) {
     if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-    const size_t point = text.find('.');
-    return text.find_first_of("0123456789") != std::string_view::npos &&
-           text.find_first_not_of("0123456789.") == std::string_view::npos &&
-           (point == std::string_view::npos || text.find('.', point + 1) == std::string_view::npos);
+    bool digit = false, point = false;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') {
+        digit = true;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    return digit;
   }
 
-  bool Writable(int c) const { return IsLevelColumn(st_, level_, c) && st_.ColFormula[level_][c].empty(); }
-
-  std::string Prepare(std::string_view cell, int c) const {
-    const int w = st_.ColWidth[level_][c];
-    std::string number;
-    if (IsNumericColumn(st_, level_, c)) {
-      number = std::string(cell);
-      NumFitColumn(st_, level_, number, c);
-      cell = number;
+  // A "W" column's text: one with a line break as it is; else its first
+  // line's width, and the rest as a second line when anything is left.
+  static void PrepareLines(std::string_view x, int w, std::string& out) {
+    if (x.find('\n') != std::string_view::npos) {
+      out.assign(x);
+      return;
     }
-    const std::string_view x = cell;
-    if (TypeOf(st_, level_, c) == 'W') {
-      if (x.find('\n') != std::string_view::npos) return std::string(x);
-      const int h = WColumnLineWidth(w);
-      const std::string line1 = LeftByBytesAnsi(x, h);
-      const std::string line2 = FitBytes(x.substr(line1.size()), h);
-      return IsBlank(line2) ? FitBytes(line1, h) : FitBytes(line1, h) + std::string(kCrLf) + line2;
+    const int h = WColumnLineWidth(w);
+    const std::string_view line1 = LeftByBytesAnsiView(x, h);
+    const std::string_view rest = x.substr(line1.size());
+    AppendFitBytes(line1, h, out);
+    if (!IsBlank(LeftByBytesAnsiView(rest, h))) {
+      out += kCrLf;
+      AppendFitBytes(rest, h, out);
     }
-    return FitBytes(x, w);
   }
 
-  void WriteRow(int r, const std::vector<std::string>& line, const std::vector<bool>& failed) {
+  void WriteRow(int r) {
     std::string& rec = st_.SheetRows[static_cast<size_t>(r)];
     const char kind = RecordByte(rec, kKindPos);
     if (kind != ' ' && kPassedOverKinds.find(kind) != std::string_view::npos) return;
     for (int j = 1; j <= width_; ++j) {
-      const int c = col_ + j - 1;
-      if (!Writable(c)) continue;
-      WriteCell(rec, r, c, line[static_cast<size_t>(j - 1)]);
-      if (failed[static_cast<size_t>(j - 1)]) ++failedCells_;
+      const size_t i = static_cast<size_t>(j - 1);
+      if (!columns_[i].writable) continue;
+      WriteCell(rec, r, col_ + j - 1, columns_[i], prepared_[i]);
+      if (failed_[i]) ++failedCells_;
     }
   }
 
   // Writes one cell into the record. Its grid cell (and those a link or a
   // code fills) is painted once, when the pasted rows are repainted at the
   // end from their records.
-  void WriteCell(std::string& rec, int r, int c, const std::string& x) {
+  void WriteCell(std::string& rec, int r, int c, const Column& col, const std::string& x) {
     const int start = st_.ColStart[level_][c];
-    const int w = st_.ColWidth[level_][c];
+    const int w = col.width;
     if (static_cast<int>(x.size()) == w && start >= 1 && start - 1 + w <= static_cast<int>(rec.size()))
-      rec.replace(static_cast<size_t>(start - 1), x.size(), x);  // fitted already
+      x.copy(rec.data() + start - 1, x.size());  // fitted already
     else
       FieldStore(st_, rec, c, level_, x);
     // A number is fitted once more from what the field holds: a fitted value
     // stays as it is, an overflow mark reads as no number and blanks.
-    if (IsNumericColumn(st_, level_, c) && IsOverflowMark(x)) {
+    if (col.numeric && IsOverflowMark(x)) {
       std::string v(TrimBlanks(FieldBytes(st_, rec, c, level_)));
-      NumFitColumn(st_, level_, v, c);
+      NumFitColumn(v, col.number);
       FieldStore(st_, rec, c, level_, v);
     }
     ABLinkUpdate(st_, grid_, c, r);
-    if (TypeOf(st_, level_, c) == 'I') CodeLookUp(rec, c);
+    if (col.type == 'I') CodeLookUp(rec, c);
     if (st_.SystemKind == 1 && st_.calc != nullptr) st_.calc->ZokuPairUpdate(st_, rec, level_, c, r);
   }
 
@@ -308,13 +373,14 @@ class Paste {
     st_.UsedRows = LastUsedRow(st_);
     st_.SheetModified = true;
     if (st_.sheetEngine != nullptr) st_.sheetEngine->StatusPanelSet(st_, 2, StrNum(st_.UsedRows) + " 行");
+    std::uint64_t computed = 0;  // definitions a pass over every pasted row computed
     for (int j = 1; j <= width_; ++j) {
       const int c = col_ + j - 1;
       if (!IsNumericColumn(st_, level_, c)) continue;
-      RowsCalc(last, c);
+      RowsCalc(last, c, computed);
       for (int k = 1; k <= std::min(st_.ABLinkCount, 3); ++k) {
         const int dst = st_.ABLinkDst[static_cast<size_t>(k)];
-        if (st_.ABLinkSrc[static_cast<size_t>(k)] == c && IsNumericColumn(st_, level_, dst)) RowsCalc(last, dst);
+        if (st_.ABLinkSrc[static_cast<size_t>(k)] == c && IsNumericColumn(st_, level_, dst)) RowsCalc(last, dst, computed);
       }
     }
     if (st_.ReCalcFlag && st_.calc != nullptr)
@@ -323,20 +389,43 @@ class Paste {
     RowDisplay(st_, grid_, row_, last);
   }
 
-  // The pasted rows' row definitions recomputed after column `c` changed.
-  // When no row definition of the level names the column, that computes and
-  // paints nothing: only the last item row is run, which leaves the
-  // calculator's column variables as the full run leaves them.
-  void RowsCalc(int last, int c) {
-    if (ReadByRowDefinition(c)) {
-      RowsFormulaCalc(st_, grid_, row_, last, c, -1);
+  // The pasted rows' row definitions recomputed after column `c` changed,
+  // nothing painted: the pasted rows are repainted from their records at the
+  // end. When no row definition of the level names the column, that
+  // computes nothing, and neither does it when the definitions it computes
+  // answer from cells no recomputation writes and a pass over every pasted
+  // row has computed them all since the paste wrote the cells (`computed`):
+  // then only the last item row is run, which leaves the calculator's column
+  // variables as the full run leaves them.
+  void RowsCalc(int last, int c, std::uint64_t& computed) {
+    const std::optional<std::uint64_t> reading =
+        st_.calc != nullptr ? st_.calc->RowDefinitionsReading(st_, c) : std::nullopt;
+    const bool again = reading && (*reading & ~computed) == 0;
+    if (!again && ReadByRowDefinition(c)) {
+      if (!reading) {
+        RowsFormulaCalc(st_, grid_, row_, last, c, 0);
+        return;
+      }
+      // Definitions that read the row's cells alone: every row but the last
+      // item row computed without setting the variables first, which the
+      // last one's full recomputation sets as the pass leaves them.
+      const int lastItem = LastItemRow(last);
+      for (int r = std::max(row_, 1); r < lastItem; ++r) {
+        std::string& rec = st_.SheetRows[static_cast<size_t>(r)];
+        if (RecordByte(rec, kKindPos) == ' ') st_.calc->RowDefinitionsCompute(st_, rec, *reading);
+      }
+      if (lastItem > 0) RowsFormulaCalc(st_, grid_, lastItem, lastItem, c, 0);
+      computed |= *reading;
       return;
     }
-    for (int r = std::min(last, imax_); r >= std::max(row_, 1); --r) {
-      if (RecordByte(st_.SheetRows[static_cast<size_t>(r)], kKindPos) != ' ') continue;
-      RowsFormulaCalc(st_, grid_, r, r, c, -1);
-      return;
-    }
+    if (const int r = LastItemRow(last); r > 0) RowsFormulaCalc(st_, grid_, r, r, c, 0);
+  }
+
+  // The last item row of the pasted rows; 0 when there is none.
+  int LastItemRow(int last) const {
+    for (int r = std::min(last, imax_); r >= std::max(row_, 1); --r)
+      if (RecordByte(st_.SheetRows[static_cast<size_t>(r)], kKindPos) == ' ') return r;
+    return 0;
   }
 
   // True when a row definition of the level reads column `c` ("[[" and its
@@ -355,9 +444,16 @@ class Paste {
   const int row_;
   const int col_;
   const int cols_;
-  std::vector<std::vector<std::string>> lines_;
+  std::vector<std::string_view> lines_;  // of the text, which outlives the paste
   int width_ = 0;
   int failedCells_ = 0;  // formulas that could not be evaluated, left blank
+  std::vector<Column> columns_;  // col_ .. col_ + width_ - 1
+  std::vector<std::string_view> cells_;  // of the line being written
+  std::vector<std::string> changed_;     // the cells that are not pieces of their line
+  int count_ = 0;
+  std::string number_;
+  std::vector<std::string> prepared_;
+  std::vector<char> failed_;
 };
 
 }  // namespace
@@ -382,7 +478,8 @@ void ClipboardPaste(ProgramState& st, GridModel& grid) {
   // file damaged under several of them is told once.
   const LevelWarningsOnce once;
   Paste paste(st, grid);
-  if (paste.Read(PasteText(std::move(t)))) paste.Write();
+  const std::string text = PasteText(std::move(t));
+  if (paste.Read(text)) paste.Write();
 }
 
 }  // namespace kv

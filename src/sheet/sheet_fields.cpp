@@ -26,10 +26,16 @@ std::string FieldText(const ProgramState& st, std::string_view rec, int col, int
 }
 
 std::string FitBytes(std::string_view bytes, int n) {
-  if (n < 1) return {};
-  std::string out = LeftByBytesAnsi(bytes, n);
-  out.resize(static_cast<size_t>(n), ' ');
+  std::string out;
+  AppendFitBytes(bytes, n, out);
   return out;
+}
+
+void AppendFitBytes(std::string_view bytes, int n, std::string& out) {
+  if (n < 1) return;
+  const std::string_view cut = LeftByBytesAnsiView(bytes, n);
+  out.append(cut);
+  out.append(static_cast<size_t>(n) - cut.size(), ' ');
 }
 
 void FieldStore(std::string& rec, int start, int width, std::string_view bytes, int recordLength) {
@@ -39,7 +45,12 @@ void FieldStore(std::string& rec, int start, int width, std::string_view bytes, 
   const size_t from = static_cast<size_t>(start) - 1;
   // A field that would reach past the record ends with the record.
   const int room = static_cast<int>(std::min(rec.size() - from, static_cast<size_t>(width)));
-  rec.replace(from, static_cast<size_t>(room), FitBytes(bytes, room));
+  // Written in place, fitted as FitBytes fits it (the bytes may be a piece of
+  // the record itself: moved, not copied).
+  const std::string_view cut = LeftByBytesAnsiView(bytes, room);
+  char* field = rec.data() + from;
+  std::char_traits<char>::move(field, cut.data(), cut.size());
+  std::fill(field + cut.size(), field + room, ' ');
 }
 
 void FieldStore(const ProgramState& st, std::string& rec, int col, int level,

@@ -25,6 +25,8 @@ std::string FieldText(const ProgramState& st, std::string_view rec, int col, int
 // The byte form cut to at most n bytes without splitting a double-byte
 // character, then padded with blanks to exactly n bytes.
 std::string FitBytes(std::string_view bytes, int n);
+// The same appended to `out`.
+void AppendFitBytes(std::string_view bytes, int n, std::string& out);
 
 // Writes the byte form over the bytes start .. start + width - 1 of the
 // record, fitted to exactly that width (FitBytes). A record shorter than

@@ -1,9 +1,11 @@
 #include "sheet/sheet_painting.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/column_letter.h"
+#include "core/number_text.h"
 #include "core/sjis_text.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
@@ -113,17 +115,37 @@ void RowDisplay(ProgramState& st, GridModel& grid, int first, int last) {
   const int level = st.CurrentLevel;
   const int imax = SheetRowLimit(st);
   const int cols = Columns(st, level);
+  // What each cell's text depends on, looked up once for all the rows.
+  struct ShownColumn {
+    int start = 0, width = 0;
+    bool numeric = false;
+    bool wLines = false;
+    NumColumn number;
+  };
+  std::array<ShownColumn, kMaxColumns + 1> shown;
+  for (int c = 1; c <= cols; ++c) {
+    ShownColumn& col = shown[static_cast<size_t>(c)];
+    col.start = st.ColStart[level][c];
+    col.width = st.ColWidth[level][c];
+    col.numeric = IsNumericColumn(st, level, c);
+    col.wLines = IsWColumn(st, c, level);
+    if (col.numeric) col.number = NumColumnOf(st, level, c);
+  }
+  // Buffers used again for every cell: a repaint allocates no text.
+  std::string text, number;
   for (int r = std::max(first, 1); r <= last && r <= imax; ++r) {
     const std::string& rec = st.SheetRows[static_cast<size_t>(r)];
     const char mark = RecordByte(rec, kPrintMarkPos);
     const char kind = RecordByte(rec, kKindPos);
 
-    const std::string number = HeaderNumber(rec, r);
+    text = HeaderNumber(rec, r);
     if (ChildLink(st, rec) >= 1) {
-      grid.SetCellText(0, r, number + " ");
+      text += ' ';
+      grid.SetCellText(0, r, text);
       SetCellTextColor32(grid, 0, r, 14);
     } else {
-      grid.SetCellText(0, r, number + KindText(kind));
+      AppendFromSjis(std::string_view(&kind, 1), text);
+      grid.SetCellText(0, r, text);
       SetCellTextColor32(grid, 0, r, 0);
     }
 
@@ -146,14 +168,17 @@ void RowDisplay(ProgramState& st, GridModel& grid, int first, int last) {
     else if (kind == 'Q')
       colour = 4;
     for (int c = 1; c <= cols; ++c) {
+      const ShownColumn& col = shown[static_cast<size_t>(c)];
       SetCellTextColor32(grid, c, r, colour);
-      std::string text;
-      if (IsNumericColumn(st, level, c) && kind != 'Q')
-        text = NumberShown(st, level, std::string(FieldBytes(st, rec, c, level)), c);
-      else if (IsWColumn(st, c, level))
-        text = RTrimBlanks(FieldText(st, rec, c, level));
-      else
-        text = FieldText(st, rec, c, level);
+      const std::string_view bytes = FieldBytes(rec, col.start, col.width);
+      text.clear();
+      if (col.numeric && kind != 'Q') {
+        NumCommaFormatTo(bytes, col.number, number);
+        AppendFromSjis(number, text);
+      } else {
+        AppendFromSjis(bytes, text);
+        if (col.wLines) text.erase(std::min(text.size(), text.find_last_not_of(' ') + 1));
+      }
       SetTextData32(grid, c, r, text);
     }
   }

@@ -2,6 +2,8 @@
 // What storage and start-up ask of the calculation engine (`CalcEngine`).
 // While `ProgramState::calc` is null (tests of other parts) callers skip the
 // calculation: the sheet is stored as it stands.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,17 @@ class CalcServices {
   // `changedCol`; with `paint` the computed cells are shown in grid row `gridRow`.
   virtual void RowFormulaCalcAt(ProgramState&, int /*gridRow*/, std::string& /*rowRecord*/, int /*changedCol*/,
                                 bool /*paint*/) {}
+  // The row definitions RowFormulaCalcAt for `changedCol` evaluates, one bit
+  // a column, when each of them answers from cells no recomputation writes,
+  // so that a row recomputed again for a column whose definitions were all
+  // computed since its cells last changed stores the same bytes; empty when
+  // that is not known.
+  virtual std::optional<std::uint64_t> RowDefinitionsReading(ProgramState&, int /*changedCol*/) {
+    return std::nullopt;
+  }
+  // Those definitions evaluated on `rowRecord` and stored as
+  // RowFormulaCalcAt stores them, the calculator's variables left alone.
+  virtual void RowDefinitionsCompute(ProgramState&, std::string& /*rowRecord*/, std::uint64_t /*definitions*/) {}
   // Recalculates the level's totals into `totalRecord` and repaints from
   // `firstRow` (automatic recalculation on), or masks the total cells (off).
   virtual void LevelRecalcAndShow(ProgramState&, std::string& /*totalRecord*/, int /*firstRow*/, int /*rowCount*/) {}

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "edit_fixture.h"
 #include "platform/calc2.h"
@@ -124,6 +127,59 @@ TEST_F(ClipboardTest, AColumnNoDefinitionReadsLeavesTheLastItemRowsVariables) {
     ASSERT_EQ(Calc2(st.Calc2Vars, name, result), 1) << name;
     EXPECT_STREQ(result.c_str(), value) << name;
   }
+}
+
+// The calculation as it is, but telling nothing of the definitions a
+// recomputation reads: every recomputation pass of a paste is run in full.
+class EveryPassCalc : public CalcEngine {
+ public:
+  std::optional<std::uint64_t> RowDefinitionsReading(ProgramState&, int) override { return std::nullopt; }
+};
+
+// A paste leaves out the passes over the rows whose definitions an earlier
+// pass computed from the same cells: the records, the grid and the
+// calculator's column variables come out as from every pass run in full.
+TEST_F(ClipboardTest, PassesLeftOutChangeNothing) {
+  struct Case {
+    const char* what;
+    std::string amountDef;
+    std::string text;  // pasted at the quantity
+  };
+  const Case cases[] = {
+      {"a product of both pasted columns", "[[D*[[E", "1.5\t200\r\n2\t300\r\n\r\n4\t-5\r\n"},
+      {"one of them only", "[[E*3", "1\t2\r\n3\t4\r\n"},
+      {"a named variable: not pure", "[[D*[[E+RATE", "1\t2\r\n3\t4\r\n"},
+      {"an overflow", "[[D*[[E*100000000", "99\t99999\r\n1\t1\r\n"},
+      {"a failure", "[[D/[[E", "1\t0\r\n2\t4\r\n"},
+      {"beyond the calculable range", "[[D*[[E*[[E*[[E*[[E", "99999\t9999999999\r\n2\t4\r\n"},
+  };
+  EveryPassCalc everyPass;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    st.ColFormula[1][kAmount] = c.amountDef;
+    ASSERT_TRUE(calc.RowFormulaOrderBuild(st, 1));
+    const std::vector<std::string> rows = {Row(' ', {{kName, "a"}, {kAmount, "7"}}), MemoRow(kMemoKind, "メモ"),
+                                           Row(' ', {{kName, "b"}}), Row(' ', {{kName, "c"}})};
+    std::vector<std::string> records[2], shown[2], variables[2];
+    for (int run = 0; run < 2; ++run) {
+      st.calc = run == 0 ? static_cast<CalcServices*>(&calc) : &everyPass;
+      Sheet(rows);
+      PasteAt(kQty, 1, c.text);
+      for (int r = 1; r <= 5; ++r) {
+        records[run].push_back(st.SheetRows[size_t(r)]);
+        for (int col = 0; col <= 10; ++col) shown[run].push_back(Shown(col, r));
+      }
+      for (const char* name : {"[[D", "[[E", "[[F"}) {
+        std::string result(40, '\0');
+        Calc2(st.Calc2Vars, name, result);
+        variables[run].push_back(result.c_str());
+      }
+    }
+    EXPECT_EQ(records[0], records[1]);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(variables[0], variables[1]);
+  }
+  st.calc = &calc;
 }
 
 TEST_F(ClipboardTest, MemoRowsAndComputedColumnsArePassedOver) {

@@ -218,7 +218,9 @@ const GridModel::Cell* GridModel::CellAt(int col, int row) const {
   return ValidCell(col, row) ? &rows_[size_t(row)].cells[size_t(col)] : nullptr;
 }
 
-std::string GridModel::CellText(int col, int row) const {
+std::string GridModel::CellText(int col, int row) const { return std::string(CellTextView(col, row)); }
+
+std::string_view GridModel::CellTextView(int col, int row) const {
   if (!ValidCell(col, row)) return {};
   return col == 0 ? headerText_[size_t(row)] : rows_[size_t(row)].cells[size_t(col)].text;
 }

@@ -188,6 +188,8 @@ class GridModel {
 
   // ---- Cells (94: CellText) ----
   std::string CellText(int col, int row) const;
+  // The same without a copy; valid until the cell's text changes.
+  std::string_view CellTextView(int col, int row) const;
   void SetCellText(int col, int row, std::string_view text);  // cut at a NUL
   int CellColour(int col, int row) const;
   void SetCellColour(int col, int row, int colour);

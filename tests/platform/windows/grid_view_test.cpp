@@ -179,6 +179,31 @@ TEST_F(GridViewTest, PaintsTheSheetsTextsWhereTheCellsAre) {
   EXPECT_GT(Ink(img, Cell(0, kImax + 1)), 5) << "totals header";
 }
 
+// The grid lines: one under the body cells from the first to the last, one
+// at each column's right edge, none with the setting off; a text taken out
+// leaves white where it stood.
+TEST_F(GridViewTest, GridLinesAndEmptiedCellsAsTheyStand) {
+  const QColor line(0xD6, 0xD6, 0xD6);
+  const int row = 12;
+  const auto lineOff = [&](const QImage& img, bool on) {
+    int off = 0;
+    const QRect first = Cell(1, row), last = Cell(5, row);
+    for (int x = first.left(); x <= last.right(); ++x)
+      if ((img.pixelColor(x, first.bottom()) == line) != on) ++off;
+    for (int c = 1; c <= 5; ++c)
+      for (int y = first.top(); y < first.bottom(); ++y)
+        if ((img.pixelColor(Cell(c, row).right(), y) == line) != on) ++off;
+    return off;
+  };
+  EXPECT_EQ(lineOff(Render(), true), 0);
+  EXPECT_GT(Ink(Render(), Cell(1, row)), 20);
+  SetTextData32(g, 1, row, "");
+  const QImage emptied = Render();
+  EXPECT_EQ(Ink(emptied, Cell(1, row)), 0);
+  g.SetGridLines(false);
+  EXPECT_EQ(lineOff(Render(), false), 0);
+}
+
 // A header filled by its number and the row's kind mark (" 11#") keeps its
 // last character clear of the header's border line.
 TEST_F(GridViewTest, RowHeaderTextEndsBeforeTheHeadersBorder) {

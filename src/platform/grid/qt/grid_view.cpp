@@ -42,6 +42,9 @@ GridView::GridView(GridModel& model, QWidget* parent) : QAbstractScrollArea(pare
   setAttribute(Qt::WA_InputMethodEnabled, true);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
+  // The paint fills the whole viewport first: nothing beneath it need be
+  // painted before.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
   model_.SetObserver(this);
   model_.SetFontMetrics(&metrics_);

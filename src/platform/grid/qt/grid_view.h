@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStaticText>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/grid/grid_model.h"
@@ -73,8 +74,12 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   void PaintPane(QPainter& p, int pane);
   void PaintRow(QPainter& p, int pane, int row, int firstCol, int lastCol);
   // pad: blank pixels kept at the cell's sides; -1 the grid's own.
-  void PaintCellText(QPainter& p, const QRect& r, const std::string& text, int colour,
-                     int align, int pad = -1);
+  void PaintCellText(QPainter& p, const QRect& r, std::string_view text, int colour, int align,
+                     int pad = -1);
+  // One line of a cell's text at `top`, `lineH` high, clipped to the cell
+  // only when it does not fit.
+  void PaintTextLine(QPainter& p, const QRect& r, const QRect& inner, const QString& line, int align,
+                     int top, int lineH);
   void PaintItems(QPainter& p, int pane);
   const QImage& Picture(int item);
   const QStaticText& StaticText(QPainter& p, const QString& line);

@@ -2,6 +2,7 @@
 // sheet of thousands of rows costs what one screenful costs.
 #include <QPainter>
 #include <QPaintEvent>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +34,7 @@ QColor SelectionFill(int colourNumber) {
   return QColor::fromRgba((GridColourRgb(colourNumber) & 0x00FFFFFFu) | 0x60000000u);
 }
 
-QString Trimmed(const std::string& s) {
+QString Trimmed(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};
   size_t e = s.find_last_not_of(' ');
@@ -125,7 +126,7 @@ void GridView::PaintRow(QPainter& p, int pane, int row, int firstCol, int lastCo
     // right end is where the glyphs really end (hinted advances can make the
     // text a few pixels wider than its measured width) and stays off the
     // border line; the leading blank gives the room.
-    const std::string header = model_.CellText(0, row);
+    const std::string_view header = model_.CellTextView(0, row);
     if (!header.empty()) {
       p.setPen(Colour(model_.CellColour(0, row)));
       p.drawText(hc.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -136,6 +137,9 @@ void GridView::PaintRow(QPainter& p, int pane, int row, int firstCol, int lastCo
     p.drawLine(hc.left(), hc.bottom(), hc.right(), hc.bottom());
   }
 
+  // The paint filled the viewport white first: only other backgrounds are
+  // filled again.
+  const bool ownBack = caption || totals;
   if (!caption && !totals && model_.MemoRow(row) && model_.ColCount() >= 1) {
     // One text over the whole row, from column 1 on.
     const int x1 = model_.ColX(pane, 1);
@@ -144,38 +148,57 @@ void GridView::PaintRow(QPainter& p, int pane, int row, int firstCol, int lastCo
     const QRect mr(x1, y, x2 - x1, h);
     p.save();
     p.setClipRect(QRect(cellsLeft, y, paneArea.right - cellsLeft, h), Qt::IntersectClip);
-    p.fillRect(mr, back);
     if (model_.IsSelected(1, row)) p.fillRect(mr, SelectionFill(model_.SelectionColour()));
-    PaintCellText(p, mr, model_.CellText(1, row), model_.CellColour(1, row), 0);
+    PaintCellText(p, mr, model_.CellTextView(1, row), model_.CellColour(1, row), 0);
     if (lines) {
       p.setPen(kGridLine);
       p.drawLine(mr.left(), mr.bottom(), mr.right(), mr.bottom());
       p.drawLine(mr.right(), mr.top(), mr.right(), mr.bottom());
     }
     p.restore();
-  } else {
+  } else if (caption) {
     for (int c = firstCol; c <= lastCol; ++c) {
       const int w = model_.Scaled(model_.ColWidth(c));
       if (w <= 0) continue;
       const QRect r(model_.ColX(pane, c), y, w, h);
       p.fillRect(r, back);
-      if (!caption && model_.IsSelected(c, row))
-        p.fillRect(r, SelectionFill(model_.SelectionColour()));
-      const std::string text = model_.CellText(c, row);
-      if (caption) {
-        const QString t = Trimmed(text);
-        if (!t.isEmpty()) {
-          p.setPen(Colour(model_.CellColour(c, row)));
-          p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, t);
+      const QString t = Trimmed(model_.CellTextView(c, row));
+      if (!t.isEmpty()) {
+        p.setPen(Colour(model_.CellColour(c, row)));
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, t);
+      }
+      p.setPen(kHeaderLine);
+      p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+      p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    }
+  } else {
+    // A cell's text stays within its cell, so the row's grid lines are drawn
+    // after all its texts, together: the line under the cells as one.
+    QVarLengthArray<QLine, 64> gridLines;
+    int underLeft = 0, underRight = -1;
+    const auto lineUnder = [&] {
+      if (underRight >= underLeft) gridLines.append(QLine(underLeft, y + h - 1, underRight, y + h - 1));
+    };
+    for (int c = firstCol; c <= lastCol; ++c) {
+      const int w = model_.Scaled(model_.ColWidth(c));
+      if (w <= 0) continue;
+      const QRect r(model_.ColX(pane, c), y, w, h);
+      if (ownBack) p.fillRect(r, back);
+      if (model_.IsSelected(c, row)) p.fillRect(r, SelectionFill(model_.SelectionColour()));
+      PaintCellText(p, r, model_.CellTextView(c, row), model_.CellColour(c, row), model_.ColAlign(c));
+      if (lines) {
+        gridLines.append(QLine(r.right(), r.top(), r.right(), r.bottom()));
+        if (r.left() != underRight + 1) {
+          lineUnder();
+          underLeft = r.left();
         }
-      } else {
-        PaintCellText(p, r, text, model_.CellColour(c, row), model_.ColAlign(c));
+        underRight = r.right();
       }
-      if (lines || caption) {
-        p.setPen(caption ? kHeaderLine : kGridLine);
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-      }
+    }
+    lineUnder();
+    if (!gridLines.isEmpty()) {
+      p.setPen(kGridLine);
+      p.drawLines(gridLines.constData(), int(gridLines.size()));
     }
   }
 
@@ -193,41 +216,52 @@ void GridView::PaintRow(QPainter& p, int pane, int row, int firstCol, int lastCo
   }
 }
 
-void GridView::PaintCellText(QPainter& p, const QRect& r, const std::string& text, int colour,
-                             int align, int pad) {
+void GridView::PaintCellText(QPainter& p, const QRect& r, std::string_view text, int colour, int align,
+                             int pad) {
   if (text.empty()) return;
   QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  const QStringList lines = s.split(QLatin1Char('\n'));
   if (pad < 0) pad = std::max(2, model_.Scaled(3));
   const QRect inner = r.adjusted(pad, 0, -pad, 0);
-  const QFontMetrics fm = p.fontMetrics();
+  const int fontHeight = p.fontMetrics().height();
+  p.setPen(Colour(colour));
+  if (text.find('\n') == std::string_view::npos) {
+    // One line (nearly every cell), in the middle of the cell.
+    const int top = fontHeight <= r.height() ? r.top() + (r.height() - fontHeight) / 2 : r.top();
+    if (top <= r.bottom()) PaintTextLine(p, r, inner, s, align, top, fontHeight);
+    return;
+  }
+  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  const QStringList lines = s.split(QLatin1Char('\n'));
   // The lines of a two-line cell share its height: a row of two lines is
   // laid out a little lower than two lines of the font, and the second line
   // is drawn within the cell rather than cut at its bottom.
-  int lineH = fm.height();
+  int lineH = fontHeight;
   if (lines.size() > 1 && lineH * int(lines.size()) > r.height())
     lineH = std::max(1, r.height() / int(lines.size()));
   const int block = lineH * int(lines.size());
   int top = block <= r.height() ? r.top() + (r.height() - block) / 2 : r.top();
-  p.setPen(Colour(colour));
   for (const QString& line : lines) {
     if (top > r.bottom()) break;
-    const QStaticText& st = StaticText(p, line);
-    const int width = int(std::ceil(st.size().width()));
-    int x = inner.left();
-    if (align == 2) x = inner.right() + 1 - width;
-    if (align == 1) x = inner.left() + (inner.width() - width) / 2;
-    // Only a line wider or taller than its cell needs clipping.
-    if (width > inner.width() || top + lineH > r.bottom() + 1) {
-      p.save();
-      p.setClipRect(r, Qt::IntersectClip);
-      p.drawStaticText(QPoint(align == 0 ? inner.left() : x, top), st);
-      p.restore();
-    } else {
-      p.drawStaticText(QPoint(x, top), st);
-    }
+    PaintTextLine(p, r, inner, line, align, top, lineH);
     top += lineH;
+  }
+}
+
+void GridView::PaintTextLine(QPainter& p, const QRect& r, const QRect& inner, const QString& line, int align,
+                             int top, int lineH) {
+  const QStaticText& st = StaticText(p, line);
+  const int width = int(std::ceil(st.size().width()));
+  int x = inner.left();
+  if (align == 2) x = inner.right() + 1 - width;
+  if (align == 1) x = inner.left() + (inner.width() - width) / 2;
+  // Only a line wider or taller than its cell needs clipping.
+  if (width > inner.width() || top + lineH > r.bottom() + 1) {
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawStaticText(QPoint(align == 0 ? inner.left() : x, top), st);
+    p.restore();
+  } else {
+    p.drawStaticText(QPoint(x, top), st);
   }
 }
 
