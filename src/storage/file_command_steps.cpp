@@ -66,7 +66,7 @@ std::string NoDataToSaveText() {
   return "保存する見積データが入力されていません。データを入力してからやり直してください。";
 }
 
-bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title) {
+bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title, bool* declined) {
   const int answer = AskUser(st, text, vbYesNoCancel + vbExclamation, title);
   if (answer == vbYes) {
     if (IsUntitledName(st.WorkFileBase) && st.CurrentLevel == 1 && LastUsedRow(st) == 0) {
@@ -81,6 +81,7 @@ bool AskToRecord(ProgramState& st, const std::string& text, std::string_view tit
   }
   if (answer == vbNo) {
     st.SheetModified = false;
+    if (declined) *declined = true;
     return true;
   }
   return false;

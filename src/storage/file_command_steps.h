@@ -59,7 +59,9 @@ bool RecordSheet(ProgramState& st);
 // or a recording that failed. An untitled estimate without rows (its only
 // change an option) cannot be recorded: Yes says so, as Save As does, and the
 // command stops.
-bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title = kMsgTitle);
+// `declined` (when given) is set on No.
+bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title = kMsgTitle,
+                 bool* declined = nullptr);
 
 // Pending changes the user once declined or cancelled to save are packed
 // only after asking again (Open, New, the end of the program): "見積データ [

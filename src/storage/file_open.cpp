@@ -190,10 +190,22 @@ void FileOpen(ProgramState& st) {
   CommandBusySet(st, true);
   SearchWindowUnload(st);
 
+  bool editsDeclined = false;
   if (st.SheetModified &&
       !AskToRecord(st, "見積データ [ " + NameOf(st, st.CurrentFilePath) + " ] の内容は変更されています。\n" +
-                           "保存しますか？"))
+                           "保存しますか？",
+                   kMsgTitle, &editsDeclined))
     return;
+  // No to saving gives the edits up only once another estimate opens: an
+  // open that stops before (the dialog cancelled, a refusal) leaves them on
+  // screen still to be saved, where the next save would have passed them by.
+  struct EditsKeptUnlessOpened {
+    ProgramState& st;
+    bool keep;
+    ~EditsKeptUnlessOpened() {
+      if (keep) st.SheetModified = true;
+    }
+  } editsKept{st, editsDeclined};
   if (st.CustomerVariant) SaveLastEstimateSetting(st, st.CurrentFilePath, st.WorkFileBase);
 
   const DeclinedPack declined = AskAboutDeclinedPack(st);
@@ -251,6 +263,7 @@ void FileOpen(ProgramState& st) {
 
   // From here on the old estimate is closed; changes the user chose not to
   // save go with its work files.
+  editsKept.keep = false;
   if (!SameLock(st, lockPath, oldPath)) LanLockReleaseOf(st, oldPath);
   if (!IsUntitledName(oldBase) && !SameWorkName(NameOf(st, oldBase), file.name))
     WorkFilesDelete(st, NameOf(st, oldBase));

@@ -122,14 +122,33 @@ TEST_F(FileOpenTest, SavePromptYesRecordsAndPacksBeforeTheDialog) {
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
 }
 
-TEST_F(FileOpenTest, SavePromptNoDropsTheEdits) {
+// No to saving, then no file picked: nothing is saved, and the edits still
+// on screen stay to be saved (the next save records them) instead of being
+// passed by as if saved.
+TEST_F(FileOpenTest, SavePromptNoThenNoFileKeepsTheEditsToSave) {
   OpenEst();
   const std::string packed = Bytes(Data("EST.YZH"));
   a.SetTexts(1, {"新"});
   st.SheetModified = true;
   ui.AnswerMsgBox(vbNo).AnswerOpenDialog(std::nullopt);
   FileOpen(st);
+  EXPECT_TRUE(st.SheetModified);
+  EXPECT_EQ(a.Text(1, 1), "新");
+  EXPECT_EQ(Bytes(Data("EST.YZH")), packed);
+}
+
+// No to saving, then another estimate opened: the edits go with the old one.
+TEST_F(FileOpenTest, SavePromptNoDropsTheEditsWhenAnotherEstimateOpens) {
+  MakeEstimate("SRC", {"一"});
+  OpenEst();
+  const std::string packed = Bytes(Data("EST.YZH"));
+  a.SetTexts(1, {"新"});
+  st.SheetModified = true;
+  ui.AnswerMsgBox(vbNo);
+  Pick(Data("SRC.YZH"));
+  FileOpen(st);
   EXPECT_FALSE(st.SheetModified);
+  EXPECT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_EQ(Bytes(Data("EST.YZH")), packed);
 }
 
