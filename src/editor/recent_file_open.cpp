@@ -68,10 +68,12 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
     return false;
   }
 
+  bool editsDeclined = false;
   if (st.SheetModified &&
       !AskToRecord(st, "ファイル" + st.CurrentFilePath + "の内容は変更されています。\n" + "保存しますか？",
-                   "ﾌｧｲﾙ呼び出し"))
+                   "ﾌｧｲﾙ呼び出し", &editsDeclined))
     return false;
+  DeclinedEditsKept editsKept(st, editsDeclined);
 
   // The new file's lock first; the estimate open now keeps its own until the
   // new one is sure to open.
@@ -114,6 +116,7 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
   }
 
   // From here on the old estimate is closed.
+  editsKept.Opened();
   if (!SameLock(st, path, oldPath)) LanLockReleaseOf(st, oldPath);
   if (oldNamed && !SameWorkName(NameOf(st, oldBase), name)) WorkFilesDelete(st, NameOf(st, oldBase));
   if (st.CustomerVariant) SaveLastEstimateSetting(st, oldPath, oldBase);

@@ -87,6 +87,10 @@ bool AskToRecord(ProgramState& st, const std::string& text, std::string_view tit
   return false;
 }
 
+DeclinedEditsKept::~DeclinedEditsKept() {
+  if (keep_) st_.SheetModified = true;
+}
+
 std::string PendingChangesQuestion(const ProgramState& st) {
   return "見積データ [ " + NameOf(st, st.CurrentFilePath) + " ] の内容は変更されています。\n保存しますか？";
 }

@@ -63,6 +63,24 @@ bool RecordSheet(ProgramState& st);
 bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title = kMsgTitle,
                  bool* declined = nullptr);
 
+// No to the save question of a command that opens another estimate gives the
+// edits up only once that estimate opens: a command that stops before (a
+// dialog cancelled, a lock or an unpack refused) leaves them on screen still
+// marked to be saved, where the next save would otherwise pass them by.
+// Opened() is called at the point the old estimate is closed.
+class DeclinedEditsKept {
+ public:
+  DeclinedEditsKept(ProgramState& st, bool declined) : st_(st), keep_(declined) {}
+  DeclinedEditsKept(const DeclinedEditsKept&) = delete;
+  DeclinedEditsKept& operator=(const DeclinedEditsKept&) = delete;
+  ~DeclinedEditsKept();
+  void Opened() { keep_ = false; }
+
+ private:
+  ProgramState& st_;
+  bool keep_;
+};
+
 // Pending changes the user once declined or cancelled to save are packed
 // only after asking again (Open, New, the end of the program): "見積データ [
 // <name> ] の内容は変更されています。" / "保存しますか？" (Yes/No/Cancel,

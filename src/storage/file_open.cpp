@@ -196,16 +196,7 @@ void FileOpen(ProgramState& st) {
                            "保存しますか？",
                    kMsgTitle, &editsDeclined))
     return;
-  // No to saving gives the edits up only once another estimate opens: an
-  // open that stops before (the dialog cancelled, a refusal) leaves them on
-  // screen still to be saved, where the next save would have passed them by.
-  struct EditsKeptUnlessOpened {
-    ProgramState& st;
-    bool keep;
-    ~EditsKeptUnlessOpened() {
-      if (keep) st.SheetModified = true;
-    }
-  } editsKept{st, editsDeclined};
+  DeclinedEditsKept editsKept(st, editsDeclined);
   if (st.CustomerVariant) SaveLastEstimateSetting(st, st.CurrentFilePath, st.WorkFileBase);
 
   const DeclinedPack declined = AskAboutDeclinedPack(st);
@@ -263,7 +254,7 @@ void FileOpen(ProgramState& st) {
 
   // From here on the old estimate is closed; changes the user chose not to
   // save go with its work files.
-  editsKept.keep = false;
+  editsKept.Opened();
   if (!SameLock(st, lockPath, oldPath)) LanLockReleaseOf(st, oldPath);
   if (!IsUntitledName(oldBase) && !SameWorkName(NameOf(st, oldBase), file.name))
     WorkFilesDelete(st, NameOf(st, oldBase));

@@ -80,6 +80,31 @@ TEST_F(RecentFileOpenTest, ChangedSheetAnsweredNoIsDroppedCancelKeepsIt) {
   EXPECT_EQ(a.Text(1, 1), "一");
 }
 
+// No to saving gives the edits up only once the other estimate opens: an open
+// refused after that No leaves them on screen still marked to be saved.
+TEST_F(RecentFileOpenTest, SavePromptNoThenARefusedOpenKeepsTheEditsToSave) {
+  MakeEstimate("SRC", {"一"});
+  OpenEst();
+  shared.Write("DATA/BAD.YZH", "not an archive");
+  List({Data("SRC.YZH"), Data("BAD.YZH")});
+  shared.Write("DATA/SRC.$$$", "MACHINE-B\r\n");
+  const std::string packed = Bytes(Data("EST.YZH"));
+  a.SetTexts(1, {"変更"});
+  st.SheetModified = true;
+
+  ui.AnswerMsgBox(vbNo);
+  ui.AnswerModal("LAN_Msg_frm", [&] { st.LanMsgAnswer = 0; });
+  EXPECT_FALSE(RecentFileOpen(st, 1));  // the lock refused
+  EXPECT_TRUE(st.SheetModified);
+  EXPECT_EQ(a.Text(1, 1), "変更");
+
+  ui.AnswerMsgBox(vbNo).AnswerMsgBox(vbOK, "BAD");
+  EXPECT_FALSE(RecentFileOpen(st, 2));  // the unpack refused
+  EXPECT_TRUE(st.SheetModified);
+  EXPECT_EQ(a.Text(1, 1), "変更");
+  EXPECT_EQ(Bytes(Data("EST.YZH")), packed);
+}
+
 TEST_F(RecentFileOpenTest, ALockKeptByTheOtherMachineKeepsTheOldEstimateLocked) {
   MakeEstimate("SRC", {"一"});
   OpenEst();
