@@ -258,7 +258,16 @@ void EdtSheet_ItemSelected(ProgramState& st, int item) {
   st.SelectedObjectItem = item;
 }
 
-void EdtSheet_SelectEnd(EditorGrids&, int, int) {}
+// A range stretched by a shift-click or a shift key leaves the grid's cursor
+// on the cell the range began at, while the click's handler took the clicked
+// cell for the cursor cell: the cursor cell follows the grid's cursor back,
+// so that what is typed next is stored in the cell it is typed into.
+void EdtSheet_SelectEnd(EditorGrids& g, int, int) {
+  ProgramState& st = g.st;
+  if (st.CellEditActive) return;
+  st.CurrentCol = g.sheet.CurrentCol();
+  st.CurrentRow = g.sheet.CurrentRow();
+}
 
 void EdtSheet_Divide(EditorGrids& g, int x, int y) {
   ProgramState& st = g.st;

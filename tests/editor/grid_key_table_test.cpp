@@ -158,19 +158,19 @@ TEST_F(GridKeyTableTest, HomeWorksAHeldFormulaOutInAnyRowItWrites) {
 }
 
 // A range selected by a click and a shift-click: the grid keeps its cursor
-// on the first cell, the editor's cursor row is the row clicked last. Home
-// writes into the row the editor's cursor names, and shows the text there,
-// not in the cell the range began at.
+// on the first cell, and so does the editor's cursor, as after a range
+// stretched by shift keys. Home writes into the cell the cursor frame shows
+// and shows the text there; the row clicked last keeps its text.
 TEST_F(GridKeyTableTest, HomeAfterAShiftClickShowsTheTextInTheCellItWrote) {
   st.HeldCellText = "55";
   grid.LeftButtonDown(1, kPrice, 1, false);
   grid.LeftButtonUp();
   grid.LeftButtonDown(1, kPrice, 2, true);
   Press(kHome);
-  EXPECT_EQ(Cell(2, kPrice), "55");
-  EXPECT_EQ(Shown(kPrice, 2), "55");
-  EXPECT_EQ(Cell(1, kPrice), "1234");
-  EXPECT_EQ(Shown(kPrice, 1), "1,234");
+  EXPECT_EQ(Cell(1, kPrice), "55");
+  EXPECT_EQ(Shown(kPrice, 1), "55");
+  EXPECT_EQ(Cell(2, kPrice), "");
+  EXPECT_EQ(Shown(kPrice, 2), "");
 }
 
 TEST_F(GridKeyTableTest, HomeWritesNothingIntoMemoClosingOrComputedCellsButStillAdvances) {

@@ -127,6 +127,21 @@ TEST_F(GridMouseTest, ARefusedMarkingClickLeavesTheCursorCellWhereTheGridsCursor
   EXPECT_EQ(st.SheetRows[5], row5);
 }
 
+// A shift-click stretches a range and leaves the grid's cursor where the range
+// began: typing goes into that cell, and the row clicked keeps its record.
+TEST_F(GridMouseTest, AShiftClickedRangeLeavesTheCursorCellWhereTheGridsCursorIs) {
+  MoveTo(kName, 1);
+  const std::string row3 = st.SheetRows[3];
+  grid.LeftButtonDown(1, kName, 3, true);
+  ASSERT_TRUE(grid.HasSelection());
+  EXPECT_EQ(st.CurrentRow, 1);
+  EXPECT_EQ(st.CurrentCol, kName);
+  ASSERT_TRUE(grid.StartEditByTyping('9', ""));
+  grid.CommitEdit("杭");
+  EXPECT_EQ(Cell(1, kName), "杭");
+  EXPECT_EQ(st.SheetRows[3], row3);
+}
+
 TEST_F(GridMouseTest, RightClickEndsOneMarkingModeElseShowsThePopupButNotOnTheTotalsLine) {
   st.NotPrintLineMode = st.NotPrintLvlLineMode = true;
   grid.RightButtonDown(kName, st.Imax + 1);
