@@ -1,27 +1,40 @@
 #include "core/mapped_file.h"
 
+#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 
 namespace kv {
 
-MappedFile::MappedFile(int fd, size_t size, int& error) {
-  error = 0;
-  if (size == 0) {
-    error = EINVAL;
-    return;
+MappedFile::MappedFile(int fd, size_t size, int& error) { error = Map(fd, size); }
+
+MappedFile::MappedFile(const std::filesystem::path& path, size_t recordLength) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && recordLength > 0) {
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > 0 && size % recordLength == 0 && size / recordLength <= static_cast<std::uintmax_t>(INT_MAX))
+      Map(fd, static_cast<size_t>(size));
   }
+  ::close(fd);  // the mapping stays
+}
+
+int MappedFile::Map(int fd, size_t size) {
+  if (size == 0) return EINVAL;
   void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) {
-    error = errno;
-    return;
-  }
+  if (p == MAP_FAILED) return errno;
   data_ = static_cast<const char*>(p);
   size_ = size;
+  return 0;
 }
 
 MappedFile::~MappedFile() {

@@ -11,6 +11,7 @@
 // copies every byte of the file into memory of its own, and that copy is
 // most of the time such a reader takes.
 #include <cstddef>
+#include <filesystem>
 
 namespace kv {
 
@@ -20,6 +21,11 @@ class MappedFile {
   // Maps the first `size` bytes of the open file `fd` for reading. On
   // failure the mapping is empty and `error` holds the errno.
   MappedFile(int fd, size_t size, int& error);
+  // Maps the file at `path` for reading when it holds one or more whole
+  // records of `recordLength` bytes (at most INT_MAX of them); empty when it
+  // is not there, is no plain file, holds no whole number of records, or
+  // cannot be mapped.
+  MappedFile(const std::filesystem::path& path, size_t recordLength);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -29,6 +35,9 @@ class MappedFile {
   size_t size() const { return size_; }
 
  private:
+  // The mapping of the first `size` bytes of `fd`; 0, or the errno.
+  int Map(int fd, size_t size);
+
   const char* data_ = nullptr;
   size_t size_ = 0;
 };

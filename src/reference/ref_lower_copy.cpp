@@ -1,12 +1,7 @@
 #include "reference/ref_lower_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,21 +53,11 @@ struct CopyFailure : std::runtime_error {
 // read, which tells its damage.
 LevelFileProblem ReadRefLinks(const stdfs::path& path, const RecordFile& file, int recordLength, bool hex,
                               LevelLinks& links) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && recordLength > 0 && info.st_size > 0 &&
-      info.st_size % recordLength == 0 && info.st_size / recordLength <= INT_MAX) {
-    int error = 0;
-    const MappedFile map(fd, static_cast<size_t>(info.st_size), error);
-    ::close(fd);
-    if (map) {
-      const size_t len = static_cast<size_t>(recordLength);
-      links.Reset(static_cast<int>(map.size() / len), hex);
-      auto add = [&] { links.AddMany(1, map.data(), map.size() / len, len); };
-      if (MappedAccess(add)) return {};
-    }
-  } else if (fd >= 0) {
-    ::close(fd);
+  const size_t len = static_cast<size_t>(std::max(recordLength, 0));
+  if (const MappedFile map(path, len); map) {
+    links.Reset(static_cast<int>(map.size() / len), hex);
+    auto add = [&] { links.AddMany(1, map.data(), map.size() / len, len); };
+    if (MappedAccess(add)) return {};
   }
   return LevelLinksRead(FileRecords(file), hex, links);
 }

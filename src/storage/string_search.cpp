@@ -1,9 +1,5 @@
 #include "storage/string_search.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -397,18 +393,9 @@ class SearchWalk {
   // cannot be mapped, holds no whole number of records or was cut while it
   // was read: Read then reads it in pieces and tells what it finds.
   bool ReadMapped(LevelImage& image, int level) {
-    const int fd = ::open(image.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    std::optional<MappedFile> map;
-    int error = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<std::uintmax_t>(info.st_size) % len_ == 0 &&
-        static_cast<std::uintmax_t>(info.st_size) / len_ <= static_cast<std::uintmax_t>(INT_MAX))
-      map.emplace(fd, static_cast<size_t>(info.st_size), error);
-    ::close(fd);
-    if (!map || !*map) return false;
-    const size_t count = map->size() / len_;
+    const MappedFile map(image.path, len_);
+    if (!map) return false;
+    const size_t count = map.size() / len_;
     image.links.Reset(static_cast<int>(count), hex_);
     image.marks.assign(count + 1, 0);
     const bool headings = Headings(level);
@@ -424,7 +411,7 @@ class SearchWalk {
     };
     for (size_t first = 0; first < count; first += pieceRecords) {
       const size_t records = std::min(pieceRecords, count - first);
-      const char* const from = map->data() + first * len_;
+      const char* const from = map.data() + first * len_;
       char* const to = piece_.data();
       auto take = [&] {
         image.links.AddMany(static_cast<int>(first) + 1, from, records, len_);

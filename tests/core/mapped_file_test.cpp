@@ -87,6 +87,32 @@ TEST_F(MappedFileTest, NothingToMapGivesTheReason) {
   EXPECT_EQ(error, EBADF);
 }
 
+// A level file is mapped by its name only when it holds whole records:
+// never a missing file, a folder, an empty file or one cut inside a record.
+TEST_F(MappedFileTest, ByNameOnlyFilesOfWholeRecords) {
+  const fs::path folder = path_.string() + "_dir";
+  fs::create_directory(folder);
+  const fs::path empty = path_.string() + "_empty";
+  { const int e = ::open(empty.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); ::close(e); }
+  const struct {
+    fs::path path;
+    size_t recordLength;
+    size_t mapped;  // 0: no mapping
+  } cases[] = {
+      {path_, 512, kSize}, {path_, 4096, kSize}, {path_, 3, 0},      {path_, 0, 0},
+      {folder, 512, 0},    {empty, 512, 0},      {path_.string() + "_missing", 512, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string() + " " + std::to_string(c.recordLength));
+    const MappedFile map(c.path, c.recordLength);
+    EXPECT_EQ(map.size(), c.mapped);
+    EXPECT_EQ(bool(map), c.mapped > 0);
+    if (map) EXPECT_EQ(std::string(map.data(), 4), "aaaa");
+  }
+  fs::remove(folder);
+  fs::remove(empty);
+}
+
 // A bus error outside a guarded run reaches the handler that was installed
 // before the guard's. The handler removes the child's own file: the child
 // ends without its TearDown.
