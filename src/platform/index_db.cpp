@@ -1,6 +1,8 @@
 #include "platform/index_db.h"
 
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/lazy_library.h"
 
@@ -169,6 +171,31 @@ int SqliteStatement::ColumnIndex(std::string_view name) const {
 namespace {
 
 constexpr const char* kTable = "\"インデックス\"";
+constexpr const char* kFields = "(\"レコード\",\"兄弟\",\"子供\",\"階層\",\"CODE\",\"NAME\")";
+// The byte size of the four text fields.
+constexpr size_t kTextWidth = 4;
+
+// The index "CODE" on the codes, which the sorted query reads them by.
+std::string CreateCodeIndex() { return std::string("CREATE INDEX \"CODE\" ON ") + kTable + "(\"CODE\");"; }
+
+// An insert of `rows` rows, six values each.
+std::string InsertSql(size_t rows) {
+  std::string sql = std::string("INSERT INTO ") + kTable + kFields + " VALUES";
+  for (size_t i = 0; i < rows; ++i) sql += i == 0 ? "(?,?,?,?,?,?)" : ",(?,?,?,?,?,?)";
+  return sql;
+}
+
+// The size the check of a BLOB field declares in the table's definition
+// (as IndexDbCreate writes it); nullopt when it declares none.
+std::optional<size_t> DeclaredWidth(std::string_view sql, std::string_view field) {
+  const std::string check = "length(\"" + std::string(field) + "\") <= ";
+  const size_t at = sql.find(check);
+  if (at == std::string_view::npos) return std::nullopt;
+  size_t width = 0, i = at + check.size();
+  if (i >= sql.size() || sql[i] < '0' || sql[i] > '9') return std::nullopt;
+  for (; i < sql.size() && sql[i] >= '0' && sql[i] <= '9' && width < 1000000; ++i) width = width * 10 + size_t(sql[i] - '0');
+  return width;
+}
 
 // The index database is made anew by every build and read only by the build
 // that made it: its writers keep their rollback journal in memory and wait
@@ -193,16 +220,14 @@ bool IndexDbCreate(const std::filesystem::path& file, int codeWidth, int nameWid
     return false;
   }
   if (!ScratchWrites(db, error)) return false;
-  const std::string code = std::to_string(codeWidth);
-  const std::string name = std::to_string(nameWidth);
-  return db.Exec(std::string("CREATE TABLE ") + kTable +
-                     "(\"レコード\" TEXT CHECK(length(CAST(\"レコード\" AS BLOB)) <= 4),"
-                     "\"兄弟\" TEXT CHECK(length(CAST(\"兄弟\" AS BLOB)) <= 4),"
-                     "\"子供\" TEXT CHECK(length(CAST(\"子供\" AS BLOB)) <= 4),"
-                     "\"階層\" TEXT CHECK(length(CAST(\"階層\" AS BLOB)) <= 4),"
-                     "\"CODE\" BLOB CHECK(length(\"CODE\") <= " +
-                     code + "),\"NAME\" BLOB CHECK(length(\"NAME\") <= " + name + "));" +
-                     "CREATE INDEX \"CODE\" ON " + kTable + "(\"CODE\");",
+  const auto text = [](const char* field) {
+    return std::string("\"") + field + "\" TEXT CHECK(length(CAST(\"" + field + "\" AS BLOB)) <= " +
+           std::to_string(kTextWidth) + "),";
+  };
+  return db.Exec(std::string("CREATE TABLE ") + kTable + "(" + text("レコード") + text("兄弟") + text("子供") +
+                     text("階層") + "\"CODE\" BLOB CHECK(length(\"CODE\") <= " + std::to_string(codeWidth) +
+                     "),\"NAME\" BLOB CHECK(length(\"NAME\") <= " + std::to_string(nameWidth) + "));" +
+                     CreateCodeIndex(),
                  error);
 }
 
@@ -212,19 +237,35 @@ IndexDbWriter::IndexDbWriter(const std::filesystem::path& file) : db_(file, Sqli
     return;
   }
   if (!ScratchWrites(db_, error_)) return;
-  insert_ = std::make_unique<SqliteStatement>(db_.get(), std::string("INSERT INTO ") + kTable +
-                                               "(\"レコード\",\"兄弟\",\"子供\",\"階層\",\"CODE\",\"NAME\")"
-                                               " VALUES(?1,?2,?3,?4,?5,?6)");
-  if (!insert_->ok()) {
+  std::string sql;
+  {
+    SqliteStatement table(db_.get(), "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'インデックス'");
+    if (table.Row()) sql = table.Column(0);
+  }
+  const std::optional<size_t> code = DeclaredWidth(sql, "CODE"), name = DeclaredWidth(sql, "NAME");
+  if (!code || !name) {
+    error_ = "no table \"インデックス\" with the sizes of CODE and NAME";
+    return;
+  }
+  widths_ = {*code, *name};
+  // The rows are held to the table's sizes here (Fits), before they go in.
+  if (!db_.Exec("PRAGMA ignore_check_constraints = ON", error_) || !db_.Exec("BEGIN", error_)) return;
+  inTransaction_ = true;
+  // The rows go in without the index, which is made again over all of them
+  // at the commit: one sort instead of a search of the index a row.
+  if (!db_.Exec("DROP INDEX IF EXISTS \"CODE\"", error_)) return;
+  insertOne_ = std::make_unique<SqliteStatement>(db_.get(), InsertSql(1));
+  insertMany_ = std::make_unique<SqliteStatement>(db_.get(), InsertSql(kRowsAtOnce));
+  if (!insertOne_->ok() || !insertMany_->ok()) {
     error_ = db_.LastError();
     return;
   }
-  ok_ = db_.Exec("BEGIN", error_);
-  inTransaction_ = ok_;
+  ok_ = true;
 }
 
 IndexDbWriter::~IndexDbWriter() {
-  insert_.reset();
+  insertOne_.reset();
+  insertMany_.reset();
   std::string ignored;
   if (inTransaction_) db_.Exec("ROLLBACK", ignored);
 }
@@ -237,19 +278,52 @@ bool IndexDbWriter::HasField(std::string_view name) {
   return false;
 }
 
-bool IndexDbWriter::Append(const IndexRow& row) {
-  if (!ok_) return false;
-  // The row stays as it is until the insert has run.
-  if (insert_->BindBorrowed(1, row.record) && insert_->BindBorrowed(2, row.next) &&
-      insert_->BindBorrowed(3, row.child) && insert_->BindBorrowed(4, row.level) &&
-      insert_->BindBlobBorrowed(5, row.code) && insert_->BindBlobBorrowed(6, row.name) && insert_->Run())
-    return true;
+bool IndexDbWriter::Fits(const IndexRow& row) {
+  const auto refuse = [&](const char* field) {
+    error_ = std::string("CHECK constraint failed: ") + field;
+    return false;
+  };
+  if (row.record.size() > kTextWidth) return refuse("レコード");
+  if (row.next.size() > kTextWidth) return refuse("兄弟");
+  if (row.child.size() > kTextWidth) return refuse("子供");
+  if (row.level.size() > kTextWidth) return refuse("階層");
+  if (row.code.size() > widths_.code) return refuse("CODE");
+  if (row.name.size() > widths_.name) return refuse("NAME");
+  return true;
+}
+
+bool IndexDbWriter::Insert(SqliteStatement& insert, const IndexRow* rows, size_t count) {
+  // The rows stay as they are until the insert has run.
+  bool bound = true;
+  for (size_t r = 0; r < count && bound; ++r) {
+    const IndexRow& row = rows[r];
+    const int i = static_cast<int>(6 * r);
+    bound = insert.BindBorrowed(i + 1, row.record) && insert.BindBorrowed(i + 2, row.next) &&
+            insert.BindBorrowed(i + 3, row.child) && insert.BindBorrowed(i + 4, row.level) &&
+            insert.BindBlobBorrowed(i + 5, row.code) && insert.BindBlobBorrowed(i + 6, row.name);
+  }
+  if (bound && insert.Run()) return true;
   error_ = db_.LastError();
   return false;
 }
 
+bool IndexDbWriter::WriteHeld() {
+  const size_t count = std::exchange(heldCount_, 0);
+  if (count == kRowsAtOnce) return Insert(*insertMany_, held_.data(), count);
+  for (size_t i = 0; i < count; ++i)
+    if (!Insert(*insertOne_, &held_[i], 1)) return false;
+  return true;
+}
+
+bool IndexDbWriter::Append(const IndexRow& row) {
+  if (!ok_ || !Fits(row)) return false;
+  held_[heldCount_++] = row;
+  return heldCount_ < kRowsAtOnce || WriteHeld();
+}
+
 bool IndexDbWriter::Commit() {
   if (!ok_ || !inTransaction_) return false;
+  if (!WriteHeld() || !db_.Exec(CreateCodeIndex(), error_)) return false;  // rolled back by the destructor
   inTransaction_ = false;
   return db_.Exec("COMMIT", error_);
 }

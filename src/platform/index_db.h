@@ -14,6 +14,7 @@
 // writers keep their rollback journal in memory and do not flush to disk.
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,7 +84,12 @@ struct IndexRow {
 // Deletes an old file and creates the database with its table and index.
 bool IndexDbCreate(const std::filesystem::path& file, int codeWidth, int nameWidth, std::string& error);
 
-// Rows appended to the index inside one transaction.
+// Rows appended to the index inside one transaction. Each row is held to
+// the sizes its table declares as it comes (a longer value is refused at
+// once, nothing of it added); the rows then go into the table some at a
+// time, and its index "CODE" is made over all of them at the commit (a
+// rollback leaves table and index as they were). A write that fails is told
+// by the Append or the Commit that makes it.
 class IndexDbWriter {
  public:
   explicit IndexDbWriter(const std::filesystem::path& file);
@@ -97,9 +103,27 @@ class IndexDbWriter {
   bool Commit();
   const std::string& Error() const { return error_; }
 
+  // Rows written by one statement.
+  static constexpr size_t kRowsAtOnce = 32;
+
  private:
+  // The byte sizes of CODE and NAME as the table's checks declare them.
+  struct Widths {
+    size_t code = 0;
+    size_t name = 0;
+  };
+  bool Fits(const IndexRow& row);
+  // The rows held so far written: kRowsAtOnce by one statement, fewer one by one.
+  bool WriteHeld();
+  bool Insert(SqliteStatement& insert, const IndexRow* rows, size_t count);
+
   SqliteDb db_;
-  std::unique_ptr<SqliteStatement> insert_;
+  std::unique_ptr<SqliteStatement> insertOne_;
+  std::unique_ptr<SqliteStatement> insertMany_;
+  // Rows are held to them here; the table's own checks are not run again.
+  Widths widths_;
+  std::array<IndexRow, kRowsAtOnce> held_;
+  size_t heldCount_ = 0;
   bool ok_ = false;
   bool inTransaction_ = false;
   std::string error_;

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -344,6 +346,72 @@ TEST_F(SiwakeBuildTest, IndexDatabaseRefusesAValueLongerThanItsField) {
   EXPECT_TRUE(w.Commit());
   IndexDbQuery q(file);
   EXPECT_EQ(q.Count(), 1);
+}
+
+// The rows go into the table some at a time and its index is made at the
+// commit: over more rows than one statement writes, a value longer than its
+// field is refused at its own row wherever it falls, the other rows keep the
+// order they came in, the sorted query reads them by code, and the index is
+// there after the commit and after a writer that ends without one.
+TEST_F(SiwakeBuildTest, IndexDatabaseKeepsTheRowsInOrderAroundRefusedOnes) {
+  const stdfs::path file = dir / "SYSIDX.MDB";
+  std::string error;
+  ASSERT_TRUE(IndexDbCreate(file, 3, 4, error));
+  constexpr size_t kMany = IndexDbWriter::kRowsAtOnce;
+  // Row number: the field made one byte too long.
+  const std::map<size_t, std::string IndexRow::*> tooLong = {
+      {1, &IndexRow::record},     {kMany - 1, &IndexRow::next}, {kMany, &IndexRow::child},
+      {kMany + 1, &IndexRow::level}, {2 * kMany, &IndexRow::code}, {3 * kMany + 2, &IndexRow::name}};
+  const auto row = [](size_t i) {
+    const std::string n = StoredNumberField(int(i), false);
+    return IndexRow{n, n, n, " 2", "K" + std::to_string(i % 5), "N" + std::to_string(i)};
+  };
+  std::vector<std::string> added;  // codes and names in the order added
+  {
+    IndexDbWriter w(file);
+    ASSERT_TRUE(w.ok()) << w.Error();
+    for (size_t i = 1; i <= 3 * kMany + 5; ++i) {
+      IndexRow r = row(i);
+      const auto bad = tooLong.find(i);
+      if (bad != tooLong.end()) {
+        r.*(bad->second) = std::string(bad->second == &IndexRow::code ? 4 : 5, 'x');
+        EXPECT_FALSE(w.Append(r)) << i;
+        continue;
+      }
+      EXPECT_TRUE(w.Append(r)) << i;
+      added.push_back(r.code + r.name);
+    }
+    ASSERT_TRUE(w.Commit()) << w.Error();
+  }
+  {
+    // A writer that ends without its commit leaves the table and its index.
+    IndexDbWriter w(file);
+    EXPECT_TRUE(w.Append(row(1)));
+    for (size_t i = 0; i < kMany; ++i) w.Append(row(i));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "SYSIDX.MDB").c_str(), &db), SQLITE_OK);
+  const auto column = [&](const char* sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), SQLITE_OK);
+    while (sqlite3_step(q) == SQLITE_ROW)
+      out.emplace_back(static_cast<const char*>(sqlite3_column_blob(q, 0)), size_t(sqlite3_column_bytes(q, 0)));
+    sqlite3_finalize(q);
+    return out;
+  };
+  EXPECT_EQ(column("SELECT CODE || NAME FROM \"インデックス\" ORDER BY rowid"), added);
+  EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type = 'index'"), std::vector<std::string>{"CODE"});
+  sqlite3_close(db);
+  std::vector<std::string> sorted = added;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(0, 2) < b.substr(0, 2);
+  });
+  IndexDbQuery q(file);
+  EXPECT_EQ(q.Count(), int(added.size()));
+  std::vector<std::string> read;
+  for (IndexRow r; q.Next(r);) read.push_back(r.code + r.name);
+  EXPECT_EQ(read, sorted);
 }
 
 }  // namespace
