@@ -56,30 +56,6 @@ void FirstLfToCrLf(std::string& cell) {
   if (lf != std::string::npos && (lf == 0 || cell[lf - 1] != '\r')) cell.insert(lf, "\r");
 }
 
-// The clipboard text as the paste reads it: control characters other than
-// Tab, CR and LF blanked (no Shift-JIS trail byte lies below 0x40, so this
-// never touches half a character), each LF of a text without any CR a line
-// end, and a CR LF at the end.
-std::string PasteText(std::string t) {
-  bool hasCr = false;
-  for (char& c : t) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u == '\r') hasCr = true;
-    if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F) c = ' ';
-  }
-  if (!hasCr && t.find('\n') != std::string::npos) {
-    std::string lines;
-    lines.reserve(t.size() + t.size() / 8);
-    for (char c : t) {
-      if (c == '\n') lines += '\r';
-      lines += c;
-    }
-    t.swap(lines);
-  }
-  if (t.size() < 2 || t.compare(t.size() - 2, 2, kCrLf) != 0) t += kCrLf;
-  return t;
-}
-
 // The cell as ClipboardPut writes it: line 1, and LF and line 2 when the
 // field holds two lines.
 std::string PutCell(std::string_view field) {
@@ -127,26 +103,55 @@ class Paste {
       : st_(st), grid_(grid), level_(st.CurrentLevel), imax_(SheetRowLimit(st)), row_(st.CurrentRow),
         col_(st.CurrentCol), cols_(std::min(st.ColCount[static_cast<size_t>(st.CurrentLevel)], kMaxColumns)) {}
 
-  // False when the text does not fit (the message has been shown). A line
-  // with cells that would land below the sheet's last row refuses the
+  // Reads the text in one walk: control characters other than Tab, CR and
+  // LF blanked in place (no Shift-JIS trail byte lies below 0x40, so this
+  // never touches half a character), the lines found (ended by CR LF, or by
+  // each LF in a text without any CR; the last one need not be ended) and
+  // their cells, split at each Tab (a Tab at the end of a line opens no
+  // cell). False when the text does not fit (the message has been shown): a
+  // line with cells that would land below the sheet's last row refuses the
   // paste wherever it starts; empty lines there are passed over. Nothing is
   // changed before the whole text is known to fit.
-  bool Read(std::string_view t) {
+  bool Read(std::string& t) {
+    const bool crLf = t.find('\r') != std::string::npos;
+    char* const s = t.data();
+    const size_t n = t.size();
     lines_.reserve(static_cast<size_t>(std::max(imax_ - row_ + 1, 0)));
-    size_t pos = 0;
-    while (pos < t.size()) {
-      const size_t end = t.find(kCrLf, pos);
-      const std::string_view line = t.substr(pos, end - pos);
-      pos = end == std::string_view::npos ? t.size() : end + kCrLf.size();
+    size_t i = 0;
+    while (i < n) {
+      Line line{std::string_view(s + i, n - i), false};
+      int tabs = 0;
+      size_t next = n;
+      for (const size_t start = i; i < n; ++i) {
+        const unsigned char u = static_cast<unsigned char>(s[i]);
+        if (u >= 0x20 && u != 0x7F) continue;
+        if (u == '\t') {
+          ++tabs;
+        } else if (u == '\n') {
+          if (!crLf) {
+            line.text = std::string_view(s + start, i - start);
+            next = i + 1;
+            break;
+          }
+          line.lineFeed = true;
+        } else if (u == '\r') {
+          if (i + 1 < n && s[i + 1] == '\n') {
+            line.text = std::string_view(s + start, i - start);
+            next = i + 2;
+            break;
+          }
+        } else {
+          s[i] = ' ';
+        }
+      }
+      i = next;
       if (row_ + static_cast<int>(lines_.size()) > imax_) {
-        if (line.empty()) continue;
+        if (line.text.empty()) continue;
         return Refused();
       }
       lines_.push_back(line);
-      if (line.empty()) continue;
-      // A tab at the end of a line opens no cell.
-      const int cells = static_cast<int>(std::count(line.begin(), line.end(), '\t')) + (line.back() == '\t' ? 0 : 1);
-      width_ = std::max(width_, cells);
+      if (line.text.empty()) continue;
+      width_ = std::max(width_, tabs + (line.text.back() == '\t' ? 0 : 1));
       if (col_ + width_ - 1 > cols_) return Refused();
     }
     return true;
@@ -176,11 +181,19 @@ class Paste {
   }
 
  private:
+  // A line of the text (which outlives the paste), and whether a cell of
+  // it holds a line feed.
+  struct Line {
+    std::string_view text;
+    bool lineFeed = false;
+  };
   // What the paste reads of a column it writes, looked up once.
   struct Column {
     bool writable = false;
     bool numeric = false;
+    bool linked = false;  // ABLinkUpdate changes something
     char type = ' ';
+    int start = 0;
     int width = 0;
     NumColumn number;
   };
@@ -199,8 +212,11 @@ class Paste {
       col.writable = IsLevelColumn(st_, level_, c) && st_.ColFormula[level_][c].empty();
       col.numeric = IsNumericColumn(st_, level_, c);
       col.type = TypeOf(st_, level_, c);
-      if (col.writable) col.width = st_.ColWidth[level_][c];
-      if (col.writable && col.numeric) col.number = NumColumnOf(st_, level_, c);
+      if (!col.writable) continue;
+      col.linked = ABLinkUpdateApplies(st_, c);
+      col.start = st_.ColStart[level_][c];
+      col.width = st_.ColWidth[level_][c];
+      if (col.numeric) col.number = NumColumnOf(st_, level_, c);
     }
     prepared_.resize(static_cast<size_t>(width_));
     failed_.resize(static_cast<size_t>(width_));
@@ -209,32 +225,30 @@ class Paste {
     // written.
     cells_.resize(static_cast<size_t>(width_));
     changed_.resize(static_cast<size_t>(width_));
+    fitted_ = IsWColumn(st_, col_, level_);
   }
 
   // The cells of a line into cells_ (their count into count_), each a piece
-  // of the line unless it had to change: a two-line text ending a line that
-  // starts in a "W" column fitted as typing fits it, the first LF of each
-  // cell made CR LF.
-  void ReadCells(std::string_view line) {
-    const bool fitted = IsWColumn(st_, col_, level_);
+  // of the text unless it had to change: a text ending a line that starts in
+  // a "W" column fitted as typing fits it, the first LF of each cell made
+  // CR LF.
+  void ReadCells(const Line& line) {
+    const std::string_view x = line.text;
     count_ = 0;
     size_t pos = 0;
-    while (pos < line.size()) {
-      // One walk finds the cell's end and whether it holds a line feed.
-      size_t end = pos;
-      bool lineFeed = false;
-      for (; end < line.size() && line[end] != '\t'; ++end) lineFeed |= line[end] == '\n';
-      const std::string_view text = line.substr(pos, end - pos);
-      const bool last = end == line.size();
-      pos = last ? line.size() : end + 1;
+    while (pos < x.size()) {
+      const size_t tab = x.find('\t', pos);
+      const bool last = tab == std::string_view::npos;
+      const std::string_view text = x.substr(pos, last ? std::string_view::npos : tab - pos);
+      pos = last ? x.size() : tab + 1;
       if (static_cast<size_t>(count_) == cells_.size()) break;  // never: Read counted them
       std::string_view& cell = cells_[static_cast<size_t>(count_)];
       std::string& changed = changed_[static_cast<size_t>(count_)];
       ++count_;
-      if (last && fitted) {
+      if (last && fitted_) {
         std::string shown = FromSjis(text);
         changed = ToSjis(CellTextFit(st_, shown, count_));
-      } else if (lineFeed) {
+      } else if (line.lineFeed && text.find('\n') != std::string_view::npos) {
         changed.assign(text);
       } else {
         cell = text;
@@ -248,7 +262,7 @@ class Paste {
   // The texts of a line as they go into their columns, into prepared_
   // (computed columns keep an empty slot); failed_ marks the formulas that
   // could not be evaluated.
-  void Prepared(std::string_view line) {
+  void Prepared(const Line& line) {
     ReadCells(line);
     for (int j = 1; j <= width_; ++j) {
       const size_t i = static_cast<size_t>(j - 1);
@@ -306,11 +320,12 @@ class Paste {
     return digit;
   }
 
-  // A "W" column's text: one with a line break as it is; else its first
-  // line's width, and the rest as a second line when anything is left.
+  // A "W" column's text: one with a line break as it is (fitted to the
+  // field); else its first line's width, and the rest as a second line when
+  // anything is left.
   static void PrepareLines(std::string_view x, int w, std::string& out) {
     if (x.find('\n') != std::string_view::npos) {
-      out.assign(x);
+      AppendFitBytes(x, w, out);
       return;
     }
     const int h = WColumnLineWidth(w);
@@ -339,7 +354,7 @@ class Paste {
   // code fills) is painted once, when the pasted rows are repainted at the
   // end from their records.
   void WriteCell(std::string& rec, int r, int c, const Column& col, const std::string& x) {
-    const int start = st_.ColStart[level_][c];
+    const int start = col.start;
     const int w = col.width;
     if (static_cast<int>(x.size()) == w && start >= 1 && start - 1 + w <= static_cast<int>(rec.size()))
       x.copy(rec.data() + start - 1, x.size());  // fitted already
@@ -352,7 +367,7 @@ class Paste {
       NumFitColumn(v, col.number);
       FieldStore(st_, rec, c, level_, v);
     }
-    ABLinkUpdate(st_, grid_, c, r);
+    if (col.linked) ABLinkUpdate(st_, grid_, c, r);
     if (col.type == 'I') CodeLookUp(rec, c);
     if (st_.SystemKind == 1 && st_.calc != nullptr) st_.calc->ZokuPairUpdate(st_, rec, level_, c, r);
   }
@@ -444,7 +459,8 @@ class Paste {
   const int row_;
   const int col_;
   const int cols_;
-  std::vector<std::string_view> lines_;  // of the text, which outlives the paste
+  std::vector<Line> lines_;  // down to the sheet's last row
+  bool fitted_ = false;      // the paste starts in a "W" column
   int width_ = 0;
   int failedCells_ = 0;  // formulas that could not be evaluated, left blank
   std::vector<Column> columns_;  // col_ .. col_ + width_ - 1
@@ -478,8 +494,7 @@ void ClipboardPaste(ProgramState& st, GridModel& grid) {
   // file damaged under several of them is told once.
   const LevelWarningsOnce once;
   Paste paste(st, grid);
-  const std::string text = PasteText(std::move(t));
-  if (paste.Read(text)) paste.Write();
+  if (paste.Read(t)) paste.Write();
 }
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/sjis_text.h"
+#include "platform/codepage.h"
 #include "state/program_state.h"
 
 namespace kv {
@@ -33,7 +34,12 @@ std::string FitBytes(std::string_view bytes, int n) {
 
 void AppendFitBytes(std::string_view bytes, int n, std::string& out) {
   if (n < 1) return;
-  const std::string_view cut = LeftByBytesAnsiView(bytes, n);
+  // Bytes that fit lose nothing unless they end in a lead byte (a lone one
+  // is dropped): only then, or when they are too long, are the characters
+  // walked for the cut.
+  const bool whole = bytes.size() <= static_cast<size_t>(n) &&
+                     (bytes.empty() || !IsSjisLeadByte(static_cast<unsigned char>(bytes.back())));
+  const std::string_view cut = whole ? bytes : LeftByBytesAnsiView(bytes, n);
   out.append(cut);
   out.append(static_cast<size_t>(n) - cut.size(), ' ');
 }
