@@ -218,6 +218,7 @@ class Paste {
       col.width = st_.ColWidth[level_][c];
       if (col.numeric) col.number = NumColumnOf(st_, level_, c);
     }
+    buffers_.resize(static_cast<size_t>(width_));
     prepared_.resize(static_cast<size_t>(width_));
     failed_.resize(static_cast<size_t>(width_));
     // As many as a line has cells, made once: a cell that had to change is
@@ -259,29 +260,33 @@ class Paste {
     }
   }
 
-  // The texts of a line as they go into their columns, into prepared_
-  // (computed columns keep an empty slot); failed_ marks the formulas that
-  // could not be evaluated.
+  // The bytes of a line as they go into their columns (cut to the field,
+  // short of its blanks), into prepared_: pieces of the text, or of
+  // buffers_ for numbers and "W" texts (computed columns keep an empty
+  // slot); failed_ marks the formulas that could not be evaluated.
   void Prepared(const Line& line) {
     ReadCells(line);
     for (int j = 1; j <= width_; ++j) {
       const size_t i = static_cast<size_t>(j - 1);
       const Column& col = columns_[i];
-      std::string& out = prepared_[i];
-      out.clear();
+      std::string& buffer = buffers_[i];
+      std::string_view& out = prepared_[i];
+      out = {};
       failed_[i] = false;
       if (!col.writable) continue;
       const std::string_view cell = j <= count_ ? cells_[i] : std::string_view();
       if (col.numeric) {
         bool fails = false;
-        NumberOf(cell, number_, fails);
+        NumberOf(cell, buffer, fails);
         failed_[i] = fails;
-        NumFitColumn(number_, col.number);
-        AppendFitBytes(number_, col.width, out);
+        NumFitColumn(buffer, col.number);
+        out = FitCut(buffer, col.width);
       } else if (col.type == 'W') {
-        PrepareLines(cell, col.width, out);
+        buffer.clear();
+        PrepareLines(cell, col.width, buffer);
+        out = FitCut(buffer, col.width);
       } else {
-        AppendFitBytes(cell, col.width, out);
+        out = FitCut(cell, col.width);
       }
     }
   }
@@ -291,9 +296,9 @@ class Paste {
   // value, or nothing when it fails. Commas are removed first, as from a
   // typed entry.
   void NumberOf(std::string_view cell, std::string& text, bool& failed) {
-    text.clear();
-    for (char c : TrimBlanks(cell))
-      if (c != ',') text.push_back(c);
+    const std::string_view trimmed = TrimBlanks(cell);
+    text.assign(trimmed);
+    if (trimmed.find(',') != std::string_view::npos) text.erase(std::remove(text.begin(), text.end(), ','), text.end());
     if (text.empty() || IsPlainNumber(text) || IsOverflowMarkText(text) || st_.calc == nullptr) return;
     std::string result = st_.calc->FormulaEvaluate(st_, {}, text);
     if (!st_.calc->IsFormulaError(result)) {
@@ -350,16 +355,19 @@ class Paste {
     }
   }
 
-  // Writes one cell into the record. Its grid cell (and those a link or a
-  // code fills) is painted once, when the pasted rows are repainted at the
-  // end from their records.
-  void WriteCell(std::string& rec, int r, int c, const Column& col, const std::string& x) {
+  // Writes one cell into the record: its bytes as Prepared cut them, blanks
+  // after them. Its grid cell (and those a link or a code fills) is painted
+  // once, when the pasted rows are repainted at the end from their records.
+  void WriteCell(std::string& rec, int r, int c, const Column& col, std::string_view x) {
     const int start = col.start;
     const int w = col.width;
-    if (static_cast<int>(x.size()) == w && start >= 1 && start - 1 + w <= static_cast<int>(rec.size()))
-      x.copy(rec.data() + start - 1, x.size());  // fitted already
-    else
+    if (w >= 1 && start >= 1 && start - 1 + w <= static_cast<int>(rec.size())) {
+      char* const field = rec.data() + start - 1;
+      x.copy(field, x.size());
+      std::fill(field + x.size(), field + w, ' ');
+    } else {
       FieldStore(st_, rec, c, level_, x);
+    }
     // A number is fitted once more from what the field holds: a fitted value
     // stays as it is, an overflow mark reads as no number and blanks.
     if (col.numeric && IsOverflowMark(x)) {
@@ -467,8 +475,8 @@ class Paste {
   std::vector<std::string_view> cells_;  // of the line being written
   std::vector<std::string> changed_;     // the cells that are not pieces of their line
   int count_ = 0;
-  std::string number_;
-  std::vector<std::string> prepared_;
+  std::vector<std::string> buffers_;
+  std::vector<std::string_view> prepared_;
   std::vector<char> failed_;
 };
 
