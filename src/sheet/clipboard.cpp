@@ -1,7 +1,9 @@
 #include "sheet/clipboard.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -48,6 +50,29 @@ bool IsOverflowMark(std::string_view fitted) {
 char TypeOf(const ProgramState& st, int level, int col) {
   const std::string& type = st.ColType[level][col];
   return type.empty() ? ' ' : type.front();
+}
+
+// The first byte at or after `i` of the n bytes at `s` that is a control
+// character (below 0x20) or DEL; n when there is none. Eight bytes are
+// looked at together: in each word the lowest byte a test marks is one it
+// is true of (a borrow only ever runs upwards from such a byte).
+size_t NextControl(const char* s, size_t i, size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, s + i, 8);
+      const std::uint64_t del = x ^ (0x7F * kOnes);
+      const std::uint64_t marked = ((x - 0x20 * kOnes) & ~x & kHigh) | ((del - kOnes) & ~del & kHigh);
+      if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked)) / 8;
+    }
+  }
+  for (; i < n; ++i) {
+    const unsigned char u = static_cast<unsigned char>(s[i]);
+    if (u < 0x20 || u == 0x7F) return i;
+  }
+  return n;
 }
 
 // The first LF of a cell that is not already behind a CR becomes CR LF.
@@ -122,9 +147,8 @@ class Paste {
       Line line{std::string_view(s + i, n - i), false};
       int tabs = 0;
       size_t next = n;
-      for (const size_t start = i; i < n; ++i) {
+      for (const size_t start = i; (i = NextControl(s, i, n)) < n; ++i) {
         const unsigned char u = static_cast<unsigned char>(s[i]);
-        if (u >= 0x20 && u != 0x7F) continue;
         if (u == '\t') {
           ++tabs;
         } else if (u == '\n') {

@@ -243,6 +243,23 @@ TEST_F(ClipboardTest, LineEnds) {
   }
 }
 
+// Tabs, DEL and line ends are found wherever they lie in a line, among
+// bytes of the upper half (half-width katakana are one byte each).
+TEST_F(ClipboardTest, TabsAndControlCharactersAnywhereInALine) {
+  for (int p = 0; p <= 9; ++p) {
+    SCOPED_TRACE(p);
+    Sheet({});
+    std::string first;
+    for (int k = 0; k < p; ++k) first += k % 2 != 0 ? "ｱ" : "x";
+    const std::string third = "ｲ" + std::string(size_t(p), 'y');
+    PasteAt(kName, 1, first + "\td\t" + third + "\x7Fz\r\nnext\r\n");
+    EXPECT_EQ(Cell(1, kName), first);
+    EXPECT_EQ(Cell(1, kDetail), "d");
+    EXPECT_EQ(Cell(1, kFormula), third + " z");
+    EXPECT_EQ(Cell(2, kName), "next");
+  }
+}
+
 // A value pasted into a link's source column is copied to its destination
 // on every pasted row, as when it is typed.
 TEST_F(ClipboardTest, LinksCarryThePastedValues) {
