@@ -1,7 +1,9 @@
 #include "sheet/clipboard.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -50,34 +52,33 @@ char TypeOf(const ProgramState& st, int level, int col) {
   return type.empty() ? ' ' : type.front();
 }
 
+// The first byte at or after `i` of the n bytes at `s` that is a control
+// character (below 0x20) or DEL; n when there is none. Eight bytes are
+// looked at together: in each word the lowest byte a test marks is one it
+// is true of (a borrow only ever runs upwards from such a byte).
+size_t NextControl(const char* s, size_t i, size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, s + i, 8);
+      const std::uint64_t del = x ^ (0x7F * kOnes);
+      const std::uint64_t marked = ((x - 0x20 * kOnes) & ~x & kHigh) | ((del - kOnes) & ~del & kHigh);
+      if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked)) / 8;
+    }
+  }
+  for (; i < n; ++i) {
+    const unsigned char u = static_cast<unsigned char>(s[i]);
+    if (u < 0x20 || u == 0x7F) return i;
+  }
+  return n;
+}
+
 // The first LF of a cell that is not already behind a CR becomes CR LF.
 void FirstLfToCrLf(std::string& cell) {
   const size_t lf = cell.find('\n');
   if (lf != std::string::npos && (lf == 0 || cell[lf - 1] != '\r')) cell.insert(lf, "\r");
-}
-
-// The clipboard text as the paste reads it: control characters other than
-// Tab, CR and LF blanked (no Shift-JIS trail byte lies below 0x40, so this
-// never touches half a character), each LF of a text without any CR a line
-// end, and a CR LF at the end.
-std::string PasteText(std::string t) {
-  bool hasCr = false;
-  for (char& c : t) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u == '\r') hasCr = true;
-    if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F) c = ' ';
-  }
-  if (!hasCr && t.find('\n') != std::string::npos) {
-    std::string lines;
-    lines.reserve(t.size() + t.size() / 8);
-    for (char c : t) {
-      if (c == '\n') lines += '\r';
-      lines += c;
-    }
-    t.swap(lines);
-  }
-  if (t.size() < 2 || t.compare(t.size() - 2, 2, kCrLf) != 0) t += kCrLf;
-  return t;
 }
 
 // The cell as ClipboardPut writes it: line 1, and LF and line 2 when the
@@ -127,26 +128,54 @@ class Paste {
       : st_(st), grid_(grid), level_(st.CurrentLevel), imax_(SheetRowLimit(st)), row_(st.CurrentRow),
         col_(st.CurrentCol), cols_(std::min(st.ColCount[static_cast<size_t>(st.CurrentLevel)], kMaxColumns)) {}
 
-  // False when the text does not fit (the message has been shown). A line
-  // with cells that would land below the sheet's last row refuses the
+  // Reads the text in one walk: control characters other than Tab, CR and
+  // LF blanked in place (no Shift-JIS trail byte lies below 0x40, so this
+  // never touches half a character), the lines found (ended by CR LF, or by
+  // each LF in a text without any CR; the last one need not be ended) and
+  // their cells, split at each Tab (a Tab at the end of a line opens no
+  // cell). False when the text does not fit (the message has been shown): a
+  // line with cells that would land below the sheet's last row refuses the
   // paste wherever it starts; empty lines there are passed over. Nothing is
   // changed before the whole text is known to fit.
-  bool Read(std::string_view t) {
+  bool Read(std::string& t) {
+    const bool crLf = t.find('\r') != std::string::npos;
+    char* const s = t.data();
+    const size_t n = t.size();
     lines_.reserve(static_cast<size_t>(std::max(imax_ - row_ + 1, 0)));
-    size_t pos = 0;
-    while (pos < t.size()) {
-      const size_t end = t.find(kCrLf, pos);
-      const std::string_view line = t.substr(pos, end - pos);
-      pos = end == std::string_view::npos ? t.size() : end + kCrLf.size();
+    size_t i = 0;
+    while (i < n) {
+      Line line{std::string_view(s + i, n - i), false};
+      int tabs = 0;
+      size_t next = n;
+      for (const size_t start = i; (i = NextControl(s, i, n)) < n; ++i) {
+        const unsigned char u = static_cast<unsigned char>(s[i]);
+        if (u == '\t') {
+          ++tabs;
+        } else if (u == '\n') {
+          if (!crLf) {
+            line.text = std::string_view(s + start, i - start);
+            next = i + 1;
+            break;
+          }
+          line.lineFeed = true;
+        } else if (u == '\r') {
+          if (i + 1 < n && s[i + 1] == '\n') {
+            line.text = std::string_view(s + start, i - start);
+            next = i + 2;
+            break;
+          }
+        } else {
+          s[i] = ' ';
+        }
+      }
+      i = next;
       if (row_ + static_cast<int>(lines_.size()) > imax_) {
-        if (line.empty()) continue;
+        if (line.text.empty()) continue;
         return Refused();
       }
       lines_.push_back(line);
-      if (line.empty()) continue;
-      // A tab at the end of a line opens no cell.
-      const int cells = static_cast<int>(std::count(line.begin(), line.end(), '\t')) + (line.back() == '\t' ? 0 : 1);
-      width_ = std::max(width_, cells);
+      if (line.text.empty()) continue;
+      width_ = std::max(width_, tabs + (line.text.back() == '\t' ? 0 : 1));
       if (col_ + width_ - 1 > cols_) return Refused();
     }
     return true;
@@ -176,11 +205,19 @@ class Paste {
   }
 
  private:
+  // A line of the text (which outlives the paste), and whether a cell of
+  // it holds a line feed.
+  struct Line {
+    std::string_view text;
+    bool lineFeed = false;
+  };
   // What the paste reads of a column it writes, looked up once.
   struct Column {
     bool writable = false;
     bool numeric = false;
+    bool linked = false;  // ABLinkUpdate changes something
     char type = ' ';
+    int start = 0;
     int width = 0;
     NumColumn number;
   };
@@ -199,9 +236,13 @@ class Paste {
       col.writable = IsLevelColumn(st_, level_, c) && st_.ColFormula[level_][c].empty();
       col.numeric = IsNumericColumn(st_, level_, c);
       col.type = TypeOf(st_, level_, c);
-      if (col.writable) col.width = st_.ColWidth[level_][c];
-      if (col.writable && col.numeric) col.number = NumColumnOf(st_, level_, c);
+      if (!col.writable) continue;
+      col.linked = ABLinkUpdateApplies(st_, c);
+      col.start = st_.ColStart[level_][c];
+      col.width = st_.ColWidth[level_][c];
+      if (col.numeric) col.number = NumColumnOf(st_, level_, c);
     }
+    buffers_.resize(static_cast<size_t>(width_));
     prepared_.resize(static_cast<size_t>(width_));
     failed_.resize(static_cast<size_t>(width_));
     // As many as a line has cells, made once: a cell that had to change is
@@ -209,32 +250,30 @@ class Paste {
     // written.
     cells_.resize(static_cast<size_t>(width_));
     changed_.resize(static_cast<size_t>(width_));
+    fitted_ = IsWColumn(st_, col_, level_);
   }
 
   // The cells of a line into cells_ (their count into count_), each a piece
-  // of the line unless it had to change: a two-line text ending a line that
-  // starts in a "W" column fitted as typing fits it, the first LF of each
-  // cell made CR LF.
-  void ReadCells(std::string_view line) {
-    const bool fitted = IsWColumn(st_, col_, level_);
+  // of the text unless it had to change: a text ending a line that starts in
+  // a "W" column fitted as typing fits it, the first LF of each cell made
+  // CR LF.
+  void ReadCells(const Line& line) {
+    const std::string_view x = line.text;
     count_ = 0;
     size_t pos = 0;
-    while (pos < line.size()) {
-      // One walk finds the cell's end and whether it holds a line feed.
-      size_t end = pos;
-      bool lineFeed = false;
-      for (; end < line.size() && line[end] != '\t'; ++end) lineFeed |= line[end] == '\n';
-      const std::string_view text = line.substr(pos, end - pos);
-      const bool last = end == line.size();
-      pos = last ? line.size() : end + 1;
+    while (pos < x.size()) {
+      const size_t tab = x.find('\t', pos);
+      const bool last = tab == std::string_view::npos;
+      const std::string_view text = x.substr(pos, last ? std::string_view::npos : tab - pos);
+      pos = last ? x.size() : tab + 1;
       if (static_cast<size_t>(count_) == cells_.size()) break;  // never: Read counted them
       std::string_view& cell = cells_[static_cast<size_t>(count_)];
       std::string& changed = changed_[static_cast<size_t>(count_)];
       ++count_;
-      if (last && fitted) {
+      if (last && fitted_) {
         std::string shown = FromSjis(text);
         changed = ToSjis(CellTextFit(st_, shown, count_));
-      } else if (lineFeed) {
+      } else if (line.lineFeed && text.find('\n') != std::string_view::npos) {
         changed.assign(text);
       } else {
         cell = text;
@@ -245,29 +284,33 @@ class Paste {
     }
   }
 
-  // The texts of a line as they go into their columns, into prepared_
-  // (computed columns keep an empty slot); failed_ marks the formulas that
-  // could not be evaluated.
-  void Prepared(std::string_view line) {
+  // The bytes of a line as they go into their columns (cut to the field,
+  // short of its blanks), into prepared_: pieces of the text, or of
+  // buffers_ for numbers and "W" texts (computed columns keep an empty
+  // slot); failed_ marks the formulas that could not be evaluated.
+  void Prepared(const Line& line) {
     ReadCells(line);
     for (int j = 1; j <= width_; ++j) {
       const size_t i = static_cast<size_t>(j - 1);
       const Column& col = columns_[i];
-      std::string& out = prepared_[i];
-      out.clear();
+      std::string& buffer = buffers_[i];
+      std::string_view& out = prepared_[i];
+      out = {};
       failed_[i] = false;
       if (!col.writable) continue;
       const std::string_view cell = j <= count_ ? cells_[i] : std::string_view();
       if (col.numeric) {
         bool fails = false;
-        NumberOf(cell, number_, fails);
+        NumberOf(cell, buffer, fails);
         failed_[i] = fails;
-        NumFitColumn(number_, col.number);
-        AppendFitBytes(number_, col.width, out);
+        NumFitColumn(buffer, col.number);
+        out = FitCut(buffer, col.width);
       } else if (col.type == 'W') {
-        PrepareLines(cell, col.width, out);
+        buffer.clear();
+        PrepareLines(cell, col.width, buffer);
+        out = FitCut(buffer, col.width);
       } else {
-        AppendFitBytes(cell, col.width, out);
+        out = FitCut(cell, col.width);
       }
     }
   }
@@ -277,9 +320,9 @@ class Paste {
   // value, or nothing when it fails. Commas are removed first, as from a
   // typed entry.
   void NumberOf(std::string_view cell, std::string& text, bool& failed) {
-    text.clear();
-    for (char c : TrimBlanks(cell))
-      if (c != ',') text.push_back(c);
+    const std::string_view trimmed = TrimBlanks(cell);
+    text.assign(trimmed);
+    if (trimmed.find(',') != std::string_view::npos) text.erase(std::remove(text.begin(), text.end(), ','), text.end());
     if (text.empty() || IsPlainNumber(text) || IsOverflowMarkText(text) || st_.calc == nullptr) return;
     std::string result = st_.calc->FormulaEvaluate(st_, {}, text);
     if (!st_.calc->IsFormulaError(result)) {
@@ -306,11 +349,12 @@ class Paste {
     return digit;
   }
 
-  // A "W" column's text: one with a line break as it is; else its first
-  // line's width, and the rest as a second line when anything is left.
+  // A "W" column's text: one with a line break as it is (fitted to the
+  // field); else its first line's width, and the rest as a second line when
+  // anything is left.
   static void PrepareLines(std::string_view x, int w, std::string& out) {
     if (x.find('\n') != std::string_view::npos) {
-      out.assign(x);
+      AppendFitBytes(x, w, out);
       return;
     }
     const int h = WColumnLineWidth(w);
@@ -335,16 +379,19 @@ class Paste {
     }
   }
 
-  // Writes one cell into the record. Its grid cell (and those a link or a
-  // code fills) is painted once, when the pasted rows are repainted at the
-  // end from their records.
-  void WriteCell(std::string& rec, int r, int c, const Column& col, const std::string& x) {
-    const int start = st_.ColStart[level_][c];
+  // Writes one cell into the record: its bytes as Prepared cut them, blanks
+  // after them. Its grid cell (and those a link or a code fills) is painted
+  // once, when the pasted rows are repainted at the end from their records.
+  void WriteCell(std::string& rec, int r, int c, const Column& col, std::string_view x) {
+    const int start = col.start;
     const int w = col.width;
-    if (static_cast<int>(x.size()) == w && start >= 1 && start - 1 + w <= static_cast<int>(rec.size()))
-      x.copy(rec.data() + start - 1, x.size());  // fitted already
-    else
+    if (w >= 1 && start >= 1 && start - 1 + w <= static_cast<int>(rec.size())) {
+      char* const field = rec.data() + start - 1;
+      x.copy(field, x.size());
+      std::fill(field + x.size(), field + w, ' ');
+    } else {
       FieldStore(st_, rec, c, level_, x);
+    }
     // A number is fitted once more from what the field holds: a fitted value
     // stays as it is, an overflow mark reads as no number and blanks.
     if (col.numeric && IsOverflowMark(x)) {
@@ -352,7 +399,7 @@ class Paste {
       NumFitColumn(v, col.number);
       FieldStore(st_, rec, c, level_, v);
     }
-    ABLinkUpdate(st_, grid_, c, r);
+    if (col.linked) ABLinkUpdate(st_, grid_, c, r);
     if (col.type == 'I') CodeLookUp(rec, c);
     if (st_.SystemKind == 1 && st_.calc != nullptr) st_.calc->ZokuPairUpdate(st_, rec, level_, c, r);
   }
@@ -444,15 +491,16 @@ class Paste {
   const int row_;
   const int col_;
   const int cols_;
-  std::vector<std::string_view> lines_;  // of the text, which outlives the paste
+  std::vector<Line> lines_;  // down to the sheet's last row
+  bool fitted_ = false;      // the paste starts in a "W" column
   int width_ = 0;
   int failedCells_ = 0;  // formulas that could not be evaluated, left blank
   std::vector<Column> columns_;  // col_ .. col_ + width_ - 1
   std::vector<std::string_view> cells_;  // of the line being written
   std::vector<std::string> changed_;     // the cells that are not pieces of their line
   int count_ = 0;
-  std::string number_;
-  std::vector<std::string> prepared_;
+  std::vector<std::string> buffers_;
+  std::vector<std::string_view> prepared_;
   std::vector<char> failed_;
 };
 
@@ -478,8 +526,7 @@ void ClipboardPaste(ProgramState& st, GridModel& grid) {
   // file damaged under several of them is told once.
   const LevelWarningsOnce once;
   Paste paste(st, grid);
-  const std::string text = PasteText(std::move(t));
-  if (paste.Read(text)) paste.Write();
+  if (paste.Read(t)) paste.Write();
 }
 
 }  // namespace kv

@@ -140,6 +140,10 @@ void ABLinkUpdate(ProgramState& st, GridModel& grid, int col, int row) {
   if (CustomerRuleApplies(st, col)) CustomerColumnRule(st, grid, row);
 }
 
+bool ABLinkUpdateApplies(const ProgramState& st, int col) {
+  return LinkOnLevel(st, col) != 0 || CustomerRuleApplies(st, col);
+}
+
 void CellWriteBack(ProgramState& st, GridModel& grid) {
   const int row = st.CurrentRow;
   const int col = st.CurrentCol;

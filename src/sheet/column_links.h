@@ -26,6 +26,10 @@ int FirstLinkDestination(const ProgramState& st, int col);
 // A destination the current level does not have is left alone.
 void ABLinkUpdate(ProgramState& st, GridModel& grid, int col, int row);
 
+// False when ABLinkUpdate of `col` changes nothing on any row: no link
+// leaves the column and the customer variant's rule does not read it.
+bool ABLinkUpdateApplies(const ProgramState& st, int col);
+
 // The same for the cursor cell after a text entry: the destination is
 // repainted only when it is a "C" or "W" column.
 void CellWriteBack(ProgramState& st, GridModel& grid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/sjis_text.h"
+#include "platform/codepage.h"
 #include "state/program_state.h"
 
 namespace kv {
@@ -33,9 +34,19 @@ std::string FitBytes(std::string_view bytes, int n) {
 
 void AppendFitBytes(std::string_view bytes, int n, std::string& out) {
   if (n < 1) return;
-  const std::string_view cut = LeftByBytesAnsiView(bytes, n);
+  const std::string_view cut = FitCut(bytes, n);
   out.append(cut);
   out.append(static_cast<size_t>(n) - cut.size(), ' ');
+}
+
+std::string_view FitCut(std::string_view bytes, int n) {
+  // Bytes that fit lose nothing unless they end in a lead byte (a lone one
+  // is dropped): only then, or when they are too long, are the characters
+  // walked for the cut.
+  if (n >= 0 && bytes.size() <= static_cast<size_t>(n) &&
+      (bytes.empty() || !IsSjisLeadByte(static_cast<unsigned char>(bytes.back()))))
+    return bytes;
+  return LeftByBytesAnsiView(bytes, n);
 }
 
 void FieldStore(std::string& rec, int start, int width, std::string_view bytes, int recordLength) {
@@ -47,7 +58,7 @@ void FieldStore(std::string& rec, int start, int width, std::string_view bytes, 
   const int room = static_cast<int>(std::min(rec.size() - from, static_cast<size_t>(width)));
   // Written in place, fitted as FitBytes fits it (the bytes may be a piece of
   // the record itself: moved, not copied).
-  const std::string_view cut = LeftByBytesAnsiView(bytes, room);
+  const std::string_view cut = FitCut(bytes, room);
   char* field = rec.data() + from;
   std::char_traits<char>::move(field, cut.data(), cut.size());
   std::fill(field + cut.size(), field + room, ' ');

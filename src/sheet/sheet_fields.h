@@ -27,6 +27,8 @@ std::string FieldText(const ProgramState& st, std::string_view rec, int col, int
 std::string FitBytes(std::string_view bytes, int n);
 // The same appended to `out`.
 void AppendFitBytes(std::string_view bytes, int n, std::string& out);
+// The bytes FitBytes keeps before its blanks.
+std::string_view FitCut(std::string_view bytes, int n);
 
 // Writes the byte form over the bytes start .. start + width - 1 of the
 // record, fitted to exactly that width (FitBytes). A record shorter than

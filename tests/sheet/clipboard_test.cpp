@@ -228,6 +228,10 @@ TEST_F(ClipboardTest, LineEnds) {
       {"LF line ends from another program", "a\nb\nc\n", "a", "b", "c"},
       {"an empty line blanks its row", "a\r\n\r\nc\r\n", "a", "", "c"},
       {"control characters become blanks", std::string("a\x01z\r\nb\0c", 8), "a z", "b c", "old"},
+      {"DEL becomes a blank", "a\x7Fz\r\n", "a z", "old", "old"},
+      {"a CR without its LF stays in the cell", "a\rb\r\nc\r", "a\rb", "c\r", "old"},
+      {"a CR just before the line end", "a\r\r\nb", "a\r", "b", "old"},
+      {"a Tab ending a line opens no cell", "a\t\r\n\t\r\nc\t", "a", "", "c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +241,36 @@ TEST_F(ClipboardTest, LineEnds) {
     EXPECT_EQ(Cell(2, kName), c.row2);
     EXPECT_EQ(Cell(3, kName), c.row3);
   }
+}
+
+// Tabs, DEL and line ends are found wherever they lie in a line, among
+// bytes of the upper half (half-width katakana are one byte each).
+TEST_F(ClipboardTest, TabsAndControlCharactersAnywhereInALine) {
+  for (int p = 0; p <= 9; ++p) {
+    SCOPED_TRACE(p);
+    Sheet({});
+    std::string first;
+    for (int k = 0; k < p; ++k) first += k % 2 != 0 ? "ｱ" : "x";
+    const std::string third = "ｲ" + std::string(size_t(p), 'y');
+    PasteAt(kName, 1, first + "\td\t" + third + "\x7Fz\r\nnext\r\n");
+    EXPECT_EQ(Cell(1, kName), first);
+    EXPECT_EQ(Cell(1, kDetail), "d");
+    EXPECT_EQ(Cell(1, kFormula), third + " z");
+    EXPECT_EQ(Cell(2, kName), "next");
+  }
+}
+
+// A value pasted into a link's source column is copied to its destination
+// on every pasted row, as when it is typed.
+TEST_F(ClipboardTest, LinksCarryThePastedValues) {
+  st.ABLinkCount = 1;
+  st.ABLinkSrc[1] = kName;
+  st.ABLinkDst[1] = kNote;
+  Sheet({Row(' ', {{kNote, "old"}})});
+  PasteAt(kName, 1, "ab\t1\r\ncd\t2\r\n");
+  EXPECT_EQ(Cell(1, kNote), "ab");
+  EXPECT_EQ(Cell(2, kNote), "cd");
+  EXPECT_EQ(Cell(2, kDetail), "2");
 }
 
 TEST_F(ClipboardTest, ATwoLineCellFromTheClipboardKeepsItsLines) {

@@ -37,6 +37,19 @@ TEST_F(ColumnLinksTest, OnlyTheFirstLinkOfASourceAndNoChain) {
   EXPECT_EQ(Cell(1, kFormula), "1+1");    // the destination's own link
 }
 
+// Whether ABLinkUpdate of a column can change anything, asked once for
+// many rows.
+TEST_F(ColumnLinksTest, ApplyingAskedOfAColumn) {
+  Links({{kName, kNote}, {kPrice, 40}});
+  EXPECT_TRUE(ABLinkUpdateApplies(st, kName));
+  EXPECT_FALSE(ABLinkUpdateApplies(st, kNote));
+  EXPECT_FALSE(ABLinkUpdateApplies(st, kPrice));  // its destination is not on the level
+  EXPECT_FALSE(ABLinkUpdateApplies(st, 10));
+  st.CustomerVariant = true;
+  EXPECT_TRUE(ABLinkUpdateApplies(st, 10));
+  EXPECT_FALSE(ABLinkUpdateApplies(st, 11));
+}
+
 TEST_F(ColumnLinksTest, NoLinksWithoutTheSetting) {
   st.ABLinkCount = -1;
   st.ABLinkSrc[1] = kName;

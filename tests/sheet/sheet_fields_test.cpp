@@ -48,6 +48,11 @@ TEST(FitBytes, AppendedOrAlone) {
   EXPECT_EQ(FitBytes("abc", 5), "abc  ");
   EXPECT_EQ(FitBytes("a\x82\xA0", 2), "a ");
   EXPECT_EQ(FitBytes("abc", 0), "");
+  // Bytes that fit: a lone lead byte at the end is dropped; a character
+  // whose second byte has the value of a lead byte is kept.
+  EXPECT_EQ(FitBytes("ab\x82", 5), "ab   ");
+  EXPECT_EQ(FitBytes("\x82\x9F", 2), "\x82\x9F");
+  EXPECT_EQ(FitBytes("a\x82\x9F\x82", 5), "a\x82\x9F  ");
   std::string out = "x";
   AppendFitBytes("abc", 2, out);
   AppendFitBytes("d", 3, out);
