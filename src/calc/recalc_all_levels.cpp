@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -358,7 +359,7 @@ class LevelTreeWalk {
       const std::string_view rec = bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_);
       std::string& row = st_.SheetRows[i + 1];
       if (row.size() == len_ && i + 1 < chain.size())
-        row.replace(0, calcLen_, rec.data(), calcLen_);
+        std::memcpy(row.data(), rec.data(), calcLen_);  // a plain copy: a string's replace costs more
       else
         row.assign(rec);
     }
