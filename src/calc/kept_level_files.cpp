@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string_view>
 
 #include "core/stored_number.h"
@@ -33,6 +35,34 @@ constexpr std::size_t kLinkAt = 3;
 constexpr std::size_t kLinkBytes = 3 * kStoredNumberWidth;
 
 std::error_code Errno(int e) { return std::error_code(e, std::generic_category()); }
+
+// What stamps taken so far tell of the file system of each device.
+struct DevicesSeen {
+  std::mutex mutex;
+  std::set<std::uint64_t> settled;  // a stamp of a file there was found settled (StampSettled)
+  std::set<std::uint64_t> finer;    // a change time there was finer than the change clock
+};
+DevicesSeen& Seen() {
+  static DevicesSeen seen;
+  return seen;
+}
+
+// Where a change time stands against the clock the file system takes change
+// times from (the coarse real-time clock), read now: past it, at its very
+// time, or ahead of it. A time ahead of it is finer than that clock, which
+// only a file system hands out that gives a change after a query of the
+// change time a later time than the one asked for; its device is noted.
+enum class ChangeTime { Past, Same, Finer };
+ChangeTime AgainstChangeClock(const FileStamp& stamp) {
+  struct timespec now {};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return ChangeTime::Same;
+  if (now.tv_sec == stamp.ctime.tv_sec && now.tv_nsec == stamp.ctime.tv_nsec) return ChangeTime::Same;
+  if (now.tv_sec != stamp.ctime.tv_sec ? now.tv_sec > stamp.ctime.tv_sec : now.tv_nsec > stamp.ctime.tv_nsec)
+    return ChangeTime::Past;
+  std::lock_guard<std::mutex> lock(Seen().mutex);
+  Seen().finer.insert(stamp.dev);
+  return ChangeTime::Finer;
+}
 
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
@@ -87,6 +117,7 @@ int OpenToRead(const std::filesystem::path& path, std::optional<FileStamp>& stam
     return -1;
   }
   stamp = StampOf(fd);
+  if (stamp) AgainstChangeClock(*stamp);  // notes a file system of finer times
   if (!stamp) {
     struct stat s {};
     ec = Errno(::fstat(fd, &s) == 0 ? (S_ISDIR(s.st_mode) ? EISDIR : EINVAL) : errno);
@@ -147,6 +178,20 @@ bool ReadWholeFileInto(const std::filesystem::path& path, std::string& out, std:
   return read;
 }
 
+std::optional<FileStamp> StampOfOwnWrite(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const std::optional<FileStamp> stamp = StampOf(fd);
+  ::close(fd);
+  if (!stamp || stamp->ctime.tv_nsec == 0) return std::nullopt;
+  // The clock is read after the stamp was asked for.
+  const ChangeTime t = AgainstChangeClock(*stamp);
+  std::lock_guard<std::mutex> lock(Seen().mutex);
+  if (Seen().settled.count(stamp->dev) == 0) return std::nullopt;
+  if (t == ChangeTime::Same && Seen().finer.count(stamp->dev) == 0) return std::nullopt;
+  return stamp;
+}
+
 LevelFileProblem RefreshLinks(KeptLevelFile& file, int recordLength, bool hex) {
   const std::string_view bytes = file.bytes;
   const std::size_t length = static_cast<std::size_t>(recordLength);
@@ -185,6 +230,10 @@ bool ReadLevelFileInto(const std::filesystem::path& path, KeptLevelFile& file, i
     return true;
   }
   file.stamp = StampSettled(fd, *stamp) ? stamp : std::nullopt;
+  if (file.stamp) {
+    std::lock_guard<std::mutex> lock(Seen().mutex);
+    Seen().settled.insert(stamp->dev);
+  }
   // The links of the records read so far are refreshed after each part, when
   // the kept links fit the file's size as it was when opened; otherwise (or
   // when the file changed size meanwhile) all of them once at the end.

@@ -58,6 +58,20 @@ bool ReadWholeFileInto(const std::filesystem::path& path, std::string& out, std:
 // number of records.
 LevelFileProblem RefreshLinks(KeptLevelFile& file, int recordLength, bool hex);
 
+// The stamp of the file at `path` right after this process wrote it (whole
+// or in place: it holds the bytes written), when it may stand for those bytes
+// later as a settled stamp does (ReadLevelFileInto): a stamp of a file on the
+// same device was found settled before (its file system keeps fine change
+// times locally), and any change after this call is sure to give the file
+// another change time. A change takes its time from a clock of coarse ticks:
+// when that clock has passed the change time, a later change takes a later
+// time. A file system that was seen to give a change a time finer than that
+// clock gives one after a query of the change time (as here) a later time in
+// any case. Otherwise (a change time of this very tick, as a change in the
+// same tick could give again; a file that cannot be opened) nullopt: the
+// file is read again.
+std::optional<FileStamp> StampOfOwnWrite(const std::filesystem::path& path);
+
 // ReadWholeFileInto into `file.bytes` and then RefreshLinks, the links of
 // each part of the file compared as soon as it is read (while it is still in
 // the cache); nothing read when the file still has `file.stamp`. False with

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -90,6 +91,9 @@ struct LevelImage {
   bool existed = false;  // the file was there to be read
   size_t readSize = 0;  // bytes as read: records past it were appended
   std::optional<FileStamp> stamp;  // of the file as read (kept_level_files.h)
+  // Of the file as the walk wrote it back, when that may stand for its bytes
+  // (StampOfOwnWrite): the next run does not read again what this one wrote.
+  std::optional<FileStamp> written;
   // The chains the last run walked over `links`, while they are as they were
   // then (kept_level_files.h).
   std::optional<WalkedChains> walked;
@@ -126,7 +130,7 @@ class LevelTreeWalk {
       if (image.linksKnown && ahead.walked && ahead.linksVersion == image.linksVersion)
         walked = WalkedChains{std::move(ahead.firsts), std::move(ahead.chains), std::move(ahead.problems)};
       KeepLevelFile(level, {std::move(image.bytes), std::move(image.links), std::move(image.linkFields),
-                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : std::nullopt,
+                            image.linksKnown, st_.DataLen, hex_, asRead ? image.stamp : image.written,
                             std::move(walked)});
     }
   }
@@ -208,7 +212,13 @@ class LevelTreeWalk {
     const WorkFilesReplaced done = ReplaceWorkFiles(files, failed, ec, observer);
     // The images' memory kept for the next walk.
     for (size_t i = 0; i < levels.size(); ++i) images_[static_cast<size_t>(levels[i])].bytes = std::move(files[i].bytes);
-    if (done == WorkFilesReplaced::All) return;
+    if (done == WorkFilesReplaced::All) {
+      for (int level : levels) {
+        LevelImage& image = images_[static_cast<size_t>(level)];
+        image.written = StampOfOwnWrite(image.path);
+      }
+      return;
+    }
     WarnMsgBox(st_, "作業ファイル [ " + failed.filename().string() + " ] を書き込めませんでした。\r" + ec.message() +
                         (done == WorkFilesReplaced::None
                              ? "\r全階層の再計算を中止しました。作業ファイルは一つも書き換えていません。"
@@ -349,7 +359,7 @@ class LevelTreeWalk {
       const std::string_view rec = bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_);
       std::string& row = st_.SheetRows[i + 1];
       if (row.size() == len_ && i + 1 < chain.size())
-        row.replace(0, calcLen_, rec.data(), calcLen_);
+        std::memcpy(row.data(), rec.data(), calcLen_);  // a plain copy: a string's replace costs more
       else
         row.assign(rec);
     }

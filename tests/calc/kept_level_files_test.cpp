@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,57 +117,102 @@ TEST(KeptLevelFiles, AFileOfNoWholeRecordsOrNoneAtAll) {
   EXPECT_TRUE(ec);
 }
 
-// A file the file system shows unchanged since it was read, settled, is not
-// read again; any change after the read is (the kept bytes are marked here so
-// that a read that did not happen shows).
-TEST(KeptLevelFiles, OnlyASettledFileShownUnchangedIsNotReadAgain) {
-  const std::string bytes = LevelFile(30, false);
-  std::string changed = bytes;
-  changed[kLen + 40] = 'y';
-  const struct {
-    const char* name;
-    std::function<void(const std::filesystem::path&)> change;
-    bool readAgain;
-  } cases[] = {
+// A change of a level file after its stamp was taken (none, or byte
+// kLen + 40 made "y" as in `changed`, the size kept), and whether the next
+// read must read it again.
+struct FileChange {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> change;
+  bool readAgain;
+};
+std::vector<FileChange> FileChanges(const std::string& changed) {
+  return {
       {"unchanged", [](const std::filesystem::path&) {}, false},
       {"written in place, same size",
-       [&](const std::filesystem::path& p) {
+       [](const std::filesystem::path& p) {
          const int fd = ::open(p.c_str(), O_WRONLY);
          ASSERT_EQ(::pwrite(fd, "y", 1, kLen + 40), 1);
          ::close(fd);
        },
        true},
       {"replaced by another file",
-       [&](const std::filesystem::path& p) {
+       [changed](const std::filesystem::path& p) {
          const std::filesystem::path other = p.string() + ".new";
          std::ofstream(other, std::ios::binary) << changed;
          std::filesystem::rename(other, p);
        },
        true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFolder dir;
-    const std::filesystem::path path = dir.Write("LV2", bytes);
-    KeptLevelFile kept;
-    std::error_code ec;
-    LevelFileProblem p;
-    // Just written: not settled, so no stamp is kept.
-    ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
-    EXPECT_FALSE(kept.stamp);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
-    ASSERT_TRUE(kept.stamp);
-    kept.bytes[0] = '#';
-    c.change(path);
-    ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
-    ASSERT_FALSE(p);
-    if (c.readAgain) {
-      ExpectAsFreshlyRead(kept, changed, false);
-    } else {
-      EXPECT_EQ(kept.bytes[0], '#');
-      kept.bytes[0] = bytes[0];
-      ExpectAsFreshlyRead(kept, bytes, false);
+}
+
+// `bytes` written as a file of `dir` and read into `kept` first at once
+// (not settled: no stamp kept), then once settled, with a stamp.
+std::filesystem::path SettledRead(TempFolder& dir, const std::string& bytes, KeptLevelFile& kept) {
+  const std::filesystem::path path = dir.Write("LV2", bytes);
+  std::error_code ec;
+  LevelFileProblem p;
+  EXPECT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
+  EXPECT_FALSE(kept.stamp);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
+  EXPECT_TRUE(kept.stamp);
+  return path;
+}
+
+// `c` made to the file at `path` whose bytes `kept` holds as `before`, with
+// a stamp: the next read reads the file again exactly when it changed (the
+// kept bytes are marked so that a read that did not happen shows).
+void ExpectReadAgainOnlyWhenChanged(const FileChange& c, const std::filesystem::path& path, KeptLevelFile& kept,
+                                    const std::string& before, const std::string& changed) {
+  kept.bytes[0] = '#';
+  c.change(path);
+  std::error_code ec;
+  LevelFileProblem p;
+  ASSERT_TRUE(ReadLevelFileInto(path, kept, kLen, false, ec, p));
+  ASSERT_FALSE(p);
+  if (c.readAgain) {
+    ExpectAsFreshlyRead(kept, changed, false);
+  } else {
+    EXPECT_EQ(kept.bytes[0], '#');
+    kept.bytes[0] = before[0];
+    ExpectAsFreshlyRead(kept, before, false);
+  }
+}
+
+// A file the file system shows unchanged since its stamp was taken is not
+// read again; any change after the stamp is. The stamp is one taken as the
+// file was read, settled, or one taken at once after this process wrote the
+// file (as a recalculation writes it back): a change made right after it, in
+// the same tick of the clock where it can be, is read again all the same.
+TEST(KeptLevelFiles, OnlyAFileShownUnchangedSinceItsStampIsNotReadAgain) {
+  const std::string bytes = LevelFile(30, false);
+  std::string written = bytes, changed = bytes;
+  written[kLen + 40] = 'w';
+  changed[kLen + 40] = 'y';
+  for (const bool ownWrite : {false, true}) {
+    for (const FileChange& c : FileChanges(changed)) {
+      SCOPED_TRACE(std::string(c.name) + (ownWrite ? ", after the file was written" : ", after a settled read"));
+      TempFolder dir;
+      KeptLevelFile kept;
+      const std::filesystem::path path = SettledRead(dir, bytes, kept);
+      if (!ownWrite) {
+        ExpectReadAgainOnlyWhenChanged(c, path, kept, bytes, changed);
+        continue;
+      }
+      // In a tick that cannot tell a later change there is no stamp: the
+      // write is made again a little later.
+      kept.bytes = written;
+      std::optional<FileStamp> own;
+      for (int attempt = 0; attempt < 50 && !own; ++attempt) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, "w", 1, kLen + 40), 1);
+        ::close(fd);
+        own = StampOfOwnWrite(path);
+        if (!own) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(own);
+      kept.stamp = own;
+      ExpectReadAgainOnlyWhenChanged(c, path, kept, written, changed);
     }
   }
 }

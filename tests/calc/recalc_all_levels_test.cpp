@@ -19,6 +19,8 @@
 
 #include "calc/calc_engine.h"
 #include "calc/recalc_all_levels.h"
+
+#include "calc/kept_level_files.h"
 #include "core/number_text.h"
 #include "core/record_file.h"
 #include "core/stored_number.h"
@@ -181,6 +183,31 @@ TEST_F(RecalcAllLevelsTest, AChangeAfterASettledRunIsSeenByTheNext) {
   EXPECT_EQ(PriceAmount(Record(3, l3), 3), (P{"10", "50"}));
   EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{"50", "100"}));
   EXPECT_EQ(Cell(ClosingOf(1, 1), 1, kAmount), "350");
+}
+
+// A run reads again no level file it wrote itself, until the file changes:
+// a change right after the run (here through a record file, the size
+// unchanged, in the same tick of the clock where it can) is seen by the next
+// run, each time, over files written back by the run before.
+TEST_F(RecalcAllLevelsTest, AChangeRightAfterARunThatWroteTheFileIsSeenByTheNext) {
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));  // every file read settled
+  const int l3 = Level3Row1();
+  bool keptWritten = false;  // a file the run wrote was kept with a stamp
+  for (const char* quantity : {"5", "3", "7", "2", "9", "4"}) {
+    SCOPED_TRACE(quantity);
+    PutRecord(3, l3, WithCell(Record(3, l3), 3, kQuantity, quantity));
+    ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
+    KeptLevelFile kept = TakeKeptLevelFile(2);
+    keptWritten = keptWritten || kept.stamp.has_value();
+    KeepLevelFile(2, std::move(kept));
+    const int q = std::stoi(quantity);
+    EXPECT_EQ(PriceAmount(Record(3, l3), 3), (P{"10", std::to_string(10 * q)}));
+    EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{std::to_string(10 * q), std::to_string(20 * q)}));
+    EXPECT_EQ(Cell(ClosingOf(1, 1), 1, kAmount), std::to_string(250 + 20 * q));
+  }
+  EXPECT_TRUE(keptWritten);
 }
 
 // An estimate that already adds up is read, calculated and left as it is: no
