@@ -168,6 +168,13 @@ int PageNoWrite(const std::filesystem::path& workBase, int recordLength, std::st
     p.record = sheet.rows.front().record;
     PageFieldChars(sheet.firstPage, rule.hex, p.field);
   }
+  // Written file by file in record order: each write walks the file system's
+  // state of the whole run of cached pages it falls in, which then is still
+  // in the cache for the next field of the same run. Stable, so a breakdown
+  // numbered under two rows keeps the number of the later one.
+  std::stable_sort(puts.begin(), puts.end(), [](const FieldPut& a, const FieldPut& b) {
+    return a.file != b.file ? a.file < b.file : a.record < b.record;
+  });
   levels.Put(puts);
   int numbered = 0;
   for (const FieldPut& p : puts) numbered += p.holds ? 1 : 0;

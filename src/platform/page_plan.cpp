@@ -117,11 +117,12 @@ class PagePlanBuilder::Walk {
   }
 
   // The records of every sheet the plan can reach from the sheet at `first`
-  // of level `start`, walked a level at a time before the plan is laid out:
-  // a chain lies scattered through its file and each of its records waits
-  // for the one before, so a level's chains are walked side by side
-  // (LevelLinks::WalkEach). Each chain is walked by the one checked walk
-  // (the level-1 sheet: its records in file order); the plan below takes
+  // of level `start`, walked a level at a time before the plan is laid out.
+  // Each chain is walked once by the one checked walk (the level-1 sheet:
+  // its records in file order): a level's table of links, 16 bytes a
+  // record, is small enough to stay in the processor's cache, and a first
+  // pass fetching every chain's records side by side (LevelLinks::WalkEach)
+  // cost more than it saved here. The plan below takes
   // them in print order, so its sheets and damage are those of walking each
   // sheet as it is reached.
   void WalkAll(size_t start, int first) {
@@ -142,7 +143,8 @@ class PagePlanBuilder::Walk {
           std::iota(chain.begin(), chain.end(), 1);
         }
       } else {
-        links_[lv].WalkEach(c.firsts, INT32_MAX, c.chains, c.problems);
+        for (size_t i = 0; i < c.firsts.size(); ++i)
+          c.problems[i] = links_[lv].Walk(c.firsts[i], INT32_MAX, c.chains[i]);
       }
       if (lv + 1 >= levels_.size()) break;
       std::unordered_map<int, size_t> below;

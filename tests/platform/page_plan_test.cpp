@@ -341,6 +341,12 @@ TEST_F(PagePlanTest, ASharedBreakdownIsPlannedUnderEachRow) {
   const PagePlan plan = PagePlanOfFiles(Base(), exts, {kLen, false, 2, false});
   EXPECT_TRUE(plan.damaged.empty());
   EXPECT_EQ(Describe(plan), "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0 2/1:8+1 3/1:9+2");
+  // Numbered, its first rows keep the pages of the later of the two places
+  // in print order.
+  EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 6);
+  EXPECT_EQ(Field(2, 1), "  8P");
+  EXPECT_EQ(Field(3, 1), "  9P");
+  EXPECT_EQ(Field(2, 7), "  7P");
 }
 
 // A level's chains are walked before the plan is laid out; the plan still
