@@ -1,11 +1,9 @@
 #pragma once
 // Reading every record of a file of fixed-length records in turn, for
-// commands that look at each record once (the page numbers, the clearing of
-// print marks). The records are read with a few large positioned reads into
-// memory each thread keeps from one reading to the next: no mapping of the
-// file (a mapping's cost depends on how the system happens to hold the file's
-// pages and, on some virtual machines, is many times that of a read) and no
-// fresh memory (a page fault for every page of it).
+// commands that look at each record once (the clearing of print marks; the
+// page numbers where a level file cannot be mapped). The records are read
+// with a few large positioned reads into memory each thread keeps from one
+// reading to the next: no fresh memory (a page fault for every page of it).
 #include <cstddef>
 
 namespace kv {
