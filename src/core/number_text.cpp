@@ -159,8 +159,16 @@ const Limits& LimitsOf(const NumColumn& col) {
   };
   thread_local std::array<Entry, 8> cache;
   thread_local size_t next = 0;
-  for (Entry& e : cache)
-    if (e.filled && e.width == col.width && e.decimals == col.decimals) return e.limits;
+  thread_local size_t last = 0;  // the entry found last, looked at first
+  auto matches = [&](const Entry& e) { return e.filled && e.width == col.width && e.decimals == col.decimals; };
+  if (matches(cache[last])) return cache[last].limits;
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (matches(cache[i])) {
+      last = i;
+      return cache[i].limits;
+    }
+  }
+  last = next;
   Entry& e = cache[next];
   next = (next + 1) % cache.size();
   e = {col.width, col.decimals, true, BuildLimits(col)};
@@ -382,8 +390,18 @@ bool FitPlain(std::string_view text, std::string& out, const NumColumn& col) {
     out.assign(static_cast<size_t>(w), v.negative ? '-' : '+');
     return true;
   }
-  out.assign(static_cast<size_t>(w) - n, ' ');
-  out.append(buf, n);
+  // Right-aligned in one write of the whole width where it fits the line
+  // buffer (every column does), else blanks and then the text.
+  char line[128];
+  const size_t pad = static_cast<size_t>(w) - n;
+  if (static_cast<size_t>(w) <= sizeof line) {
+    std::fill_n(line, pad, ' ');
+    std::copy_n(buf, n, line + pad);
+    out.assign(line, static_cast<size_t>(w));
+  } else {
+    out.assign(pad, ' ');
+    out.append(buf, n);
+  }
   if (barePointFix) NoBarePoint(out);
   return true;
 }
