@@ -146,6 +146,20 @@ Limits BuildLimits(const NumColumn& col) {
   return l;
 }
 
+// The entry of a small per-thread cache that `matches`, the one found last
+// (`last`) looked at first; null when none does.
+template <typename Entry, size_t N, typename Match>
+const Entry* FindKept(const std::array<Entry, N>& cache, size_t& last, const Match& matches) {
+  if (matches(cache[last])) return &cache[last];
+  for (size_t i = 0; i < N; ++i) {
+    if (matches(cache[i])) {
+      last = i;
+      return &cache[i];
+    }
+  }
+  return nullptr;
+}
+
 // Every value fitted or totalled is classified against its column's limits,
 // thousands of times in one calculation of a sheet over a handful of column
 // shapes: the limits of the last shapes are kept rather than built anew. The
@@ -161,13 +175,7 @@ const Limits& LimitsOf(const NumColumn& col) {
   thread_local size_t next = 0;
   thread_local size_t last = 0;  // the entry found last, looked at first
   auto matches = [&](const Entry& e) { return e.filled && e.width == col.width && e.decimals == col.decimals; };
-  if (matches(cache[last])) return cache[last].limits;
-  for (size_t i = 0; i < cache.size(); ++i) {
-    if (matches(cache[i])) {
-      last = i;
-      return cache[i].limits;
-    }
-  }
+  if (const Entry* kept = FindKept(cache, last, matches)) return kept->limits;
   last = next;
   Entry& e = cache[next];
   next = (next + 1) % cache.size();
@@ -272,13 +280,7 @@ NumColumn NumColumnFor(int width, std::string_view type, std::string_view zeroSe
   auto matches = [&](const Entry& e) {
     return e.filled && e.width == width && e.zeroFill == zeroFill && e.type == type;
   };
-  if (matches(cache[last])) return cache[last].col;
-  for (size_t i = 0; i < cache.size(); ++i) {
-    if (matches(cache[i])) {
-      last = i;
-      return cache[i].col;
-    }
-  }
+  if (const Entry* kept = FindKept(cache, last, matches)) return kept->col;
   last = next;
   Entry& e = cache[next];
   next = (next + 1) % cache.size();
