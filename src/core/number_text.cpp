@@ -146,20 +146,6 @@ Limits BuildLimits(const NumColumn& col) {
   return l;
 }
 
-// The entry of a small per-thread cache that `matches`, the one found last
-// (`last`) looked at first; null when none does.
-template <typename Entry, size_t N, typename Match>
-const Entry* FindKept(const std::array<Entry, N>& cache, size_t& last, const Match& matches) {
-  if (matches(cache[last])) return &cache[last];
-  for (size_t i = 0; i < N; ++i) {
-    if (matches(cache[i])) {
-      last = i;
-      return &cache[i];
-    }
-  }
-  return nullptr;
-}
-
 // Every value fitted or totalled is classified against its column's limits,
 // thousands of times in one calculation of a sheet over a handful of column
 // shapes: the limits of the last shapes are kept rather than built anew. The
@@ -173,10 +159,8 @@ const Limits& LimitsOf(const NumColumn& col) {
   };
   thread_local std::array<Entry, 8> cache;
   thread_local size_t next = 0;
-  thread_local size_t last = 0;  // the entry found last, looked at first
-  auto matches = [&](const Entry& e) { return e.filled && e.width == col.width && e.decimals == col.decimals; };
-  if (const Entry* kept = FindKept(cache, last, matches)) return kept->limits;
-  last = next;
+  for (Entry& e : cache)
+    if (e.filled && e.width == col.width && e.decimals == col.decimals) return e.limits;
   Entry& e = cache[next];
   next = (next + 1) % cache.size();
   e = {col.width, col.decimals, true, BuildLimits(col)};
@@ -280,7 +264,13 @@ NumColumn NumColumnFor(int width, std::string_view type, std::string_view zeroSe
   auto matches = [&](const Entry& e) {
     return e.filled && e.width == width && e.zeroFill == zeroFill && e.type == type;
   };
-  if (const Entry* kept = FindKept(cache, last, matches)) return kept->col;
+  if (matches(cache[last])) return cache[last].col;
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (matches(cache[i])) {
+      last = i;
+      return cache[i].col;
+    }
+  }
   last = next;
   Entry& e = cache[next];
   next = (next + 1) % cache.size();
@@ -392,18 +382,8 @@ bool FitPlain(std::string_view text, std::string& out, const NumColumn& col) {
     out.assign(static_cast<size_t>(w), v.negative ? '-' : '+');
     return true;
   }
-  // Right-aligned in one write of the whole width where it fits the line
-  // buffer (every column does), else blanks and then the text.
-  char line[128];
-  const size_t pad = static_cast<size_t>(w) - n;
-  if (static_cast<size_t>(w) <= sizeof line) {
-    std::fill_n(line, pad, ' ');
-    std::copy_n(buf, n, line + pad);
-    out.assign(line, static_cast<size_t>(w));
-  } else {
-    out.assign(pad, ' ');
-    out.append(buf, n);
-  }
+  out.assign(static_cast<size_t>(w) - n, ' ');
+  out.append(buf, n);
   if (barePointFix) NoBarePoint(out);
   return true;
 }
