@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -82,12 +83,14 @@ constexpr uint32_t kKnown = 0x80000000u;
 // (filling it would write all 256 KB at the first conversion, at start-up).
 class CharCache {
  public:
-  uint32_t& operator[](size_t key) {
+  uint32_t& operator[](size_t key) { return Table()[key]; }
+  // The whole table, for a loop that looks up many characters.
+  uint32_t* Table() {
     if (!table_) {
       table_.reset(static_cast<uint32_t*>(std::calloc(kEntries, sizeof(uint32_t))));
       if (!table_) throw std::bad_alloc();
     }
-    return table_[key];
+    return table_.get();
   }
 
  private:
@@ -191,34 +194,65 @@ std::string FromSjisByIconv(std::string_view sjis) {
 // iconv, one character at a time, and then read from the cache (keyed by
 // code point). Malformed sequences and characters beyond U+FFFF (which have
 // no Shift-JIS form) always take iconv. The results equal ToSjisByIconv's.
+//
+// The output is written in place into a buffer as long as the input: a
+// character never takes more bytes in Shift-JIS than in UTF-8 (a cached one
+// takes at most two bytes for its two or three). A conversion through iconv
+// that did give more would grow the buffer, so that the room left always
+// covers the input left.
 std::string ToSjis(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
   thread_local CharCache cache;
+  std::string out(utf8.size(), '\0');
+  const char* const in = utf8.data();
+  const size_t size = utf8.size();
+  char* o = out.data();
+  size_t i = 0;
+  size_t n = 0;
+  uint32_t* table = nullptr;
   std::string one;
-  while (true) {
-    CopyAsciiRun(utf8, out);
-    if (utf8.empty()) break;
-    const size_t len = Utf8SeqLen(static_cast<unsigned char>(utf8.front()));
-    const int32_t cp = Bmp(utf8, len);
-    if (cp < 0) {
-      utf8.remove_prefix(ToSjisStep(utf8, out));
-      continue;
+  while (i < size) {
+    // ASCII is the same in both: eight bytes at a time while they are all
+    // below 0x80, then byte by byte.
+    uint64_t word;
+    while (i + 8 <= size && (std::memcpy(&word, in + i, 8), (word & 0x8080808080808080u) == 0)) {
+      std::memcpy(o + n, &word, 8);
+      i += 8;
+      n += 8;
     }
-    uint32_t& e = cache[static_cast<size_t>(cp)];
-    if (e == 0) {
-      one.clear();
-      const size_t used = ToSjisStep(utf8.substr(0, len), one);
-      e = used == len && one.size() <= 2 ? Pack(one, used) : 0;
-      if (e == 0) {  // not one character (never seen): no caching
-        out += one;
-        utf8.remove_prefix(used);
+    while (i < size && static_cast<unsigned char>(in[i]) < 0x80) o[n++] = in[i++];
+    if (i == size) break;
+    const std::string_view rest = utf8.substr(i);
+    const size_t len = Utf8SeqLen(static_cast<unsigned char>(rest.front()));
+    const int32_t cp = Bmp(rest, len);
+    if (cp >= 0) {
+      if (!table) table = cache.Table();
+      uint32_t& e = table[cp];
+      if (e != 0) {  // one or two bytes, for two or three read
+        o[n] = static_cast<char>(e & 0xFF);
+        o[n + 1] = static_cast<char>((e >> 8) & 0xFF);
+        n += (e >> 24) & 0xF;
+        i += len;
         continue;
       }
     }
-    AppendPacked(e, out);
-    utf8.remove_prefix(len);
+    one.clear();
+    size_t used;
+    if (cp < 0) {
+      used = ToSjisStep(rest, one);
+    } else {
+      used = ToSjisStep(rest.substr(0, len), one);
+      // Kept for next time when it is one character of at most two bytes.
+      if (used == len && one.size() <= 2) table[cp] = Pack(one, used);
+    }
+    i += used;
+    if (out.size() - n < one.size() + (size - i)) {
+      out.resize(n + one.size() + (size - i));
+      o = out.data();
+    }
+    std::memcpy(o + n, one.data(), one.size());
+    n += one.size();
   }
+  out.resize(n);
   return out;
 }
 

@@ -139,6 +139,21 @@ TEST(NumFitColumn, PlainTextsFitAsTheGeneralReaderFitsThem) {
   }
 }
 
+// Around and beyond the width the plain fit right-aligns in one write: the
+// text still ends at the column's last byte with blanks before it.
+TEST(NumFitColumn, PlainTextsInWideColumns) {
+  for (int width : {127, 128, 129, 200}) {
+    for (const char* text : {"-5", ".5", "-.25", "123.456", "1000"}) {
+      std::string plain = text;
+      std::string general = std::string(" ") + text;
+      NumFitColumn(plain, Col(width, 2, '0'));
+      NumFitColumn(general, Col(width, 2, '0'));
+      EXPECT_EQ(plain, general) << "w" << width << " text \"" << text << '"';
+      EXPECT_EQ(plain.size(), static_cast<size_t>(width));
+    }
+  }
+}
+
 // A value fitted straight from its digits takes the form its shortest text
 // takes: zero, signs, decimals cut, values wider than the column, values of
 // more than 15 digits, whole-number columns, the blank fill of decimals.

@@ -101,6 +101,22 @@ TEST(Codepage, ToSjisEqualsIconvForMixedAndBrokenTexts) {
     for (const std::string& t : texts) EXPECT_EQ(ToSjis(t), ToSjisByIconv(t)) << t;
 }
 
+// Runs of ASCII of every length up to two words, starting at every offset,
+// between kana, kanji, half-width kana, unencodable and broken characters:
+// the run copied a word at a time ends exactly where the run does.
+TEST(Codepage, ToSjisEqualsIconvForAsciiRunsAtEveryAlignment) {
+  const std::vector<std::string> others = {"コ", "見積", "ｶﾅ", "😀", "♪", "\xE3\x81", "\xC3", "é"};
+  const std::string ascii = "0123456789abcdefgh\t\r\n";
+  for (size_t lead = 0; lead < 8; ++lead) {
+    for (size_t run = 0; run <= 17; ++run) {
+      for (const std::string& other : others) {
+        const std::string t = ascii.substr(0, lead) + other + ascii.substr(3, run) + other + "鉄" + ascii.substr(0, run);
+        ASSERT_EQ(ToSjis(t), ToSjisByIconv(t)) << t;
+      }
+    }
+  }
+}
+
 TEST(Codepage, FromSjisEqualsIconvForEveryByteAndPair) {
   for (int pass = 0; pass < 2; ++pass) {
     for (int a = 1; a < 0x100; ++a) {
