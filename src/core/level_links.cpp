@@ -308,7 +308,8 @@ void LevelLinks::Count(int target, int delta) {
 
 void LevelLinks::CountAll() const {
   if (counted_) return;
-  for (const Links& l : links_) l.into = 0;
+  // Uncounted only after Reset, which left every count at 0, and Add leaves
+  // the counts of an uncounted table alone: one pass over the next links.
   const int count = Count();
   for (const Links& l : links_)
     if (l.next >= 1 && l.next <= count) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -91,19 +92,28 @@ class PagePlanBuilder::Walk {
   struct LevelChains {
     std::unordered_map<int, size_t> at;  // first record -> index below
     std::vector<int> firsts;
-    std::vector<std::vector<int>> chains;
+    // Every chain's records one after another, chain i's at
+    // records[recordsFrom[i] .. recordsFrom[i + 1]): a level holds many
+    // short sheets, and one block for all spares a block (and its growth)
+    // for each.
+    std::vector<int> records;
+    std::vector<size_t> recordsFrom;
     std::vector<LevelFileProblem> problems;
     // The breakdowns planned below the rows of each chain, in row order (a
     // shared breakdown once under each of its rows): chain i's are
     // breakdowns[breakdownsFrom[i] .. breakdownsFrom[i + 1]).
     std::vector<std::pair<int, int>> breakdowns;  // (row record, first record below)
     std::vector<size_t> breakdownsFrom;
+
+    std::span<const int> Chain(size_t i) const {
+      return std::span<const int>(records).subspan(recordsFrom[i], recordsFrom[i + 1] - recordsFrom[i]);
+    }
   };
 
   int Count(size_t lv) const { return static_cast<int>(levels_[lv].size()) - 1; }
 
   // The rows of a walked sheet: its chain without a closing record.
-  size_t RowCount(size_t lv, const std::vector<int>& chain) const {
+  size_t RowCount(size_t lv, std::span<const int> chain) const {
     return !chain.empty() && (levels_[lv][static_cast<size_t>(chain.back())].flags & kClosing) ? chain.size() - 1
                                                                                                   : chain.size();
   }
@@ -128,31 +138,38 @@ class PagePlanBuilder::Walk {
   void WalkAll(size_t start, int first) {
     chains_.assign(levels_.size(), LevelChains{});
     std::vector<int> firsts{first};
+    std::vector<int> walked;  // the chain being walked, its room kept from sheet to sheet
     for (size_t lv = start; lv < levels_.size() && !firsts.empty(); ++lv) {
       LevelChains& c = chains_[lv];
       c.firsts = std::move(firsts);
       firsts.clear();
       for (size_t i = 0; i < c.firsts.size(); ++i) c.at.emplace(c.firsts[i], i);
-      c.chains.assign(c.firsts.size(), {});
-      c.problems.assign(c.firsts.size(), {});
+      const size_t sheets = c.firsts.size();
+      c.recordsFrom.assign(sheets + 1, 0);
+      c.problems.assign(sheets, {});
       if (badLength_[lv]) {
         for (LevelFileProblem& p : c.problems) p = CutFileProblem(lengths_[lv], rule_.recordLength);
       } else if (lv == 0) {
-        for (std::vector<int>& chain : c.chains) {
-          chain.resize(static_cast<size_t>(Count(lv)));
-          std::iota(chain.begin(), chain.end(), 1);
+        for (size_t i = 0; i < sheets; ++i) {
+          c.records.resize(c.records.size() + static_cast<size_t>(Count(lv)));
+          std::iota(c.records.begin() + static_cast<std::ptrdiff_t>(c.recordsFrom[i]), c.records.end(), 1);
+          c.recordsFrom[i + 1] = c.records.size();
         }
       } else {
-        for (size_t i = 0; i < c.firsts.size(); ++i)
-          c.problems[i] = links_[lv].Walk(c.firsts[i], INT32_MAX, c.chains[i]);
+        c.records.reserve(static_cast<size_t>(Count(lv)));  // each record in one sheet at most, unless damaged
+        for (size_t i = 0; i < sheets; ++i) {
+          c.problems[i] = links_[lv].Walk(c.firsts[i], INT32_MAX, walked);
+          c.records.insert(c.records.end(), walked.begin(), walked.end());
+          c.recordsFrom[i + 1] = c.records.size();
+        }
       }
       if (lv + 1 >= levels_.size()) break;
       std::unordered_map<int, size_t> below;
-      c.breakdownsFrom.assign(c.chains.size() + 1, 0);
-      for (size_t i = 0; i < c.chains.size(); ++i) {
+      c.breakdownsFrom.assign(sheets + 1, 0);
+      for (size_t i = 0; i < sheets; ++i) {
         c.breakdownsFrom[i] = c.breakdowns.size();
         if (c.problems[i]) continue;
-        const std::vector<int>& chain = c.chains[i];
+        const std::span<const int> chain = c.Chain(i);
         const size_t rows = RowCount(lv, chain);
         for (size_t k = 0; k < rows; ++k) {
           const int child = Breakdown(lv, chain[k]);
@@ -172,7 +189,7 @@ class PagePlanBuilder::Walk {
       plan_.damaged.push_back({static_cast<int>(lv) + 1, first, p.record, p.fault});
       return;
     }
-    const std::vector<int>& chain = c.chains[at];
+    const std::span<const int> chain = c.Chain(at);
     const size_t rows = RowCount(lv, chain);
     const std::vector<RecordInfo>& info = levels_[lv];
 
