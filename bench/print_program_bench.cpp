@@ -6,7 +6,7 @@
 //   settings, layout, every level file read, the page plan, the printed
 //   sheets and their pages, the chains of the printed sheets checked) against
 //   `PrintPlanBaseline_ReadLevelFiles`: every level file read whole as the
-//   print program reads it (`fs::ReadFileBytes`, all of them held until the
+//   print program reads it (`fs::ReadFileBytes` in pieces, all of them held until the
 //   end, as the print program holds them to draw its pages) and each of its
 //   records taken out. Goal: within 1.5 x the baseline.
 //
@@ -180,13 +180,19 @@ void BM_WritePdfFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePdfFile)->Unit(benchmark::kMillisecond);
 
-// Every level file read whole as the print program reads it, and every
-// record of it taken out once; the files are held together to the end, as
-// the print program holds them (one file's memory used again for the next
-// is cheaper than the print program can be).
+// Told of each piece read, and does nothing with it.
+struct IgnoredPieces final : kv::fs::ReadPieces {
+  void Took(std::string_view, size_t) override {}
+};
+
+// Every level file read whole as the print program reads it (in the same
+// pieces), and every record of it taken out once; the files are held
+// together to the end, as the print program holds them (one file's memory
+// used again for the next is cheaper than the print program can be).
 void BM_PrintPlanBaseline_ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate();
   size_t records = 0;
+  IgnoredPieces pieces;
   for (auto _ : state) {
     records = 0;
     std::string rec;
@@ -194,7 +200,7 @@ void BM_PrintPlanBaseline_ReadLevelFiles(benchmark::State& state) {
     files.reserve(static_cast<size_t>(e.st.LevelCount));
     for (int level = 1; level <= e.st.LevelCount; ++level) {
       std::error_code ec;
-      std::optional<std::string> bytes = kv::fs::ReadFileBytes(kv::LevelFilePath(e.st, e.st.WorkFileBase, level), ec);
+      std::optional<std::string> bytes = kv::fs::ReadFileBytes(kv::LevelFilePath(e.st, e.st.WorkFileBase, level), ec, pieces);
       if (!bytes) std::abort();
       files.push_back(std::move(*bytes));
       const kv::MemoryRecords file(files.back(), e.st.DataLen);

@@ -256,6 +256,7 @@ namespace {
 // a record number).
 struct RecordNumbers {
   int own, next, child;
+  RecordNumbers(int ownNumber, int nextLink, int childLink) : own(ownNumber), next(nextLink), child(childLink) {}
   RecordNumbers(std::string_view rec, bool hex) {
 #if defined(__SSE2__)
     if (rec.size() >= kOwnAt - 1 + 16 && UsualRecordNumbers(rec.data(), hex, own, next, child)) return;
@@ -283,7 +284,8 @@ struct RecordNumbers {
   int Next(int n) const { return next >= 1 && next != n ? next : kNoRecord; }
 };
 
-bool IsClosingRecord(std::string_view rec) { return rec.size() >= 3 && rec[2] == 'G'; }
+constexpr size_t kClosingMarkAt = 3;  // "G": the sheet's closing record
+bool IsClosingRecord(std::string_view rec) { return rec.size() >= kClosingMarkAt && rec[kClosingMarkAt - 1] == 'G'; }
 
 }  // namespace
 
@@ -329,6 +331,21 @@ void LevelLinks::CountAll() const {
   l.child = numbers.child >= 1 ? numbers.child : kNoRecord;
 }
 
+// Set for a record whose stored numbers are in their usual forms, read
+// together in the filling loop itself; the rest go through Set.
+[[gnu::always_inline]] inline void LevelLinks::SetUsual(Links& l, int n, int records, int own, int next, int child,
+                                                        bool closing) {
+  const RecordNumbers numbers(own, next, child);
+  l.fault = static_cast<std::uint8_t>(numbers.Fault(n, records, closing));
+  l.closing = closing;
+  l.next = numbers.Next(n);
+  l.child = child >= 1 ? child : kNoRecord;
+}
+
+[[gnu::noinline]] void LevelLinks::SetOther(Links& l, int n, int records, std::string_view rec) const {
+  Set(l, n, records, rec);
+}
+
 void LevelLinks::Add(int n, std::string_view rec) {
   if (n < 1 || n > Count()) return;
   Links& l = links_[static_cast<size_t>(n)];
@@ -354,7 +371,15 @@ void LevelLinks::AddMany(int first, const char* bytes, size_t count, size_t leng
   Links* l = &links_[static_cast<size_t>(first)];
   for (size_t k = 0; k < count; ++k, bytes += length, ++l) {
     if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
-    Set(*l, first + static_cast<int>(k), records, std::string_view(bytes, length));
+    const int n = first + static_cast<int>(k);
+#if defined(__SSE2__)
+    int own, next, child;
+    if (length >= kOwnAt - 1 + 16 && UsualRecordNumbers(bytes, hex_, own, next, child)) {
+      SetUsual(*l, n, records, own, next, child, bytes[kClosingMarkAt - 1] == 'G');
+      continue;
+    }
+#endif
+    SetOther(*l, n, records, std::string_view(bytes, length));
   }
 }
 

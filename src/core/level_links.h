@@ -142,6 +142,9 @@ class LevelLinks {
   [[gnu::cold]] LevelFileProblem LongChain(int first, int n, int passed, int last, int shared) const;
   // Sets the links of record n (of a file of `records`) from its bytes.
   void Set(Links& l, int n, int records, std::string_view rec) const;
+  // Set from the record's stored numbers read already, and out of line.
+  static void SetUsual(Links& l, int n, int records, int own, int next, int child, bool closing);
+  void SetOther(Links& l, int n, int records, std::string_view rec) const;
   // Counts the next links naming each record, once after the table was
   // filled.
   void CountAll() const;

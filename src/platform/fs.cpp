@@ -227,7 +227,9 @@ bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes, std::error
   return true;
 }
 
-std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_code& ec) {
+namespace {
+
+std::optional<std::string> ReadWhole(const stdfs::path& path, std::error_code& ec, ReadPieces* pieces) {
   ec.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -249,7 +251,8 @@ std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_cod
   char more[4096];
   for (;;) {
     const bool full = got == out.size();
-    const ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, out.size() - got);
+    const size_t want = pieces ? std::min(out.size() - got, kReadPiece) : out.size() - got;
+    const ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       ec = Errno(errno);
@@ -263,10 +266,21 @@ std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_cod
       out.resize(out.capacity());
     }
     got += static_cast<size_t>(n);
+    if (pieces) pieces->Took(std::string_view(out.data(), got), out.size());
   }
   ::close(fd);
   out.resize(got);
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_code& ec) {
+  return ReadWhole(path, ec, nullptr);
+}
+
+std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_code& ec, ReadPieces& pieces) {
+  return ReadWhole(path, ec, &pieces);
 }
 
 std::vector<stdfs::path> MatchingFiles(const stdfs::path& folder, std::string_view pattern,

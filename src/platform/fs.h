@@ -92,6 +92,25 @@ bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes, std::error
 // Reads a whole file. nullopt with `ec` set when it cannot be read.
 std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_code& ec);
 
+// Told of each piece a whole-file read has taken in.
+class ReadPieces {
+ public:
+  // `sofar`: the bytes read so far, at the start of the buffer the file is
+  // read into (which may move when the file turns out longer); `expected`:
+  // the length that buffer is sized to, the file's length when it opened.
+  virtual void Took(std::string_view sofar, size_t expected) = 0;
+
+ protected:
+  ~ReadPieces() = default;
+};
+
+// ReadFileBytes read in pieces of kReadPiece bytes, `pieces` told after
+// each: a reader that looks at every record finds each piece still in the
+// processor's cache, where a look after the whole read fetches every record
+// from memory again.
+inline constexpr size_t kReadPiece = size_t{512} << 10;
+std::optional<std::string> ReadFileBytes(const stdfs::path& path, std::error_code& ec, ReadPieces& pieces);
+
 // --- Listing -----------------------------------------------------------------
 
 // Ordinary (regular, not hidden) files of `folder` whose names match

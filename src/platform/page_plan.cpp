@@ -199,14 +199,27 @@ class PagePlanBuilder::Walk {
     sheet.firstPage = nextPage_;
     sheet.parentRecord = parent;
     if (rows < chain.size()) sheet.closingRecord = chain.back();
-    sheet.rows.reserve(rule_.firstRowOnly ? std::min<size_t>(rows, 1) : rows);
     // Pages and lines counted along the rows (no division a row); every
     // row counts when none is left out, and only the rows kept are looked at.
     const int perPage = rule_.rowsPerPage;
     int counted = 0, page = nextPage_, line = 0;
     const size_t looked = rule_.leaveOutX || !rule_.firstRowOnly ? rows : std::min<size_t>(rows, 1);
     if (looked < rows) counted = static_cast<int>(rows - looked);
-    for (size_t k = 0; k < looked; ++k) {
+    if (!rule_.leaveOutX && !rule_.firstRowOnly) {  // every row kept and counted: written in place
+      sheet.rows.resize(rows);
+      for (size_t k = 0; k < rows; ++k) {
+        const int n = chain[k];
+        if (line == perPage) {
+          ++page;
+          line = 0;
+        }
+        sheet.rows[k] = {n, page, ++line, (info[static_cast<size_t>(n)].flags & kNoPrintRow) != 0};
+      }
+      counted = static_cast<int>(rows);
+    } else {
+      sheet.rows.reserve(std::min<size_t>(rows, rule_.firstRowOnly ? 1 : rows));
+    }
+    for (size_t k = sheet.rows.size(); k < looked; ++k) {
       const int n = chain[k];
       const bool keep = k == 0 || !rule_.firstRowOnly;
       const std::uint8_t flags = info[static_cast<size_t>(n)].flags;

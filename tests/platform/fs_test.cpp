@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <utility>
+#include <vector>
 
 #include "platform/durable_write.h"
 #include "platform/file_set_replace.h"
@@ -214,6 +216,43 @@ TEST(FsReadWhole, GivesEveryByteOfTheFile) {
   EXPECT_EQ(ec, std::errc::is_a_directory);
   EXPECT_FALSE(ReadFileBytes(t / "none", ec));
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// Read in pieces, a file gives the same bytes, and the reader sees them come
+// in: a growing start of the buffer, at most a piece more each time, sized
+// to the file, the last the whole file.
+TEST(FsReadWhole, InPiecesTellsEachPieceAsItComes) {
+  struct Seen final : ReadPieces {
+    std::vector<std::pair<std::string, size_t>> took;  // (bytes so far, the length expected)
+    void Took(std::string_view sofar, size_t expected) override { took.emplace_back(sofar, expected); }
+  };
+  TempFolder t;
+  std::string big(2 * kReadPiece + 4093, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + i / 977);
+  for (const std::string& bytes : {std::string(), std::string("x"), std::string(kReadPiece, 'q'), big}) {
+    SCOPED_TRACE(bytes.size());
+    std::error_code ec;
+    ASSERT_TRUE(WriteFileAtomic(t / "f", bytes, ec, Flush::Unflushed)) << ec.message();
+    Seen seen;
+    const std::optional<std::string> read = ReadFileBytes(t / "f", ec, seen);
+    ASSERT_TRUE(read) << ec.message();
+    EXPECT_EQ(*read, bytes);
+    EXPECT_EQ(seen.took.size(), (bytes.size() + kReadPiece - 1) / kReadPiece);
+    size_t before = 0;
+    for (const auto& [sofar, expected] : seen.took) {
+      EXPECT_EQ(expected, bytes.size());
+      EXPECT_GT(sofar.size(), before);
+      EXPECT_LE(sofar.size(), before + kReadPiece);
+      EXPECT_EQ(sofar, bytes.substr(0, sofar.size()));
+      before = sofar.size();
+    }
+    EXPECT_EQ(before, bytes.size());
+  }
+  std::error_code ec;
+  Seen seen;
+  EXPECT_FALSE(ReadFileBytes(t / "none", ec, seen));
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(seen.took.empty());
 }
 
 // The checksum sealing intent records is zlib's CRC-32, also carried on

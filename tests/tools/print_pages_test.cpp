@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "core/stored_number.h"
+#include "platform/fs.h"
+#include "print_estimate.h"
 #include "print_failure.h"
+#include "support/temp_folder.h"
 
 namespace kv::print_program {
 namespace {
@@ -190,6 +193,74 @@ TEST(PrintPages, DamagedChainStopsThePrint) {
       EXPECT_NE(c.message, "");
       EXPECT_NE(std::string(f.what()).find(c.message), std::string::npos) << f.what();
     }
+  }
+}
+
+// The print program plans its pages while it reads the level files, a piece
+// at a time: files of several pieces, with chains running back and forth
+// across them and a level file missing, give the plan of their bytes read
+// whole, and damage found in a later piece stops the print with the same
+// message.
+TEST(PrintPages, LevelFilesTakenInPieceByPiecePlanAsTheirBytes) {
+  const int rows = static_cast<int>(fs::kReadPiece / kLen) + 900;  // level 1 takes two pieces
+  Estimate big;
+  big.l1.assign(static_cast<size_t>(rows), R{});
+  big.l1.front().child = 1;
+  big.l1.back().child = rows + 7;  // B begins in level 2's second piece
+  big.l1.push_back(Closing());
+  // Level 2: A = 1, 2, closing 3; filler; B = rows + 7, then every record
+  // from 4 up to it, then its closing record: back from the second piece
+  // into the first and on again.
+  big.l2.assign(static_cast<size_t>(rows + 8), R{});
+  big.l2[0].next = 2;
+  big.l2[1].next = 3;
+  big.l2[2] = Closing();
+  big.l2[static_cast<size_t>(rows + 6)].next = 4;
+  for (int n = 4; n < rows + 6; ++n) big.l2[static_cast<size_t>(n - 1)].next = n + 1;
+  big.l2[static_cast<size_t>(rows + 5)].next = rows + 8;
+  big.l2[static_cast<size_t>(rows + 7)] = Closing();
+
+  const struct {
+    const char* name;
+    void (*damage)(Estimate&);
+  } cases[] = {
+      {"intact", [](Estimate&) {}},
+      {"a loop in the second piece", [](Estimate& e) { e.l2[e.l2.size() - 100].next = static_cast<int>(e.l2.size()) - 300; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Estimate e = big;
+    c.damage(e);
+    std::vector<std::string> files = e.Files();
+    files[2].clear();  // level 3's file is missing
+    test::TempFolder t;
+    t.Write("EST.Y1", files[0]);
+    t.Write("EST.Y2", files[1]);
+
+    PrintEstimate read;
+    read.st.LevelCount = 3;
+    read.st.LevelExt[2] = ".Y2";
+    read.st.LevelExt[3] = ".Y3";
+    read.st.DataLen = kLen;
+    PrintJob job = Job(2);
+    job.dataFile = (t / "EST.Y1").string();
+    const std::vector<int> groups = {0, 0, 0, 0};
+    const std::vector<std::string_view> views(files.begin(), files.end());
+    std::string whole, pieces;
+    try {
+      whole = Describe(PlanPrint(views, {t.path() / "EST.Y1", t.path() / "EST.Y2", ""}, job, 25, kLen, groups));
+    } catch (const PrintFailure& f) {
+      whole = f.what();
+    }
+    try {
+      const PagePlan plan = LoadLevelFiles(read, job, PrintPlanRule(job, 25, kLen));
+      ASSERT_EQ(read.levelBytes, files);
+      pieces = Describe(PlanPrint(plan, read.Views(), read.levelPaths, job, 25, kLen, groups));
+    } catch (const PrintFailure& f) {
+      pieces = f.what();
+    }
+    EXPECT_EQ(pieces, whole);
+    EXPECT_NE(whole.find(c.damage == cases[0].damage ? "2/" : "EST.Y2 ] が壊れている"), std::string::npos);
   }
 }
 

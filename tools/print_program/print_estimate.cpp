@@ -1,6 +1,7 @@
 #include "print_estimate.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/ini_file.h"
 #include "core/settings_text.h"
@@ -42,6 +43,41 @@ void ReadViewSettings(ProgramState& st, const stdfs::path& file) {
   st.MemoRowMax = std::clamp(WholeNumberValue(memo), 0, st.DataLen - kColumnDataPos + 1);
 }
 
+// Gives the page plan the whole records of a level file as they are read.
+class PlanPieces final : public fs::ReadPieces {
+ public:
+  PlanPieces(PagePlanBuilder& plan, size_t level, size_t recordLength)
+      : plan_(plan), level_(level), len_(recordLength) {}
+
+  void Took(std::string_view sofar, size_t expected) override {
+    if (expected != announced_) Announce(expected);
+    const size_t whole = sofar.size() / len_;
+    if (whole > fed_) plan_.Records(level_, static_cast<int>(fed_) + 1, sofar.data() + fed_ * len_, whole - fed_);
+    fed_ = whole;
+  }
+
+  // The file as it was read to its end: taken in again when its length
+  // turned out other than the one its records were taken in for.
+  void Done(std::string_view bytes) {
+    if (bytes.size() == announced_ && fed_ == bytes.size() / len_) return;
+    Announce(bytes.size());
+    Took(bytes, bytes.size());
+  }
+
+ private:
+  void Announce(size_t length) {
+    plan_.Level(level_, static_cast<std::int64_t>(length));
+    announced_ = length;
+    fed_ = 0;
+  }
+
+  PagePlanBuilder& plan_;
+  const size_t level_;
+  const size_t len_;
+  size_t announced_ = SIZE_MAX;
+  size_t fed_ = 0;
+};
+
 }  // namespace
 
 void LoadEstimateSettings(PrintEstimate& e, const PrintJob& job, const PageLook& look,
@@ -70,29 +106,35 @@ void LoadEstimateSettings(PrintEstimate& e, const PrintJob& job, const PageLook&
   ReadViewSettings(st, settings);
 }
 
-void LoadLevelFiles(PrintEstimate& e, const PrintJob& job) {
+PagePlan LoadLevelFiles(PrintEstimate& e, const PrintJob& job, const PagePlanRule& rule) {
   const ProgramState& st = e.st;
   const std::string base = BaseOf(job.dataFile);
   const int levels = std::clamp(st.LevelCount, 1, 8);
   e.levelPaths.assign(static_cast<size_t>(levels), "");
   e.levelBytes.assign(static_cast<size_t>(levels), "");
+  PagePlanBuilder plan(static_cast<size_t>(levels), rule);
+  const size_t len = static_cast<size_t>(std::max(st.DataLen, 1));
   for (int level = 1; level <= levels; ++level) {
     const size_t i = static_cast<size_t>(level - 1);
     // The level-1 file is the one the job names, whatever its extension.
     const stdfs::path path = fs::ResolveNoCase(level == 1 ? job.dataFile : base + st.LevelExt[level]);
     std::error_code ec;
-    std::optional<std::string> bytes = fs::ReadFileBytes(path, ec);
+    PlanPieces pieces(plan, i, len);
+    std::optional<std::string> bytes = fs::ReadFileBytes(path, ec, pieces);
     if (!bytes) {
       if (level == 1 || level == job.level)
         throw PrintFailure("見積データ [ " + path.string() + " ] を読めません。\n" + ec.message());
+      plan.Level(i, 0);  // a missing level: no records
       continue;
     }
     int count = 0;
     if (const LevelFileProblem p = CountRecords(MemoryRecords(*bytes, st.DataLen), count))
       throw PrintFailure("見積データ [ " + path.string() + " ] が壊れています。\n" + LevelFaultText(p.fault));
+    pieces.Done(*bytes);
     e.levelPaths[i] = path.string();
     e.levelBytes[i] = std::move(*bytes);
   }
+  return plan.Make();
 }
 
 }  // namespace kv::print_program

@@ -12,6 +12,7 @@
 
 #include "collecting_ui.h"
 #include "job_file.h"
+#include "platform/page_plan.h"
 #include "print_settings.h"
 #include "state/program_state.h"
 
@@ -33,9 +34,10 @@ struct PrintEstimate {
 void LoadEstimateSettings(PrintEstimate& e, const PrintJob& job, const PageLook& look,
                           const std::filesystem::path& programFolder);
 
-// Reads the level files of the data file's set. Throws PrintFailure (naming
-// the file) when the level-1 file or the file of the job's level is missing,
-// or a file is not a whole number of records.
-void LoadLevelFiles(PrintEstimate& e, const PrintJob& job);
+// Reads the level files of the data file's set, and gives the page plan of
+// `rule` over them, its records taken in piece by piece as they are read.
+// Throws PrintFailure (naming the file) when the level-1 file or the file of
+// the job's level is missing, or a file is not a whole number of records.
+PagePlan LoadLevelFiles(PrintEstimate& e, const PrintJob& job, const PagePlanRule& rule);
 
 }  // namespace kv::print_program

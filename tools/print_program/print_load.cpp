@@ -37,8 +37,10 @@ LoadedPrint LoadPrint(const stdfs::path& programFolder, const std::string& argum
     return p;
   }
   LoadEstimateSettings(e, p.job, p.look, programFolder);
-  LoadLevelFiles(e, p.job);
-  p.run = PlanPrint(e.Views(), e.levelPaths, p.job, p.form.rowsPerPage, e.st.DataLen, CaptionGroups(e, p.look, p.job));
+  // The page plan is made as the level files are read.
+  const PagePlan plan = LoadLevelFiles(e, p.job, PrintPlanRule(p.job, p.form.rowsPerPage, e.st.DataLen));
+  p.run = PlanPrint(plan, e.Views(), e.levelPaths, p.job, p.form.rowsPerPage, e.st.DataLen,
+                    CaptionGroups(e, p.look, p.job));
   return p;
 }
 

@@ -21,12 +21,7 @@ class Planner {
     maxLevel_ = static_cast<int>(std::min<long long>(levels, static_cast<long long>(job.level) + job.depth));
   }
 
-  PrintRun Run() {
-    PagePlanRule rule{len_, job_.hex, perPage_, job_.leaveOutX};
-    rule.ignoreLevelMarks = job_.ignoreLevelMarks;
-    rule.startLevel = job_.level;
-    rule.startRecord = job_.firstRecord;
-    const PagePlan plan = PagePlanMake(bytes_, rule);
+  PrintRun Run(const PagePlan& plan) {
     for (const PagePlanDamage& d : plan.damaged)
       if (d.level <= maxLevel_) Damaged(d.level, d.firstRecord, d.record);
     if (plan.sheets.empty()) Damaged(job_.level, job_.firstRecord, 0);
@@ -101,18 +96,21 @@ class Planner {
       s.parent = parent;
       s.parentRecord = p.parentRecord;
       const size_t rows = p.rows.size();
+      const bool ranged = i == 0 && job_.rowFrom > 0;  // the job's sheet, printed in a row range
       s.rows.resize(rows);
-      s.printed.assign(rows, false);
-      s.lineRows.reserve(rows);
+      s.printed.resize(rows);
+      s.lineRows.resize(rows);
+      size_t lines = 0;
       for (size_t r = 0; r < rows; ++r) {
         const PagePlanRow& row = p.rows[r];
+        const int n = static_cast<int>(r) + 1;
         s.rows[r] = row.record;
-        if (row.page > 0) {
-          s.lineRows.push_back(static_cast<int>(r) + 1);
-          if (!row.nonPrint && (i > 0 || InRange(int(r) + 1))) s.printed[r] = true;
-        }
-        if (i == 0 && job_.rowFrom > 0) startRow[row.record] = static_cast<int>(r) + 1;
+        s.lineRows[lines] = n;
+        lines += row.page > 0;
+        s.printed[r] = row.page > 0 && !row.nonPrint && (!ranged || InRange(n));
+        if (ranged) startRow[row.record] = n;
       }
+      s.lineRows.resize(lines);
       s.closingRecord = p.closingRecord;
       at[static_cast<size_t>(p.level)] = static_cast<int>(run_.sheets.size());
       run_.sheets.push_back(std::move(s));
@@ -136,20 +134,22 @@ class Planner {
       // The totals line closes the last page with a printed row of the
       // sheet, when that page is printed.
       int last = -1;
+      PrintPage* page = nullptr;  // the page of the row before, when it is printed
       for (size_t r = 0; r < s.rows.size(); ++r) {
         if (!s.printed[r]) continue;
         const PagePlanRow& at = p.rows[r];
-        last = at.page;
-        const int place = at.page - first + 1;
-        if (!Wanted(PlacedNumber(place))) continue;
-        PrintPage& page = pages[static_cast<size_t>(place - 1)];
-        if (page.places.empty()) {
-          page.places.resize(static_cast<size_t>(perPage_));
-          page.number = NumberOf(place);
-          page.headSheet = static_cast<int>(si);
-          page.firstLine = (at.page - p.firstPage) * perPage_;
+        if (at.page != last) {  // a sheet's rows come page by page
+          last = at.page;
+          const int place = at.page - first + 1;
+          page = Wanted(PlacedNumber(place)) ? &pages[static_cast<size_t>(place - 1)] : nullptr;
+          if (page && page->places.empty()) {
+            page->places.resize(static_cast<size_t>(perPage_));
+            page->number = NumberOf(place);
+            page->headSheet = static_cast<int>(si);
+            page->firstLine = (at.page - p.firstPage) * perPage_;
+          }
         }
-        page.places[static_cast<size_t>(at.line - 1)] = {SlotKind::Row, static_cast<int>(si), static_cast<int>(r)};
+        if (page) page->places[static_cast<size_t>(at.line - 1)] = {SlotKind::Row, static_cast<int>(si), static_cast<int>(r)};
       }
       if (last >= 0 && Wanted(PlacedNumber(last - first + 1)))
         pages[static_cast<size_t>(last - first)].totalsSheet = static_cast<int>(si);
@@ -224,11 +224,26 @@ class Planner {
 
 }  // namespace
 
-PrintRun PlanPrint(const std::vector<std::string_view>& levelBytes, const std::vector<std::string>& levelPaths,
-                   const PrintJob& job, int rowsPerPage, int recordLength, const std::vector<int>& layoutGroup) {
+PagePlanRule PrintPlanRule(const PrintJob& job, int rowsPerPage, int recordLength) {
+  PagePlanRule rule{recordLength, job.hex, rowsPerPage, job.leaveOutX};
+  rule.ignoreLevelMarks = job.ignoreLevelMarks;
+  rule.startLevel = job.level;
+  rule.startRecord = job.firstRecord;
+  return rule;
+}
+
+PrintRun PlanPrint(const PagePlan& plan, const std::vector<std::string_view>& levelBytes,
+                   const std::vector<std::string>& levelPaths, const PrintJob& job, int rowsPerPage,
+                   int recordLength, const std::vector<int>& layoutGroup) {
   if (rowsPerPage < 1 || recordLength < 20) throw PrintFailure("印刷件数が設定されていないため、印刷できません。");
   if (static_cast<size_t>(job.level) > levelBytes.size()) throw PrintFailure("第" + std::to_string(job.level) + "階層のデータがありません。");
-  return Planner(levelBytes, levelPaths, job, rowsPerPage, recordLength, layoutGroup).Run();
+  return Planner(levelBytes, levelPaths, job, rowsPerPage, recordLength, layoutGroup).Run(plan);
+}
+
+PrintRun PlanPrint(const std::vector<std::string_view>& levelBytes, const std::vector<std::string>& levelPaths,
+                   const PrintJob& job, int rowsPerPage, int recordLength, const std::vector<int>& layoutGroup) {
+  return PlanPrint(PagePlanMake(levelBytes, PrintPlanRule(job, rowsPerPage, recordLength)), levelBytes, levelPaths,
+                   job, rowsPerPage, recordLength, layoutGroup);
 }
 
 }  // namespace kv::print_program

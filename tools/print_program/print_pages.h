@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "job_file.h"
+#include "platform/page_plan.h"
 
 namespace kv::print_program {
 
@@ -21,7 +22,7 @@ struct PrintSheet {
   int parent = -1;        // the printed sheet above it (-1: the job's sheet)
   int parentRecord = 0;   // the row of the level above that owns it
   std::vector<int> rows;  // records of its rows in sheet order ("x" rows left out of the special form included)
-  std::vector<bool> printed;  // per row: printed (not "U", not left out, inside the row range)
+  std::vector<char> printed;  // per row: printed (not "U", not left out, inside the row range)
   std::vector<int> lineRows;  // the row numbers (from 1) of the rows that take a line, in line order
   int closingRecord = 0;  // its closing record (0: none)
 };
@@ -56,5 +57,14 @@ struct PrintRun {
 // without rows prints one empty page (the test print).
 PrintRun PlanPrint(const std::vector<std::string_view>& levelBytes, const std::vector<std::string>& levelPaths,
                    const PrintJob& job, int rowsPerPage, int recordLength, const std::vector<int>& layoutGroup);
+
+// The rule of the page plan a job prints by.
+PagePlanRule PrintPlanRule(const PrintJob& job, int rowsPerPage, int recordLength);
+
+// PlanPrint by `plan`, the page plan of PrintPlanRule made over the same
+// level files (taken in as they were read).
+PrintRun PlanPrint(const PagePlan& plan, const std::vector<std::string_view>& levelBytes,
+                   const std::vector<std::string>& levelPaths, const PrintJob& job, int rowsPerPage,
+                   int recordLength, const std::vector<int>& layoutGroup);
 
 }  // namespace kv::print_program
