@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -202,26 +203,30 @@ namespace {
 // The three stored numbers of a record (bytes 4-15) read together in their
 // usual forms: each field blanks then digits of the base (hexadecimal
 // letters of either case), all blank, or " -99". `rec` holds at least the
-// 16 bytes from byte 4 on. False for any other form of any of the three,
-// which the reading field by field takes. The usual form read with its
-// blanks as zeros: a field is well formed when its blanks all come before
-// its digits.
-[[gnu::always_inline]] inline bool UsualRecordNumbers(const char* rec, bool hex, int& own, int& next, int& child) {
+// 16 bytes from byte 4 on. Lanes 0-2 of `numbers`: the own number, the next
+// link and the child link, kNoRecord for "none". False for any other form of
+// any of the three, which the reading field by field takes, and for a
+// hexadecimal field of 0xEEEE or more (the "none" forms "EEEE" and "FFFF"
+// are told from numbers there). The usual form read with its blanks as
+// zeros: a field is well formed when its blanks all come before its digits.
+template <bool Hex>
+[[gnu::always_inline]] inline bool UsualNumbers(const char* rec, __m128i& numbers) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec + kOwnAt - 1));
   const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
   const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
   __m128i value = _mm_and_si128(isDigit, d);
   __m128i valid = isDigit;
-  if (hex) {
+  if constexpr (Hex) {
     const __m128i l = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));  // 'a'-'f', 'A'-'F': 0-5
     const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(l, _mm_set1_epi8(5)), l);
     value = _mm_or_si128(value, _mm_and_si128(isLetter, _mm_add_epi8(l, _mm_set1_epi8(10))));
     valid = _mm_or_si128(valid, isLetter);
   }
+  // " -99" in a field: all four of its characters (one 32-bit lane) match.
+  const __m128i noneLanes =
+      _mm_cmpeq_epi32(_mm_cmpeq_epi8(x, _mm_set1_epi32(0x39392D20)), _mm_set1_epi32(-1));
   // Bit i of each mask: character i of bytes 4-15 (four bits a field).
-  const unsigned minus99 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi32(0x39392D20))));
-  const unsigned none = minus99 & minus99 >> 1 & minus99 >> 2 & minus99 >> 3 & 0x111u;  // " -99": its first bit
-  const unsigned whole = none * 0xFu;
+  const unsigned whole = static_cast<unsigned>(_mm_movemask_epi8(noneLanes));
   const unsigned blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')))) | whole;
   const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(valid)) | whole;
   // Every character a blank or a digit, and no blank after a digit (a
@@ -229,26 +234,34 @@ namespace {
   if (((blank | digits) & 0xFFFu) != 0xFFFu || (blank & ~(blank << 1) & 0xEEEu) != 0) return false;
   // Pairs of characters, then the pairs of each field: the first character
   // is the highest digit.
-  const short base = hex ? 16 : 10;
+  constexpr short kBase = Hex ? 16 : 10;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i pairWeights = _mm_setr_epi16(base, 1, base, 1, base, 1, base, 1);
+  const __m128i pairWeights = _mm_setr_epi16(kBase, 1, kBase, 1, kBase, 1, kBase, 1);
   const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(value, zero), pairWeights);
   const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(value, zero), pairWeights);
-  const __m128i fields = _mm_madd_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi32(1 << 16 | base * base));
-  alignas(16) std::int32_t n[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(n), fields);
-  auto number = [&](unsigned i) {
-    bool noRecord = (none >> (4 * i) & 1u) != 0 || n[i] == 0;
-    if (hex && (n[i] == 0xFFFF || n[i] == 0xEEEE)) [[unlikely]] {  // "FFFF", "EEEE": none; "ffff" is a number
-      const char* f = rec + kOwnAt - 1 + 4 * i;
-      noRecord = noRecord || std::memcmp(f, "FFFF", 4) == 0 || std::memcmp(f, "EEEE", 4) == 0;
-    }
-    return noRecord ? kNoRecord : static_cast<int>(n[i]);
-  };
-  own = number(0);
-  next = number(1);
-  child = number(2);
+  const __m128i fields = _mm_madd_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi32(1 << 16 | kBase * kBase));
+  if constexpr (Hex) {
+    const __m128i high = _mm_cmpgt_epi32(fields, _mm_set1_epi32(0xEEEE - 1));
+    if ((_mm_movemask_epi8(high) & 0xFFF) != 0) [[unlikely]] return false;
+  }
+  // "None": " -99", or a field that reads as 0 (blank, or zeros).
+  const __m128i noRecord = _mm_or_si128(noneLanes, _mm_cmpeq_epi32(fields, zero));
+  numbers = _mm_or_si128(_mm_andnot_si128(noRecord, fields), _mm_and_si128(noRecord, _mm_set1_epi32(kNoRecord)));
   return true;
+}
+
+template <bool Hex>
+[[gnu::always_inline]] inline bool UsualRecordNumbers(const char* rec, int& own, int& next, int& child) {
+  __m128i numbers;
+  if (!UsualNumbers<Hex>(rec, numbers)) return false;
+  own = _mm_cvtsi128_si32(numbers);
+  next = _mm_cvtsi128_si32(_mm_shuffle_epi32(numbers, 0x55));
+  child = _mm_cvtsi128_si32(_mm_shuffle_epi32(numbers, 0xAA));
+  return true;
+}
+
+[[gnu::always_inline]] inline bool UsualRecordNumbers(const char* rec, bool hex, int& own, int& next, int& child) {
+  return hex ? UsualRecordNumbers<true>(rec, own, next, child) : UsualRecordNumbers<false>(rec, own, next, child);
 }
 #endif
 
@@ -369,18 +382,25 @@ void LevelLinks::AddMany(int first, const char* bytes, size_t count, size_t leng
   count = std::min(count, static_cast<size_t>(Count() - first) + 1);
   const int records = Count();
   Links* l = &links_[static_cast<size_t>(first)];
-  for (size_t k = 0; k < count; ++k, bytes += length, ++l) {
-    if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
-    const int n = first + static_cast<int>(k);
+  // The loop made for the base of the file's stored numbers.
+  const auto fill = [&](auto hexBase) {
+    for (size_t k = 0; k < count; ++k, bytes += length, ++l) {
+      if (k + kAhead < count) __builtin_prefetch(bytes + kAhead * length);
+      const int n = first + static_cast<int>(k);
 #if defined(__SSE2__)
-    int own, next, child;
-    if (length >= kOwnAt - 1 + 16 && UsualRecordNumbers(bytes, hex_, own, next, child)) {
-      SetUsual(*l, n, records, own, next, child, bytes[kClosingMarkAt - 1] == 'G');
-      continue;
-    }
+      int own, next, child;
+      if (length >= kOwnAt - 1 + 16 && UsualRecordNumbers<decltype(hexBase)::value>(bytes, own, next, child)) {
+        SetUsual(*l, n, records, own, next, child, bytes[kClosingMarkAt - 1] == 'G');
+        continue;
+      }
 #endif
-    SetOther(*l, n, records, std::string_view(bytes, length));
-  }
+      SetOther(*l, n, records, std::string_view(bytes, length));
+    }
+  };
+  if (hex_)
+    fill(std::true_type{});
+  else
+    fill(std::false_type{});
 }
 
 LevelFileProblem LevelLinks::Read(std::string_view bytes, int recordLength, bool hex) {

@@ -228,7 +228,8 @@ TEST(StoredLinks, StoredWidthReadsAsAnyWidth) {
 // A record's three stored numbers are read in place, each as a field of
 // the stored width: every 4-character field of the alphabet above, in each
 // of the three places of a record (the other two usual), reads as
-// StoredLinkValue reads it alone.
+// StoredLinkValue reads it alone, also when the record comes in with others
+// to fill a table (AddMany reads the usual forms in a loop of its own).
 TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
   constexpr int kCount = 70000;  // above every number a field holds: no link past the end
   constexpr int kAt = 7;         // the record the fields are put into
@@ -237,8 +238,15 @@ TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
     rec.replace(3 + 4 * static_cast<size_t>(place), 4, field);
   };
   for (const bool hex : {false, true}) {
-    LevelLinks links;
+    LevelLinks links, filled;
     links.Reset(kCount, hex);
+    filled.Reset(kCount, hex);
+    const auto add = [&](int n) {
+      links.Add(n, rec);
+      filled.AddMany(n, rec.data(), 1, rec.size());
+      return filled.Check(n).fault == links.Check(n).fault && filled.Next(n) == links.Next(n) &&
+             filled.Child(n) == links.Child(n);
+    };
     ForEveryField([&](const std::string& f) {
       const int v = StoredLinkValue(f, hex);
       const std::string trace = '"' + f + '"' + (hex ? " hex" : "");
@@ -247,7 +255,7 @@ TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
       put(0, f);
       put(1, StoredNumberField(kNoRecord, hex));
       put(2, StoredNumberField(3, hex));
-      links.Add(n, rec);
+      ASSERT_TRUE(add(n)) << trace << " own, filling";
       const LevelFault own = v == kBadStoredLink ? LevelFault::BadNumber
                              : v != n            ? LevelFault::OwnNumberMismatch
                                                  : LevelFault::None;
@@ -257,17 +265,17 @@ TEST(StoredLinks, EachFieldOfARecordReadsAsAlone) {
       const LevelFault linked = v == kBadStoredLink ? LevelFault::BadNumber : LevelFault::None;
       put(0, StoredNumberField(kAt, hex));
       put(1, f);
-      links.Add(kAt, rec);
+      ASSERT_TRUE(add(kAt)) << trace << " filling";
       ASSERT_EQ(links.Check(kAt).fault, v == kAt ? LevelFault::LinkLoop : linked) << trace << " next";
       if (v != kBadStoredLink && v != kAt) { ASSERT_EQ(links.Next(kAt), v >= 1 ? v : N) << trace << " next"; }
       rec[2] = 'G';
-      links.Add(kAt, rec);
+      ASSERT_TRUE(add(kAt)) << trace << " filling";
       ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " next of a closing record";
       if (v != kBadStoredLink) { ASSERT_EQ(links.Next(kAt), v >= 1 && v != kAt ? v : N) << trace << " next"; }
       rec[2] = ' ';
       put(1, StoredNumberField(kNoRecord, hex));
       put(2, f);
-      links.Add(kAt, rec);
+      ASSERT_TRUE(add(kAt)) << trace << " filling";
       ASSERT_EQ(links.Check(kAt).fault, linked) << trace << " child";
       if (v != kBadStoredLink) { ASSERT_EQ(links.Child(kAt), v >= 1 ? v : N) << trace << " child"; }
     });
