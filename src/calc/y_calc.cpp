@@ -20,6 +20,7 @@
 #include "sheet/cell_commit.h"
 #include "sheet/column_links.h"
 #include "sheet/selection_helpers.h"
+#include "sheet/sheet_painting.h"
 #include "sheet/undo_clear.h"
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
@@ -70,6 +71,9 @@ void Links(ProgramState& st, GridModel& grid, int r) {
 
 void AfterChange(ProgramState& st, GridModel& grid) {
   RowsFormulaCalc(st, grid, st.SelTop, st.SelBottom, st.SelLeft, -1);
+  // The rows show what they hold now: the answers painted on the way are
+  // not yet cut to their columns' decimals.
+  RowDisplay(st, grid, st.SelTop, st.SelBottom);
   if (st.ReCalcFlag) LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
 }
 

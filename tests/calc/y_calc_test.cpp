@@ -69,6 +69,26 @@ TEST_F(YCalcTest, RateAndRoundingGiveTheStoredTexts) {
   }
 }
 
+// The rows the rate changed show what they hold: an amount worked out from
+// the new quantity is cut to its column's decimals as it is stored (1 / 3 x 1
+// is 0 in a column without decimals, shown blank, not ".33").
+TEST_F(YCalcTest, TheChangedRowsShowTheAmountsAsStored) {
+  Sheet({Row(1, ' ', {{kQty, "1"}, {kPrice, "1"}}), Row(1, ' ', {{kQty, "3"}, {kPrice, "100"}})});
+  Select(kQty, 1, 2);
+  Rate("/3");
+  YKeisanRun(st);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Cell(1, 1, kQty), "0.33");
+  EXPECT_EQ(Cell(1, 1, kAmount), "");
+  EXPECT_EQ(Cell(2, 1, kAmount), "100");
+  for (int r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(r);
+    std::string shown = Cell(r, 1, kAmount);
+    NumCommaFormat(st, 1, shown, kAmount);
+    EXPECT_EQ(grid.CellText(kAmount, r), shown);
+  }
+}
+
 TEST_F(YCalcTest, OnlyItemRowsChangeAndTheTotalsFollowInOneUndoStep) {
   Sheet({Row(1, ' ', {{kQty, "2"}, {kPrice, "100"}}), Row(1, '#', {{kPrice, "7"}}),
          Row(1, ' ', {{kQty, "1"}}), Row(1, ' ', {{kQty, "3"}, {kPrice, "10"}})});
