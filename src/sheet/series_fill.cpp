@@ -106,6 +106,20 @@ class Fill {
     UndoSave(st_, grid_);
     if (EquipmentRefused()) return;
     RangeFix();
+    // The items go into the column the checks looked at. The cursor lies in
+    // the one-column selection as a rule; where it was left outside (an undo
+    // puts it back and leaves the selection), it is lent to the selected
+    // column for the fill, so that no item lands in a column never checked.
+    const int cursorCol = st_.CurrentCol;
+    st_.CurrentCol = st_.SelLeft;
+    FillColumn();
+    st_.CurrentCol = cursorCol;
+    for (int r = oldUsed + 1; r <= st_.UsedRows; ++r) SetCellTextColor32(grid_, 0, r, 0);
+    st_.SheetModified = true;
+  }
+
+ private:
+  void FillColumn() {
     const int top = st_.SelTop;
     const int col = st_.SelLeft;
     const std::string field(FieldBytes(st_, st_.SheetRows[static_cast<size_t>(top)], col, level_));
@@ -118,11 +132,8 @@ class Fill {
     else ItemsRun(pattern, top, n, wide);
     LinkRun(top, n);
     st_.UsedRows = LastUsedRow(st_);
-    for (int r = oldUsed + 1; r <= st_.UsedRows; ++r) SetCellTextColor32(grid_, 0, r, 0);
-    st_.SheetModified = true;
   }
 
- private:
   bool Refuse(const char* message) {
     WarnMsgBox(st_, message);
     return true;

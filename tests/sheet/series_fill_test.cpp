@@ -166,6 +166,25 @@ TEST_F(SeriesFillTest, ARangeBelowTheUsedRowsFillsThemAndTheirHeadersTurnUsed) {
   EXPECT_EQ(st.UsedRows, 2);
 }
 
+// The cursor left outside the one-column selection (an undo puts it back
+// where it was and leaves the selection): the items go into the selected
+// column, which the checks looked at, not into the cursor's column, whose
+// numbers they would overwrite; the cursor stays where it is.
+TEST_F(SeriesFillTest, TheItemsGoIntoTheSelectedColumnWhereverTheCursorIs) {
+  Range("   ", kNote, "1");
+  const std::string price = Field(1, kPrice);
+  Cursor(kPrice, 2);
+  SeriesFill(st, grid);
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(Field(r, kNote), "  " + std::to_string(r) + " ");
+    EXPECT_EQ(Field(r, kPrice), price);
+    EXPECT_EQ(Shown(kNote, r), "  " + std::to_string(r) + " ");
+  }
+  EXPECT_EQ(st.CurrentCol, kPrice);
+  EXPECT_EQ(st.CurrentRow, 2);
+}
+
 TEST_F(SeriesFillTest, MemoRowsAreNeverWrittenAndTheLinkReachesTheOtherRows) {
   st.ABLinkCount = 1;
   st.ABLinkSrc[1] = kDetail;
