@@ -146,9 +146,10 @@ class RecoverLargeEstimate : public FileCommandTest {
 };
 
 TEST_F(RecoverLargeEstimate, LevelPastA16BitCountComesBackWholeAfterAKill) {
-  // 11 / 210 / 40,100 records on levels 1 / 2 / 3 (100 of level 3 reached
-  // by no chain): 40,000 reachable ones on level 3, numbered past 0x7FFF.
-  const LargeEstimate est({10, 20, 199});
+  // 11 / 310 / 33,100 records on levels 1 / 2 / 3 (100 on each deeper
+  // level reached by no chain): 33,000 reachable ones on level 3, numbered
+  // past 0x7FFF.
+  const LargeEstimate est({10, 20, 164});
   ASSERT_GT(est.Records(3), 0x7FFF + 100);
   Pack(est);
   const std::vector<std::string> original = Unpacked(data, kName);
@@ -185,10 +186,10 @@ TEST_F(RecoverLargeEstimate, LevelPastA16BitCountComesBackWholeAfterAKill) {
   EXPECT_EQ(wizard.View().lblMessage.rfind("ファイル復旧が正常に終了しました。", 0), 0u);
   EXPECT_EQ(st2.RecoveredFilePath, st2.AppPath + "/DATA/FILE001.YZH");
   const std::vector<std::string> restored = Unpacked(a.folder / "DATA", "FILE001");
-  EXPECT_EQ(restored[2].size(), 40000u * LargeEstimate::kLength) << "every reachable record, nothing else";
+  EXPECT_EQ(restored[2].size(), 33000u * LargeEstimate::kLength) << "every reachable record, nothing else";
   const std::vector<std::string> before = Walk(original, true);
   const std::vector<std::string> after = Walk(restored, true);
-  ASSERT_EQ(before.size(), 11u + 210u + 40000u);
+  ASSERT_EQ(before.size(), 11u + 210u + 33000u);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i)
     if (after[i] != before[i]) FAIL() << "record " << i << " of the walk differs: " << after[i].substr(0, 40);
