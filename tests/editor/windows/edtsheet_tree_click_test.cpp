@@ -25,6 +25,7 @@
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/tree/tree_model.h"
+#include "storage/file_commands.h"
 #include "storage/program_copy.h"
 #include "storage/windows/file_commands_wiring.h"
 #include "support/build_paths.h"
