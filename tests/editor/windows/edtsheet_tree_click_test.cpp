@@ -8,66 +8,18 @@
 
 #include <QLabel>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
 
-#include "app/windows/small_dialogs.h"
-#include "calc/calc_engine.h"
 #include "core/sjis_text.h"
-#include "core/window_services.h"
-#include "editor/recent_file_open.h"
-#include "editor/toolbars/windows/toolbar_actions.h"
-#include "editor/windows/edtsheet_frm.h"
-#include "platform/grid/qt/grid_view.h"
-#include "platform/qt/qt_ui.h"
+#include "editor/windows/sample_editor_fixture.h"
 #include "platform/tree/tree_model.h"
-#include "storage/file_commands.h"
-#include "storage/program_copy.h"
-#include "storage/windows/file_commands_wiring.h"
-#include "support/build_paths.h"
-#include "support/qt_test_app.h"
-#include "support/temp_folder.h"
-
-#ifdef KORVANE_HAVE_QT_TEST
-#include <QTest>
-#endif
 
 namespace kv {
 namespace {
-
-namespace stdfs = std::filesystem;
-
-// The boxes answered as the user answers them: by `answers`, else a question
-// naming "記録しますか" with Yes and everything else with OK; the record and level questions
-// (Select_1, Select_2) from a queue. Every text shown is kept.
-class AnsweringUi : public QtUi {
- public:
-  explicit AnsweringUi(ProgramState*& st) : st_(st) {}
-  std::vector<std::string> messages;
-  std::deque<int> choices;  // Select2Result of the next Select_1 / Select_2
-  std::vector<std::pair<std::string, int>> answers;  // a text's part, the answer
-  int MsgBox(std::string_view text, int, std::string_view) override {
-    messages.emplace_back(text);
-    for (const auto& [part, answer] : answers)
-      if (text.find(part) != std::string_view::npos) return answer;
-    return text.find("記録しますか") != std::string_view::npos ? vbYes : vbOK;
-  }
-  void ShowModal(std::string_view name) override {
-    if (name != "Select_1" && name != "Select_2") return QtUi::ShowModal(name);
-    messages.push_back(std::string(name));
-    if (!choices.empty()) {
-      st_->Select2Result = choices.front();
-      choices.pop_front();
-    }
-  }
-
- private:
-  ProgramState*& st_;
-};
 
 // ---- The level files, decoded here ----
 
@@ -159,57 +111,14 @@ class LevelFiles {
 
 constexpr std::int64_t Yen(std::int64_t y) { return y * 100; }
 
-class EdtSheetTreeClick : public ::testing::Test {
+// The sample open, with the tree pane shown.
+class EdtSheetTreeClick : public test::SampleEditor {
  public:
-  test::TempFolder app;
-  ProgramState* stp = nullptr;
-  AnsweringUi ui{stp};
-  ProgramState st{ui};
-  FileCommands files;
-  CalcEngine engine;
-  EditorWindowHooks hooks;
-  EDTSHEET_FRM* w = nullptr;
-
   void SetUp() override {
-    stp = &st;
-    test::EnsureQtApp();
-    test::CopyProgramFolder(app.path());
-    stdfs::create_directory(app.path() / "DATA");
-    for (const char* ext : {".YZH", ".OPD"})
-      stdfs::copy_file(std::string(test::kProgramDir) + "/DATA/サンプル見積" + ext,
-                       app.path() / (std::string("DATA/サンプル見積") + ext));
-    st.MachineName = "MACHINE-A";
-    st.calc = &engine;
-    test::StartProgram(st, app.path());
-    st.EditWinWidth = 18000;
-    st.EditWinHeight = 9000;
-    for (std::string& r : st.SheetRows) r.assign(size_t(st.DataLen), ' ');
-    st.SheetTotalRecord.assign(size_t(st.DataLen), ' ');
-    WireFileCommands(ui, st, files);
-    RegisterSmallDialogs(ui, st);
-    st.RecentFiles[1] = "1 " + (app.path() / "DATA/サンプル見積.YZH").string();
-    RegisterEditorWindow(ui, st, hooks);
-    ui.ShowModeless(kEditWindow);
-    w = dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow));
-    ASSERT_NE(w, nullptr);
-    w->ToolBar1Init(st);
-    w->ToolBar2Init(st);
-    RecentFileOpen(st, 1);
-    test::Settle();
-    ASSERT_EQ(st.UsedRows, 14);
+    SampleEditor::SetUp();
+    if (HasFatalFailure()) return;
     if (!st.TreeShown) Toolbar("TREE");
     ASSERT_TRUE(st.TreeShown);
-  }
-  void TearDown() override {
-    delete ui.LoadedWindow(kEditWindow);
-    test::Settle();
-  }
-
-  void Toolbar(const char* key, int bar = 2) {
-    QAction* a = (bar == 1 ? w->Toolbar1Actions() : w->Toolbar2Actions())->Action(key);
-    ASSERT_TRUE(a != nullptr && a->isEnabled()) << key;
-    a->trigger();
-    test::Settle();
   }
   // The key of the node under `parent` whose heading begins with `text`, its
   // parent expanded first (which loads the level below it).
@@ -230,24 +139,6 @@ class EdtSheetTreeClick : public ::testing::Test {
     return key;
   }
 
-#ifdef KORVANE_HAVE_QT_TEST
-  // Types `digits` into the cell and ends the entry with Enter.
-  void Type(int col, int row, const char* digits) {
-    w->EdtSheet().SetCursor(col, row);
-    test::Settle();
-    GridView* view = w->EdtSheetView();
-    QTest::keyClick(view, digits[0]);
-    test::Settle();
-    ASSERT_NE(view->cellEditor(), nullptr);
-    QTest::keyClicks(view->cellEditor(), QString::fromLatin1(digits + 1));
-    QTest::keyClick(view->cellEditor(), Qt::Key_Return);
-    test::Settle();
-  }
-  void Key(int key) {
-    QTest::keyClick(w->EdtSheetView(), Qt::Key(key));
-    test::Settle();
-  }
-#endif
 };
 
 // The road the random estimator found: a row inserted on level 1, a click on
