@@ -272,8 +272,10 @@ bool TakeLock(ProgramState& st, const std::string& path, bool forPack) {
         if (!lost) break;
         [[fallthrough]];
       case LockOwner::Other:
+        // Taken over from this program: its taker may have saved since, and
+        // the lock is not taken back (the caller says so and offers Save As).
+        if (lost) return false;
         if (!AskInUse(st, path)) return false;
-        lost = false;
         break;
     }
     const int removed = RemoveLockIf(lock, read.bytes);
@@ -307,6 +309,11 @@ bool LanLockAcquire(ProgramState& st, const std::string& path) { return TakeLock
 
 bool LanLockTestForPack(ProgramState& st) { return TakeLock(st, st.CurrentFilePath, true); }
 
+bool LanLockTakenOver(ProgramState& st) {
+  const std::string lock = LockFilePath(st, st.CurrentFilePath);
+  return !lock.empty() && Held(st, lock) && LockOwnerOf(st, lock) != LockOwner::Ours;
+}
+
 void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report) {
   const std::string lock = LockFilePath(st, path);
   if (lock.empty()) return;
@@ -323,6 +330,11 @@ LanMsgLines LanMsgText(const std::string& fileName) {
   return {"見積データ [ " + fileName + " ] は現在、", "他のユーザによって編集されています。",
           "見積データ [ " + fileName + " ] を開く処理を中止します。",
           "強制的に編集を行う場合は、強制編集を選択して下さい。"};
+}
+
+std::string TakenOverText(const std::string& workName) {
+  return "見積データ [ " + workName + " ] は他のユーザによって強制編集されました。\r" +
+         "上書き保存することが出来ませんでした。\r" + "変更した内容は、名前を変えて保存を行うと残すことが出来ます。";
 }
 
 std::string StaleLockText(const std::string& fileName) {

@@ -23,7 +23,8 @@
 //
 // The program remembers the locks it took (`LocksHeld`): a lock it held that
 // is no longer its own was taken from it, and whoever took it may have saved
-// the estimate since; such an estimate is not packed over without asking.
+// the estimate since; such an estimate is not packed over, and the save says
+// it was taken over (Save As keeps the changes).
 // Untitled estimates (any path containing "無題") have no lock.
 #include <string>
 #include <string_view>
@@ -73,11 +74,20 @@ bool LanLockAcquire(ProgramState& st, const std::string& path);
 
 // The lock test of Save, made before every pack over the open estimate
 // (`CurrentFilePath`). True when the lock is ours, or taken now as
-// LanLockAcquire takes it. A lock this program held and has lost counts as
-// another's even when its taker has gone (no lock, or a stale one): false,
-// without a question; when the taker's lock is there, LAN_Msg_frm asks as
-// above. False: nothing may be written over the estimate.
+// LanLockAcquire takes it. A lock this program held and has lost was taken
+// over (forced editing) and is not taken back, whoever holds it now and also
+// when its taker has gone (no lock, or a stale one): false, without a
+// question (LanLockTakenOver tells the caller so). False: nothing may be
+// written over the estimate.
 bool LanLockTestForPack(ProgramState& st);
+
+// True when this program held the lock of the open estimate and has lost it:
+// another program forced editing it, and may have saved it since.
+bool LanLockTakenOver(ProgramState& st);
+
+// The refusal of a save over an estimate whose lock was taken over, by its
+// work name: what happened and that the changes are kept by Save As.
+std::string TakenOverText(const std::string& workName);
 
 // Deletes the lock of `path` when it is ours; any other lock stays. A lock
 // that cannot be deleted is reported when `report` is set.

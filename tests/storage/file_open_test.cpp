@@ -14,6 +14,7 @@
 #include "state/layout_file.h"
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
+#include "storage/lan_lock.h"
 #include "storage/row_record.h"
 
 namespace kv {
@@ -467,9 +468,7 @@ TEST_F(FileOpenTest, TheSecondMachineIsRefusedOrForcesAndTheFirstKeepsWorking) {
   // The first machine is told when it saves next, and keeps its estimate open.
   a.SetTexts(1, {"一", "追加", "さらに"});
   a.st.SheetModified = true;
-  a.ui.AnswerModal("LAN_Msg_frm", [&] { a.st.LanMsgAnswer = 0; })
-      .AnswerMsgBox(vbOK, InUseNotSavedText("SRC"))
-      .AnswerSaveDialog(std::nullopt);
+  a.ui.AnswerMsgBox(vbOK, TakenOverText("SRC")).AnswerSaveDialog(std::nullopt);
   EXPECT_EQ(FileSaveRun(a.st), SaveResult::LockRefused);
   EXPECT_EQ(a.st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_TRUE(a.st.PackPending);
