@@ -238,10 +238,14 @@ bool AskInUse(ProgramState& st, const std::string& path) {
   return st.LanMsgAnswer == kLanAnswerForce;
 }
 
+// No file can be made in the folder: no permission, or a read-only file
+// system.
+bool FolderUnwritable(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 // Takes the lock of `path`. `forPack`: the lock test before a pack over the
-// estimate, where a lock this program held and lost is not taken back
-// without asking.
-bool TakeLock(ProgramState& st, const std::string& path, bool forPack) {
+// estimate, where a lock this program held and lost is not taken back.
+// `tellUnwritable`: a folder where no lock can be made is told to the user.
+bool TakeLock(ProgramState& st, const std::string& path, bool forPack, bool tellUnwritable = false) {
   const std::string lock = LockFilePath(st, path);
   if (lock.empty()) return true;
   bool lost = forPack && Held(st, lock);
@@ -253,7 +257,11 @@ bool TakeLock(ProgramState& st, const std::string& path, bool forPack) {
         Hold(st, lock);
         return true;
       }
-      if (err != EEXIST) return AcquireError(st, err);
+      if (err != EEXIST) {
+        if (tellUnwritable && FolderUnwritable(err))
+          TellUser(st, NoLockText(LockBase(st, path)), vbOKOnly + vbExclamation);
+        return AcquireError(st, err);
+      }
     }
     const LockRead read = ReadLock(lock);
     switch (OwnerOf(st, read)) {
@@ -305,7 +313,9 @@ bool LockIsOurs(ProgramState& st, const std::string& lockFile) {
   return LockOwnerOf(st, lockFile) == LockOwner::Ours;
 }
 
-bool LanLockAcquire(ProgramState& st, const std::string& path) { return TakeLock(st, path, false); }
+bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use) {
+  return TakeLock(st, path, false, use == LockFor::Edit);
+}
 
 bool LanLockTestForPack(ProgramState& st) { return TakeLock(st, st.CurrentFilePath, true); }
 
@@ -335,6 +345,12 @@ LanMsgLines LanMsgText(const std::string& fileName) {
 std::string TakenOverText(const std::string& workName) {
   return "見積データ [ " + workName + " ] は他のユーザによって強制編集されました。\r" +
          "上書き保存することが出来ませんでした。\r" + "変更した内容は、名前を変えて保存を行うと残すことが出来ます。";
+}
+
+std::string NoLockText(const std::string& fileName) {
+  return "見積データ [ " + fileName + " ] のフォルダには書き込めません。\r" +
+         "他のユーザには、この見積データを編集中であることが伝わりません。\r" +
+         "上書き保存も出来ませんので、保存するときは名前を変えて保存を行って下さい。";
 }
 
 std::string StaleLockText(const std::string& fileName) {

@@ -68,9 +68,13 @@ bool LockIsOurs(ProgramState& st, const std::string& lockFile);
 //    "/" + name; giving up answers false and the lock stays; forcing takes
 //    it (asking again should another program take it in between);
 //  - a folder where no lock can be made (no permission, read-only, missing):
-//    true without a lock; any other file error is shown as
-//    "<description>(LANError ｴﾗｰNo n)" and gives true.
-bool LanLockAcquire(ProgramState& st, const std::string& path);
+//    true without a lock; for an estimate opened for editing (`use` Edit) a
+//    folder that cannot be written (no permission, read-only) is told first:
+//    no other user learns it is in use, and no save can write there (a file
+//    about to be written, `use` Write, is told by its write). Any other file
+//    error is shown as "<description>(LANError ｴﾗｰNo n)" and gives true.
+enum class LockFor { Edit, Write };
+bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use = LockFor::Edit);
 
 // The lock test of Save, made before every pack over the open estimate
 // (`CurrentFilePath`). True when the lock is ours, or taken now as
@@ -102,6 +106,10 @@ struct LanMsgLines {
   std::string line1, line2, line3, line4;
 };
 LanMsgLines LanMsgText(const std::string& fileName);
+
+// The word to the user when an estimate `fileName` (folder + "/" + name) is
+// opened from a folder where no lock can be written.
+std::string NoLockText(const std::string& fileName);
 
 // The word to the user when a stale lock of `fileName` is taken over.
 std::string StaleLockText(const std::string& fileName);
