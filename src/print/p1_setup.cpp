@@ -329,7 +329,7 @@ bool P1SetUpForm::Checks() {
   // and the key are named, for the user to put right.
   if (st_.PrintRows[form] > PrintDetailLimits::kMaxBoxValue)
     return Refuse("用紙タイプ [ " + name + " ] の印刷件数 " + std::to_string(st_.PrintRows[form]) +
-                  " が範囲外のため、印刷できません。\r印刷設定 [ " + PrinterIniPath(st_) + " ] の [印刷件数] " + name +
+                  " が範囲外のため、印刷できません。\r印刷設定 [ " + PrinterIniPath(st_) + " ] の\r[印刷件数] " + name +
                   " を " + std::to_string(PrintDetailLimits::kMinRows) + " から " +
                   std::to_string(PrintDetailLimits::kMaxBoxValue) + " までの数値にして下さい。");
   return true;

@@ -166,7 +166,7 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
       {0, "1", "1", "1", "1", "1", 0, "用紙タイプ [ A4縦 ] の印刷件数が設定されていないため、印刷できません。"},
       // A count the paper list shows as its last two digits ("A4縦 00行").
       {0, "1", "1", "1", "1", "1", 2000000000,
-       "用紙タイプ [ A4縦 ] の印刷件数 2000000000 が範囲外のため、印刷できません。\r印刷設定 [ <printer> ] の [印刷件数] "
+       "用紙タイプ [ A4縦 ] の印刷件数 2000000000 が範囲外のため、印刷できません。\r印刷設定 [ <printer> ] の\r[印刷件数] "
        "A4縦 を 1 から 9999 までの数値にして下さい。"},
   };
   for (const Case& c : cases) {
