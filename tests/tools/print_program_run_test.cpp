@@ -300,6 +300,20 @@ TEST_F(PrintProgramRun, ALevelOneFileOfNoiseIsRefusedAndTheEarlierPdfKept) {
   EXPECT_TRUE(ReadAll(out / "EST.pdf") == earlier) << "the earlier PDF was changed";
 }
 
+// A data file in a folder that is not there: the message names the path
+// tried, as the job gives it.
+TEST_F(PrintProgramRun, ADataFileInAMissingFolderIsNamedAsTried) {
+  WriteJob(0);
+  const std::string tried = (prog / "NOPE" / "EST.Y1").string();
+  std::string job = ReadAll(prog / "MP_INFO.dat");
+  job.replace(job.find((work / "EST.Y1").string()), (work / "EST.Y1").string().size(), tried);
+  prog.Write("MP_INFO.dat", job);
+  EXPECT_NE(Run(), 0);
+  const std::string err = ReadAll(prog / "stderr.txt");
+  EXPECT_NE(err.find("見積データ [ " + tried + " ] を読めません。\n"), std::string::npos) << err;
+  EXPECT_TRUE(OutFiles().empty());
+}
+
 // KVSYSTEM.INI is the printer's own settings file copied again at each
 // print: a value refused as it came from there names the printer's file,
 // which the user can put right.
