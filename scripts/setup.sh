@@ -19,7 +19,7 @@ case ",${CCACHE_SLOPPINESS:-}," in
 esac
 
 korvane_packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache lld
   qt6-base-dev libgl-dev qt6-translations-l10n
   libzip-dev zlib1g-dev libdeflate-dev zip unzip libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
