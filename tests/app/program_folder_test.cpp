@@ -16,6 +16,7 @@
 #include "state/sys_ini.h"
 #include "storage/split_path.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 
@@ -28,13 +29,8 @@ class ProgramFolderTest : public ::testing::Test {
     // A copy, so that nothing a load writes reaches the build's folder. The
     // files as the build made them: a run of the program in this checkout
     // may have stored its own settings (a window placement) in the folder.
-    for (const char* from : {kv::test::kProgramDir, kv::test::kProgramStageDir}) {
-      for (const auto& entry : std::filesystem::directory_iterator(from)) {
-        if (entry.is_regular_file())
-          std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string(),
-                                     std::filesystem::copy_options::overwrite_existing);
-      }
-    }
+    for (const char* from : {kv::test::kProgramDir, kv::test::kProgramStageDir})
+      test::CopyProgramFiles(dir.path(), true, from);
     std::filesystem::create_directory(dir / "WORK");
     st.AppPath = dir.path().string();
     st.WorkFolderName = "/WORK";
