@@ -19,7 +19,9 @@ std::filesystem::path LevelFilePath(const ProgramState& st, std::string_view wor
 // True when a path or work name is the untitled estimate's (contains "無題").
 bool IsUntitledName(std::string_view path);
 
-// The warning for a level work file found damaged.
+// The warning for a level work file found damaged while `file` was read: it
+// names the file the damaged record lies in (`file`, or the level file above
+// or below it by the problem's levelShift).
 void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
                         const LevelFileProblem& problem);
 
