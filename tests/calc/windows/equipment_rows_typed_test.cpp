@@ -22,6 +22,7 @@
 #include "storage/file_commands.h"
 #include "storage/program_copy.h"
 #include "storage/windows/file_commands_wiring.h"
+#include "support/noting_ui.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 
@@ -32,14 +33,9 @@ namespace {
 constexpr int kName = 1, kSpec = 2, kQty = 4, kUnit = 5, kPrice = 6, kAmount = 7, kNote = 8;
 
 // Any message box is noted and closed; a name asked for is `saveAs`.
-class NotingUi : public QtUi {
+class NamingUi : public test::NotingUi {
  public:
-  std::vector<std::string> messages;
   std::string saveAs;
-  int MsgBox(std::string_view text, int, std::string_view) override {
-    messages.emplace_back(text);
-    return vbOK;
-  }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return saveAs; }
 };
 
@@ -97,7 +93,7 @@ class EquipmentRowsTyped : public ::testing::Test {
   }
 
   test::TempFolder app;
-  NotingUi ui;
+  NamingUi ui;
   ProgramState st{ui};
   CalcEngine engine;
   FileCommands files;
