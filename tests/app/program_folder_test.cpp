@@ -204,7 +204,14 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
   EXPECT_EQ(st.KeihiCount, 0);
 
   // Formula, marks, amount, rate, result of the overhead and consumables rows.
-  const std::vector<std::string> five = {"計算式", "備考", "金額", "規格", "単価"};
+  // The formula (a text of marks) and the rate stand in columns that keep
+  // what is typed: not the quantity-formula column, whose text is evaluated.
+  const std::vector<std::string> five = {"規格", "備考", "金額", "単位", "単価"};
+  for (const std::string* line : {&st.SkeihiFormulaLines[1], &st.SkeihiRateLines[1], &st.SzatuFormulaLines[1],
+                                  &st.SzatuRateLines[1]}) {
+    const int c = ParseDoubleBracketNumber(*line);
+    EXPECT_TRUE(st.ColType[1][c] == "C" || st.ColType[1][c] == "W") << *line << ": " << st.ColType[1][c];
+  }
   ASSERT_EQ(st.SkeihiCount, 1);
   EXPECT_EQ((std::vector<std::string>{heading(ParseDoubleBracketNumber(st.SkeihiFormulaLines[1])),
                                       heading(ParseDoubleBracketNumber(st.SkeihiMarkLines[1])),
@@ -222,7 +229,7 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
   // The column set: the rule and unit column once, then the consumables formula column.
   ASSERT_EQ(st.SbColumnCount, 2);
   EXPECT_EQ(heading(st.SbColumnTable[1]), "備考");
-  EXPECT_EQ(heading(st.SbColumnTable[2]), "計算式");
+  EXPECT_EQ(heading(st.SbColumnTable[2]), "規格");
 }
 
 }  // namespace
