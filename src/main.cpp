@@ -12,6 +12,7 @@
 #include "app/program_entry.h"
 #include "app/startup_steps.h"
 #include "app/windows/program_wiring.h"
+#include "platform/crash_report.h"
 #include "platform/instance_lock.h"
 #include "platform/qt/banded_style.h"
 #include "platform/qt/qt_translations.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   kv::StartupContext ctx;
   ctx.ProgramFolder = kv::FromQ(QCoreApplication::applicationDirPath());
   ctx.ProgramFile = kv::FromQ(QCoreApplication::applicationFilePath());
+  // A fatal signal from here on leaves its backtrace on the standard error
+  // and in a report in the program folder, which the next start tells of.
+  kv::CrashReportInstall(ctx.ProgramFolder);
   // The whole text after the program's name is one path: arguments split at
   // blanks by the shell are joined again.
   for (int i = 1; i < argc; ++i) {

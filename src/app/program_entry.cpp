@@ -7,11 +7,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/ini_file.h"
 #include "core/record_file.h"
 #include "core/settings_text.h"
 #include "core/window_services.h"
+#include "platform/crash_report.h"
 #include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/machine.h"
@@ -186,6 +189,16 @@ void ToolbarStateRestore(ProgramState& st, const StartupSteps& steps) {
   if (st.editor != nullptr) st.editor->ShowToolBar2(st, show);
 }
 
+// A run that ended by a fatal signal left a report: said once, at the first
+// start after it, with where the report is.
+void LastCrashNotice(ProgramState& st) {
+  const std::optional<std::string> report = UntoldCrashReportTake(st.AppPath);
+  if (!report) return;
+  FloatWindowsTopMostSet(st, false);
+  st.ui.MsgBox(LastCrashNoticeText(*report), vbOKOnly + vbExclamation, kMsgTitle);
+  FloatWindowsTopMostSet(st, true);
+}
+
 // Work files left by an abnormal end: the recovery wizard, with the main
 // window minimised meanwhile, and the estimate it restored opened.
 void RecoveryRun(ProgramState& st, const StartupSteps& steps) {
@@ -204,6 +217,12 @@ void RecoveryRun(ProgramState& st, const StartupSteps& steps) {
 }
 
 }  // namespace
+
+std::string LastCrashNoticeText(const std::string& report) {
+  return "前回の TheKorvane は異常終了しました。\r"
+         "異常終了の記録（シグナルとバックトレース）を次のファイルに残しています。\r" +
+         report + "\r不具合を報告される際は、このファイルを添えてください。";
+}
 
 void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
   // 0. A write to a pipe whose reader has gone (the standard error of a
@@ -319,6 +338,11 @@ void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps
   }
   NumberCharsInit(st);
   if (steps.SheetLocate) steps.SheetLocate(st, st.ToTalNameColmun, 1);
+
+  // A crash of the last run is told before the recovery wizard, which it
+  // explains (a crash leaves the work files the wizard offers), and once the
+  // title screen has gone; the wizard's windows are not mixed with it.
+  LastCrashNotice(st);
 
   // 25. Recovery.
   if (pendingRecovery) RecoveryRun(st, steps);

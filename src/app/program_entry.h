@@ -40,10 +40,18 @@ struct StartupContext {
 // state; the level tree; the numbering sets; the recovery wizard when work
 // files of a named estimate were left by an abnormal end.
 //
+// A run that ended by a fatal signal is told of once, at the next start,
+// after the title screen and before the recovery wizard
+// (LastCrashNoticeText).
+//
 // Returns once the main window is shown; from then on the program runs on the
 // main window's events. Ends the program (Ui::EndProgram) where the start-up
 // cannot go on: another instance, no base text, a work folder that cannot be
 // made, a command-line file given up to another machine.
 void Main(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps);
+
+// What the start after a crash says: that the last run ended abnormally,
+// and the report file (`report`) that holds the signal and the backtrace.
+std::string LastCrashNoticeText(const std::string& report);
 
 }  // namespace kv
