@@ -23,6 +23,7 @@
 #include "editor/windows/menu_bar_view.h"
 #include "platform/qt/qt_ui.h"
 #include "state/program_state.h"
+#include "support/grid_cell_point.h"
 #include "support/qt_test_app.h"
 
 namespace kv::soak {
@@ -80,23 +81,8 @@ void Session::KeyTo(QWidget* target, int qtKey, int mods) {
 void Session::Key(int qtKey, int mods) { KeyTo(KeyTarget(), qtKey, mods); }
 
 bool Session::ClickGrid(GridView* view, int col, int row, int mods, bool right, bool dbl) {
-  GridModel& g = view->model();
-  // Scrolled to the cell first, as the user drags the scroll bars.
-  int first = 0, last = 0;
-  g.VisibleRows(first, last);
-  if (row >= 1 && row <= g.LastBodyRow() && (row < first || row > last)) {
-    view->verticalScrollBar()->setValue(std::max(1, row - 3));
-    Settle();
-  }
-  GridRect r;
-  if (!g.CellRect(0, col, row, r)) return false;
-  if (col >= 1 && (r.right > g.ViewportWidth() || r.left < g.HeaderWidth())) {
-    view->horizontalScrollBar()->setValue(std::max(1, col - 1));
-    Settle();
-    if (!g.CellRect(0, col, row, r)) return false;
-  }
-  const QPoint at((r.left + std::min(r.right, g.ViewportWidth() - 1)) / 2, (r.top + r.bottom) / 2);
-  if (at.x() < 0 || at.y() < 0 || at.x() >= g.ViewportWidth() || at.y() >= g.ViewportHeight()) return false;
+  QPoint at;
+  if (!test::GridCellPoint(view, col, row, at, [this] { Settle(); })) return false;
   QWidget* vp = view->viewport();
   const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
   QTest::mouseClick(vp, b, Qt::KeyboardModifiers(mods), at);
