@@ -51,6 +51,7 @@ int RefMsgBox(ProgramState& st, const std::string& text, int style) {
 }  // namespace
 
 void RefSheetWindow::RefM1Sub_Click(int index) {
+  const Running running(*this);
   if (index == 0) FileOpenByDialog(Road::Open);
   if (index == 1) RefFileOpenDlg();
   if (index >= 3 && index <= 7) RecentOpen(index - 2);
@@ -80,6 +81,7 @@ void RefSheetWindow::FileOpenByDialog(Road road) {
     RefMenuLock(false);
     ToolBarLock(false);
   });
+  if (closed_) return;  // closed by a command the lock's events started
   FileDialogRequest req;
   req.title = kRefOpenTitle;
   req.filter = "TheKorvaneWindow参考File (*" + st_.PackedExt + ")|*" + st_.PackedExt;
@@ -104,6 +106,7 @@ void RefSheetWindow::RecentOpen(int n) {
     RefMenuLock(false);
     ToolBarLock(false);
   });
+  if (closed_) return;  // closed by a command the lock's events started
   const std::string& entry = st_.RecentRefFiles[static_cast<size_t>(n)];
   const std::string path = entry.size() > 2 ? entry.substr(2) : std::string();
   if (Trimmed(path).empty() || path == st_.RefFilePath) return;

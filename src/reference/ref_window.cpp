@@ -132,14 +132,27 @@ EditorMenus RefMenuTree() {
 RefSheetWindow::RefSheetWindow(ProgramState& st, GridModel& grid, TreeModel& tree, RefWindowPort port)
     : st_(st), grid_(grid), tree_(tree), port_(std::move(port)), menus_(RefMenuTree()) {
   RefTreeConnect(st_, tree_);
-  tree_.events.NodeClick = [this](const TreeNodeData& node) { RefTreeView_NodeClick(node); };
+  // Every event of the grid and the tree runs as a command of the window.
+  tree_.events.NodeClick = [this](const TreeNodeData& node) {
+    const Running running(*this);
+    RefTreeView_NodeClick(node);
+  };
   GridEvents& e = grid_.events;
-  e.LButtonDown = [this](int x, int y, bool& ignore) { RefSheet_LButtonDown(x, y, ignore); };
-  e.RButtonDown = [this](int x, int y, bool& ignore) { RefSheet_RButtonDown(x, y, ignore); };
+  e.LButtonDown = [this](int x, int y, bool& ignore) {
+    const Running running(*this);
+    RefSheet_LButtonDown(x, y, ignore);
+  };
+  e.RButtonDown = [this](int x, int y, bool& ignore) {
+    const Running running(*this);
+    RefSheet_RButtonDown(x, y, ignore);
+  };
   e.Locate = [this](int x, int y) { RefSheet_Locate(x, y); };
   e.KeyDown2 = [this](int& key, bool shift, bool ctrl) { RefSheet_KeyDown2(key, shift, ctrl); };
   e.PreEdit = [this](int& key) { RefSheet_PreEdit(key); };
-  e.DblClk = [this](int x, int y) { RefSheet_DblClk(x, y); };
+  e.DblClk = [this](int x, int y) {
+    const Running running(*this);
+    RefSheet_DblClk(x, y);
+  };
   e.ItemSelected = [this](int item) { RefSheet_ItemSelected(item); };
   e.ItemMoveResized = [this](int, int, int, int, int, int, bool& ignore) { RefSheet_ItemMoveResized(ignore); };
   e.Divide = [this](int x, int y) { RefSheet_Divide(x, y); };
@@ -180,6 +193,7 @@ void RefSheetWindow::RefWinSettingsSave(bool minimised) {
 }
 
 void RefSheetWindow::Form_Load() {
+  const Running running(*this);
   RefWinSettingsLoad();
   st_.ui.SetWindowTopMost(kRefWindow, true);
   st_.RefWorkFolderName = "/WORK2";
@@ -262,6 +276,7 @@ bool RefSheetWindow::Form_QueryUnload() {
 }
 
 void RefSheetWindow::Form_Unload() {
+  closed_ = true;
   st_.RefSheetLoaded = false;
   if (st_.SearchSheetLoaded && !st_.SearchTitle.empty()) st_.ui.UnloadWindow(kSearchWindow);
   if (st_.RefTree == &tree_) st_.RefTree = nullptr;
@@ -335,6 +350,7 @@ void RefSheetWindow::HideLevelBar() {
 }
 
 void RefSheetWindow::RefSizer_MouseUp(long x) {
+  const Running running(*this);
   const RefWindowMeasures m = port_.Measures ? port_.Measures() : RefWindowMeasures{};
   const SizerDrop d = SizerDropAt(std::max(x, 1L), m.treeVisible, m.scaleWidth, m.sizerWidth);
   if (port_.PlaceTree) port_.PlaceTree(d.treeShown, d.treeWidth, m.scaleHeight);
@@ -349,6 +365,7 @@ void RefSheetWindow::RefSizer_MouseUp(long x) {
 // ---------------------------------------------------------------------------
 
 void RefSheetWindow::MenuChosen(const std::string& name, int index) {
+  const Running running(*this);
   if (name == "RefM1Sub") RefM1Sub_Click(index);
   else if (name == "RefZoomSub") RefZoomSub_Click(index);
   else if (name == "DM_Disp") DM_Disp_Click(index);
@@ -367,6 +384,7 @@ bool RefSheetWindow::CopyLayoutChecked() {
 }
 
 void RefSheetWindow::mnuEItem_Click(int index) {
+  const Running running(*this);
   if (!CopyLayoutChecked()) return;
   GridModel* edt = st_.sheetEngine != nullptr ? st_.sheetEngine->EdtSheetGrid(st_) : nullptr;
   if (edt == nullptr) return;
@@ -381,6 +399,9 @@ void RefSheetWindow::mnuEItem_Click(int index) {
       ToolBarLock(false);
       st_.ui.SetBusyPointer(false);
     });
+    // The lock let events run: a print or an open the user started
+    // meanwhile may have closed the window. Nothing is copied then.
+    if (closed_) return;
     try {
       switch (index) {
         case 0:
@@ -440,6 +461,7 @@ void RefSheetWindow::RecentCaptions() {
 }
 
 void RefSheetWindow::RefZoomSub_Click(int index) {
+  const Running running(*this);
   static constexpr int kFixed[] = {100, 90, 80, 70, 60};
   if (index == 2) {
     FloatWindowsTopMostSet(st_, false);
@@ -483,6 +505,7 @@ void RefSheetWindow::ShowLevel(int level, SheetChain* rows) {
   RefSheet_pos(level);
   RefDMButtonsLayout(level);
   st_.ui.ProcessEvents();
+  if (closed_) return;  // closed by a command the events started
   st_.RefDivideHold = true;
   if (rows != nullptr)
     RefLevelShowRows(st_, grid_, level, *rows);
@@ -534,6 +557,7 @@ void RefSheetWindow::RefLevelGoto(int level, SheetChain* rows) {
 void RefSheetWindow::DM_Button_Click(int index) { DMLabel_Click(index); }
 
 void RefSheetWindow::DMLabel_Click(int index) {
+  const Running running(*this);
   // Only the levels above the shown one are on the bar; the level stays
   // while the equipment totals are recalculated.
   if (st_.EquipRecalcRunning || index < 1 || index >= st_.RefCurrentLevel) return;
@@ -696,9 +720,14 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
   RefDMButtonsLayout(level);
   RefSheet_pos(level);
   st_.ui.ProcessEvents();
+  if (closed_) return;  // closed by a command the events started
   st_.RefDivideHold = true;
   RefLevelShowRows(st_, grid_, level, rows);
   st_.ui.ProcessEvents();
+  if (closed_) {
+    st_.RefDivideHold = false;
+    return;
+  }
   bool found = false;
   int row = 0;
   RefTreeNodeFind(st_, level, found, record, row);
@@ -714,6 +743,7 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
 
 void RefSheetWindow::ShowSearchHit(int level, const std::array<std::string, 9>& parents,
                                    const std::array<std::string, 9>& labels, int row) {
+  const Running running(*this);
   const int oldLevel = st_.RefCurrentLevel;
   const auto oldParents = st_.RefParentRows;
   st_.RefCurrentLevel = level;
@@ -742,6 +772,7 @@ void RefSheetWindow::ShowSearchHit(int level, const std::array<std::string, 9>& 
   st_.SheetLoading = true;
   st_.ui.ProcessEvents();
   st_.SheetLoading = false;
+  if (closed_) return;  // closed by a command the events started
   RefSheetRedisplay(st_, grid_, 1, st_.RefUsedRows);
   LoadSheetObjects(st_, st_.RefWorkFileBase, st_.RefSheetObjNo, grid_);
   st_.RefDivideHold = false;

@@ -74,6 +74,9 @@ struct RefWindowPort {
   std::function<void(bool locked)> HiinsatuStateSet;
   std::function<void()> PopupCopyMenu;  // the copy menu at the mouse
   std::function<void()> Close;          // closes the window (its close request decides)
+  // The last of the window's commands running has ended (see
+  // RefSheetWindow::CommandRunning).
+  std::function<void()> CommandsEnded;
 };
 
 // The menu tree of the window as designed: file, copy, view, extended
@@ -103,6 +106,15 @@ class RefSheetWindow {
 
   EditorMenus& Menus() { return menus_; }
   GridModel& RefSheet() { return grid_; }
+
+  // True while a command of the window runs: one entered from its grid, its
+  // tree, its menus, its level bar or its splitter, or from the search
+  // window. Such a command may let events run (its busy lock, a level
+  // change, a long redisplay), and a command the user started meanwhile (a
+  // print, an open) may close the window: the window must stay until the
+  // command has ended, and the command stops where it finds its window
+  // closed.
+  bool CommandRunning() const { return running_ > 0; }
 
   void Form_Load();
   // False when the close is refused (equipment totals being recalculated).
@@ -185,11 +197,28 @@ class RefSheetWindow {
   // False (the window closed) when the reference's layout is not the editor's.
   bool CopyLayoutChecked();
 
+  // Counts a command of the window from its start to its end.
+  class Running {
+   public:
+    explicit Running(RefSheetWindow& w) : w_(w) { ++w_.running_; }
+    ~Running() {
+      if (--w_.running_ == 0 && w_.port_.CommandsEnded) w_.port_.CommandsEnded();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    RefSheetWindow& w_;
+  };
+
   ProgramState& st_;
   GridModel& grid_;
   TreeModel& tree_;
   RefWindowPort port_;
   EditorMenus menus_;
+  int running_ = 0;
+  // The window has closed (Form_Unload): a command still running stops.
+  bool closed_ = false;
 };
 
 // Shows the reference window from the editor (File menu item 7 and the

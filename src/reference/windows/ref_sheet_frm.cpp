@@ -181,6 +181,11 @@ RefSheet_Frm::RefSheet_Frm(ProgramState& st, QtUi& ui) : QMainWindow(nullptr), s
     if (copyPopup_) copyPopup_->popup(QCursor::pos());
   };
   port.Close = [this] { close(); };
+  port.CommandsEnded = [this] {
+    if (!deletePending_) return;
+    deletePending_ = false;
+    deleteLater();
+  };
   logic_ = std::make_unique<RefSheetWindow>(st_, sheet_, tree_, std::move(port));
 
   menuView_ = std::make_unique<MenuBarView>(*menuBar(), logic_->Menus(), [this](const std::string& name, int index) {
@@ -250,6 +255,18 @@ void RefSheet_Frm::closeEvent(QCloseEvent* e) {
     logic_->Form_Unload();
   }
   QMainWindow::closeEvent(e);
+}
+
+bool RefSheet_Frm::event(QEvent* e) {
+  // Closed (by a print or an open the user started while a command of this
+  // window let events run) and deleted from a nested event loop, the window
+  // would leave the command below it running on freed controls: it goes
+  // once the command has ended.
+  if (e->type() == QEvent::DeferredDelete && logic_ && logic_->CommandRunning()) {
+    deletePending_ = true;
+    return true;
+  }
+  return QMainWindow::event(e);
 }
 
 void RegisterRefWindow(QtUi& ui, ProgramState& st) {

@@ -47,6 +47,9 @@ class RefSheet_Frm : public QMainWindow {
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A deletion asked for while a command of the window runs waits for the
+  // command's end (RefSheetWindow::CommandRunning).
+  bool event(QEvent* e) override;
 
  private:
   int Tw(int px) const;
@@ -71,6 +74,7 @@ class RefSheet_Frm : public QMainWindow {
   std::unique_ptr<RefSheetWindow> logic_;
   bool loaded_ = false;
   bool closing_ = false;
+  bool deletePending_ = false;
 };
 
 // Registers the window with the Qt seam under kRefWindow, and its depth
