@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QMessageBox>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,12 @@ namespace stdfs = std::filesystem;
 // that told of a crash, 10 more when one did not name `report`.
 [[noreturn]] void StartCountingNotices(const std::string& prog, const std::string& report) {
   test::WholeProgram program(prog);
+  // With KORVANE_SCREENSHOTS set to a folder, the box as it is shown.
+  if (const char* shots = std::getenv("KORVANE_SCREENSHOTS"))
+    program.answer = [shots](QMessageBox& box) {
+      box.grab().save(QString::fromStdString(std::string(shots) + "/crash_notice.png"));
+      return false;
+    };
   program.Watch();
   program.Start();
   int notices = 0;
