@@ -194,6 +194,7 @@ void RefSheetWindow::RefWinSettingsSave(bool minimised) {
 
 void RefSheetWindow::Form_Load() {
   const Running running(*this);
+  closed_ = false;  // loaded again after a close
   RefWinSettingsLoad();
   st_.ui.SetWindowTopMost(kRefWindow, true);
   st_.RefWorkFolderName = "/WORK2";

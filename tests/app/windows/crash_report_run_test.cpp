@@ -111,7 +111,11 @@ TEST(CrashReportRun, TheProgramEndedByASignalLeavesItsReportAndTheNextStartSaysI
   for (const std::string* out : {&text, &err}) {
     EXPECT_NE(out->find("シグナル " + name), std::string::npos) << *out;
     EXPECT_NE(out->find("バックトレース:"), std::string::npos) << *out;
-    EXPECT_NE(out->find("korvane("), std::string::npos) << "a frame of the program itself\n" << *out;
+    // A frame of the program itself: "korvane(+0x…)" in a position-independent
+    // build, "korvane[0x…]" in the sanitizers' build.
+    EXPECT_TRUE(out->find("korvane(") != std::string::npos || out->find("korvane[") != std::string::npos)
+        << "a frame of the program itself\n"
+        << *out;
   }
   EXPECT_NE(err.find("記録: " + report), std::string::npos) << err;
 
