@@ -223,11 +223,18 @@ void EdtSheet_PreEdit(EditorGrids& g, int& key) {
 
 void EdtSheet_EditEnd(EditorGrids& g) {
   ProgramState& st = g.st;
+  // An entry that is not taken (into a column the mask screen hides, or
+  // while the memo editor is open) leaves the cell showing what it holds,
+  // not the text the grid took from its editor.
   if (IsMaskedColumn(st, st.CurrentCol)) {
     st.CellEditActive = false;
+    ReshowCursorCell(g);
     return;
   }
-  if (g.memo.Visible()) return;
+  if (g.memo.Visible()) {
+    ReshowCursorCell(g);
+    return;
+  }
   const std::string text = WithCrLf(g.sheet.EditText());
   st.CellCommitting = true;
   const int col = g.sheet.CurrentCol();

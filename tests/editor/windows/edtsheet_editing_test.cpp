@@ -329,6 +329,27 @@ TEST_F(EdtSheetEditing, AFormulaErrorCommitsNothingAndTheNextEntriesAreTaken) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// An entry typed into a column its mask screen hides is not taken: the cell
+// shows what it holds, not the text typed (found by the random estimator:
+// a formula typed into the hidden 計算式 column showed again, never stored,
+// when the mask was switched off).
+TEST_F(EdtSheetEditing, AnEntryIntoAMaskedColumnLeavesTheCellAsItHolds) {
+  EDTSHEET_FRM& w = Load();
+  st.SheetRows[1].replace(53, 4, "m2  ");
+  st.UsedRows = 1;
+  st.sheetEngine->SheetRedisplay(st, 1, 1);
+  GridModel& grid = w.EdtSheet();
+  grid.SetCursor(3, 1);
+  ASSERT_EQ(st.CurrentCol, 3);
+  // The mask screen hides the cursor's column while the cursor stands in it.
+  st.MaskDef[1][3][0] = 'M';
+  ASSERT_TRUE(grid.StartEditByTyping('x', "x"));
+  grid.CommitEdit("xyz");
+  test::Settle();
+  EXPECT_EQ(Field(1, 3), "m2  ");
+  EXPECT_EQ(grid.CellText(3, 1), "m2  ");
+}
+
 // A code typed into a code column that its master does not hold: the code
 // and its name are cleared, and the status bar says, readable to its end,
 // which code was not found in which master; a code the master holds fills
