@@ -350,6 +350,26 @@ TEST_F(EdtSheetEditing, AnEntryIntoAMaskedColumnLeavesTheCellAsItHolds) {
   EXPECT_EQ(grid.CellText(3, 1), "m2  ");
 }
 
+// A cursor moved up and down in a column the mask screen hid under it is the
+// sheet's cursor: the row follows it and the cursor leaves the hidden column
+// (found by the random estimator: the grid stood on row 77 while typing went
+// to row 37).
+TEST_F(EdtSheetEditing, TheCursorInAColumnMaskedUnderItStaysTheSheetsCursor) {
+  EDTSHEET_FRM& w = Load();
+  GridModel& grid = w.EdtSheet();
+  grid.SetCursor(3, 1);
+  ASSERT_EQ(st.CurrentCol, 3);
+  st.MaskDef[1][3][0] = 'M';
+  for (int row : {2, 3, 5}) {
+    grid.SetCursor(3, row);
+    test::Settle();
+    EXPECT_EQ(st.CurrentRow, row);
+    EXPECT_EQ(grid.CurrentRow(), row);
+    EXPECT_NE(grid.CurrentCol(), 3) << row;
+    EXPECT_EQ(st.CurrentCol, grid.CurrentCol()) << row;
+  }
+}
+
 // A code typed into a code column that its master does not hold: the code
 // and its name are cleared, and the status bar says, readable to its end,
 // which code was not found in which master; a code the master holds fills
