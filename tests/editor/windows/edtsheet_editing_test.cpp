@@ -370,6 +370,24 @@ TEST_F(EdtSheetEditing, TheCursorInAColumnMaskedUnderItStaysTheSheetsCursor) {
   }
 }
 
+// A name column takes its text from its code column: a text typed into it
+// is not stored, and the cell shows what it holds (found by the random
+// estimator: 「7」 typed into 工種名 stayed on screen over an empty field).
+TEST_F(EdtSheetEditing, ATextTypedIntoANameColumnIsNotShownAsStored) {
+  test::SetDefaultItemLayout(st);
+  test::SetLevelColumns(st, 1, {{"名称", "C", 24}, {"工種", "I1", 4}, {"工種名", "D", 16}, {"金額", "0", 14}});
+  st.FormatMasks[1] = MakeColumnMasks(st, 1);
+  EDTSHEET_FRM& w = Load();
+  GridModel& grid = w.EdtSheet();
+  grid.SetCursor(3, 1);
+  ASSERT_EQ(st.CurrentCol, 3);
+  ASSERT_TRUE(grid.StartEditByTyping('7', "7"));
+  grid.CommitEdit("7");
+  test::Settle();
+  EXPECT_EQ(Field(1, 3), std::string(16, ' '));
+  EXPECT_EQ(RTrimBlanks(grid.CellText(3, 1)), "");
+}
+
 // A code typed into a code column that its master does not hold: the code
 // and its name are cleared, and the status bar says, readable to its end,
 // which code was not found in which master; a code the master holds fills
