@@ -15,6 +15,7 @@
 #include "platform/tree/tree_model.h"
 #include "platform/ui.h"
 #include "state/program_state.h"
+#include "sheet/last_used_row.h"
 #include "sheet/level_bar_layout.h"
 #include "sheet/selection_helpers.h"
 #include "state/sheet_services.h"
@@ -267,6 +268,71 @@ std::string ParentPathKey(const ProgramState& st, int depth) {
   return key;
 }
 
+// The row of the sheet in memory that a node's path passes through: the
+// node's own row when it is a row of that sheet, else the parent on its path
+// at the sheet's level. Recording the sheet numbers its records afresh (level
+// 1 by position, a breakdown reusing its chain's numbers in row order), so the
+// node's key may name another row once it is written; the row in memory is
+// the one that stays.
+struct SheetCrossing {
+  bool crosses = false;  // the path runs through the sheet in memory
+  int row = 0;           // that row, 0 when it is no longer in the sheet
+};
+
+std::optional<int> StoredLinkOf(const ProgramState& st, std::string_view rec, int pos) {
+  return rec.size() >= static_cast<size_t>(pos + 3) ? ReadStoredLink(LinkField(rec, pos), Hex(st)) : std::nullopt;
+}
+
+SheetCrossing CrossingOf(ProgramState& st, std::string_view key) {
+  SheetCrossing out;
+  const int level = st.CurrentLevel;
+  if (key == kTreeRootKey || level < 1 || level > kMaxLevels) return out;
+  const size_t above = static_cast<size_t>((level - 1) * kTreeKeySegment);
+  if (key.size() < above + kTreeKeySegment) return out;
+  if (level > 1 && key.substr(0, above) != ParentPathKey(st, level - 1)) return out;
+  out.crosses = true;
+  const int record = TreeKeyRecord(key, level, Hex(st));
+  if (record < 1) return out;
+  const int used = std::min(LastUsedRow(st), kMaxSheetRows);
+  // The row read from that record carries its number ...
+  for (int r = 1; r <= used; ++r) {
+    const std::optional<int> own = StoredLinkOf(st, st.SheetRows[static_cast<size_t>(r)], kOwnPos);
+    if (own && *own == record) {
+      out.row = r;
+      return out;
+    }
+  }
+  // ... unless an Undo brought it back without one (a recording since the
+  // undo copy was taken): a row that owns a breakdown is still known by it,
+  // as no other row shares a breakdown.
+  std::string rec;
+  TreeFiles files(st, st.WorkFileBase);
+  if (!files.Record(level, record, rec)) return out;
+  const int child = BreakdownOf(st, rec, level);
+  if (child < 1) return out;
+  for (int r = 1; r <= used; ++r) {
+    const std::string& row = st.SheetRows[static_cast<size_t>(r)];
+    const std::optional<int> link = StoredLinkOf(st, row, kChildPos);
+    const std::optional<int> own = StoredLinkOf(st, row, kOwnPos);
+    if (link && *link == child && !(own && *own >= 1)) {
+      out.row = r;
+      return out;
+    }
+  }
+  return out;
+}
+
+// The node's key after the sheet in memory was recorded: the segment of that
+// sheet names the record its row was written to.
+std::string KeyAfterRecording(const ProgramState& st, std::string_view key, int row) {
+  const int level = st.CurrentLevel;
+  const size_t above = static_cast<size_t>((level - 1) * kTreeKeySegment);
+  const std::optional<int> own = StoredLinkOf(st, st.SheetRows[static_cast<size_t>(row)], kOwnPos);
+  if (!own || *own < 1) return {};
+  return LevelPathKey(key.substr(0, above), level, *own, Hex(st)) +
+         std::string(key.substr(above + kTreeKeySegment));
+}
+
 // The level of the node's own row and its record number; false for the root.
 bool NodeRow(const ProgramState& st, const TreeNodeData& node, std::string& key, int& level, int& record) {
   key = TreeNodeKeyOf(node);
@@ -483,6 +549,10 @@ void EditTreeSelectCurrent(ProgramState& st, bool& wasOpen) {
   if (st.EditTree->Expanded(upper)) {
     wasOpen = true;
     st.EditTree->SetExpanded(upper, false);
+  } else if (st.CurrentLevel <= 2) {
+    // Collapsing the root prunes nothing: the rows of the top two levels stay
+    // in the tree, and their keys must follow the records written.
+    wasOpen = true;
   }
 }
 
@@ -501,11 +571,24 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
   if (st.CurrentLevel == 1 && st.UsedRows < 1) return;
   CommandBusySet(st, true);
   CommandEnd end(st);
-  if (st.SheetModified && !AskToRecord(st, "見積データの内容が変更されています。記録しますか？")) return;
+  std::string key = TreeNodeKeyOf(node);
+  if (st.SheetModified) {
+    // Where the node's path runs through the sheet in memory, the row is
+    // known by its place in the sheet: recording it may give it another
+    // record number, and the node's key then names another row.
+    const SheetCrossing crossing = CrossingOf(st, key);
+    bool declined = false;
+    if (!AskToRecord(st, "見積データの内容が変更されています。記録しますか？", kMsgTitle, &declined)) return;
+    if (!declined && crossing.crosses) {
+      // The row went with the edits just recorded: nothing left to open.
+      if (crossing.row < 1) return;
+      key = KeyAfterRecording(st, key, crossing.row);
+      if (key.empty()) return;
+    }
+  }
 
   // The record numbers of the path down to the row; the root opens level 1
   // at record 1.
-  const std::string key = TreeNodeKeyOf(node);
   const bool root = key == kTreeRootKey;
   const int depth = root ? 1 : static_cast<int>(key.size()) / kTreeKeySegment;
   if (depth < 1 || depth > kMaxLevels || depth > std::max(st.LevelCount, 1)) return;
@@ -518,26 +601,26 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     entry[1] = 1;
   } else {
     for (int i = 1; i <= depth; ++i) entry[static_cast<size_t>(i)] = TreeKeyRecord(key, i, Hex(st));
-    // Each row of the path must still own the sheet below it, and the row
-    // must still be in its sheet.
+    // Each row of the path must be a row of the sheet its parent's breakdown
+    // begins (level 1: the top sheet) and own the sheet below it, and the row
+    // must still be in its sheet. No two rows share a breakdown, so the
+    // parents read here are the rows whose sheets lead down to the node's
+    // row: the totals of every sheet below go into them.
     TreeFiles files(st, st.WorkFileBase);
     int child = kNoRecord;
-    for (int i = 1; i < depth; ++i) {
-      std::string& rec = parents[static_cast<size_t>(i)];
-      if (!files.Record(i, entry[static_cast<size_t>(i)], rec)) return;
+    for (int i = 1; i <= depth; ++i) {
       const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child);
       if (files.Faulted()) return;
-      if (!sheet.records.empty() && RecordByte(sheet.records.back(), kKindPos) == kClosingKind)
+      const std::string* rec = nullptr;
+      for (const std::string& r : sheet.records)
+        if (!IsClosing(r) && OwnNumber(st, r) == entry[static_cast<size_t>(i)]) rec = &r;
+      if (rec == nullptr) return;
+      if (i == depth) break;
+      parents[static_cast<size_t>(i)] = *rec;
+      if (!sheet.records.empty() && IsClosing(sheet.records.back()))
         totals[static_cast<size_t>(i)] = sheet.records.back();
-      child = BreakdownOf(st, rec, i);
+      child = BreakdownOf(st, *rec, i);
       if (child < 1) return;
-    }
-    if (depth >= 2) {
-      const SheetChain chain = files.Chain(depth, child);
-      bool there = false;
-      for (const std::string& rec : chain.records)
-        if (OwnNumber(st, rec) == entry[static_cast<size_t>(depth)]) there = true;
-      if (!there) return;
     }
   }
 

@@ -52,6 +52,13 @@ LevelWarningsOnce::~LevelWarningsOnce() {
 
 void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
                         const LevelFileProblem& problem) {
+  // A link into a level file that is not there: what is wrong is the missing
+  // file, and every command that meets it says so in the same words.
+  std::error_code ec;
+  if (problem.fault == LevelFault::LinkPastEnd && !std::filesystem::exists(file, ec) && !ec) {
+    LevelFileErrorShow(st, file, "ファイルがありません。");
+    return;
+  }
   // A sheet longer than the setting lets a sheet hold (Imax lowered after it
   // was written) is whole: what to raise, and to what, to read it.
   if (problem.fault == LevelFault::ChainTooLong && problem.rows > SheetRowLimit(st) &&

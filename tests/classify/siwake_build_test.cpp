@@ -284,7 +284,7 @@ TEST_F(SiwakeBuildTest, RefusalsAndDamagedFiles) {
   } cases[] = {
       {"no code at all", {{{"", "x"}, {"   ", "y"}}}, {}, "選択された仕訳のコードが入力されている行がないため"},
       {"breakdown link past the end", {{{"", "x", ' ', 40}}}, {{{"A", "a"}}}, "SRC.Y2 ] が壊れています。"},
-      {"breakdown in a missing file", {{{"", "x", ' ', 1}}}, {}, "SRC.Y2 ] が壊れています。"},
+      {"breakdown in a missing file", {{{"", "x", ' ', 1}}}, {}, "SRC.Y2 ] を読み書きできませんでした。\rファイルがありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -101,9 +101,11 @@ TEST_F(FileSaveTest, SaveDoesNotTakeALockAnotherMachineForced) {
   const std::string packed = Bytes(Data("EST.YZH"));
   shared.Write("DATA/EST.$$$", "MACHINE-B\r\n");
   Change({"三"});
-  // Given up: told it was not saved, and offered Save As.
-  ui.AnswerModal("LAN_Msg_frm", [&] { st.LanMsgAnswer = 0; })
-      .AnswerMsgBox(vbOK, InUseNotSavedText("EST"))
+  // Told the estimate was taken over and how to keep the changes (not asked
+  // with the words of an open), and offered Save As.
+  ui.AnswerMsgBox(vbOK,
+                  "見積データ [ EST ] は他のユーザによって強制編集されました。\r上書き保存することが出来ませんでした。\r"
+                  "変更した内容は、名前を変えて保存を行うと残すことが出来ます。")
       .AnswerSaveDialog(std::nullopt);
   EXPECT_EQ(FileSaveRun(st), SaveResult::LockRefused);
   EXPECT_EQ(LockedBy(Data("EST.$$$")), "MACHINE-B");
