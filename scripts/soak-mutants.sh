@@ -10,8 +10,9 @@
 #
 #   SOAK_JOBS         seeds run at once (default: SEEDS)
 #   KORVANE_JOBS      compiler jobs (default 3)
-#   MUTANT_DIR        the copy and its build folder (default /tmp/korvane-mutants),
-#                     kept between runs: a later run rebuilds only what changed
+#   MUTANT_DIR        the copy (its build folder inside it) and the runs' reports
+#                     (default /tmp/korvane-mutants), kept between runs: a later
+#                     run rebuilds only what changed
 #   MUTANTS           a pattern of the patches to try (default: all)
 #
 # It builds several times and runs for many minutes: it is not part of CI.
@@ -27,7 +28,9 @@ export SOAK_JOBS=${SOAK_JOBS:-$SEEDS}
 export KORVANE_JOBS=${KORVANE_JOBS:-3}
 DIR=${MUTANT_DIR:-/tmp/korvane-mutants}
 TREE="$DIR/tree"
-BUILD="$DIR/build"
+# The build folder inside the copy, where a checkout has its own: the
+# compiler cache, shared between checkouts, then serves this one too.
+BUILD="$TREE/build"
 OUT="$DIR/out"
 mkdir -p "$TREE" "$OUT"
 
@@ -36,8 +39,7 @@ say() { printf '%s\n' "$*" >&2; }
 # The tree as it stands in this checkout (edits not yet committed included),
 # without its build folders; the files keep their times, so the build folder
 # of an earlier run rebuilds only what changed since.
-rm -rf "$TREE"
-mkdir -p "$TREE"
+find "$TREE" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
 tar -C "$ROOT" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$TREE" -xf -
 cd "$TREE"
 
