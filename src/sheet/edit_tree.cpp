@@ -50,8 +50,11 @@ class TreeFiles {
   TreeFiles& operator=(const TreeFiles&) = delete;
 
   // The sheet of `level`: level 1 the whole file in record order, a deeper
-  // level the chain from `first`. On a fault, what was read before it.
-  SheetChain Chain(int level, int first) { return Reader().ReadChain(level, first); }
+  // level the chain from `first`, the breakdown of record `holder` of the
+  // level above (0: not known). On a fault, what was read before it. The
+  // breakdown links of every sheet one operation reads are counted together:
+  // a first record named by two records of them is damage.
+  SheetChain Chain(int level, int first, int holder = 0) { return Reader().ReadChain(level, first, holder); }
   // Record `n` of a level file, checked; false when it cannot be read.
   bool Record(int level, int n, std::string& rec) { return Reader().ReadRecord(level, n, rec); }
   // A fault of a level file was found (and told) by a read through these files.
@@ -71,6 +74,8 @@ class TreeFiles {
     bool kept = false;  // the file keeps its links between reads (the record cache): walked over those
     LevelLinks links;  // else the links of the file's records, read once for all its chains
     LevelFileProblem linkProblem;
+    BreakdownsEntered sheets;      // the first records of the sheets read in the file
+    BreakdownsEntered breakdowns;  // the first records the records read name in the level below
   };
 
   TreeFiles& Reader() { return outer_ ? *outer_ : *this; }
@@ -110,7 +115,25 @@ class TreeFiles {
     return f.source.get();
   }
 
-  SheetChain ReadChain(int level, int first) {
+  // The breakdown links of a sheet read whole, counted with those of the
+  // other sheets read (SheetBreakdownsCheck over all of them): a first
+  // record of the level below named twice is damage there. A sheet read
+  // again counts nothing again.
+  LevelFileProblem EnterBreakdowns(int level, int first, const SheetChain& chain) {
+    if (level >= std::min(st_.LevelCount, kMaxLevels)) return {};  // the last level's rows have no breakdown
+    LevelFile& f = files_[static_cast<size_t>(level)];
+    if (f.sheets.Enter(first)) return {};
+    for (const std::string& rec : chain.records) {
+      LevelFileProblem p = f.breakdowns.Enter(StoredLinkValue(LinkField(rec, kChildPos), Hex()));
+      if (p) {
+        p.levelShift = 1;
+        return p;
+      }
+    }
+    return {};
+  }
+
+  SheetChain ReadChain(int level, int first, int holder) {
     SheetChain chain;
     if (level < 1 || level > kMaxLevels) return chain;
     if (level > 1 && first < 1) return chain;
@@ -136,7 +159,9 @@ class TreeFiles {
           p = ReadSheetChain(*src, level == 1, first, Hex(), INT_MAX, chain);
         else
           p = ReadSheetChain(*src, f.links, first, INT_MAX, chain);
+        p = BreakdownProblem(p, holder);
       }
+      if (!p) p = EnterBreakdowns(level, first, chain);
       if (p) Fault(level, p);
     } catch (const RecordFileError& e) {
       Error(level, e.what());
@@ -246,9 +271,9 @@ std::string NodeText(const ProgramState& st, std::string_view rec, int level) {
 
 // Adds one sheet's rows below the parent node.
 void AddChildren(ProgramState& st, TreeModel& tree, TreeFiles& files, int level, int first,
-                 std::string_view parentKey) {
+                 std::string_view parentKey, int holder = 0) {
   const bool hex = Hex(st);
-  const SheetChain chain = files.Chain(level, first);
+  const SheetChain chain = files.Chain(level, first, holder);
   for (const std::string& rec : chain.records) {
     if (IsClosing(rec)) continue;
     std::string key = LevelPathKey(parentKey, level, OwnNumber(st, rec), hex);
@@ -331,6 +356,10 @@ std::string KeyAfterRecording(const ProgramState& st, std::string_view key, int 
   if (!own || *own < 1) return {};
   return LevelPathKey(key.substr(0, above), level, *own, Hex(st)) +
          std::string(key.substr(above + kTreeKeySegment));
+
+// The record of the row a node key names (its last level); 0 for the root.
+int KeyRecord(const ProgramState& st, std::string_view key) {
+  return key.empty() || key == kTreeRootKey ? 0 : TreeKeyRecord(key, 0, Hex(st));
 }
 
 // The level of the node's own row and its record number; false for the root.
@@ -420,7 +449,7 @@ void LevelTreeBuild(ProgramState& st, const LevelTreeSource& src) {
       if (child < 1) {
         tree.Add(kTreeRootKey, key, NodeText(st, rec, 1), kImageLeaf);
       } else if (tree.Add(kTreeRootKey, key, NodeText(st, rec, 1), kImageClose, kImageOpen)) {
-        AddChildren(st, tree, files, 2, child, key);
+        AddChildren(st, tree, files, 2, child, key, OwnNumber(st, rec));
       }
     }
     tree.SetExpanded(kTreeRootKey, true);
@@ -435,7 +464,7 @@ void LevelTreeAddChildren(ProgramState& st, const LevelTreeSource& src, int leve
                           std::string_view parentKey) {
   if (!src.tree) return;
   TreeFiles files(st, src.workBase);
-  AddChildren(st, *src.tree, files, level, first, parentKey);
+  AddChildren(st, *src.tree, files, level, first, parentKey, KeyRecord(st, parentKey));
 }
 
 void TreeView1_Expand(ProgramState& st, const TreeNodeData& node) { LevelTreeNodeExpand(st, EditTreeSource(st), node); }
@@ -480,7 +509,7 @@ void LevelTreeExpand(ProgramState& st, const LevelTreeSource& src, int level, st
   TreeBusy busy(st, src.statusText);
   TreeFiles files(st, src.workBase);
   const std::string parentKey(key);
-  const SheetChain chain = files.Chain(level, first);
+  const SheetChain chain = files.Chain(level, first, KeyRecord(st, parentKey));
   for (const std::string& rec : chain.records) {
     if (IsClosing(rec)) continue;
     const int child = BreakdownOf(st, rec, level);
@@ -489,7 +518,7 @@ void LevelTreeExpand(ProgramState& st, const LevelTreeSource& src, int level, st
     // A row added to the file since the tree was read has no node: passed over.
     if (!tree.Find(childKey)) continue;
     if (tree.Expanded(childKey)) tree.SetExpanded(childKey, false);
-    AddChildren(st, tree, files, level + 1, child, childKey);
+    AddChildren(st, tree, files, level + 1, child, childKey, OwnNumber(st, rec));
   }
 }
 
@@ -522,6 +551,7 @@ void LevelTreeNodeFind(ProgramState& st, const LevelTreeSource& src, int level, 
   found = true;
   row = 0;
   int first = 1;
+  int holder = 0;
   if (level > 1) {
     if (!src.parentRows || level - 1 > kMaxLevels) {
       found = false;
@@ -530,9 +560,10 @@ void LevelTreeNodeFind(ProgramState& st, const LevelTreeSource& src, int level, 
     const std::optional<int> link =
         ReadStoredLink(LinkField((*src.parentRows)[static_cast<size_t>(level - 1)], kChildPos), Hex(st));
     first = link && *link >= 1 ? *link : kNoRecord;
+    holder = OwnNumber(st, (*src.parentRows)[static_cast<size_t>(level - 1)]);
   }
   TreeFiles files(st, src.workBase);
-  const SheetChain chain = files.Chain(level, first);
+  const SheetChain chain = files.Chain(level, first, holder);
   for (size_t i = 0; i < chain.records.size(); ++i) {
     if (OwnNumber(st, chain.records[i]) == record) {
       row = static_cast<int>(i) + 1;
@@ -609,7 +640,7 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     TreeFiles files(st, st.WorkFileBase);
     int child = kNoRecord;
     for (int i = 1; i <= depth; ++i) {
-      const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child);
+      const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child, i == 1 ? 0 : entry[static_cast<size_t>(i - 1)]);
       if (files.Faulted()) return;
       const std::string* rec = nullptr;
       for (const std::string& r : sheet.records)

@@ -344,8 +344,9 @@ TEST_F(FileSaveTest, SaveAsCarriesEveryBreakdownOver) {
 
 // A work set damaged under the editor is not packed over the estimate's
 // file: Save stops with one message naming the broken level file, and every
-// file, the estimate's and the work files, stays as it was.
-enum class Damage { Removed, CutShort, Looped, CutMidRecord };
+// file, the estimate's and the work files, stays as it was. Shared: the
+// second row's breakdown link names the first row's breakdown.
+enum class Damage { Removed, CutShort, Looped, CutMidRecord, Shared };
 
 class SaveOverDamagedWorkSet : public FileSaveTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -376,6 +377,16 @@ TEST_P(SaveOverDamagedWorkSet, LeavesEveryFileAsItWas) {
       f.Close();
       break;
     }
+    case Damage::Shared: {
+      RecordFile f(LevelFilePath(st, st.WorkFileBase, 1), st.DataLen, RecordFileMode::ReadWrite);
+      std::string first, second;
+      ASSERT_TRUE(f.GetRecordText(1, first));
+      ASSERT_TRUE(f.GetRecordText(2, second));
+      second.replace(kChildPos - 1, 4, LinkField(first, kChildPos));
+      f.PutRecordText(2, second);
+      f.Close();
+      break;
+    }
   }
   const std::string packed = Bytes(Data("EST.YZH"));
   const auto work = Snapshot(a.Work());
@@ -402,7 +413,8 @@ TEST_F(FileSaveTest, ASheetRecordedWithABrokenLinkIsNotPacked) {
 
   SetLinkField(st.SheetRows[1], kChildPos, 40, IsHexBase(st.H_Link));
   st.SheetModified = true;
-  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2 ] が壊れています。");
+  // Told at the row holding the link.
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 1)");
   EXPECT_EQ(FileSaveRun(st), SaveResult::Refused);
   EXPECT_EQ(ui.Prompts().size(), 1u);
   EXPECT_TRUE(Bytes(Data("EST.YZH")) == packed);
@@ -412,7 +424,7 @@ TEST_F(FileSaveTest, ASheetRecordedWithABrokenLinkIsNotPacked) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, SaveOverDamagedWorkSet,
                          ::testing::Values(Damage::Removed, Damage::CutShort, Damage::Looped,
-                                           Damage::CutMidRecord));
+                                           Damage::CutMidRecord, Damage::Shared));
 
 }  // namespace
 }  // namespace kv

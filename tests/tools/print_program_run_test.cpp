@@ -372,12 +372,12 @@ TEST_F(PrintProgramRun, AFullDiskKeepsTheEarlierPdfAndSaysSo) {
   WriteJob(0);  // the earlier print: level 1 alone
   ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
   const std::string earlier = ReadAll(out / "EST.pdf");
-  WriteJob(2, 20);  // the new one: every level, twenty copies
+  WriteJob(2, 8);  // the new one: every level, eight copies
   ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
   const size_t newSize = ReadAll(out / "EST.pdf").size();
   stdfs::remove(out / "EST.pdf");
   const int earlierKib = static_cast<int>((earlier.size() + 4095) / 4096 * 4);
-  ASSERT_GT(newSize, size_t(64 + 16) * 1024) << "the new PDF must outgrow every disk below";
+  ASSERT_GT(newSize, size_t(64 + 16) * 1024) << "the new PDF must outgrow every disk below: " << newSize;
 
   const struct {
     int kib;
