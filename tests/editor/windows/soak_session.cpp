@@ -40,6 +40,7 @@
 #include "storage/file_commands.h"
 #include "storage/windows/file_commands_wiring.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 #include "support/qt_test_app.h"
 
 namespace kv::soak {
@@ -537,9 +538,7 @@ RunResult RunSoak(const RunSettings& settings) {
   const fs::path prog = root.path / "prog";
   fs::create_directories(prog / "DATA");
   fs::create_directories(prog / "WORK");
-  for (const auto& entry : fs::directory_iterator(kv::test::kProgramDir))
-    if (entry.is_regular_file() && entry.path().filename() != "korvane")
-      fs::copy_file(entry.path(), prog / entry.path().filename());
+  kv::test::CopyProgramFiles(prog);
   // The sample, a copy of it to open as the reference, and the
   // classification sample.
   for (const char* name : {"サンプル見積", "参考見積"})
