@@ -167,13 +167,26 @@ void Session::ActQuit() {
   navigated_ = true;
 }
 
+// The outside tools (the cover tool, the project information tool) show a
+// window of their own that this process cannot reach: what the user does
+// there is their windowless switch, drawn at random (saved, closed without
+// saving, or the tool failing). Without it the tool's window waits for ever.
+void Session::ToolUser() {
+  static const char* const modes[] = {"write", "keep", "fail"};
+  const char* mode = modes[Rand(3)];
+  ::setenv("KORVANE_TOOL_MODE", mode, 1);
+  Act(std::string("  the tool's user: ") + mode);
+}
+
 void Session::ActCover() {
   Act("menu 表紙ﾌｧｲﾙ呼出");
   mayCopy_ = true;
+  ToolUser();
   Menu("Menu_1Sub", 10);
 }
 
 void Session::ActKouji() {
+  ToolUser();
   if (Chance(50)) {
     Act("menu 工事情報呼出");
     Menu("Menu_1Sub", 12);

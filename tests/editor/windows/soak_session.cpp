@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -516,6 +518,9 @@ void Session::Run() {
 
 namespace {
 
+// A session that tells nothing for this long hangs.
+constexpr int kHangSeconds = 300;
+
 struct Folder {
   fs::path path;
   bool keep = false;
@@ -573,6 +578,9 @@ RunResult RunSoak(const RunSettings& settings) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // A group of its own, with the programs it starts: a session that
+      // hangs is ended with them.
+      ::setpgid(0, 0);
       ::close(fds[0]);
       SessionContext ctx;
       ctx.prog = prog.string();
@@ -627,7 +635,19 @@ RunResult RunSoak(const RunSettings& settings) {
         stop = true;
       }
     };
+    bool hung = false;
     for (;;) {
+      // A session tells something at every step: one silent for minutes
+      // hangs (a window or program nobody ends), and is ended.
+      pollfd wait{fds[0], POLLIN, 0};
+      const int ready = ::poll(&wait, 1, kHangSeconds * 1000);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        hung = true;
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        break;
+      }
       const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -643,8 +663,9 @@ RunResult RunSoak(const RunSettings& settings) {
     ::waitpid(pid, &status, 0);
     const bool exited = WIFEXITED(status);
     const int code = exited ? WEXITSTATUS(status) : -1;
+    if (hung) endReason = "no step for " + std::to_string(kHangSeconds) + " s";
     if (!stop && !(exited && (code == kClosed || code == kStepsDone))) {
-      const std::string kind = exited ? (code == kNoStart ? "no-start" : "exit") : "crash";
+      const std::string kind = hung ? "hang" : exited ? (code == kNoStart ? "no-start" : "exit") : "crash";
       ++result.violations[kind];
       std::ostringstream r;
       r << "VIOLATION " << kind << "\n  seed " << settings.seed << ", step " << step << "\n  "

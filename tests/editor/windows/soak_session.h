@@ -234,6 +234,7 @@ class Session {
   void ActPrintSettings();
   void ActRecent();
   void ActQuit();
+  void ToolUser();
   void ActCover();
   void ActKouji();
   void ActEquipmentRows();
