@@ -126,8 +126,13 @@ std::string TypedText(const std::string& typed, const ColumnDef& col) {
 
 bool SameSheetShown(const ShownSheet& a, const ShownSheet& b) {
   if (a.imax != b.imax) return false;
+  // A cell of blanks shows what an empty one shows.
   auto same = [](const ShownRow& x, const ShownRow& y) {
-    return x.header == y.header && x.memo == y.memo && x.colour == y.colour && x.cells == y.cells;
+    if (!(x.header == y.header && x.memo == y.memo && x.colour == y.colour && x.cells.size() == y.cells.size()))
+      return false;
+    for (size_t c = 0; c < x.cells.size(); ++c)
+      if (x.cells[c] != y.cells[c] && !(Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) return false;
+    return true;
   };
   for (int r = 1; r <= a.imax; ++r)
     if (!same(a.rows[size_t(r)], b.rows[size_t(r)])) return false;
@@ -574,8 +579,23 @@ void Session::CheckTreeClick() {
 
 // The sheet an undo gives back, as far as the estimator knows it.
 void Session::UndoModel(const ShownSheet& after, bool read) {
-  if (entryOpenAtStart_ && !read) {
-    // The open entry was committed on the way: one undo copy more.
+  if (std::getenv("KORVANE_SOAK_WHY"))
+    std::fprintf(stderr, "  undo model: read %d, entry open %d, commit «%s», undoable %d, may copy %d, changed %d\n",
+                 int(read), int(entryOpenAtStart_), intent_.commit.c_str(), int(undoable_), int(mayCopy_),
+                 int(!SameSheetShown(after, shownBefore_)));
+  if (std::getenv("KORVANE_SOAK_WHY") && after.imax == shownBefore_.imax)
+    for (int r = 1; r <= after.imax; ++r) {
+      const ShownRow &x = after.rows[size_t(r)], &y = shownBefore_.rows[size_t(r)];
+      if (x.header != y.header || x.memo != y.memo || x.colour != y.colour)
+        std::fprintf(stderr, "    row %d: header «%s»/«%s» colour %d/%d\n", r, x.header.c_str(), y.header.c_str(),
+                     x.colour, y.colour);
+      for (size_t c = 0; c < x.cells.size() && c < y.cells.size(); ++c)
+        if (x.cells[c] != y.cells[c])
+          std::fprintf(stderr, "    row %d col %zu: «%s» was «%s»\n", r, c, x.cells[c].c_str(), y.cells[c].c_str());
+    }
+  if ((entryOpenAtStart_ || intent_.commit == "command") && !read) {
+    // The open entry was committed on the way (by the command given while
+    // it was open): one undo copy more, of a sheet the estimator never saw.
     undoCopy_.reset();
     return;
   }

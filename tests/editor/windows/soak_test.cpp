@@ -227,7 +227,9 @@ TEST(SoakTyped, NumbersAsTheColumnStoresThem) {
     const TypedNumber t = TypedNumeric(c.typed, c.col);
     EXPECT_EQ(t.known, c.known) << c.typed;
     EXPECT_EQ(t.refused, c.refused) << c.typed;
-    if (t.known && !t.refused) EXPECT_EQ(NumText(t.value), c.value) << c.typed;
+    if (t.known && !t.refused) {
+      EXPECT_EQ(NumText(t.value), c.value) << c.typed;
+    }
   }
   // Texts: cut to the width in bytes without splitting a character; a wide
   // column keeps two lines of half its width less two bytes.
