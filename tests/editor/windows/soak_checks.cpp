@@ -898,7 +898,11 @@ void Session::CheckAll(const std::string& after) {
   // sheets it holds are its own, not written by the step.
   // An open that read a work set: another estimate, or this one's work
   // files unpacked again.
-  const bool reopened = openAsked_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_));
+  // (Not an open given up at its file dialog: the work files it packed
+  // first, as a save would, are written, and the sheet on screen keeps the
+  // edits the user chose not to save.)
+  const bool reopened = openAsked_ && fileChosen_ &&
+                        (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_));
   const bool newSet = firstCheck || estimateChanged || !sheetsKnown_ || reopened || newAsked_;
   if (newSet) {
     path_.clear();
@@ -967,8 +971,10 @@ void Session::CheckAll(const std::string& after) {
       barChanged || reopened || (paperAsked_ && dataKey_ != viewFiles_) ||
       ((savePacked || recalcRan) && !declined_ && !givenUp_);
   if (std::getenv("KORVANE_SOAK_WHY"))
-    std::fprintf(stderr, "  check: bar «%s» before «%s», save %d recalc %d open %d declined %d givenUp %d\n", bar.c_str(),
-                 barBefore_.c_str(), int(savePacked), int(recalcRan), int(openAsked_), int(declined_), int(givenUp_));
+    std::fprintf(stderr,
+                 "  check: bar «%s» before «%s», save %d recalc %d open %d reopened %d declined %d givenUp %d compare %d\n",
+                 bar.c_str(), barBefore_.c_str(), int(savePacked), int(recalcRan), int(openAsked_), int(reopened),
+                 int(declined_), int(givenUp_), int(compare));
   if (compare || firstCheck || bar != barBefore_) CheckLevelBar(files, shown, compare);
   {
     std::optional<FileSheet> firstVisit;
@@ -984,8 +990,7 @@ void Session::CheckAll(const std::string& after) {
   levelBefore_ = level;
 
   if (saveAsked_) CheckSaved(files, workBase);
-  if (openAsked_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_)))
-    reopenDue_ = true;
+  if (reopened) reopenDue_ = true;
   if (reopenDue_) {
     reopenDue_ = false;
     CheckReopened(files);
