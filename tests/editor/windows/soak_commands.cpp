@@ -308,8 +308,15 @@ void Session::CheckPrinted() {
       const LevelColumns& cols = Cols(l);
       auto take = [&](const std::string& rec) {
         for (int c = 1; c <= int(cols.size()); ++c) {
-          if (!cols[size_t(c - 1)].Numeric()) continue;
-          if (const std::optional<Num> n = ParseNum(SjisToUtf8(Field(rec, cols, c)))) known.insert(n->units);
+          const std::string field = SjisToUtf8(Field(rec, cols, c));
+          if (!cols[size_t(c - 1)].Numeric()) {
+            // A text column prints its text: a number typed there (a unit
+            // of 「1,500」) is printed as it is.
+            for (const std::string& g : GroupedNumbers(field))
+              if (const std::optional<Num> n = ParseNum(g)) known.insert(n->units);
+            continue;
+          }
+          if (const std::optional<Num> n = ParseNum(field)) known.insert(n->units);
         }
       };
       for (const std::string& r : sh.rows) take(r);
