@@ -205,7 +205,9 @@ void Session::ActPrintSettings() {
 void Session::ActPrint() {
   const int way = Rand(3);
   printAsked_ = true;
-  pdfBefore_ = StampOf(PdfPath());
+  // Every PDF before the print: a save on the way may rename the estimate,
+  // and with it the PDF the print writes.
+  pdfBefore_ = StampTree(fs::path(ctx_.soakDir).parent_path() / "pdf");
   mayCopy_ = true;
   if (way == 0) {
     Act("menu 印刷");
@@ -298,7 +300,8 @@ void Session::CheckPrinted() {
   if (!printAsked_) return;
   const std::string pdf = PdfPath();
   const FileStamp now = StampOf(pdf);
-  if (now.size == 0 || now == pdfBefore_) return;
+  const auto before = pdfBefore_.find(fs::path(pdf).filename().string());
+  if (now.size == 0 || (before != pdfBefore_.end() && now == before->second)) return;
   const std::string text = Capture("pdftotext -layout " + ShellQuote(pdf) + " - 2>/dev/null");
   CheckCount("printed");
   if (text.empty()) Violation("printed", "the PDF " + fs::path(pdf).filename().string() + " has no text");

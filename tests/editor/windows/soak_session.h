@@ -339,7 +339,7 @@ class Session {
   bool entryOpenAtStart_ = false;            // a cell entry was still open when the step began
   // The further commands of the step, and what their checks need.
   bool printAsked_ = false;
-  FileStamp pdfBefore_;
+  std::map<std::string, FileStamp> pdfBefore_;  // the PDF folder before a print, by file name
   bool viewAsked_ = false;       // a display command: no file or cell changes
   bool paperAsked_ = false;      // a paper: it may record the sheet to number its pages
   std::string viewFiles_;        // the level files' key before it
