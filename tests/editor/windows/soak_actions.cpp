@@ -460,6 +460,8 @@ void Session::ActLevelDown() {
     GoToCell(1, row);
     Settle();
     Mean(Intent::Kind::LevelDown);
+    // The row whose header is clicked, wherever the cursor stood.
+    if (intent_.kind == Intent::Kind::LevelDown) intent_.row = row;
     ClickCell(0, row);
     navigated_ = true;
     return;

@@ -928,8 +928,19 @@ void Session::CheckAll(const std::string& after) {
   // A recalculation of all levels that ran: the estimator gave it on a named
   // estimate with rows, and answered no question No (nor was told to save
   // first).
+  // A sheet whose rows hold nothing (a breakdown just entered, its rows
+  // blank) gives the command nothing to start from: it does nothing.
+  const auto holds = [](const ShownSheet& s) {
+    for (int r = 1; r <= s.imax && r < int(s.rows.size()); ++r) {
+      const ShownRow& row = s.rows[size_t(r)];
+      if (row.breakdown || row.memo || !Trim(row.kind).empty()) return true;
+      for (size_t c = 1; c < row.cells.size(); ++c)
+        if (!Trim(row.cells[c]).empty()) return true;
+    }
+    return false;
+  };
   const bool recalcRan = recalcAsked_ && !declined_ && !estimate.empty() && !BoxSeen("ﾌｧｲﾙを保存後に実行して下さい") &&
-                         shownBefore_.imax > 0 && UsedRowsShown() > 0;
+                         shownBefore_.imax > 0 && UsedRowsShown() > 0 && holds(shownBefore_);
   if (recalcRan) {
     if (recalcWithTotalsOff_) staleSheets_.insert(sigs.begin(), sigs.end());
     CheckCarries(files, nullptr);
