@@ -37,10 +37,26 @@ mkdir -p "$TREE" "$OUT"
 say() { printf '%s\n' "$*" >&2; }
 
 # The tree as it stands in this checkout (edits not yet committed included),
-# without its build folders; the files keep their times, so the build folder
-# of an earlier run rebuilds only what changed since.
-find "$TREE" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-tar -C "$ROOT" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$TREE" -xf -
+# without its build folders. Only a file whose content differs from the
+# copy's is written, and with the time of now: the build folder of an earlier
+# run rebuilds what changed since, also a file edited before that run's build
+# ended (kept at its own time it would look older than its object, and the
+# object of the old text stayed).
+STAGE="$DIR/stage"
+rm -rf "$STAGE"
+mkdir -p "$STAGE"
+tar -C "$ROOT" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$STAGE" -xf -
+(cd "$TREE" && find . -path ./build -prune -o -type f -print) | while IFS= read -r f; do
+  [ -e "$STAGE/$f" ] || rm -f "$TREE/$f"
+done
+(cd "$STAGE" && find . -type f -print) | while IFS= read -r f; do
+  if ! cmp -s "$STAGE/$f" "$TREE/$f"; then
+    mkdir -p "$TREE/$(dirname "$f")"
+    rm -f "$TREE/$f"
+    cp "$STAGE/$f" "$TREE/$f"
+  fi
+done
+rm -rf "$STAGE"
 cd "$TREE"
 
 build() {
