@@ -403,6 +403,15 @@ std::string Session::CurrentEstimatePath() {
   return ctx_.prog + "/DATA/" + fs::path(shown).filename().string();
 }
 
+bool Session::BarMoved(const std::string& bar) const {
+  if (bar == barBefore_ || viewAsked_) return false;
+  // Showing the levels' totals (階層表示設定 "縦計"), the labels change with
+  // every change of a total: on the same level only a step that moves tells
+  // another sheet.
+  if (dispMode_ == "縦計" && std::atoi(bar.c_str()) == std::atoi(barBefore_.c_str())) return navigated_;
+  return true;
+}
+
 int Session::ShownLevel() {
   // The level bar shows a button (and a label) for each level above the
   // sheet on screen.
@@ -892,7 +901,7 @@ void Session::CheckAll(const std::string& after) {
   const bool estimateChanged = !firstCheck && estimate != estimateShown_;
   // A display command rewrites the labels (another level display) without
   // moving: only a move reads another sheet.
-  const bool moved = bar != barBefore_ && !viewAsked_;
+  const bool moved = BarMoved(bar);
   const bool barChanged = moved || estimateChanged;
   // A work set read anew (another estimate, or this one opened again): the
   // sheets it holds are its own, not written by the step.

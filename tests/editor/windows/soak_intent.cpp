@@ -186,7 +186,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
   const int level = ShownLevel();
   std::string bar = std::to_string(level);
   for (int p = 1; p < level; ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
-  const bool moved = bar != barBefore_ && !viewAsked_;
+  const bool moved = BarMoved(bar);
   // The path the estimator knows: down into the row it pressed F9 on, when
   // that row is the files' row (the sheet was the files' sheet, or was
   // recorded on the way); up along the path it came; anywhere else, to be

@@ -275,6 +275,8 @@ class Session {
   std::string CurrentEstimatePath();
   std::string Snapshot(const EstimateFiles& f);
   const LevelColumns& Cols(int level);
+  // Whether the level bar (as CheckAll reads it) names another sheet than before the step.
+  bool BarMoved(const std::string& bar) const;
   int ShownLevel();
 
   SessionContext ctx_;
