@@ -75,15 +75,20 @@ int FirstShownColumn(const ProgramState& st) {
 
 // Moves the grid's cursor off a hidden column, past the run of hidden
 // columns in the direction of the move; the grid reports the new cell.
-void SkipHiddenColumns(EditorGrids& g, int col) {
+// Moves the cursor off the hidden column `col` it came to from column
+// `from`: on in the direction it moved, to the right when it stood in the
+// column already (the mask screen came over it while it moved up or down).
+void SkipHiddenColumns(EditorGrids& g, int col, int from) {
   ProgramState& st = g.st;
   const int count = st.ColCount[size_t(st.CurrentLevel)];
-  if (st.CurrentCol < col) {
-    if (col >= count) return;  // the last column: the cursor stays on it
+  const auto right = [&] {
     int run = 0;
     while (col + run <= count && IsMaskedColumn(st, col + run)) ++run;
+    if (col + run > count) return false;
     g.sheet.SetCurrentCol(col + run);
-  } else if (st.CurrentCol > col) {
+    return true;
+  };
+  const auto left = [&] {
     int run = 0;
     while (col - run >= 1 && IsMaskedColumn(st, col - run)) ++run;
     if (col - run >= 1) {
@@ -91,6 +96,14 @@ void SkipHiddenColumns(EditorGrids& g, int col) {
     } else if (const int first = FirstShownColumn(st); first > 0) {
       g.sheet.SetCurrentCol(first);
     }
+  };
+  if (from < col) {
+    if (col >= count) return;  // the last column: the cursor stays on it
+    right();
+  } else if (from > col) {
+    left();
+  } else if (!right()) {
+    left();
   }
 }
 
@@ -195,7 +208,13 @@ void EdtSheet_Locate(EditorGrids& g, int col, int row) {
     g.port.SheetFocus();
   }
   if (IsMaskedColumn(st, col)) {
-    SkipHiddenColumns(g, col);
+    // The cursor's row is the sheet's whatever column it stands in; it
+    // stands in the hidden column until it is moved off it (an entry there
+    // is not taken).
+    const int from = st.CurrentCol;
+    st.CurrentCol = col;
+    st.CurrentRow = row;
+    SkipHiddenColumns(g, col, from);
     return;
   }
   st.CurrentCol = col;
@@ -223,11 +242,18 @@ void EdtSheet_PreEdit(EditorGrids& g, int& key) {
 
 void EdtSheet_EditEnd(EditorGrids& g) {
   ProgramState& st = g.st;
+  // An entry that is not taken (into a column the mask screen hides, or
+  // while the memo editor is open) leaves the cell showing what it holds,
+  // not the text the grid took from its editor.
   if (IsMaskedColumn(st, st.CurrentCol)) {
     st.CellEditActive = false;
+    ReshowCursorCell(g);
     return;
   }
-  if (g.memo.Visible()) return;
+  if (g.memo.Visible()) {
+    ReshowCursorCell(g);
+    return;
+  }
   const std::string text = WithCrLf(g.sheet.EditText());
   st.CellCommitting = true;
   const int col = g.sheet.CurrentCol();

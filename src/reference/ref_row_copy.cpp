@@ -192,7 +192,10 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
     }
   }
   RowDisplay(st, edt, at, st.UsedRows);
-  for (int r = oldUsed + 1; r <= st.UsedRows; ++r) SetCellTextColor32(edt, 0, r, 0);
+  // The rows that became used: a row that has a breakdown keeps its mark.
+  for (int r = oldUsed + 1; r <= st.UsedRows; ++r)
+    SetCellTextColor32(
+        edt, 0, r, BaseStrToNum(LinkField(st.SheetRows[static_cast<size_t>(r)], kChildPos), IsHexBase(st.H_Link)) >= 1 ? 14 : 0);
   for (int r = st.UsedRows + 1; r <= imax; ++r)
     SetTextData32(edt, 0, r, RowHeaderLabel(st, edt, r, st.SheetRows[static_cast<size_t>(r)]));
   if (st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, at + 1, st.UsedRows);

@@ -149,6 +149,10 @@ class Commit {
       handled = TextColumn(text, value);
     } else if (numeric_ && !NumericColumn(text)) {
       return false;
+    } else if (!numeric_ && type_ != 'I') {
+      // A column that takes no text (a name column fills from its code
+      // column): the cell shows what it holds, not what was typed.
+      ShowStored(col_);
     }
     End(numeric_ || type_ == 'S' || handled);
     return true;

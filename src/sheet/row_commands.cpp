@@ -201,7 +201,9 @@ void RowPaste(ProgramState& st, GridModel& grid) {
   st.UsedRows = LastUsedRow(st);
   st.SheetModified = true;
   StatusUsedRows(st);
-  for (int r = oldUsed + 1; r <= st.UsedRows - 1; ++r) SetCellTextColor32(grid, 0, r, 0);
+  // The rows that became used: a row that has a breakdown keeps its mark.
+  for (int r = oldUsed + 1; r <= st.UsedRows - 1; ++r)
+    SetCellTextColor32(grid, 0, r, BaseStrToNum(LinkField(Row(st, r), kChildPos), st) >= 1 ? 14 : 0);
   RowDisplay(st, grid, st.CurrentRow, last);
   Recalc(st);
   AutoAdvanceCell(st, grid);

@@ -28,8 +28,10 @@ TEST_F(GridEventsTest, HiddenColumnsAreSkippedInTheDirectionOfTheMove) {
       {"  M     ", 4, 3, 2, 2},  // left over one
       {" MM     ", 4, 3, 1, 1},  // left over a run, shown columns remain
       {"MM      ", 3, 2, 3, 3},  // left: the run reaches column 1, first shown column
-      {"       M", 7, 8, 8, 7},  // the last column hidden: the cursor stays on it
-      {"MMMMMMMM", 3, 2, 2, 3},  // nothing shown: stays
+      // The cursor staying on a hidden column is the sheet's cursor too (an
+      // entry there is not taken).
+      {"       M", 7, 8, 8, 8},  // the last column hidden: the cursor stays on it
+      {"MMMMMMMM", 3, 2, 2, 2},  // nothing shown: stays
   };
   for (const SkipCase& c : cases) {
     st.XMASK[1] = 2;

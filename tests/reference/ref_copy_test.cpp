@@ -73,6 +73,23 @@ TEST_F(RefCopy, SelectedRowsAreInsertedAtTheCursorWithoutNumbersAndByteOneStays)
   EXPECT_EQ(st.CurrentRow, 2);
 }
 
+// Rows pushed past the old last used row keep the mark of their breakdown
+// on their header (found by the random estimator: a row copy at row 60 left
+// row 63's breakdown unmarked).
+TEST_F(RefCopy, RowsPushedDownKeepTheirBreakdownMark) {
+  WriteRefLevel(1, {{' ', 0, kNoRecord, kNoRecord, "a"}, {'G'}}, "R");
+  WriteLevel(1, {{' ', 0, kNoRecord, kNoRecord, "x"}, {' ', 0, kNoRecord, 1, "y"}, {'G'}});
+  WriteLevel(2, {{' ', 0, 2, kNoRecord, "yy"}, {'G'}});
+  ShowRef(1);
+  ShowEstimate(1, 1);
+  ASSERT_EQ(edt.CellColour(0, 2), 14);
+  Select(1, 1, 1, 1);
+  RefRowCopy(st, grid, edt, 1);
+  EXPECT_EQ(ColumnA(3), (std::vector<std::string>{"a", "x", "y"}));
+  EXPECT_EQ(edt.CellColour(0, 2), 0);
+  EXPECT_EQ(edt.CellColour(0, 3), 14);
+}
+
 // Rows copied without breakdowns are in the tree at once, as the sheet
 // holds them: the sheet is recorded and the tree read again.
 TEST_F(RefCopy, RowsCopiedShowInTheTree) {

@@ -255,6 +255,23 @@ TEST_F(RowCommandsTest, PastedRowsKeepMarkKindAndColumnsButNoLinks) {
   EXPECT_EQ(Shown(0, 5), "  .#");
 }
 
+// Rows pushed past the old last used row by a paste keep the mark of their
+// breakdown on their header (found by the random estimator: a row with a
+// breakdown moved down by 行貼り付け lost its mark).
+TEST_F(RowCommandsTest, RowsPushedDownByAPasteKeepTheirBreakdownMark) {
+  Rows(4);
+  WithBreakdown(3, 7);
+  SheetRedisplay(st, grid, 1, st.UsedRows);
+  ASSERT_EQ(grid.CellColour(0, 3), 14);
+  Select(1, 2);
+  RowCopy(st);
+  Cursor(kName, 3);
+  RowPaste(st, grid);
+  EXPECT_EQ(Cell(5, kName), "r3");
+  EXPECT_EQ(grid.CellColour(0, 5), 14);
+  EXPECT_NE(grid.CellColour(0, 6), 14);
+}
+
 TEST_F(RowCommandsTest, PasteRefusals) {
   struct Case {
     const char* name;

@@ -343,12 +343,19 @@ TEST_F(FileOpenTest, ADifferentLayoutAnsweredYesBecomesCurrent) {
   const int width = st.ColWidth[1][1];
   st.ColWidth[1][1] = width - 2;  // the current layout now differs from the file's
   ASSERT_TRUE(WriteLayoutFile(st, a.Untitled()));
+  // Rows copied under the layout left behind (found by the random
+  // estimator: pasted into the new layout, their bytes fell into other
+  // columns and an amount showed 「5.」 that no formula gave).
+  st.RowClipTop = st.RowClipBottom = 1;
+  st.RowClip[1] = std::string(static_cast<size_t>(st.DataLen), 'x');
   Pick(Data("SRC.YZH"));
   ui.AnswerMsgBox(vbYes, LayoutDiffersQuestion("SRC"));
   FileOpen(st);
   EXPECT_FALSE(st.UsesCurrentSettings);
   EXPECT_EQ(st.ColWidth[1][1], width);
   EXPECT_EQ(ui.Prompts().back().style, vbYesNo + vbQuestion);
+  // They are not pasted into a sheet of another layout.
+  EXPECT_EQ(st.RowClipTop, 0);
 }
 
 TEST_F(FileOpenTest, ADifferentLayoutAnsweredNoTakesTheCurrentSettings) {
@@ -356,10 +363,12 @@ TEST_F(FileOpenTest, ADifferentLayoutAnsweredNoTakesTheCurrentSettings) {
   const int width = st.ColWidth[1][1];
   st.ColWidth[1][1] = width - 2;
   ASSERT_TRUE(WriteLayoutFile(st, a.Untitled()));
+  st.RowClipTop = st.RowClipBottom = 1;
   Pick(Data("SRC.YZH"));
   ui.AnswerMsgBox(vbNo, LayoutDiffersQuestion("SRC"));
   FileOpen(st);
   EXPECT_TRUE(st.UsesCurrentSettings);
+  EXPECT_EQ(st.RowClipTop, 1);  // the layout stays: so do the copied rows
   EXPECT_EQ(st.ColWidth[1][1], width - 2);
   EXPECT_EQ(Bytes(WorkFile("SRC.Y$")), Bytes(WorkFile("無題.Y$")));
   EXPECT_EQ(Bytes(WorkFile("SRC.INI")), Bytes(st.AppPath + "/DAVIROV.INI"));

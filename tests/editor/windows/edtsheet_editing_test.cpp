@@ -329,6 +329,65 @@ TEST_F(EdtSheetEditing, AFormulaErrorCommitsNothingAndTheNextEntriesAreTaken) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// An entry typed into a column its mask screen hides is not taken: the cell
+// shows what it holds, not the text typed (found by the random estimator:
+// a formula typed into the hidden 計算式 column showed again, never stored,
+// when the mask was switched off).
+TEST_F(EdtSheetEditing, AnEntryIntoAMaskedColumnLeavesTheCellAsItHolds) {
+  EDTSHEET_FRM& w = Load();
+  st.SheetRows[1].replace(53, 4, "m2  ");
+  st.UsedRows = 1;
+  st.sheetEngine->SheetRedisplay(st, 1, 1);
+  GridModel& grid = w.EdtSheet();
+  grid.SetCursor(3, 1);
+  ASSERT_EQ(st.CurrentCol, 3);
+  // The mask screen hides the cursor's column while the cursor stands in it.
+  st.MaskDef[1][3][0] = 'M';
+  ASSERT_TRUE(grid.StartEditByTyping('x', "x"));
+  grid.CommitEdit("xyz");
+  test::Settle();
+  EXPECT_EQ(Field(1, 3), "m2  ");
+  EXPECT_EQ(grid.CellText(3, 1), "m2  ");
+}
+
+// A cursor moved up and down in a column the mask screen hid under it is the
+// sheet's cursor: the row follows it and the cursor leaves the hidden column
+// (found by the random estimator: the grid stood on row 77 while typing went
+// to row 37).
+TEST_F(EdtSheetEditing, TheCursorInAColumnMaskedUnderItStaysTheSheetsCursor) {
+  EDTSHEET_FRM& w = Load();
+  GridModel& grid = w.EdtSheet();
+  grid.SetCursor(3, 1);
+  ASSERT_EQ(st.CurrentCol, 3);
+  st.MaskDef[1][3][0] = 'M';
+  for (int row : {2, 3, 5}) {
+    grid.SetCursor(3, row);
+    test::Settle();
+    EXPECT_EQ(st.CurrentRow, row);
+    EXPECT_EQ(grid.CurrentRow(), row);
+    EXPECT_NE(grid.CurrentCol(), 3) << row;
+    EXPECT_EQ(st.CurrentCol, grid.CurrentCol()) << row;
+  }
+}
+
+// A name column takes its text from its code column: a text typed into it
+// is not stored, and the cell shows what it holds (found by the random
+// estimator: 「7」 typed into 工種名 stayed on screen over an empty field).
+TEST_F(EdtSheetEditing, ATextTypedIntoANameColumnIsNotShownAsStored) {
+  test::SetDefaultItemLayout(st);
+  test::SetLevelColumns(st, 1, {{"名称", "C", 24}, {"工種", "I1", 4}, {"工種名", "D", 16}, {"金額", "0", 14}});
+  st.FormatMasks[1] = MakeColumnMasks(st, 1);
+  EDTSHEET_FRM& w = Load();
+  GridModel& grid = w.EdtSheet();
+  grid.SetCursor(3, 1);
+  ASSERT_EQ(st.CurrentCol, 3);
+  ASSERT_TRUE(grid.StartEditByTyping('7', "7"));
+  grid.CommitEdit("7");
+  test::Settle();
+  EXPECT_EQ(Field(1, 3), std::string(16, ' '));
+  EXPECT_EQ(RTrimBlanks(grid.CellText(3, 1)), "");
+}
+
 // A code typed into a code column that its master does not hold: the code
 // and its name are cleared, and the status bar says, readable to its end,
 // which code was not found in which master; a code the master holds fills

@@ -159,6 +159,13 @@ bool Session::Menu(const std::string& name, int index) {
   if (auto it = tops.find(name); it != tops.end())
     if (QAction* top = W().MenuAction(it->second.first, it->second.second); top && top->menu())
       emit top->menu()->aboutToShow();
+  // The automatic totals as the estimator switches them: 合計表示 flips
+  // them, 全階層再計算 from the menu switches them on first.
+  if (name == "Menu_3Sub" && index == 0) totalsOn_ = !totalsOn_;
+  if (name == "Menu_3Sub" && index == 22) {
+    totalsOn_ = true;
+    recalcAsked_ = true;
+  }
   a->trigger();
   return true;
 }
@@ -191,16 +198,19 @@ std::string Session::RandomEntry(int col) {
 }
 
 void Session::SelectRange() {
+  // A header click goes down into the row's breakdown: whole rows are
+  // selected from their first cell to their last.
   GridModel& g = Grid();
   const int used = std::max(1, UsedRowsShown());
   const int row = 1 + Rand(used + 1);
-  const int col = Chance(20) ? 0 : 1 + Rand(g.ColCount());
+  const bool wholeRows = Chance(20);
+  const int col = wholeRows ? 1 : 1 + Rand(g.ColCount());
   if (!ClickCell(col, row)) return;
   Settle();
   const int rows = Rand(4);
-  const int cols = col == 0 ? 0 : Rand(2);
+  const int cols = wholeRows ? g.ColCount() - 1 : Rand(2);
   if (rows == 0 && cols == 0) return;
-  if (Chance(50)) {
+  if (Chance(50) || wholeRows) {
     ClickCell(std::min(g.ColCount(), col + cols), std::min(g.LastBodyRow(), row + rows), Qt::ShiftModifier);
   } else {
     for (int i = 0; i < rows; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
@@ -235,7 +245,15 @@ void Session::AnswerPopup() {
 
 void Session::Step() {
   navigated_ = recalculated_ = saveAsked_ = openAsked_ = fileChosen_ = declined_ = false;
+  undoable_ = mayCopy_ = recalcAsked_ = moveAsked_ = newAsked_ = referenceCopy_ = recalcWithTotalsOff_ = false;
+  printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = false;
+  intent_ = Intent{};
+  stepBoxes_.clear();
   busyTexts_.clear();
+  // An entry left open by the step before (a two-line cell keeps Up and Down
+  // for itself) is committed by whatever this step does first: the sheet
+  // before the step is not what the action starts from.
+  entryOpenAtStart_ = View()->cellEditor() != nullptr || W().MemoEditor().Visible();
   // The user works in the main window: a click there brings it to the
   // front (the window system does it; the offscreen platform needs telling).
   if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
@@ -244,19 +262,44 @@ void Session::Step() {
     QApplication::setActiveWindow(&W());
     Settle();
   }
+  if (std::getenv("KORVANE_SOAK_WHY")) std::fprintf(stderr, "  step: level %d at the start\n", ShownLevel());
   struct Choice {
     int weight;
     void (Session::*act)();
   };
-  static const std::vector<Choice> choices = {
-      {34, &Session::ActType},     {12, &Session::ActKeys},       {6, &Session::ActLevelDown},
-      {5, &Session::ActLevelUp},   {3, &Session::ActLevelButton}, {3, &Session::ActTree},
-      {8, &Session::ActEditMenu},  {8, &Session::ActRowCommand},  {5, &Session::ActCalcMenu},
-      {3, &Session::ActMarks},     {2, &Session::ActRecalcAll},   {2, &Session::ActSave},
-      {1, &Session::ActSaveAs},    {1, &Session::ActOpen},        {1, &Session::ActClose},
-      {2, &Session::ActPopup},     {2, &Session::ActCalcBox},     {4, &Session::ActReference},
-      {2, &Session::ActSearch},
+  struct Named {
+    const char* name;
+    Choice choice;
   };
+  static const std::vector<Named> all = {
+      {"type", {34, &Session::ActType}},         {"keys", {12, &Session::ActKeys}},
+      {"down", {6, &Session::ActLevelDown}},     {"up", {5, &Session::ActLevelUp}},
+      {"button", {3, &Session::ActLevelButton}}, {"tree", {3, &Session::ActTree}},
+      {"edit", {8, &Session::ActEditMenu}},      {"rows", {8, &Session::ActRowCommand}},
+      {"calc", {5, &Session::ActCalcMenu}},      {"marks", {3, &Session::ActMarks}},
+      {"recalc", {2, &Session::ActRecalcAll}},   {"save", {2, &Session::ActSave}},
+      {"saveas", {1, &Session::ActSaveAs}},      {"open", {1, &Session::ActOpen}},
+      {"close", {1, &Session::ActClose}},        {"popup", {2, &Session::ActPopup}},
+      {"calcbox", {2, &Session::ActCalcBox}},    {"reference", {4, &Session::ActReference}},
+      {"search", {2, &Session::ActSearch}},      {"compound", {1, &Session::ActCompoundSearch}},
+      {"new", {1, &Session::ActNew}},            {"print", {1, &Session::ActPrint}},
+      {"printset", {1, &Session::ActPrintSettings}}, {"recent", {1, &Session::ActRecent}},
+      {"quit", {1, &Session::ActQuit}},          {"cover", {1, &Session::ActCover}},
+      {"kouji", {1, &Session::ActKouji}},        {"equipment", {1, &Session::ActEquipmentRows}},
+      {"view", {3, &Session::ActView}},          {"objects", {1, &Session::ActObjects}},
+      {"classify", {1, &Session::ActClassify}},  {"toolbar", {3, &Session::ActToolbarButton}},
+      {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
+  };
+  // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
+  // run down).
+  static const std::vector<Choice> choices = [] {
+    std::vector<Choice> v;
+    const char* only = std::getenv("KORVANE_SOAK_ONLY");
+    for (const Named& n : all)
+      if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
+        v.push_back(n.choice);
+    return v;
+  }();
   int total = 0;
   for (const Choice& c : choices) total += c.weight;
   int r = Rand(total);
@@ -288,6 +331,10 @@ void Session::ActType() {
   }
   TypeText(text);
   Settle();
+  if (View()->cellEditor()) {
+    Mean(Intent::Kind::Type);
+    mayCopy_ = true;
+  }
   Commit();
 }
 
@@ -295,25 +342,36 @@ void Session::Commit() {
   if (!View()->cellEditor()) return;
   QWidget* editor = View()->cellEditor();
   const int r = Rand(100);
+  // One entry committed by a key or a click takes one undo copy.
+  const auto committed = [this](const char* how) {
+    intent_.commit = how;
+    undoable_ = intent_.kind == Intent::Kind::Type;
+  };
   if (r < 45) {
     Act("  Enter");
+    committed("Enter");
     KeyTo(editor, Qt::Key_Return);
   } else if (r < 58) {
     Act("  Tab");
+    committed("Tab");
     KeyTo(editor, Qt::Key_Tab);
   } else if (r < 72) {
     const bool down = Chance(60);
     Act(down ? "  Down" : "  Up");
+    committed(down ? "Down" : "Up");
     KeyTo(editor, down ? Qt::Key_Down : Qt::Key_Up);
   } else if (r < 77) {
     Act("  F9");
+    Mean(Intent::Kind::LevelDown);
     KeyTo(editor, Qt::Key_F9);
     navigated_ = true;
   } else if (r < 82) {
     Act("  Esc (the entry dropped)");
+    intent_.commit = "Esc";
     KeyTo(editor, Qt::Key_Escape);
   } else if (r < 88) {
     Act("  a click on another cell");
+    committed("click");
     GridModel& g = Grid();
     ClickCell(1 + Rand(g.ColCount()), 1 + Rand(std::max(1, UsedRowsShown())));
   } else if (r < 94) {
@@ -322,12 +380,14 @@ void Session::Commit() {
                                                           {"Menu_2Sub", 6}, {"Menu_1Sub", 3}, {"Menu_3Sub", 0}};
     const auto& [name, index] = Pick(cmds);
     Act("  menu " + name + "(" + std::to_string(index) + ") with the entry open");
+    intent_.commit = "command";
     if (name == "Menu_1Sub") BeforeSave();
     Menu(name, index);
   } else {
     const std::vector<std::string> keys = {"GIN", "GDEL", "UNDO", "S"};
     const std::string k = Pick(keys);
     Act("  toolbar " + k + " with the entry open");
+    intent_.commit = "command";
     Toolbar(k == "UNDO" ? 1 : 2, k);
   }
 }
@@ -350,12 +410,25 @@ void Session::ActKeys() {
       {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"}, {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
       {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"}, {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
       {Qt::Key_F8, 0, "F8"},             {Qt::Key_F7, 0, "F7"},
+      {Qt::Key_Left, Qt::ControlModifier, "Ctrl+Left"}, {Qt::Key_Up, Qt::ControlModifier, "Ctrl+Up"},
+      {Qt::Key_Down, Qt::ControlModifier, "Ctrl+Down"}, {Qt::Key_Insert, 0, "Insert"},
+      {Qt::Key_End, 0, "End"},           {Qt::Key_Right, Qt::ShiftModifier, "Shift+Right"},
   };
+  // What one key means to do.
+  static const std::map<std::string, Intent::Kind> intents = {
+      {"Ctrl+V", Intent::Kind::Paste}, {"Ctrl+Z", Intent::Kind::Undo}, {"F8", Intent::Kind::InsertRows},
+      {"F7", Intent::Kind::DeleteRows}};
+  static const std::set<std::string> edits = {"Delete", "Backspace", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "F8", "F7", "F3"};
   if (Chance(30)) SelectRange();
   const int n = 1 + Rand(3);
   for (int i = 0; i < n; ++i) {
     const K& k = Pick(keys);
     Act(std::string("key ") + k.name);
+    if (n == 1) {
+      if (auto it = intents.find(k.name); it != intents.end()) Mean(it->second);
+      undoable_ = edits.count(k.name) && std::string(k.name) != "Ctrl+Z" && std::string(k.name) != "F3";
+    }
+    if (edits.count(k.name)) mayCopy_ = true;
     Key(k.key, k.mods);
     Settle();
   }
@@ -366,7 +439,21 @@ void Session::ActLevelDown() {
   const int used = UsedRowsShown();
   if (used > 0 && Chance(80)) GoToCell(1 + Rand(g.ColCount()), 1 + Rand(used));
   Settle();
+  if (Chance(25) && used > 0) {
+    // A click on the row's header goes down as F9 does.
+    const int row = 1 + Rand(used);
+    Act("row header click at row " + std::to_string(row));
+    GoToCell(1, row);
+    Settle();
+    Mean(Intent::Kind::LevelDown);
+    // The row whose header is clicked, wherever the cursor stood.
+    if (intent_.kind == Intent::Kind::LevelDown) intent_.row = row;
+    ClickCell(0, row);
+    navigated_ = true;
+    return;
+  }
   Act("F9 at row " + std::to_string(g.CurrentRow()));
+  Mean(Intent::Kind::LevelDown);
   Key(Qt::Key_F9);
   navigated_ = true;
 }
@@ -418,14 +505,44 @@ void Session::ActTree() {
   walk(QModelIndex());
   if (nodes.empty()) return;
   const QModelIndex ix = Pick(nodes);
+  // The node's own rectangle, scrolled into view (down and across): the
+  // click lands on its text, inside the pane.
   tree->scrollTo(ix);
   Settle();
-  const QRect r = tree->visualRect(ix);
-  if (!r.isValid()) return;
+  QRect r = tree->visualRect(ix);
+  const QRect view = tree->viewport()->rect();
+  if (r.isValid() && r.left() >= view.right() - 4) {
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->value() + r.left() - 8);
+    Settle();
+    r = tree->visualRect(ix);
+  }
+  const QRect seen = r.intersected(view);
+  CheckCount("tree-aim");
+  if (!seen.isValid() || seen.width() < 2 || tree->indexAt(seen.center()) != ix)
+    Violation("tree-aim", "the node «" + ix.data().toString().toStdString() + "» cannot be hit: its rectangle " +
+                              std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                              std::to_string(r.height()) + " in a pane of " + std::to_string(view.width()) + "x" +
+                              std::to_string(view.height()));
   const bool dbl = Chance(30);
   Act(std::string(dbl ? "tree double click «" : "tree click «") + ix.data().toString().toStdString() + "»");
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-  if (dbl) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+  Mean(Intent::Kind::Tree);
+  for (QModelIndex a = ix; a.isValid(); a = a.parent())
+    intent_.nodePath.insert(intent_.nodePath.begin(), a.data().toString().toStdString());
+  moveAsked_ = mayCopy_ = true;
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, seen.center());
+  if (dbl) {
+    Settle();
+    if (std::getenv("KORVANE_SOAK_WHY")) std::fprintf(stderr, "  tree: level %d after the click\n", ShownLevel());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, seen.center());
+    if (std::getenv("KORVANE_SOAK_WHY")) {
+      std::fprintf(stderr, "  tree: level %d after the double click, node there now «%s»\n", ShownLevel(),
+                   tree->indexAt(seen.center()).data().toString().toStdString().c_str());
+      Settle();
+      std::fprintf(stderr, "  tree: level %d settled\n", ShownLevel());
+      QTest::qWait(300);
+      std::fprintf(stderr, "  tree: level %d after 300 ms\n", ShownLevel());
+    }
+  }
   navigated_ = true;
 }
 
@@ -434,7 +551,11 @@ void Session::ActEditMenu() {
   static const std::vector<int> items = {0, 1, 2, 3, 4};
   const int i = Pick(items);
   Act("menu Edit(" + std::to_string(i) + ")");
-  Menu("Menu_2Sub", i);
+  if (i == 0) Mean(Intent::Kind::Undo);
+  if (i == 3) Mean(Intent::Kind::Paste);
+  undoable_ = i != 0 && i != 2;
+  mayCopy_ = true;
+  if (!Menu("Menu_2Sub", i)) intent_ = Intent{};
 }
 
 void Session::ActRowCommand() {
@@ -443,19 +564,25 @@ void Session::ActRowCommand() {
   const int i = Pick(items);
   const int way = Rand(3);
   static const std::map<int, std::string> buttons = {{6, "GDEL"}, {7, "GIN"}, {9, "GCOPY"}, {10, "GPASTE"}};
+  if (i == 6) Mean(Intent::Kind::DeleteRows);
+  if (i == 7) Mean(Intent::Kind::InsertRows);
+  undoable_ = i != 9;
+  mayCopy_ = true;
+  bool given = true;
   if (way == 0) {
     Act("menu Edit(" + std::to_string(i) + ")");
-    Menu("Menu_2Sub", i);
+    given = Menu("Menu_2Sub", i);
   } else if (way == 1) {
     Act("toolbar " + buttons.at(i));
-    Toolbar(2, buttons.at(i));
+    given = Toolbar(2, buttons.at(i));
   } else if (i == 6 || i == 7) {
     Act(i == 6 ? "key F7" : "key F8");
     Key(i == 6 ? Qt::Key_F7 : Qt::Key_F8);
   } else {
     Act("menu Edit(" + std::to_string(i) + ")");
-    Menu("Menu_2Sub", i);
+    given = Menu("Menu_2Sub", i);
   }
+  if (!given) intent_ = Intent{};
 }
 
 void Session::ActCalcMenu() {
@@ -468,7 +595,12 @@ void Session::ActCalcMenu() {
   };
   const auto& [name, index] = Pick(items);
   Act("menu " + name + "(" + std::to_string(index) + ")");
-  Menu(name, index);
+  mayCopy_ = true;
+  if (name == "Tokusyusub" && index == 14) {
+    Mean(Intent::Kind::Fill);
+    undoable_ = true;
+  }
+  if (!Menu(name, index)) intent_ = Intent{};
 }
 
 void Session::ActMarks() {
@@ -477,6 +609,7 @@ void Session::ActMarks() {
   static const std::vector<int> items = {1, 2, 3, 20, 21};
   const int i = Pick(items);
   Act("menu Tokusyusub(" + std::to_string(i) + ")");
+  mayCopy_ = true;
   Menu("Tokusyusub", i);
   Settle();
   if (i == 1 || i == 20) {
@@ -500,6 +633,14 @@ void Session::ActRecalcAll() {
     Menu("Menu_3Sub", 22);
   } else {
     Act("key Shift+F1");
+    recalcAsked_ = true;
+    // The key is the menu item's while the item is there (it switches the
+    // totals on first); the grid's own key otherwise.
+    QAction* item = W().MenuAction("Menu_3Sub", 22);
+    if (item && item->isEnabled() && item->isVisible())
+      totalsOn_ = true;
+    else
+      recalcWithTotalsOff_ = !totalsOn_;
     Key(Qt::Key_F1, Qt::ShiftModifier);
   }
   recalculated_ = true;
@@ -548,6 +689,7 @@ void Session::ActPopup() {
   const int row = 1 + Rand(std::max(1, UsedRowsShown()));
   const int col = 1 + Rand(g.ColCount());
   Act("right click " + std::to_string(col) + "," + std::to_string(row));
+  mayCopy_ = true;
   ClickCell(col, row, 0, true);
   AnswerPopup();
 }
@@ -559,6 +701,7 @@ void Session::ActCalcBox() {
   GoToCell(col, row);
   Settle();
   Act("calculator box at " + std::to_string(g.CurrentCol()) + "," + std::to_string(g.CurrentRow()));
+  mayCopy_ = true;
   Key(Qt::Key_Return);
   Settle();
   QLineEdit* box = W().DentakuText();
@@ -640,6 +783,7 @@ void Session::ActReference() {
     Settle();
     const int how = Rand(100);
     Act("reference pick " + std::to_string(col) + "," + std::to_string(row) + " for editor row " + std::to_string(at));
+    mayCopy_ = referenceCopy_ = true;
     if (how < 25) {
       refMenu("MnuEItem", 0, "セルコピー");
     } else if (how < 60) {
@@ -677,12 +821,14 @@ void Session::ActSearch() {
     if (!Trim(g.CellText(1, r)).empty()) hits = r;
   const int r = Rand(100);
   if (hits == 0 || r < 35) {
-    // Texts without blanks: the simple search with blanks is being mended
-    // on its own (a known fault), until then this road stays closed.
     static const std::vector<std::string> texts = {"工事", "鉄骨", "コンクリート", "*工事", "仮設*", "小計",
-                                                   "ABC", "型枠", "zzz", "1", "式"};
+                                                   "ABC", "型枠", "zzz", "1", "式", "足場　一式", "仮設 工事",
+                                                   " 工事", "　", " ", "根切り・埋戻し", "*"};
     const std::string t = Pick(texts);
     Act("search «" + t + "»");
+    searchAsked_ = true;
+    searchCol_ = Grid().CurrentCol();
+    searchText_ = t;
     sw->SearchTextBox()->setFocus();
     sw->SearchTextBox()->clear();
     QInputMethodEvent commit;
@@ -693,11 +839,13 @@ void Session::ActSearch() {
     const int row = 1 + Rand(hits);
     if (Chance(50)) {
       Act("search hit " + std::to_string(row) + ", 表示ｼﾞｬﾝﾌﾟ");
+      moveAsked_ = mayCopy_ = true;
       ClickGrid(sw->SchSheetView(), 1, row);
       Settle();
       QTest::mouseClick(sw->CommandJump(), Qt::LeftButton);
     } else {
       Act("search hit " + std::to_string(row) + ", double click");
+      moveAsked_ = mayCopy_ = true;
       ClickGrid(sw->SchSheetView(), 1, row, 0, false, true);
     }
     navigated_ = true;

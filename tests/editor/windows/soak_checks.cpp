@@ -21,117 +21,10 @@ namespace kv::soak {
 
 namespace {
 
-// ---- the row definitions: "[[D*[[F" and the like ----
-
-struct Eval {
-  std::function<std::optional<Num>(char)> ref;  // a column letter's value
-  const std::string& s;
-  size_t i = 0;
-  bool ok = true;
-  // Values as exact rationals over 10^8 would do for products; a quotient is
-  // kept at 8 decimals and marked inexact.
-  bool inexact = false;
-  __int128 scale = 100000000;  // 10^8
-
-  void Skip() {
-    while (i < s.size() && s[i] == ' ') ++i;
-  }
-  __int128 Primary() {
-    Skip();
-    if (i >= s.size()) {
-      ok = false;
-      return 0;
-    }
-    if (s[i] == '(') {
-      ++i;
-      __int128 v = Sum();
-      Skip();
-      if (i < s.size() && s[i] == ')')
-        ++i;
-      else
-        ok = false;
-      return v;
-    }
-    if (s[i] == '-') {
-      ++i;
-      return -Primary();
-    }
-    if (s.compare(i, 2, "[[") == 0 && i + 2 < s.size()) {
-      const char letter = s[i + 2];
-      i += 3;
-      const std::optional<Num> v = ref(letter);
-      if (!v) {
-        ok = false;
-        return 0;
-      }
-      return v->units * 10000;
-    }
-    size_t b = i;
-    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
-    const std::optional<Num> n = ParseNum(s.substr(b, i - b));
-    if (b == i || !n) {
-      ok = false;
-      return 0;
-    }
-    return n->units * 10000;
-  }
-  __int128 Product() {
-    __int128 v = Primary();
-    for (;;) {
-      Skip();
-      if (i >= s.size() || (s[i] != '*' && s[i] != '/')) return v;
-      const char op = s[i++];
-      const __int128 w = Primary();
-      if (!ok) return 0;
-      if (op == '*') {
-        v = v * w / scale;
-      } else {
-        if (w == 0) {
-          ok = false;
-          return 0;
-        }
-        if ((v * scale) % w != 0) inexact = true;
-        v = v * scale / w;
-      }
-    }
-  }
-  __int128 Sum() {
-    __int128 v = Product();
-    for (;;) {
-      Skip();
-      if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return v;
-      const char op = s[i++];
-      const __int128 w = Product();
-      v = op == '+' ? v + w : v - w;
-    }
-  }
-};
-
-// A value at 10^-8 cut to `decimals` (toward zero), as Num.
-Num CutTo(__int128 v8, int decimals) {
-  __int128 step = 1;
-  for (int k = decimals; k < 8; ++k) step *= 10;
-  const __int128 cut = v8 / step * step;  // toward zero
-  Num n;
-  n.units = cut / 10000;
-  return n;
-}
-
-// The characters a value takes in a column of that many decimals (no
-// grouping): sign, whole digits, point and decimals.
-int TextLength(const Num& n, int decimals) {
-  __int128 u = n.units < 0 ? -n.units : n.units;
-  int whole = 1;
-  for (__int128 w = u / 10000; w >= 10; w /= 10) ++whole;
-  return (n.units < 0 ? 1 : 0) + whole + (decimals > 0 ? decimals + 1 : 0);
-}
-
 bool IsHashRun(std::string_view t) {
   const std::string s = Trim(t);
   return !s.empty() && s.find_first_not_of('#') == std::string::npos;
 }
-
-std::string Show(std::string_view t) { return "«" + std::string(t) + "»"; }
 
 // One row as the checks see it, from the grid or from a record.
 struct RowView {
@@ -213,12 +106,11 @@ struct SheetCheck {
         while (a <= int(cols.size()) && cols[size_t(a - 1)].type.rfind("A", 0) != 0) ++a;
         if (a > int(cols.size()) || !cols[size_t(a - 1)].rowDef.empty()) continue;
         const ColumnDef& d = cols[size_t(a - 1)];
-        Eval e{[](char) -> std::optional<Num> { return std::nullopt; }, formula};
-        const __int128 v8 = e.Sum();
+        const Arithmetic e = Evaluate(formula);
         // Only plain arithmetic of numbers, worked out exactly, is checked.
-        if (!e.ok || e.inexact || e.i != formula.size()) continue;
+        if (!e.ok || e.inexact) continue;
         ++checks;
-        const Num want = CutTo(v8, d.decimals);
+        const Num want = CutTo(e.v8, d.decimals);
         const std::string shown = v.cell(a);
         const bool over = TextLength(want, d.decimals) > d.width;
         const std::optional<Num> got = IsOverflowMark(shown) ? std::nullopt : ParseNum(shown);
@@ -237,22 +129,20 @@ struct SheetCheck {
         const ColumnDef& d = cols[size_t(c - 1)];
         if (d.rowDef.empty() || !d.Numeric() || d.rowDef.find("RATIO") != std::string::npos) continue;
         bool operandOverflow = false, operandBad = false;
-        Eval e{[&](char letter) -> std::optional<Num> {
-                 const int col = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : letter - 'a' + 27;
-                 const std::string t = v.cell(col);
-                 if (IsOverflowMark(t)) {
-                   operandOverflow = true;
-                   return std::nullopt;
-                 }
-                 std::optional<Num> n = ParseNum(t);
-                 if (!n) operandBad = true;
-                 return n;
-               },
-               d.rowDef};
-        const __int128 v8 = e.Sum();
+        const Arithmetic e = Evaluate(d.rowDef, [&](char letter) -> std::optional<Num> {
+          const int col = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : letter - 'a' + 27;
+          const std::string t = v.cell(col);
+          if (IsOverflowMark(t)) {
+            operandOverflow = true;
+            return std::nullopt;
+          }
+          std::optional<Num> n = ParseNum(t);
+          if (!n) operandBad = true;
+          return n;
+        });
         if (operandOverflow || operandBad || !e.ok || e.inexact) continue;
         ++checks;
-        const Num want = CutTo(v8, d.decimals);
+        const Num want = CutTo(e.v8, d.decimals);
         const std::string shown = v.cell(c);
         const bool over = TextLength(want, d.decimals) > d.width;
         if (IsOverflowMark(shown)) {
@@ -394,24 +284,47 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
   k.Rows(s.imax, row);
   CheckCount("amount", k.checks);
   k.checks = 0;
-  // The automatic totals, as the check mark of 合計表示 shows them: while
-  // they are off the total cells show "#" runs (or stay blank) and nothing
-  // is summed.
-  QAction* totalsItem = W().MenuAction("Menu_3Sub", 0);
-  const bool totalsShown = totalsItem && totalsItem->isChecked();
-  if (!totalsShown) totalsOff_ = true;
-  if (totalsShown) k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
-  CheckCount("total", k.checks);
-  k.checks = 0;
-  if (totalsShown) k.Formulas(s.imax, row);
-  CheckCount("formula", k.checks);
+  if (totalsOn_) {
+    // The automatic totals as the estimator switched them: every total and
+    // the closing line are the sums of the rows above them.
+    k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
+    CheckCount("total", k.checks);
+    k.checks = 0;
+    k.Formulas(s.imax, row);
+    CheckCount("formula", k.checks);
+    return;
+  }
+  // Switched off: a total cell shows its mask over the column's width, a
+  // blank, or a number the column holds (one F3 worked out).
+  long masks = 0;
+  auto masked = [&](const std::string& shown, const ColumnDef& d, const std::string& where) {
+    ++masks;
+    if (CellCanShow(shown, d, true)) return;
+    Violation("total", "sheet on screen (level " + std::to_string(level) + ") " + where + " column " + d.heading + ": " +
+                           Show(shown) + " with the automatic totals off");
+  };
+  for (int c = 1; c <= int(cols.size()); ++c) {
+    const ColumnDef& d = cols[size_t(c - 1)];
+    if (Trim(d.totalDef).empty()) continue;
+    for (int r = 1; r <= s.imax; ++r) {
+      const ShownRow& x = s.rows[size_t(r)];
+      if (x.memo || !IsMaskedKind(x.kind) || c >= int(x.cells.size())) continue;
+      masked(x.cells[size_t(c)], d, "row " + std::to_string(r) + " (" + x.kind + ")");
+    }
+    if (c < int(s.totals.cells.size())) masked(s.totals.cells[size_t(c)], d, "closing line");
+  }
+  CheckCount("total-masked", masks);
 }
 
-void Session::CheckFileSheets(const EstimateFiles& f) {
+void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string>& changed) {
+  // The sheets the step wrote (their content changed): the writer works every
+  // sheet out before it writes it, whatever the automatic totals say.
   for (int level = 1; level < int(f.sheets.size()); ++level) {
     const LevelColumns& cols = Cols(level);
     for (size_t i = 0; i < f.sheets[size_t(level)].size(); ++i) {
       const FileSheet& sh = f.sheets[size_t(level)][i];
+      const std::string sig = SheetSignature(sh);
+      if (!changed.count(sig)) continue;
       SheetCheck k{*this, cols, tax_,
                    "level " + std::to_string(level) + " file, sheet from record " +
                        (sh.recNos.empty() ? std::string("-") : std::to_string(sh.recNos[0])),
@@ -428,32 +341,40 @@ void Session::CheckFileSheets(const EstimateFiles& f) {
       k.Rows(int(sh.rows.size()), row);
       CheckCount("file-amount", k.checks);
       k.checks = 0;
-      if (!sumsStale_) k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
+      if (staleSheets_.count(sig)) continue;
+      k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
       CheckCount("file-total", k.checks);
       k.checks = 0;
-      if (!sumsStale_) k.Formulas(int(sh.rows.size()), row);
+      k.Formulas(int(sh.rows.size()), row);
       CheckCount("file-formula", k.checks);
     }
   }
 }
 
-void Session::CheckCarries(const EstimateFiles& f, const ShownSheet&) {
-  // Each breakdown's closing total is its parent row's carried value.
+void Session::CheckCarries(const EstimateFiles& f, const std::set<std::string>* changed) {
+  // A breakdown sheet that was written carries its closing total into its
+  // parent row. A price typed over a carried one stands until the breakdown
+  // is written again (recorded, or the recalculation of all levels): only
+  // the breakdowns written by the step are held to it, or all of them after
+  // a recalculation of all levels.
   for (int level = 2; level < int(f.sheets.size()); ++level) {
     const LevelColumns& cols = Cols(level);
     const LevelColumns& up = Cols(level - 1);
     for (const FileSheet& parent : f.sheets[size_t(level - 1)]) {
       for (size_t r = 0; r < parent.rows.size(); ++r) {
-        if (parent.children[r] < 0) continue;
+        if (r >= parent.children.size() || parent.children[r] < 0) continue;
         const FileSheet& child = f.sheets[size_t(level)][size_t(parent.children[r])];
+        if (changed && !changed->count(SheetSignature(child))) continue;
         for (int c = 1; c <= int(cols.size()); ++c) {
           const std::string& carry = cols[size_t(c - 1)].carryDef;
-          if (carry.rfind("->[$", 0) != 0 || carry.size() < 5) continue;
-          const char letter = carry[4];
+          const size_t arrow = carry.find("->");
+          if (arrow == std::string::npos || arrow + 4 >= carry.size()) continue;
+          const char letter = carry[arrow + 4];
           const int to = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : letter - 'a' + 27;
+          if (to < 1 || to > int(up.size())) continue;
           const std::string total = Utf8Field(child.closing, cols, c);
           const std::string carried = Utf8Field(parent.rows[r], up, to);
-          CheckCount("carry");
+          CheckCount(changed ? "carry" : "carry-all");
           const std::optional<Num> a = IsOverflowMark(total) ? std::nullopt : ParseNum(total);
           const std::optional<Num> b = IsOverflowMark(carried) ? std::nullopt : ParseNum(carried);
           const bool same = (a && b && a->units == b->units) || (IsOverflowMark(total) && IsOverflowMark(carried));
@@ -464,7 +385,7 @@ void Session::CheckCarries(const EstimateFiles& f, const ShownSheet&) {
             Violation("carry", "level " + std::to_string(level - 1) + " record " + std::to_string(parent.recNos[r]) +
                                    " " + Show(Trim(SjisToUtf8(Field(parent.rows[r], up, 1)))) + ": column " +
                                    up[size_t(to - 1)].heading + " " + Show(carried) + ", its breakdown's total " +
-                                   Show(total));
+                                   Show(total) + (changed ? " (the breakdown was written)" : " (all levels recalculated)"));
         }
       }
     }
@@ -482,6 +403,14 @@ std::string Session::CurrentEstimatePath() {
   return ctx_.prog + "/DATA/" + fs::path(shown).filename().string();
 }
 
+bool Session::BarMoved(const std::string& bar) const {
+  if (bar == barBefore_ || viewAsked_) return false;
+  // Showing the levels' totals (階層表示設定 "縦計"), the labels change with
+  // every change of a total: on the same level only a step that moves tells
+  // another sheet.
+  if (dispMode_ == "縦計" && std::atoi(bar.c_str()) == std::atoi(barBefore_.c_str())) return navigated_;
+  return true;
+}
 
 int Session::ShownLevel() {
   // The level bar shows a button (and a label) for each level above the
@@ -494,26 +423,8 @@ int Session::ShownLevel() {
 
 namespace {
 
-// A text as the checks compare it: no blanks, line breaks or thousands
-// separators (the grid wraps two-line cells and groups digits, the record
-// pads).
-std::string Plain(std::string_view t) {
-  std::string out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == ' ' || c == '\r' || c == '\n' || c == ',' || c == '\t') continue;
-    if (t.compare(i, 3, "\xE3\x80\x80") == 0) {  // a full-width blank
-      i += 2;
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
-
+// A cell's text against the stored field: the same text, or the same number.
 bool SameCell(const std::string& shown, const std::string& stored) {
-  // A total masked while the automatic totals are off.
-  if (IsHashRun(shown)) return true;
   const std::string a = Plain(shown), b = Plain(stored);
   if (a == b) return true;
   const std::optional<Num> x = ParseNum(a), y = ParseNum(b);
@@ -522,22 +433,15 @@ bool SameCell(const std::string& shown, const std::string& stored) {
 
 }  // namespace
 
-namespace {
-
-// The first n bytes of a Shift-JIS text, less a double-byte character the
-// cut would split (half of one reads as another character, or as none).
-std::string_view SjisHead(std::string_view t, size_t n) {
-  size_t i = 0;
-  while (i < n && i < t.size()) {
-    const unsigned char c = static_cast<unsigned char>(t[i]);
-    const size_t len = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
-    if (i + len > n) break;
-    i += len;
-  }
-  return t.substr(0, std::min(i, t.size()));
+bool CellCanShow(const std::string& shown, const ColumnDef& d, bool maskAllowed) {
+  const std::string t = Trim(shown);
+  if (t.empty() || IsOverflowMark(t)) return true;
+  if (IsHashRun(t)) return maskAllowed && shown.size() == size_t(d.width) && t.size() == size_t(d.width);
+  const std::optional<Num> n = ParseNum(t);
+  return n && TextLength(*n, d.decimals) <= d.width;
 }
 
-}  // namespace
+bool IsMaskedKind(const std::string& kind) { return kTotalKinds.count(kind) || kind == "ｼ" || kind == "ｹ"; }
 
 bool EditsGivenUp(bool before, const StepSeen& step) {
   // Edits given up by a No stay on screen, unrecorded, until the sheet is
@@ -552,7 +456,7 @@ bool EditsGivenUp(bool before, const StepSeen& step) {
 
 // The sheet on screen against a sheet of the files: every cell of every row,
 // then the rows below (blank on screen where the file has none).
-std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff) {
+std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff, int memoMax) {
   const int rows = std::max<int>(int(f.rows.size()), 0);
   for (int r = 1; r <= s.imax; ++r) {
     const ShownRow& x = s.rows[size_t(r)];
@@ -564,87 +468,241 @@ std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumn
     }
     const std::string& rec = f.rows[size_t(r - 1)];
     const std::string kind = SjisToUtf8(rec.substr(2, 1));
-    // The memo-type rows show their text merged over the whole row; a special
-    // memo row ("Q") is painted column by column like an item row, its
-    // numbers as stored, so it is compared cell by cell below.
+    // The memo-type rows show their stored text merged over the whole row
+    // (up to the memo length); a special memo row ("Q") is painted column by
+    // column like an item row, its numbers as stored.
     if (IsMemoKind(kind) && kind != "Q") {
-      std::string shown;
-      for (int c = 1; c < int(x.cells.size()); ++c) shown += x.cells[size_t(c)];
-      const std::string memo = Plain(SjisToUtf8(SjisHead(std::string_view(rec).substr(19), 200)));
-      if (Plain(shown).find(memo) == std::string::npos && memo.find(Plain(shown)) == std::string::npos)
-        return "memo row " + std::to_string(r) + " shows " + Show(shown);
+      const std::string shown = x.cells.size() > 1 ? x.cells[1] : std::string();
+      const std::string memo = Plain(SjisToUtf8(SjisHead(std::string_view(rec).substr(19), size_t(std::max(memoMax, 0)))));
+      if (!x.memo || Plain(shown) != memo)
+        return "memo row " + std::to_string(r) + " shows " + Show(shown) + (x.memo ? "" : " as no memo row") +
+               ", the file holds " + Show(memo);
       continue;
     }
-    const bool totalRow = kTotalKinds.count(kind) || kind == "ｼ" || kind == "ｹ";
+    if (x.memo) return "row " + std::to_string(r) + " is shown as a memo row, the file holds kind " + Show(kind);
+    // A row's header marks a breakdown exactly when the row has one.
+    const bool breakdown = size_t(r - 1) < f.children.size() && f.children[size_t(r - 1)] >= 0;
+    if (x.breakdown != breakdown)
+      return "row " + std::to_string(r) + "'s header " + (x.breakdown ? "marks a breakdown the row has not" : "does not mark its breakdown");
+    const bool totalRow = IsMaskedKind(kind);
     for (int c = 1; c <= int(cols.size()) && c < int(x.cells.size()); ++c) {
+      const ColumnDef& d = cols[size_t(c - 1)];
+      const std::string& shown = x.cells[size_t(c)];
       // With the automatic totals off the totals on screen may be older than
-      // those the writer computed into the file.
-      if (totalsOff && totalRow && cols[size_t(c - 1)].totalDef == "SUM") continue;
+      // those the writer computed into the file, or masked.
+      if (totalsOff && totalRow && !Trim(d.totalDef).empty()) {
+        if (!CellCanShow(shown, d, true))
+          return "row " + std::to_string(r) + " column " + d.heading + " shows " + Show(shown) +
+                 ", which the column cannot hold";
+        continue;
+      }
       // The writer works the formulas and row definitions out whatever the
-      // automatic totals say, and shows nothing of it: with the totals off
-      // the computed cells on screen may be older than the file's.
-      if (totalsOff && (!cols[size_t(c - 1)].rowDef.empty() || cols[size_t(c - 1)].type.rfind("A", 0) == 0)) continue;
+      // automatic totals say; with them off the computed cells on screen may
+      // be older than the file's.
+      if (totalsOff && kind != "Q" && (!d.rowDef.empty() || d.type.rfind("A", 0) == 0)) {
+        if (!CellCanShow(shown, d, false))
+          return "row " + std::to_string(r) + " column " + d.heading + " shows " + Show(shown) +
+                 ", which the column cannot hold";
+        continue;
+      }
       const std::string stored = Utf8Field(rec, cols, c);
-      if (!SameCell(x.cells[size_t(c)], stored))
-        return "row " + std::to_string(r) + " column " + cols[size_t(c - 1)].heading + " shows " +
-               Show(x.cells[size_t(c)]) + ", the file holds " + Show(stored);
+      if (!SameCell(shown, stored))
+        return "row " + std::to_string(r) + " column " + d.heading + " shows " + Show(shown) + ", the file holds " +
+               Show(stored);
     }
   }
   return {};
 }
 
-void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s) {
+std::string ExpectedLabel(const std::string& rec, const LevelColumns& cols, int from, int to) {
+  std::string bytes;
+  for (int c = std::max(from, 1); c <= std::min(to, int(cols.size())); ++c) {
+    const ColumnDef& d = cols[size_t(c - 1)];
+    const std::string field = Field(rec, cols, c);
+    if (d.type != "W") {
+      bytes += field;
+      continue;
+    }
+    // A wide column shows one line alone: its first line, or its text cut to
+    // the one-line width (half its width less four bytes, a half to even).
+    const int n = std::max(0, (d.width - 4) / 2 + ((d.width - 4) % 2 != 0 && ((d.width - 4) / 2) % 2 != 0 ? 1 : 0));
+    const size_t lf = field.find('\n');
+    if (lf == std::string::npos) {
+      bytes += std::string(SjisHead(field, size_t(n)));
+    } else {
+      bytes += field.substr(0, lf > 0 && field[lf - 1] == '\r' ? lf - 1 : lf);
+    }
+  }
+  return ":" + SjisToUtf8(bytes);
+}
+
+std::string SheetSignature(const FileSheet& sh) {
+  std::string sig = std::to_string(sh.level) + "|";
+  for (const std::string& r : sh.rows) sig += r.substr(2, 1) + r.substr(19) + "\n";
+  sig += "G" + (sh.closing.size() > 19 ? sh.closing.substr(19) : std::string());
+  return sig;
+}
+
+// The first row of a breakdown not yet recorded: the parent row's heading
+// columns at the parent level's places, the rest blank.
+FileSheet Session::FirstVisitSheet(const std::string& parent, int level) {
+  FileSheet fs;
+  fs.level = level;
+  std::string rec(size_t(kRecLen), ' ');
+  const LevelColumns& up = Cols(level - 1);
+  for (int c = std::max(downCopyFrom_, 1); c <= std::min(downCopyTo_, int(up.size())); ++c) {
+    const ColumnDef& d = up[size_t(c - 1)];
+    if (d.start < 1 || size_t(d.start - 1 + d.width) > rec.size() || size_t(d.start - 1 + d.width) > parent.size()) continue;
+    rec.replace(size_t(d.start - 1), size_t(d.width), parent.substr(size_t(d.start - 1), size_t(d.width)));
+  }
+  fs.rows = {rec};
+  fs.closing = std::string(size_t(kRecLen), ' ');
+  return fs;
+}
+
+void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s, bool compare) {
   // The sheet the level bar names: down from the top sheet through the rows
-  // whose names its labels show.
+  // whose headings its labels show, every label exactly its row's heading;
+  // a row without a breakdown yet, on the last label, names the first visit
+  // of its breakdown (the heading copied into its first row).
   EDTSHEET_FRM& w = W();
   const int level = ShownLevel();
-  std::vector<int> candidates = {0};  // sheets of the level reached
-  bool firstVisit = false;
+  struct Candidate {
+    std::vector<int> rows;  // the row of each level above
+    int sheet = 0;          // of the level reached; -1 a first visit
+    const std::string* parent = nullptr;
+  };
+  std::vector<Candidate> candidates = {{{}, 0, nullptr}};
+  std::string labels;
   for (int p = 1; p < level; ++p) {
     const std::string label = w.DMLabel(p) ? w.DMLabel(p)->text().toStdString() : "";
-    // However the sheet was arrived at (a move, the tree, a search's jump),
-    // a label is ":" and the parent row's heading columns, each cut to its
-    // column's width.
-    if (label.rfind(":", 0) != 0)
-      Violation("level-bar", "the label of level " + std::to_string(p) + " reads " + Show(label) + ", not \":\" and a heading");
-    const std::string name = Plain(label.rfind(":", 0) == 0 ? label.substr(1) : label);
-    std::vector<int> next;
-    if (p >= int(f.sheets.size())) break;
-    for (int i : candidates) {
-      const FileSheet& sh = f.sheets[size_t(p)][size_t(i)];
+    labels += " / " + label;
+    // 階層表示設定 "縦計" shows each level's totals instead of the parent's
+    // heading: the path is then the estimator's own or any.
+    const bool totals = dispMode_ == "縦計";
+    const std::string start = totals ? std::to_string(p) + ")階層-計 (" : ":";
+    if (label.rfind(start, 0) != 0)
+      Violation("level-bar", "the label of level " + std::to_string(p) + " reads " + Show(label) + ", not " +
+                                 Show(start) + (totals ? " and the level's totals" : " and a heading"));
+    const std::string name = Plain(label.substr(1));
+    std::vector<Candidate> next;
+    for (const Candidate& c : candidates) {
+      if (c.sheet < 0 || p >= int(f.sheets.size()) || c.sheet >= int(f.sheets[size_t(p)].size())) continue;
+      const FileSheet& sh = f.sheets[size_t(p)][size_t(c.sheet)];
       for (size_t r = 0; r < sh.rows.size(); ++r) {
-        // The label shows the first line of a two-line name, and a heading
-        // cut to its column.
-        std::string heading;
-        for (int c = std::max(captionFrom_, 1); c <= std::min(captionTo_, int(Cols(p).size())); ++c)
-          heading += Plain(Utf8Field(sh.rows[r], Cols(p), c));
-        if (heading.rfind(name, 0) != 0) continue;
-        if (r < sh.children.size() && sh.children[r] >= 0)
-          next.push_back(sh.children[r]);
-        else if (p == level - 1)
-          firstVisit = true;  // a breakdown not recorded yet
+        if (!totals && Plain(ExpectedLabel(sh.rows[r], Cols(p), captionFrom_, captionTo_).substr(1)) != name) continue;
+        Candidate n = c;
+        n.rows.push_back(int(r));
+        n.sheet = r < sh.children.size() ? sh.children[r] : -1;
+        n.parent = &sh.rows[r];
+        if (n.sheet < 0 && p < level - 1) continue;  // no level below a breakdown not yet recorded
+        next.push_back(n);
       }
     }
-    candidates = next;
+    candidates = std::move(next);
   }
   CheckCount("level-bar");
-  if (level > int(f.sheets.size()) - 1 && !firstVisit)
-    Violation("level-bar", "the level bar names level " + std::to_string(level) + ", the files have " +
-                               std::to_string(f.levels));
-  std::string why = "no sheet of the files lies on the path the level bar names";
-  for (int i : candidates) {
-    if (level >= int(f.sheets.size())) break;
-    const std::string d = SheetDiff(s, f.sheets[size_t(level)][size_t(i)], Cols(level), totalsOff_);
-    if (d.empty()) return;
-    why = d;
+  if (candidates.empty())
+    Violation("level-bar", "level " + std::to_string(level) + labels +
+                               ": no row of the files has the heading the level bar names");
+  // The path the estimator took, where it knows it (F9 on a row it could tell
+  // in the files): the level bar must name that very row.
+  bool known = int(path_.size()) == level - 1;
+  for (const std::optional<int>& p : path_) known = known && p.has_value();
+  if (known) {
+    std::vector<int> rows;
+    for (const std::optional<int>& p : path_) rows.push_back(*p);
+    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.rows == rows; });
+    CheckCount("level-path");
+    if (it == candidates.end()) {
+      std::string want;
+      int sheet = 0;
+      for (int p = 1; p < level && sheet >= 0 && p < int(f.sheets.size()); ++p) {
+        const FileSheet& sh = f.sheets[size_t(p)][size_t(sheet)];
+        const int r = rows[size_t(p - 1)];
+        if (r >= int(sh.rows.size())) {
+          want += " / (row " + std::to_string(r + 1) + " of " + std::to_string(sh.rows.size()) + ")";
+          break;
+        }
+        want += " / " + ExpectedLabel(sh.rows[size_t(r)], Cols(p), captionFrom_, captionTo_);
+        sheet = r < int(sh.children.size()) ? sh.children[size_t(r)] : -1;
+      }
+      Violation("level-bar", "level " + std::to_string(level) + labels + ": the estimator went down through" + want);
+    }
+    candidates = {*it};
   }
-  if (firstVisit) return;  // the first visit shows the parent's heading only
-  std::string path;
-  for (int p = 1; p < level; ++p) path += " / " + (w.DMLabel(p) ? w.DMLabel(p)->text().toStdString() : "");
-  Violation("level-bar", "level " + std::to_string(level) + path + ": " + why);
+  if (!compare) {
+    if (candidates.size() == 1) {
+      path_.clear();
+      for (int r : candidates.front().rows) path_.push_back(r);
+    }
+    return;
+  }
+  std::string why;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return (a.sheet >= 0) > (b.sheet >= 0); });
+  // The path is known from here on only when one row of the files fits.
+  const Candidate* fits = nullptr;
+  int fitting = 0;
+  for (const Candidate& c : candidates) {
+    // A breakdown not recorded yet shows its first row as the move down made
+    // it, or nothing once the sheet is read again from its (empty) files.
+    std::vector<FileSheet> expected;
+    if (c.sheet >= 0) {
+      expected.push_back(f.sheets[size_t(level)][size_t(c.sheet)]);
+    } else {
+      expected.push_back(FirstVisitSheet(*c.parent, level));
+      expected.emplace_back();
+    }
+    for (const FileSheet& e : expected) {
+      const std::string d = SheetDiff(s, e, Cols(level), !totalsOn_, memoMax_);
+      if (std::getenv("KORVANE_SOAK_WHY")) {
+        std::string rows;
+        for (int r : c.rows) rows += " " + std::to_string(r);
+        std::fprintf(stderr, "  candidate rows%s sheet %d from record %d: %s\n", rows.c_str(), c.sheet,
+                     e.recNos.empty() ? -1 : e.recNos.front(), d.c_str());
+      }
+      if (d.empty()) {
+        if (fits != &c) ++fitting;
+        fits = &c;
+        break;
+      }
+      if (why.empty()) why = d;
+    }
+  }
+  if (fits) {
+    path_.assign(size_t(level - 1), std::nullopt);
+    if (fitting == 1)
+      for (size_t p = 0; p < fits->rows.size(); ++p) path_[p] = fits->rows[p];
+    return;
+  }
+  Violation("level-bar", "level " + std::to_string(level) + labels + ": " + why +
+                             (candidates.size() > 1 ? " (and " + std::to_string(candidates.size() - 1) + " more rows of that heading)" : ""));
+}
+
+// The files' sheet on the estimator's path, when it knows the path.
+const FileSheet* Session::PathSheet(const EstimateFiles& f, std::optional<FileSheet>& firstVisit) {
+  const int level = ShownLevel();
+  if (int(path_.size()) != level - 1 || f.sheets.size() < 2 || f.sheets[1].empty()) return nullptr;
+  int sheet = 0;
+  for (int p = 1; p < level; ++p) {
+    if (!path_[size_t(p - 1)] || p >= int(f.sheets.size()) || sheet < 0) return nullptr;
+    const FileSheet& sh = f.sheets[size_t(p)][size_t(sheet)];
+    const int r = *path_[size_t(p - 1)];
+    if (r < 0 || r >= int(sh.rows.size())) return nullptr;
+    sheet = r < int(sh.children.size()) ? sh.children[size_t(r)] : -1;
+    if (sheet < 0) {
+      if (p != level - 1) return nullptr;
+      firstVisit = FirstVisitSheet(sh.rows[size_t(r)], level);
+      return &*firstVisit;
+    }
+  }
+  if (level >= int(f.sheets.size()) || sheet >= int(f.sheets[size_t(level)].size())) return nullptr;
+  return &f.sheets[size_t(level)][size_t(sheet)];
 }
 
 std::string Session::Snapshot(const EstimateFiles& f) {
+
   // The rows of every sheet, breakdowns after their rows, without the record
   // numbers (a save may lay the files out anew).
   std::string out;
@@ -744,8 +802,6 @@ void Session::CheckReopened(const EstimateFiles& f) {
 
 void Session::CheckAll(const std::string& after) {
   (void)after;
-  EDTSHEET_FRM& w = W();
-  (void)w;
   // The work set of the open estimate.
   const std::string estimate = CurrentEstimatePath();
   const std::string name = estimate.empty() ? "無題" : fs::path(estimate).stem().string();
@@ -756,13 +812,16 @@ void Session::CheckAll(const std::string& after) {
   const std::string key = layoutFile + "@" + std::to_string(stamp.time_since_epoch().count());
   if (key != layoutFile_) {
     std::string why;
-    layout_ = ReadLayout(layoutFile, why);
-    if (layout_.empty()) Violation("layout", layoutFile + ": " + why);
+    std::vector<LevelColumns> layout = ReadLayout(layoutFile, why);
+    // An untitled estimate has its layout in the work folder from the start;
+    // a named one without its layout file is a fault.
+    if (layout.empty() && !(estimate.empty() && !layout_.empty())) Violation("layout", layoutFile + ": " + why);
+    if (!layout.empty()) layout_ = std::move(layout);
     layoutFile_ = key;
   }
   // The level files, decoded and checked again only when their bytes changed.
   std::map<std::string, std::string> bytes;
-  std::string filesKey = std::to_string(sumsStale_);
+  std::string filesKey = workBase;
   for (int level = 1; level < int(layout_.size()); ++level) {
     const std::string ext = ".Y" + std::to_string(level);
     bool read = false;
@@ -772,22 +831,48 @@ void Session::CheckAll(const std::string& after) {
     filesKey += ext + ":" + std::to_string(bytes[ext].size()) + ":" + std::to_string(std::hash<std::string>{}(bytes[ext]));
   }
   const bool filesChanged = filesKey != filesKey_;
+  {
+    // The level files without their page numbers (bytes 16-19 of every
+    // record, which the page numbering rewrites for a paper or print form).
+    std::string data;
+    for (const auto& [ext, b] : bytes) {
+      std::string copy = b;
+      for (size_t at = 15; at + 4 <= copy.size(); at += size_t(kRecLen)) copy.replace(at, 4, "    ");
+      data += ext + ":" + std::to_string(std::hash<std::string>{}(copy));
+    }
+    dataKey_ = data;
+  }
   if (filesChanged) {
-    files_ = ReadEstimateFiles(workBase, int(layout_.size()) - 1, true, &bytes);
+    if (!bytes.count(".Y1") && estimate.empty()) {
+      // An untitled estimate not recorded yet: one empty sheet.
+      files_ = EstimateFiles{};
+      files_.levels = 1;
+      files_.sheets.resize(size_t(layout_.size()) + 1);
+      files_.sheets[1].emplace_back();
+      files_.sheets[1][0].level = 1;
+    } else {
+      files_ = ReadEstimateFiles(workBase, int(layout_.size()) - 1, true, &bytes);
+    }
     filesKey_ = filesKey;
   }
   const EstimateFiles& files = files_;
   {
-    // The tax rule of the estimate's own settings.
+    // The estimate's own settings.
     const std::string ini = workBase + ".INI";
     const std::optional<Num> percent = ParseNum(IniValue(ini, "Boot", "STax"));
     tax_.known = percent.has_value() && !IniValue(ini, "Boot", "STaxMethod").empty();
     if (percent) tax_.percent = *percent;
     tax_.method = std::atoi(IniValue(ini, "Boot", "STaxMethod").c_str());
     tax_.keta = std::atoi(IniValue(ini, "Boot", "STaxMethodKeta").c_str());
-    const std::string from = IniValue(ini, "Boot", "CaptionColmun1"), to = IniValue(ini, "Boot", "CaptionColmun2");
-    captionFrom_ = from.empty() ? -1 : std::atoi(from.c_str());
-    captionTo_ = to.empty() ? -1 : std::atoi(to.c_str());
+    const auto number = [&ini](const char* section, const char* k, int fallback) {
+      const std::string v = IniValue(ini, section, k);
+      return v.empty() ? fallback : std::atoi(v.c_str());
+    };
+    captionFrom_ = number("Boot", "CaptionColmun1", -1);
+    captionTo_ = number("Boot", "CaptionColmun2", -1);
+    downCopyFrom_ = number("Boot", "DownCopyColmun1", -1);
+    downCopyTo_ = number("Boot", "DownCopyColmun2", -1);
+    memoMax_ = number("ﾒﾓ行", "MAX", 200);
   }
   if (const char* from = std::getenv("KORVANE_SOAK_TREE_FROM"); from && step_ >= std::atol(from)) {
     // The sheets of the files by name, for cutting a run down.
@@ -795,7 +880,7 @@ void Session::CheckAll(const std::string& after) {
       const FileSheet& sh = files.sheets[size_t(level)][size_t(i)];
       for (size_t r = 0; r < sh.rows.size(); ++r) {
         const std::string name = Trim(SjisToUtf8(Field(sh.rows[r], Cols(level), 1)));
-        if (sh.children[r] < 0 && name.empty()) continue;
+        if (sh.children[r] < 0 && name.empty() && level == 1) continue;
         std::fprintf(stderr, "%s%d:%s%s\n", ind.c_str(), sh.recNos[r], name.c_str(), sh.children[r] >= 0 ? " ->" : "");
         if (sh.children[r] >= 0) tree(level + 1, sh.children[r], ind + "    ");
       }
@@ -807,35 +892,178 @@ void Session::CheckAll(const std::string& after) {
     CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
     if (!files.faults.empty()) Violation("chain", files.faults.front());
   }
+
   const ShownSheet shown = ReadShown();
-  totalsOff_ = false;
-  CheckShownSheet(shown, Cols(ShownLevel()), ShownLevel());
-  if (filesChanged) CheckFileSheets(files);
-  // A recalculation of all levels that ran (its busy window said so).
-  const bool recalcRan = std::find(busyTexts_.begin(), busyTexts_.end(), "全階層の再計算中！") != busyTexts_.end();
-  if (recalculated_ && recalcRan) {
-    CheckCarries(files, shown);
-    if (!totalsOff_) sumsStale_ = false;
+  const int level = ShownLevel();
+  std::string bar = std::to_string(level);
+  for (int p = 1; p < level; ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
+  const bool firstCheck = barBefore_.empty();
+  const bool estimateChanged = !firstCheck && estimate != estimateShown_;
+  // A display command rewrites the labels (another level display) without
+  // moving: only a move reads another sheet.
+  const bool moved = BarMoved(bar);
+  const bool barChanged = moved || estimateChanged;
+  // A work set read anew (another estimate, or this one opened again): the
+  // sheets it holds are its own, not written by the step.
+  // An open that read a work set: another estimate, or this one's work
+  // files unpacked again.
+  // (Not an open given up at its file dialog: the work files it packed
+  // first, as a save would, are written, and the sheet on screen keeps the
+  // edits the user chose not to save.)
+  const bool reopened = openAsked_ && fileChosen_ &&
+                        (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_));
+  const bool newSet = firstCheck || estimateChanged || !sheetsKnown_ || reopened || newAsked_;
+  if (newSet) {
+    path_.clear();
+    undoCopy_.reset();
   }
-  if (totalsOff_) sumsStale_ = true;
+
+  // The sheets of the files the step wrote: those whose content is new.
+  std::set<std::string> sigs, changed;
+  std::map<std::string, bool> appended;  // by signature: every record lies past the file's end before the step
+  for (int l = 1; l < int(files.sheets.size()); ++l)
+    for (const FileSheet& sh : files.sheets[size_t(l)]) {
+      const std::string sig = SheetSignature(sh);
+      sigs.insert(sig);
+      const int before = l < int(recordsBefore_.size()) ? recordsBefore_[size_t(l)] : 0;
+      bool all = !sh.recNos.empty();
+      for (int no : sh.recNos) all = all && no > before;
+      appended[sig] = all;
+      if (!newSet && !sheetsBefore_.count(sig)) changed.insert(sig);
+    }
+
+  CheckShownSheet(shown, Cols(level), level);
+  CheckFileSheets(files, changed);
+  // A recalculation of all levels that ran: the estimator gave it on a named
+  // estimate with rows, and answered no question No (nor was told to save
+  // first).
+  // A sheet whose rows hold nothing (a breakdown just entered, its rows
+  // blank) gives the command nothing to start from: it does nothing.
+  const auto holds = [](const ShownSheet& s) {
+    for (int r = 1; r <= s.imax && r < int(s.rows.size()); ++r) {
+      const ShownRow& row = s.rows[size_t(r)];
+      if (row.breakdown || row.memo || !Trim(row.kind).empty()) return true;
+      for (size_t c = 1; c < row.cells.size(); ++c)
+        if (!Trim(row.cells[c]).empty()) return true;
+    }
+    return false;
+  };
+  const bool recalcRan = recalcAsked_ && !declined_ && !estimate.empty() && !BoxSeen("ﾌｧｲﾙを保存後に実行して下さい") &&
+                         shownBefore_.imax > 0 && UsedRowsShown() > 0 && holds(shownBefore_);
+  if (recalcRan) {
+    if (recalcWithTotalsOff_) staleSheets_.insert(sigs.begin(), sigs.end());
+    CheckCarries(files, nullptr);
+  } else {
+    // Breakdowns copied in from a reference come with their parent rows as
+    // the reference holds them; they were not written here.
+    std::set<std::string> written = changed;
+    if (referenceCopy_)
+      for (const auto& [sig, all] : appended)
+        if (all) written.erase(sig);
+    CheckCarries(files, &written);
+  }
+  sheetsBefore_ = std::move(sigs);
+  sheetsKnown_ = true;
+  recordsBefore_.assign(files.sheets.size() + 1, 0);
+  for (const auto& [ext, b] : bytes) {
+    const int l = std::atoi(ext.c_str() + 2);
+    if (l >= 0 && l < int(recordsBefore_.size())) recordsBefore_[size_t(l)] = int(b.size() / size_t(kRecLen));
+  }
+
+  // What the action meant to do.
+  CheckIntent(shown, files);
+  CheckViewed(shown);
+  CheckNew(shown);
+  CheckPrinted();
+  CheckClassified();
+  CheckCompound();
+
   // After a move, a save, a recalculation or an open: the sheet the level
-  // bar names, as the files hold it. Not while the sheet on screen holds
-  // edits not recorded, nor after a No or Cancel (edits given up stay on
+  // bar names, as the files hold it. A move reads the sheet whatever was
+  // answered; the others not after a No or Cancel (edits given up stay on
   // screen until the sheet is read again).
-  std::string bar = std::to_string(ShownLevel());
-  for (int p = 1; p < ShownLevel(); ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
-  givenUp_ = EditsGivenUp(givenUp_, {bar != barBefore_, recalcRan, openAsked_, fileChosen_, declined_, SheetModifiedFlag()});
-  if ((bar != barBefore_ || saveAsked_ || recalcRan || openAsked_) && !declined_ && !givenUp_ && !SheetModifiedFlag())
-    CheckLevelBar(files, shown);
+  const bool screenChanged = !firstCheck && !SameSheetShown(shown, shownBefore_);
+  givenUp_ = EditsGivenUp(givenUp_, {barChanged, recalcRan, openAsked_, fileChosen_, declined_,
+                                     screenChanged && !barChanged});
+  // A save that packed the estimate recorded the sheet first.
+  const bool savePacked = saveAsked_ && !estimate.empty() && estimate == estimateBefore_ && !(StampOf(estimate) == packedBefore_);
+  const bool compare =
+      barChanged || reopened || (paperAsked_ && dataKey_ != viewFiles_) ||
+      ((savePacked || recalcRan) && !declined_ && !givenUp_);
+  if (std::getenv("KORVANE_SOAK_WHY"))
+    std::fprintf(stderr,
+                 "  check: bar «%s» before «%s», save %d recalc %d open %d reopened %d declined %d givenUp %d compare %d\n",
+                 bar.c_str(), barBefore_.c_str(), int(savePacked), int(recalcRan), int(openAsked_), int(reopened),
+                 int(declined_), int(givenUp_), int(compare));
+  if (compare || firstCheck || bar != barBefore_) CheckLevelBar(files, shown, compare);
+  {
+    std::optional<FileSheet> firstVisit;
+    const FileSheet* sheet = PathSheet(files, firstVisit);
+    cleanBefore_ = sheet && SheetDiff(shown, *sheet, Cols(level), !totalsOn_, memoMax_).empty();
+  }
+  // (A save under another name reads nothing: the undo copy stays.)
+  UndoModel(shown, moved || firstCheck || reopened || (estimateChanged && openAsked_) ||
+                       (newAsked_ && !declined_ && estimate.empty()));
   barBefore_ = bar;
+  estimateShown_ = estimate;
+  shownBefore_ = shown;
+  levelBefore_ = level;
+
   if (saveAsked_) CheckSaved(files, workBase);
-  if (openAsked_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_)))
-    reopenDue_ = true;
+  if (reopened) reopenDue_ = true;
   if (reopenDue_) {
     reopenDue_ = false;
     CheckReopened(files);
   }
   CheckForeignFiles();
+}
+
+// A display command changes no file and no cell: only how the sheet is
+// shown (with the automatic totals off a repaint may show a total's stored
+// value for its mask).
+void Session::CheckViewed(const ShownSheet& after) {
+  if (!viewAsked_ || entryOpenAtStart_) return;
+  CheckCount("viewed");
+  // A paper of other rows per page records the sheet and numbers the pages
+  // anew: the files then hold the sheet as it is shown (the level bar's
+  // check).
+  if (paperAsked_) return;
+  if (dataKey_ != viewFiles_) Violation("viewed", "a display command changed the level files");
+  const LevelColumns& cols = Cols(ShownLevel());
+  if (after.imax != shownBefore_.imax) return;
+  auto same = [&](const ShownRow& a, const ShownRow& b, const std::string& where) {
+    if (a.memo != b.memo || a.kind != b.kind || a.breakdown != b.breakdown)
+      Violation("viewed", "a display command changed the kind of " + where);
+    if (a.memo) {
+      if (Plain(a.cells.size() > 1 ? a.cells[1] : "") != Plain(b.cells.size() > 1 ? b.cells[1] : ""))
+        Violation("viewed", "a display command changed the memo of " + where);
+      return;
+    }
+    for (int c = 1; c < int(a.cells.size()) && c < int(b.cells.size()) && c <= int(cols.size()); ++c) {
+      const ColumnDef& d = cols[size_t(c - 1)];
+      if (!totalsOn_ && !Trim(d.totalDef).empty() && (IsMaskedKind(a.kind) || where == "the closing line")) continue;
+      if (Plain(a.cells[size_t(c)]) != Plain(b.cells[size_t(c)]))
+        Violation("viewed", "a display command changed " + where + " column " + d.heading + " from " +
+                                Show(b.cells[size_t(c)]) + " to " + Show(a.cells[size_t(c)]));
+    }
+  };
+  if (ShownLevel() != levelBefore_) return;
+  for (int r = 1; r <= after.imax; ++r) same(after.rows[size_t(r)], shownBefore_.rows[size_t(r)], "row " + std::to_string(r));
+  same(after.totals, shownBefore_.totals, "the closing line");
+}
+
+// 新規作成 that was not declined: an untitled estimate with an empty sheet
+// on level 1.
+void Session::CheckNew(const ShownSheet& after) {
+  if (!newAsked_ || declined_ || !CurrentEstimatePath().empty()) return;
+  CheckCount("new");
+  if (ShownLevel() != 1) Violation("new", "a new estimate opened on level " + std::to_string(ShownLevel()));
+  for (int r = 1; r <= after.imax; ++r) {
+    const ShownRow& x = after.rows[size_t(r)];
+    bool blank = !x.memo && !x.breakdown && x.kind == " ";
+    for (int c = 1; c < int(x.cells.size()); ++c) blank = blank && Plain(x.cells[size_t(c)]).empty();
+    if (!blank) Violation("new", "a new estimate shows row " + std::to_string(r));
+  }
 }
 
 void Session::CheckForeignFiles() {

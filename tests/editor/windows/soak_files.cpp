@@ -133,6 +133,150 @@ std::string NumText(const Num& n) {
   return (n.units < 0 ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
 }
 
+Num CutTo(__int128 v8, int decimals) {
+  __int128 step = 1;
+  for (int k = decimals; k < 8; ++k) step *= 10;
+  const __int128 cut = v8 / step * step;  // toward zero
+  Num n;
+  n.units = cut / 10000;
+  return n;
+}
+
+int TextLength(const Num& n, int decimals) {
+  __int128 u = n.units < 0 ? -n.units : n.units;
+  int whole = 1;
+  for (__int128 w = u / 10000; w >= 10; w /= 10) ++whole;
+  return (n.units < 0 ? 1 : 0) + whole + (decimals > 0 ? decimals + 1 : 0);
+}
+
+namespace {
+
+// Values are exact rationals over 10^8 for sums and products; a quotient is
+// kept at 8 decimals and marked inexact.
+struct Eval {
+  const std::function<std::optional<Num>(char)>& ref;
+  const std::string& s;
+  size_t i = 0;
+  bool ok = true;
+  bool inexact = false;
+  bool refFailed = false;
+  static constexpr __int128 kScale = 100000000;  // 10^8
+
+  void Skip() {
+    while (i < s.size() && s[i] == ' ') ++i;
+  }
+  __int128 Primary() {
+    Skip();
+    if (i >= s.size()) {
+      ok = false;
+      return 0;
+    }
+    if (s[i] == '(') {
+      ++i;
+      const __int128 v = Sum();
+      Skip();
+      if (i < s.size() && s[i] == ')')
+        ++i;
+      else
+        ok = false;
+      return v;
+    }
+    if (s[i] == '-') {
+      ++i;
+      return -Primary();
+    }
+    if (s.compare(i, 2, "[[") == 0 && i + 2 < s.size()) {
+      const char letter = s[i + 2];
+      i += 3;
+      const std::optional<Num> v = ref ? ref(letter) : std::nullopt;
+      if (!v) {
+        ok = false;
+        refFailed = true;
+        return 0;
+      }
+      return v->units * 10000;
+    }
+    const size_t b = i;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
+    const std::optional<Num> n = ParseNum(s.substr(b, i - b));
+    if (b == i || !n) {
+      ok = false;
+      return 0;
+    }
+    return n->units * 10000;
+  }
+  __int128 Product() {
+    __int128 v = Primary();
+    for (;;) {
+      Skip();
+      if (i >= s.size() || (s[i] != '*' && s[i] != '/')) return v;
+      const char op = s[i++];
+      const __int128 w = Primary();
+      if (!ok) return 0;
+      if (op == '*') {
+        v = v * w / kScale;
+      } else {
+        if (w == 0) {
+          ok = false;
+          return 0;
+        }
+        if ((v * kScale) % w != 0) inexact = true;
+        v = v * kScale / w;
+      }
+    }
+  }
+  __int128 Sum() {
+    __int128 v = Product();
+    for (;;) {
+      Skip();
+      if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return v;
+      const char op = s[i++];
+      const __int128 w = Product();
+      v = op == '+' ? v + w : v - w;
+    }
+  }
+};
+
+}  // namespace
+
+Arithmetic Evaluate(const std::string& text, const std::function<std::optional<Num>(char)>& ref) {
+  Eval e{ref, text};
+  Arithmetic a;
+  a.v8 = e.Sum();
+  e.Skip();
+  a.ok = e.ok && e.i == text.size();
+  a.inexact = e.inexact;
+  a.refFailed = e.refFailed;
+  return a;
+}
+
+std::string Plain(std::string_view t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == ' ' || c == '\r' || c == '\n' || c == ',' || c == '\t') continue;
+    if (t.compare(i, 3, "\xE3\x80\x80") == 0) {  // a full-width blank
+      i += 2;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string_view SjisHead(std::string_view t, size_t n) {
+  size_t i = 0;
+  while (i < n && i < t.size()) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    const size_t len = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    if (i + len > n) break;
+    i += len;
+  }
+  return t.substr(0, std::min(i, t.size()));
+}
+
+std::string Show(std::string_view t) { return "«" + std::string(t) + "»"; }
+
 bool ColumnDef::Numeric() const {
   if (type.empty()) return false;
   const char c = type[0];
@@ -323,6 +467,9 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
 }
 
 std::string IniValue(const fs::path& file, const std::string& section, const std::string& key) {
+  // The program's settings files are Shift-JIS: names are compared in that
+  // form.
+  const std::string sjisSection = Utf8ToSjis(section), sjisKey = Utf8ToSjis(key);
   bool ok = false;
   std::istringstream in(ReadBytes(file, ok));
   std::string line, current;
@@ -333,8 +480,9 @@ std::string IniValue(const fs::path& file, const std::string& section, const std
       continue;
     }
     const size_t eq = line.find('=');
-    if (current == section && eq != std::string::npos && Trim(line.substr(0, eq)) == key)
-      return Trim(line.substr(eq + 1));
+    if ((current == section || current == sjisSection) && eq != std::string::npos &&
+        (Trim(line.substr(0, eq)) == key || Trim(line.substr(0, eq)) == sjisKey))
+      return SjisToUtf8(Trim(line.substr(eq + 1)));
   }
   return {};
 }
@@ -393,6 +541,12 @@ std::map<std::string, FileStamp> ForeignStamps(const fs::path& prog) {
     const std::string top = path.substr(0, path.find('/'));
     if (path.find('/') != std::string::npos && (top == "DATA" || top == "WORK" || top == "WORK2")) continue;
     if (path == "KVSSYS.INI" || path == "KENSAKU.INI" || path == "KRESULT.INI" || path == ".korvane.lock") continue;
+    // The installation's current settings (masks, options), the printer's
+    // settings and the copy the print program reads, the classification
+    // build's index.
+    if (path == "DAVIROV.INI" || path == "TheKorvane PDF.INI" || path == "KVSYSTEM.INI" || path == "SYSIDX.MDB" ||
+        path == "Mp_Cover.Dat" || path == "MP_INFO.dat")
+      continue;
     out[path] = st;
   }
   return out;

@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThreadPool>
+#include <QTest>
 #include <QTimer>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <set>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -38,6 +42,7 @@
 #include "storage/file_commands.h"
 #include "storage/windows/file_commands_wiring.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 #include "support/qt_test_app.h"
 
 namespace kv::soak {
@@ -170,8 +175,6 @@ Session* g_session = nullptr;
 
 QWidget* Session::Loaded(std::string_view window) { return program_->ui.LoadedWindow(window); }
 
-bool Session::SheetModifiedFlag() { return program_->st.SheetModified; }
-
 void Session::BeforeSave() {
   saveAsked_ = true;
   estimateBefore_ = CurrentEstimatePath();
@@ -247,6 +250,15 @@ void Session::Dump(const std::string& title) {
                int(program_->st.SheetModified), program_->st.CurrentLevel, program_->st.UsedRows,
                int(program_->st.ReCalcFlag), g.CurrentCol(),
                g.CurrentRow(), program_->st.CurrentCol, program_->st.CurrentRow, int(g.HasSelection()), c1, r1, c2, r2);
+  {
+    const ProgramState& st = program_->st;
+    std::string masks;
+    for (int c = 1; c <= g.ColCount(); ++c)
+      masks += st.MaskDef[size_t(st.CurrentLevel)][size_t(c)][size_t(std::clamp(st.XMASK[size_t(st.CurrentLevel)], 0, 5))];
+    std::fprintf(stderr, "mask screen %d «%s», edit mode %d, editing %d, cell committing %d, edit active %d\n",
+                 st.XMASK[size_t(st.CurrentLevel)], masks.c_str(), g.EditMode(), int(g.Editing()), int(st.CellCommitting),
+                 int(st.CellEditActive));
+  }
   for (int r = 1; r <= std::min(g.LastBodyRow(), std::max(program_->st.UsedRows, 1) + 2); ++r) {
     std::string line = "[" + g.CellText(0, r) + "]";
     for (int c = 1; c <= g.ColCount(); ++c) line += "|" + Trim(g.CellText(c, r));
@@ -279,9 +291,17 @@ int Session::AnswerMsgBox(const std::string& text, int style) {
   sameBoxInARow_ = text == lastBox_ ? sameBoxInARow_ + 1 : 0;
   lastBox_ = text;
   int a = Pick(answers);
+  // A command the estimator means to see through (a print) is mostly let go on.
+  if (printAsked_ && Chance(85))
+    for (int yes : {vbOK, vbYes})
+      if (std::find(answers.begin(), answers.end(), yes) != answers.end()) a = yes;
   // A retry that keeps failing is given up, as a user would.
   if (sameBoxInARow_ >= 3 && a == vbRetry) a = answers.back();
+  // An estimate of another layout is opened in its own: read in the current
+  // one (いいえ) its rows are bytes of other columns, as the question warns.
+  if (text.find("システム設定と形式が異なります") != std::string::npos && (style & kMsgButtonsMask) == vbYesNo) a = vbYes;
   Act(std::string("  box «") + text + "» → " + AnswerName(a));
+  stepBoxes_.push_back(text + "\t" + AnswerName(a));
   if (a == vbNo || a == vbCancel) declined_ = true;
   return a;
 }
@@ -327,13 +347,27 @@ std::optional<std::string> Session::AnswerSaveFile() {
   return f;
 }
 
-void Session::AnswerModal(const std::string& window) {
-  // The dialog is answered once its own event loop runs.
-  QTimer::singleShot(0, [this, window] {
+void Session::AnswerModal(const std::string& window, int tries) {
+  // The dialog is answered once its own event loop runs and it takes input
+  // (a dialog may hold itself disabled while it lets events run).
+  QTimer::singleShot(tries == 0 ? 0 : 20, [this, window, tries] {
     QWidget* w = program_->ui.LoadedWindow(window);
     auto* dlg = qobject_cast<QDialog*>(w);
+    if ((!w || !w->isVisible() || !w->isEnabled()) && tries < 100) return AnswerModal(window, tries + 1);
     if (!w || !w->isVisible()) return;
+    if (window == "frmP1SetUp") return AnswerPrintDialog(w);
+    if (window == "frmP2SetUp") return AnswerPrintSetUp(w);
+    if (window == "frmKensaku") return AnswerKensaku(w);
+    if (window == "SiwakeMake_Frm") return AnswerSiwakeMake(w);
     static const std::vector<std::string> known = {"Select_1", "Select_2", "Z_InputBox", "RefDMCopy_Frm"};
+    if (dlg && (window == "Select_1" || window == "Select_2") && Chance(15)) {
+      // Esc on the question.
+      Act("  dialog " + window + " → Esc");
+      stepBoxes_.push_back("dialog " + window + "\tEsc");
+      declined_ = true;
+      QTest::keyClick(dlg, Qt::Key_Escape);
+      return;
+    }
     if (!dlg || std::find(known.begin(), known.end(), window) == known.end()) {
       Act("  dialog " + window + " → closed");
       declined_ = true;
@@ -369,6 +403,7 @@ void Session::AnswerModal(const std::string& window) {
     }
     QPushButton* b = Pick(buttons);
     Act(what + " → " + b->text().toStdString());
+    stepBoxes_.push_back("dialog " + window + "\t" + b->text().toStdString());
     if (b->text().contains(QString::fromUtf8("いいえ")) || b->text().contains(QString::fromUtf8("キャンセル")))
       declined_ = true;
     b->click();
@@ -394,6 +429,37 @@ void Session::Run() {
   w->activateWindow();
   QApplication::setActiveWindow(w);
   Settle();
+  // A dialog the program runs by itself (not through the seam) is closed as
+  // a user closes it, once it has stood a moment; those the seam answers
+  // (and the print dialog while its program runs) are given longer.
+  auto* watchdog = new QTimer(w);
+  QObject::connect(watchdog, &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != watched_) {
+      watched_ = modal;
+      watchedSince_ = std::chrono::steady_clock::now();
+      return;
+    }
+    if (!modal) return;
+    static const std::set<std::string> answered = {"frmP1SetUp", "frmP2SetUp", "frmKensaku", "SiwakeMake_Frm",
+                                                   "Select_1",   "Select_2",   "Z_InputBox", "RefDMCopy_Frm"};
+    const std::string name = modal->objectName().toStdString();
+    const auto waited = std::chrono::steady_clock::now() - watchedSince_;
+    if (waited < (answered.count(name) ? std::chrono::seconds(6) : std::chrono::seconds(1))) return;
+    // A print dialog waits for its print program.
+    if (program_->st.PrintRunning || program_->st.PrintProgramPid > 0) return;
+    Act("  dialog " + (name.empty() ? std::string(modal->metaObject()->className()) : name) + " → closed");
+    declined_ = true;
+    if (auto* d = qobject_cast<QDialog*>(modal))
+      d->reject();
+    else
+      modal->close();
+  });
+  watchdog->start(250);
+  // The automatic totals as the program starts them: its settings file.
+  totalsOn_ = IniValue(ctx_.prog + "/KVSSYS.INI", "再計算", "ReCalcFlag") != "0";
+  // And the level bar's display: headings, or the totals of the path.
+  if (const std::string mode = IniValue(ctx_.prog + "/KVSSYS.INI", "階層表示", "KVDisp"); !mode.empty()) dispMode_ = mode;
   CheckAll("start");
   for (;;) {
     if (step_ >= ctx_.lastStep) {
@@ -403,12 +469,35 @@ void Session::Run() {
       std::_Exit(kStepsDone);
     }
     ++step_;
+    // The step is counted as it begins, whatever it then logs.
+    PipeLine(ctx_.pipeFd, "S", std::to_string(step_));
     const auto t0 = std::chrono::steady_clock::now();
     Step();
     Settle();
     const auto t1 = std::chrono::steady_clock::now();
     if (const char* from = std::getenv("KORVANE_SOAK_DUMP_FROM"); from && step_ >= std::atol(from))
       Dump("after step " + std::to_string(step_));
+    if (std::getenv("KORVANE_SOAK_HEADERS")) {
+      // For cutting a run down: the first row whose header and record
+      // disagree about a breakdown.
+      GridModel& g = Grid();
+      for (int r = program_->st.UsedRows + 1; r <= g.LastBodyRow(); ++r)
+        for (int c = 1; c <= g.ColCount(); ++c)
+          if (!Trim(g.CellText(c, r)).empty()) {
+            std::fprintf(stderr, "  STALE row %d col %d «%s» after step %ld\n", r, c, g.CellText(c, r).c_str(), step_);
+            r = g.LastBodyRow();
+            break;
+          }
+      for (int r = 1; r <= std::min(g.LastBodyRow(), program_->st.UsedRows); ++r) {
+        const std::string& rec = program_->st.SheetRows[size_t(r)];
+        const std::string link = rec.size() > 15 ? rec.substr(11, 4) : "";
+        const bool has = link.find_first_not_of(' ') != std::string::npos && link != " -99";
+        if (has != (g.CellColour(0, r) == 14)) {
+          std::fprintf(stderr, "  HEADER row %d link «%s» colour %d after step %ld\n", r, link.c_str(), g.CellColour(0, r), step_);
+          break;
+        }
+      }
+    }
     CheckAll(lastAction_);
     if (ctx_.trace) {
       const auto t2 = std::chrono::steady_clock::now();
@@ -428,6 +517,9 @@ void Session::Run() {
 // ---------------------------------------------------------------------------
 
 namespace {
+
+// A session that tells nothing for this long hangs.
+constexpr int kHangSeconds = 300;
 
 struct Folder {
   fs::path path;
@@ -451,14 +543,16 @@ RunResult RunSoak(const RunSettings& settings) {
   const fs::path prog = root.path / "prog";
   fs::create_directories(prog / "DATA");
   fs::create_directories(prog / "WORK");
-  for (const auto& entry : fs::directory_iterator(kv::test::kProgramDir))
-    if (entry.is_regular_file() && entry.path().filename() != "korvane")
-      fs::copy_file(entry.path(), prog / entry.path().filename());
-  // The sample, and a copy of it to open as the reference.
+  kv::test::CopyProgramFiles(prog);
+  // The sample, a copy of it to open as the reference, and the
+  // classification sample.
   for (const char* name : {"サンプル見積", "参考見積"})
     for (const char* ext : {".YZH", ".OPD"})
       fs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext,
                     prog / (std::string("DATA/") + name + ext));
+  for (const char* ext : {".YZH", ".OPD"})
+    fs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/仕訳サンプル見積" + ext,
+                  prog / (std::string("DATA/仕訳サンプル見積") + ext));
   fs::create_directories(root.path / "soak");
   fs::create_directories(root.path / "config");
   fs::create_directories(root.path / "run");
@@ -484,6 +578,9 @@ RunResult RunSoak(const RunSettings& settings) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // A group of its own, with the programs it starts: a session that
+      // hangs is ended with them.
+      ::setpgid(0, 0);
       ::close(fds[0]);
       SessionContext ctx;
       ctx.prog = prog.string();
@@ -512,7 +609,9 @@ RunResult RunSoak(const RunSettings& settings) {
         if (e == std::string::npos) break;
         b = e + 1;
       }
-      if (f[0] == "A" && f.size() >= 3) {
+      if (f[0] == "S" && f.size() >= 2) {
+        step = std::max(step, std::atol(f[1].c_str()));
+      } else if (f[0] == "A" && f.size() >= 3) {
         step = std::max(step, std::atol(f[1].c_str()));
         last.push_back("[" + f[1] + "] " + l.substr(f[0].size() + f[1].size() + 2));
         if (last.size() > 20) last.pop_front();
@@ -536,7 +635,19 @@ RunResult RunSoak(const RunSettings& settings) {
         stop = true;
       }
     };
+    bool hung = false;
     for (;;) {
+      // A session tells something at every step: one silent for minutes
+      // hangs (a window or program nobody ends), and is ended.
+      pollfd wait{fds[0], POLLIN, 0};
+      const int ready = ::poll(&wait, 1, kHangSeconds * 1000);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        hung = true;
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        break;
+      }
       const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -552,8 +663,9 @@ RunResult RunSoak(const RunSettings& settings) {
     ::waitpid(pid, &status, 0);
     const bool exited = WIFEXITED(status);
     const int code = exited ? WEXITSTATUS(status) : -1;
+    if (hung) endReason = "no step for " + std::to_string(kHangSeconds) + " s";
     if (!stop && !(exited && (code == kClosed || code == kStepsDone))) {
-      const std::string kind = exited ? (code == kNoStart ? "no-start" : "exit") : "crash";
+      const std::string kind = hung ? "hang" : exited ? (code == kNoStart ? "no-start" : "exit") : "crash";
       ++result.violations[kind];
       std::ostringstream r;
       r << "VIOLATION " << kind << "\n  seed " << settings.seed << ", step " << step << "\n  "

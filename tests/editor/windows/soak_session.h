@@ -5,10 +5,12 @@
 // steps run out, a check fails, or the estimator closes the program (which
 // ends the process). Every action and check goes to the parent over a pipe.
 #include <QPointer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,9 +66,45 @@ struct ShownSheet {
 };
 
 // The first difference between the sheet on screen and a sheet of the files
-// ("" none); with the automatic totals off the totals and computed cells on
-// screen are not compared.
-std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff);
+// ("" none). With the automatic totals off the total cells of total rows may
+// show their mask ("#" over the column's width), blanks, or a number the
+// column can hold (one worked out by F3 earlier), and the computed cells are
+// not compared (the writer works them out, the screen may be older); a memo
+// row shows exactly its stored text.
+std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff,
+                      int memoMax = 200);
+// Whether a cell of that column may show the text: blanks, the overflow
+// mark, a number the column holds, or (`maskAllowed`) its total mask, "#"
+// over its whole width.
+bool CellCanShow(const std::string& shown, const ColumnDef& d, bool maskAllowed);
+// The kinds of row whose totals the automatic totals mask when off.
+bool IsMaskedKind(const std::string& kind);
+// The same sheet on screen: every header and cell.
+bool SameSheetShown(const ShownSheet& a, const ShownSheet& b);
+
+// The label the level bar shows for a parent row: ":" and its heading columns
+// (from..to), each as the one line a wide column shows alone (its first line,
+// or its text cut to half its width less four bytes), as UTF-8.
+std::string ExpectedLabel(const std::string& rec, const LevelColumns& cols, int from, int to);
+
+// The signature of a sheet's content: its rows' kinds, marks and columns and
+// its closing record's columns, without the record numbers and links a save's
+// compaction renumbers and the page numbers the numbering writes.
+std::string SheetSignature(const FileSheet& sh);
+
+// A typed entry as a numeric column stores it: nullopt when the checker
+// cannot tell (a formula it does not work out exactly, a text of two points);
+// `refused` when the column's width refuses it (the cell keeps its value).
+struct TypedNumber {
+  bool known = false;
+  bool refused = false;
+  Num value;
+};
+TypedNumber TypedNumeric(const std::string& text, const ColumnDef& col);
+// A typed text as a text column ("C", "F", "S") stores it: cut to the width
+// in bytes without splitting a double-byte character; a wide column ("W")
+// keeps two lines of half its width less two bytes each.
+std::string TypedText(const std::string& text, const ColumnDef& col);
 
 // What a step did, as far as the edits on screen go.
 struct StepSeen {
@@ -80,6 +118,30 @@ struct StepSeen {
 // Whether the sheet on screen may still show edits a No gave up (and so is
 // not compared with the files) after a step, from whether it might before.
 bool EditsGivenUp(bool before, const StepSeen& step);
+
+// What an action means to do, held against the sheet after the step.
+struct Intent {
+  enum class Kind {
+    None,
+    Type,        // an entry typed into a cell and committed
+    Paste,       // the clipboard pasted at the cursor
+    Fill,        // 文字欄連続設定 over a one-column selection
+    InsertRows,  // 行挿入
+    DeleteRows,  // 行削除
+    Undo,        // 元に戻す
+    LevelDown,   // F9 into the breakdown of the cursor row
+    Tree,        // a click on a node of the level tree
+  };
+  Kind kind = Kind::None;
+  int level = 0;                                // the sheet's level when the action began
+  int col = 0, row = 0;                         // the cursor
+  int top = 0, bottom = 0, left = 0, right = 0; // the selection (the cursor cell when none)
+  int used = 0;                                 // the used rows shown before
+  std::string text;    // typed: the editor's text at the commit; paste: the clipboard's text
+  std::string commit;  // how a typed entry was committed
+  std::vector<std::string> nodePath;  // tree: the node's text and its ancestors', top first
+  bool hidden = false;  // the cursor's column is hidden by the mask screen (typed: not taken)
+};
 
 class SoakProgram;
 
@@ -106,7 +168,7 @@ class Session {
   std::optional<std::string> AnswerInputBox(const std::string& prompt);
   std::optional<std::string> AnswerOpenFile();
   std::optional<std::string> AnswerSaveFile();
-  void AnswerModal(const std::string& window);
+  void AnswerModal(const std::string& window, int tries = 0);
 
  private:
   // ---- actions (soak_actions.cpp) ----
@@ -152,22 +214,69 @@ class Session {
   void ActReference();
   void ActSearch();
 
+  // ---- intents (soak_intent.cpp) ----
+  void Mean(Intent::Kind kind);  // the action's intent, from the cursor and selection now
+  void CheckIntent(const ShownSheet& after, const EstimateFiles& f);
+  void CheckTyped(const ShownSheet& after);
+  void CheckPasted(const ShownSheet& after);
+  void CheckFilled(const ShownSheet& after);
+  void CheckRowsMoved(const ShownSheet& after);
+  void CheckUndone(const ShownSheet& after);
+  void CheckTreeClick();
+  // `read`: the step read a sheet (a move, an open, 新規作成), which takes
+  // the undo copy of the sheet read.
+  void UndoModel(const ShownSheet& after, bool read);
+  bool BoxSeen(const std::string& start) const;
+
+  // ---- more commands (soak_commands.cpp) ----
+  void ActNew();
+  void ActPrint();
+  void ActPrintSettings();
+  void ActRecent();
+  void ActQuit();
+  void ToolUser();
+  void ActCover();
+  void ActKouji();
+  void ActEquipmentRows();
+  void ActView();
+  void ActObjects();
+  void ActClassify();
+  void ActCompoundSearch();
+  void ActDrag();
+  void ActCrashRoad();
+  void ActToolbarButton();
+  std::string PdfPath();
+  void CheckViewed(const ShownSheet& after);
+  void CheckNew(const ShownSheet& after);
+  void CheckPrinted();
+  void CheckClassified();
+  void CheckCompound();
+  void AnswerPrintDialog(QWidget* dlg);
+  void AnswerPrintSetUp(QWidget* dlg);
+  void AnswerKensaku(QWidget* dlg);
+  void AnswerSiwakeMake(QWidget* dlg);
+
   // ---- checks (soak_checks.cpp) ----
   void CheckAll(const std::string& after);
   ShownSheet ReadShown();
   void CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int level);
-  void CheckFileSheets(const EstimateFiles& f);
-  void CheckCarries(const EstimateFiles& f, const ShownSheet& s);
-  void CheckLevelBar(const EstimateFiles& f, const ShownSheet& s);
+  void CheckFileSheets(const EstimateFiles& f, const std::set<std::string>& changed);
+  // Every carry into a parent row of a breakdown sheet whose signature is in
+  // `changed` (all of them when it is null).
+  void CheckCarries(const EstimateFiles& f, const std::set<std::string>* changed);
+  void CheckLevelBar(const EstimateFiles& f, const ShownSheet& s, bool compare);
+  FileSheet FirstVisitSheet(const std::string& parent, int level);
+  const FileSheet* PathSheet(const EstimateFiles& f, std::optional<FileSheet>& firstVisit);
   void CheckSaved(const EstimateFiles& f, const std::string& workBase);
   void CheckReopened(const EstimateFiles& f);
-  bool SheetModifiedFlag();
   void BeforeSave();
   void BeforeOpen();
   void CheckForeignFiles();
   std::string CurrentEstimatePath();
   std::string Snapshot(const EstimateFiles& f);
   const LevelColumns& Cols(int level);
+  // Whether the level bar (as CheckAll reads it) names another sheet than before the step.
+  bool BarMoved(const std::string& bar) const;
   int ShownLevel();
 
   SessionContext ctx_;
@@ -194,9 +303,30 @@ class Session {
     std::string rows;
   };
   std::map<std::string, SavedRows> savedRows_;  // by packed file
-  bool totalsOff_ = false;   // the automatic totals were seen off
-  bool sumsStale_ = false;   // totals in the files may predate edits (seen off since the last full recalculation)
+  // The automatic totals as the estimator switched them (the settings file at
+  // the start, then each 合計表示 and 全階層再計算 given): not the check mark.
+  bool totalsOn_ = true;
+  // Sheets whose totals in the files may predate their rows: those of a
+  // recalculation of all levels by its key while the totals were off (it
+  // carries and rewrites, and calculates nothing), by their signature.
+  std::set<std::string> staleSheets_;
+  // The signatures of the sheets of the files as last read, by level.
+  std::set<std::string> sheetsBefore_;
+  bool sheetsKnown_ = false;  // sheetsBefore_ is of this estimate
   bool declined_ = false;    // the user said No or Cancel during this step
+  std::vector<std::string> stepBoxes_;  // message box texts of this step
+  Intent intent_;            // what the step's action meant to do
+  bool undoable_ = false;    // the step's action took one undo copy of the sheet before it (if any)
+  bool mayCopy_ = false;     // the step's action may have taken an undo copy
+  bool recalcAsked_ = false; // 全階層再計算 was given
+  bool moveAsked_ = false;   // a command that reads another sheet was given (a tree click, a search's jump)
+  bool newAsked_ = false;    // 新規作成
+  ShownSheet shownBefore_;   // the sheet on screen after the step before
+  int levelBefore_ = 1;
+  bool cleanBefore_ = false; // the sheet on screen was the files' sheet on the path after the step before
+  std::optional<ShownSheet> undoCopy_;  // the sheet an undo gives back, when the estimator knows it
+  std::vector<std::optional<int>> path_; // the row of each level above the sheet on screen, when known
+  std::string estimateShown_;  // the estimate the title named after the step before
   bool foreignTaken_ = false;
   std::string barBefore_;  // the level bar after the step before
   bool givenUp_ = false;    // edits given up by a No may still be on screen
@@ -204,9 +334,37 @@ class Session {
   // The heading columns the level bar's labels show (-1: none), of the open
   // estimate's settings.
   int captionFrom_ = -1, captionTo_ = -1;
+  int downCopyFrom_ = -1, downCopyTo_ = -1;  // the heading columns a new breakdown's first row takes
+  int memoMax_ = 200;                        // the bytes of a memo row
+  std::vector<int> recordsBefore_;           // the records of each level file before the step
+  bool referenceCopy_ = false;               // the step copied from the reference window
+  bool entryOpenAtStart_ = false;            // a cell entry was still open when the step began
+  // The further commands of the step, and what their checks need.
+  bool printAsked_ = false;
+  std::map<std::string, FileStamp> pdfBefore_;  // the PDF folder before a print, by file name
+  bool viewAsked_ = false;       // a display command: no file or cell changes
+  bool paperAsked_ = false;      // a paper: it may record the sheet to number its pages
+  std::string viewFiles_;        // the level files' key before it
+  std::string dispMode_ = "縦";  // 階層表示設定: the level bar shows headings ("縦", "横") or totals ("縦計")
+  bool classifyAsked_ = false;
+  std::string classifySource_;
+  int classifyKind_ = 1;         // 仕訳１ or 仕訳２
+  struct SearchCondition {
+    std::string field, text;
+    bool blanks = false;
+  };
+  std::vector<SearchCondition> searchConditions_;
+  bool searchAsked_ = false;     // a search was started
+  bool compoundSearch_ = false;  // by the compound search dialog
+  int searchCol_ = 0;            // a simple search's column (the editor's cursor column)
+  std::string searchText_;
+  bool recalcWithTotalsOff_ = false;         // the recalculation was given by its key with the totals off
   EstimateFiles files_;   // the level files as last decoded
   std::string filesKey_;  // their sizes and hashes then
+  std::string dataKey_;   // their hashes without the page numbers
   std::vector<std::string> busyTexts_;  // the busy window's texts during the step
+  QWidget* watched_ = nullptr;  // the modal dialog up, and since when
+  std::chrono::steady_clock::time_point watchedSince_;
   int sameBoxInARow_ = 0;
   std::string lastBox_;
   friend class SoakUi;

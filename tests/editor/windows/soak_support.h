@@ -7,6 +7,7 @@
 // never through the program's readers.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -39,6 +40,28 @@ std::optional<Num> ParseNum(std::string_view text);
 // An overflow mark: a run of two or more "+" (or "-"), blanks around it.
 bool IsOverflowMark(std::string_view text);
 std::string NumText(const Num& n);
+// A value at 10^-8 cut to `decimals` (toward zero), as the columns store it.
+Num CutTo(__int128 v8, int decimals);
+// The characters a value takes in a column of that many decimals (no
+// grouping): sign, whole digits, point and decimals.
+int TextLength(const Num& n, int decimals);
+// Plain arithmetic of numbers and column references ("420*1.8", "(3+4)*2",
+// "[[D*[[F" with `ref` giving the columns), worked out exactly at 10^-8.
+struct Arithmetic {
+  bool ok = false;       // the whole text read as arithmetic
+  bool inexact = false;  // a quotient was cut at 8 decimals
+  bool refFailed = false;  // a reference gave no value
+  __int128 v8 = 0;
+};
+Arithmetic Evaluate(const std::string& text, const std::function<std::optional<Num>(char)>& ref = nullptr);
+// A text as the checks compare it: no blanks (half or full width), line
+// breaks or thousands separators (the grid wraps two-line cells and groups
+// digits, the record pads).
+std::string Plain(std::string_view t);
+// The first n bytes of a Shift-JIS text, less a double-byte character the
+// cut would split.
+std::string_view SjisHead(std::string_view t, size_t n);
+std::string Show(std::string_view t);
 
 // The consumption-tax row of the estimate's settings ([Boot] STax,
 // STaxMethod, STaxMethodKeta): the running sum times the rate, brought to a
@@ -128,8 +151,11 @@ struct FileStamp {
 std::map<std::string, FileStamp> StampTree(const fs::path& root);
 // The files of the program folder the program has no business changing:
 // all but the data and work folders and its own state files beside it
-// (window, zoom, recent-file and reference settings; the search's condition
-// and result files; the lock that keeps a second editor out of the folder).
+// (window, zoom, recent-file and reference settings; the installation's
+// current settings; the printer's settings and their copy for the print
+// program; the search's condition and result files; the classification
+// build's index; the print job and the cover tool's settings; the lock that
+// keeps a second editor out of the folder).
 std::map<std::string, FileStamp> ForeignStamps(const fs::path& prog);
 // Size and time of a file; zeros when there is none.
 FileStamp StampOf(const fs::path& file);

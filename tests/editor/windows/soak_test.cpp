@@ -1,8 +1,9 @@
 // The random estimator: the whole program on a copy of the sample estimate,
 // played by a random estimator for a bounded number of steps, with every
-// amount, total, chain and file checked after each step (soak_*.cpp). A
-// violation prints the seed, the step and the last actions; scripts/soak.sh
-// runs it long over many seeds.
+// amount, total, carry, chain and file checked after each step, and each
+// action held to what it meant to do (soak_*.cpp). A violation prints the
+// seed, the step and the last actions; scripts/soak.sh runs it long over many
+// seeds, scripts/soak-mutants.sh over planted faults (tests/soak/mutants/).
 //
 // Replaying and cutting a run down (environment):
 //   KORVANE_SOAK_SEED, KORVANE_SOAK_STEPS  the run: a violation at step n of
@@ -13,6 +14,9 @@
 //   KORVANE_SOAK_TREE_FROM=n    the sheets of the level files after every step from n on
 //   KORVANE_SOAK_KEEP=1         the run's folder is kept (its path is printed)
 //   KORVANE_SOAK_REPORT=file    the summary line and the reports appended to it
+//   KORVANE_SOAK_ONLY=a,b,...   only those actions (their names in soak_actions.cpp)
+//   KORVANE_SOAK_HEADERS=1      the first row whose header and record disagree, every step
+//   KORVANE_SOAK_WHY=1          why the sheet was compared with the files, every step
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,13 +138,17 @@ TEST(SoakSheetDiff, MemoRowsMergedAndSpecialMemoRowsByColumn) {
   const struct {
     const char* what;
     char kind;
+    bool memo;                       // the grid shows a memo row
     std::vector<std::string> cells;  // columns 1 and 2 on screen
     const char* diff;                // the start of the difference, "" none
   } cases[] = {
-      {"a special memo row as stored", 'Q', {"", tail}, ""},
-      {"a special memo row with its text in another column", 'Q', {tail, ""}, "row 1 column 名称"},
-      {"a memo row shown merged", '\xD2', {tail, ""}, ""},
-      {"a memo row shown otherwise", '\xD2', {"メモ", ""}, "memo row 1"},
+      {"a special memo row as stored", 'Q', false, {"", tail}, ""},
+      {"a special memo row with its text in another column", 'Q', false, {tail, ""}, "row 1 column 名称"},
+      {"a memo row shown merged, cut to the memo's length", '\xD2', true, {"3あいうえおかきくけ", ""}, ""},
+      {"a memo row shown otherwise", '\xD2', true, {"メモ", ""}, "memo row 1"},
+      {"a memo row showing part of its text", '\xD2', true, {"3あいう", ""}, "memo row 1"},
+      {"a memo row showing nothing", '\xD2', true, {"", ""}, "memo row 1"},
+      {"a memo row not shown as one", '\xD2', false, {tail, ""}, "memo row 1"},
   };
   for (const auto& c : cases) {
     FileSheet f;
@@ -148,6 +156,7 @@ TEST(SoakSheetDiff, MemoRowsMergedAndSpecialMemoRowsByColumn) {
     ShownSheet s;
     s.imax = 1;
     s.rows.resize(2);
+    s.rows[1].memo = c.memo;
     s.rows[1].cells = {"", c.cells[0], c.cells[1]};
     const std::string d = SheetDiff(s, f, cols, false);
     if (*c.diff == '\0')
@@ -155,6 +164,98 @@ TEST(SoakSheetDiff, MemoRowsMergedAndSpecialMemoRowsByColumn) {
     else
       EXPECT_EQ(d.rfind(c.diff, 0), 0u) << c.what << ": " << d;
   }
+}
+
+// A run of 「#」 is the mask of a total, over its column's whole width, on a
+// total row while the automatic totals are off: anywhere else it is a cell
+// showing what the file does not hold.
+TEST(SoakSheetDiff, TheTotalMaskIsComparedWithWhatTheColumnCanShow) {
+  const LevelColumns cols = {{"名称", "C", 0, 20, 10}, {"金額", "A", 0, 30, 8, "", "SUM"}};
+  const auto record = [](char kind, const std::string& amount) {
+    std::string rec(kRecLen, ' ');
+    rec[2] = kind;
+    rec.replace(29 + 8 - amount.size(), amount.size(), amount);
+    return rec;
+  };
+  const struct {
+    const char* what;
+    char kind;
+    bool totalsOff;
+    std::string shown;  // the amount on screen
+    bool same;
+  } cases[] = {
+      {"the mask of a total row, totals off", '#', true, "########", true},
+      {"a mask of another width", '#', true, "####", false},
+      {"a mask on an item row", ' ', true, "########", false},
+      {"a mask while the totals are on", '#', false, "########", false},
+      {"an older total the column holds, totals off", '#', true, "1,234", true},
+      {"a number too wide for the column, totals off", '#', true, "123,456,789", false},
+  };
+  for (const auto& c : cases) {
+    FileSheet f;
+    f.rows = {record(c.kind, "1200")};
+    f.children = {-1};
+    ShownSheet s;
+    s.imax = 1;
+    s.rows.resize(2);
+    s.rows[1].kind = std::string(1, c.kind);
+    s.rows[1].cells = {"", "", c.shown};
+    EXPECT_EQ(SheetDiff(s, f, cols, c.totalsOff).empty(), c.same) << c.what;
+  }
+}
+
+// A typed entry as the column stores it: plain numbers cut to the column's
+// decimals or refused by its width, formulas worked out exactly.
+TEST(SoakTyped, NumbersAsTheColumnStoresThem) {
+  const ColumnDef quantity{"数量", "A2", 2, 154, 12};
+  const ColumnDef price{"単価", "0", 0, 172, 12};
+  const struct {
+    const ColumnDef& col;
+    const char* typed;
+    bool known, refused;
+    const char* value;
+  } cases[] = {
+      {quantity, "1,500", true, false, "1500"},      {quantity, "1.005", true, false, "1"},
+      {quantity, "999999999.99", true, false, "999999999.99"}, {quantity, "1234567890", true, true, ""},
+      {quantity, "999999999.999", true, true, ""},   {price, "12345.67", true, false, "12345"},
+      {price, "420*1.8", true, false, "756"},        {price, "(3+4)*2", true, false, "14"},
+      {price, "-4", true, false, "-4"},              {price, "10/3", false, false, ""},
+      {price, "abc", false, false, ""},              {price, "1.2.3", false, false, ""},
+      {price, "", true, false, "0"},                 {price, "123456789012*10", true, true, ""},
+  };
+  for (const auto& c : cases) {
+    const TypedNumber t = TypedNumeric(c.typed, c.col);
+    EXPECT_EQ(t.known, c.known) << c.typed;
+    EXPECT_EQ(t.refused, c.refused) << c.typed;
+    if (t.known && !t.refused) {
+      EXPECT_EQ(NumText(t.value), c.value) << c.typed;
+    }
+  }
+  // Texts: cut to the width in bytes without splitting a character; a wide
+  // column keeps two lines of half its width less two bytes.
+  EXPECT_EQ(TypedText("あいうえお", {"単位", "C", 0, 166, 5}), "あい");
+  EXPECT_EQ(TypedText("あいうえおかきくけこ", {"名称", "W", 0, 20, 12}), "あいうえ");
+}
+
+// The level bar's label of a parent row, and a sheet's signature, which
+// leaves out what a save's compaction and the page numbering rewrite.
+TEST(SoakPath, LabelsAndSignatures) {
+  const LevelColumns cols = {{"名称", "W", 0, 20, 24}, {"規格", "C", 0, 44, 10}};
+  std::string rec(kRecLen, ' ');
+  const std::string name = Utf8ToSjis("躯体工事\r\n地上");
+  rec.replace(19, name.size(), name);
+  EXPECT_EQ(ExpectedLabel(rec, cols, 1, 1), ":躯体工事");
+  rec.replace(19, 24, Utf8ToSjis("あいうえおかきくけこさし"));
+  EXPECT_EQ(ExpectedLabel(rec, cols, 1, 1), ":あいうえお");  // the one-line width, 10 bytes
+  FileSheet a;
+  a.level = 2;
+  a.rows = {rec};
+  a.closing = std::string(kRecLen, ' ');
+  FileSheet b = a;
+  b.rows[0].replace(3, 16, "  1A  1B -99  3h");
+  EXPECT_EQ(SheetSignature(a), SheetSignature(b));
+  b.rows[0][45] = 'x';
+  EXPECT_NE(SheetSignature(a), SheetSignature(b));
 }
 
 // Edits given up by a No stay on screen until the sheet is read again: a

@@ -1,0 +1,619 @@
+// The random estimator's intents: each action says what it means to do (a
+// value typed into a cell, a range pasted or filled, rows inserted or
+// deleted, an undo, a move into a row's breakdown, a tree node clicked), and
+// after the step the sheet on screen is held to it, worked out from the
+// estimator's own reading of the sheet before the step and of the column
+// definitions: never from the program's state.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <set>
+
+#include "editor/windows/edtsheet_frm.h"
+#include "editor/windows/soak_session.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/qt/grid_view.h"
+
+namespace kv::soak {
+
+namespace {
+
+const std::set<std::string> kSumKinds = {"#", "$", "%", "ｱ", "ｲ", "ｳ"};
+
+bool IsTextType(const ColumnDef& d) {
+  return !d.type.empty() && (d.type[0] == 'C' || d.type[0] == 'F' || d.type[0] == 'S' || d.type[0] == 'W');
+}
+
+bool IsAscii(const std::string& t) {
+  return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A cell's text against what it should hold: the same text, or the same
+// number (a blank is 0).
+bool SameValue(const std::string& shown, const std::string& want) {
+  const std::string a = Plain(shown), b = Plain(want);
+  if (a == b) return true;
+  const std::optional<Num> x = ParseNum(a), y = ParseNum(b);
+  return x && y && x->units == y->units;
+}
+
+bool IsMaskRun(const std::string& t) {
+  const std::string s = Trim(t);
+  return !s.empty() && s.find_first_not_of('#') == std::string::npos;
+}
+
+// The digits-and-points rule of a typed number: more whole digits than the
+// column holds, or all nines with a fraction beyond its nines.
+bool TooManyDigits(const std::string& text, int width, int decimals) {
+  const size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  const int wholeDigits = std::max(decimals > 0 ? width - decimals - 1 : width, 0);
+  if (int(whole.size()) != wholeDigits) return int(whole.size()) > wholeDigits;
+  if (whole.find_first_not_of('9') != std::string::npos) return false;
+  for (size_t i = 0; i < fraction.size(); ++i) {
+    const char limit = int(i) < decimals ? '9' : '0';
+    if (fraction[i] != limit) return fraction[i] > limit;
+  }
+  return false;
+}
+
+std::string CellOf(const ShownRow& r, int c) { return c >= 1 && c < int(r.cells.size()) ? r.cells[size_t(c)] : ""; }
+
+}  // namespace
+
+TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col) {
+  TypedNumber out;
+  std::string t = typed;
+  t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+  const bool plain = t.find_first_not_of("0123456789.") == std::string::npos;
+  if (plain) {
+    // A plain number: the column's width decides, then it is cut to the
+    // column's decimals.
+    if (std::count(t.begin(), t.end(), '.') > 1) return out;
+    if (t.empty()) {
+      out.known = true;
+      return out;
+    }
+    if (TooManyDigits(t, col.width, col.decimals)) {
+      out.known = out.refused = true;
+      return out;
+    }
+    const std::optional<Num> n = ParseNum(t);
+    if (!n) return out;
+    out.known = true;
+    out.value = CutTo(n->units * 10000, col.decimals);
+    return out;
+  }
+  // A formula: only plain arithmetic of numbers the estimator works out
+  // exactly; a value the column cannot hold is refused.
+  const Arithmetic a = Evaluate(t);
+  if (!a.ok || a.inexact) return out;
+  out.known = true;
+  out.value = CutTo(a.v8, col.decimals);
+  out.refused = TextLength(out.value, col.decimals) > col.width;
+  return out;
+}
+
+std::string TypedText(const std::string& typed, const ColumnDef& col) {
+  // The first two lines joined, as Shift-JIS.
+  std::string text = typed;
+  for (const char* lf : {"\r\n", "\n"}) {
+    const size_t at = text.find(lf);
+    if (at == std::string::npos) continue;
+    const size_t second = text.find('\n', at + 1);
+    text = text.substr(0, at) + text.substr(at + std::string(lf).size(), second == std::string::npos ? std::string::npos
+                                                                                             : second - at - std::string(lf).size());
+    break;
+  }
+  const std::string sjis = Utf8ToSjis(text);
+  if (col.type == "W") {
+    // Two lines of h bytes: the first h bytes (a double-byte character at the
+    // break moves to the second line), then h bytes of the rest.
+    const int h = std::max(0, (col.width - 2) / 2 + ((col.width - 2) % 2 != 0 && ((col.width - 2) / 2) % 2 != 0 ? 1 : 0));
+    const std::string line1(SjisHead(sjis, size_t(h)));
+    const std::string rest = sjis.substr(line1.size());
+    return SjisToUtf8(line1 + std::string(SjisHead(rest, size_t(h))));
+  }
+  return SjisToUtf8(std::string(SjisHead(sjis, size_t(std::max(col.width, 0)))));
+}
+
+bool SameSheetShown(const ShownSheet& a, const ShownSheet& b) {
+  if (a.imax != b.imax) return false;
+  // A cell of blanks shows what an empty one shows.
+  auto same = [](const ShownRow& x, const ShownRow& y) {
+    if (!(x.header == y.header && x.memo == y.memo && x.colour == y.colour && x.cells.size() == y.cells.size()))
+      return false;
+    for (size_t c = 0; c < x.cells.size(); ++c)
+      if (x.cells[c] != y.cells[c] && !(Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) return false;
+    return true;
+  };
+  for (int r = 1; r <= a.imax; ++r)
+    if (!same(a.rows[size_t(r)], b.rows[size_t(r)])) return false;
+  return same(a.totals, b.totals);
+}
+
+bool Session::BoxSeen(const std::string& start) const {
+  for (const std::string& b : stepBoxes_)
+    if (b.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+void Session::Mean(Intent::Kind kind) {
+  GridModel& g = Grid();
+  intent_ = Intent{};
+  if (entryOpenAtStart_) return;
+  intent_.kind = kind;
+  intent_.level = ShownLevel();
+  intent_.col = g.CurrentCol();
+  intent_.row = g.CurrentRow();
+  intent_.used = UsedRowsShown();
+  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  if (g.HasSelection()) {
+    g.GetSelection(c1, r1, c2, r2);
+    intent_.left = std::min(c1, c2);
+    intent_.right = std::max(c1, c2);
+    intent_.top = std::min(r1, r2);
+    intent_.bottom = std::max(r1, r2);
+  } else {
+    intent_.left = intent_.right = intent_.col;
+    intent_.top = intent_.bottom = intent_.row;
+  }
+  if (kind == Intent::Kind::Type) {
+    intent_.hidden = intent_.col >= 1 && g.ColWidth(intent_.col) <= 2;  // a masked column is 2 units wide
+    // What the cell editor holds when the entry is committed.
+    QWidget* editor = View()->cellEditor();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      intent_.text = line->text().toStdString();
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(editor))
+      intent_.text = text->toPlainText().toStdString();
+    else
+      intent_.kind = Intent::Kind::None;
+  }
+  if (kind == Intent::Kind::Paste) intent_.text = QApplication::clipboard()->text().toStdString();
+}
+
+void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
+  (void)f;
+  const int level = ShownLevel();
+  std::string bar = std::to_string(level);
+  for (int p = 1; p < level; ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
+  const bool moved = BarMoved(bar);
+  // The path the estimator knows: down into the row it pressed F9 on, when
+  // that row is the files' row (the sheet was the files' sheet, or was
+  // recorded on the way); up along the path it came; anywhere else, to be
+  // told by the labels.
+  if (moved) {
+    if (intent_.kind == Intent::Kind::LevelDown && level == intent_.level + 1 &&
+        int(path_.size()) == intent_.level - 1) {
+      const bool gaveUp = BoxSeen("記録後に下の階層に移動しますか?\tNo");
+      const bool recorded = BoxSeen("記録後に下の階層に移動しますか?\tYes") || BoxSeen("記録後に下の階層へ移動して下さい\tYes");
+      if (!gaveUp && (cleanBefore_ || recorded))
+        path_.push_back(intent_.row - 1);
+      else
+        path_.push_back(std::nullopt);
+    } else if (level < levelBefore_ && !moveAsked_ && int(path_.size()) >= level - 1) {
+      path_.resize(size_t(level - 1));
+    } else {
+      path_.assign(size_t(level - 1), std::nullopt);
+    }
+  }
+  if (moved || level != intent_.level) {
+    if (intent_.kind == Intent::Kind::Tree) CheckTreeClick();
+    return;
+  }
+  switch (intent_.kind) {
+    case Intent::Kind::Type: CheckTyped(after); break;
+    case Intent::Kind::Paste: CheckPasted(after); break;
+    case Intent::Kind::Fill: CheckFilled(after); break;
+    case Intent::Kind::InsertRows:
+    case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
+    case Intent::Kind::Undo: CheckUndone(after); break;
+    case Intent::Kind::Tree: CheckTreeClick(); break;
+    default: break;
+  }
+}
+
+// A typed entry: the cell holds it as the column stores it, or the row or the
+// column refused it and the cell kept its value.
+void Session::CheckTyped(const ShownSheet& after) {
+  const Intent& in = intent_;
+  static const std::set<std::string> commits = {"Enter", "Tab", "Up", "Down", "click"};
+  if (!commits.count(in.commit)) return;
+  // A two-line cell's editor takes Up and Down for its own lines: the entry
+  // is still open.
+  if (View()->cellEditor()) return;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.row < 1 || in.row > shownBefore_.imax || in.row > after.imax || in.col < 1 || in.col > int(cols.size())) return;
+  const ShownRow& before = shownBefore_.rows[size_t(in.row)];
+  const ShownRow& now = after.rows[size_t(in.row)];
+  if (before.memo || now.memo) return;
+  const ColumnDef& d = cols[size_t(in.col - 1)];
+  const std::string was = CellOf(before, in.col), is = CellOf(now, in.col);
+  auto fail = [&](const std::string& why) {
+    Violation("typed", "level " + std::to_string(in.level) + " row " + std::to_string(in.row) + " column " + d.heading +
+                           ": typed " + Show(in.text) + " (" + in.commit + "), the cell shows " + Show(is) +
+                           " (it showed " + Show(was) + ") where " + why);
+  };
+  const bool kept = SameValue(is, was) || (IsMaskRun(was) && CellCanShow(is, d, false));
+  // A column the mask screen hides takes no entry.
+  if (in.hidden) {
+    CheckCount("typed");
+    if (!kept) fail("the column is hidden: no entry is taken");
+    return;
+  }
+  // Whatever was typed: a message said why and the cell kept its value.
+  if (kept && !stepBoxes_.empty()) {
+    CheckCount("typed");
+    return;
+  }
+  const std::string& kind = before.kind;
+  if (!d.type.empty() && (d.type[0] == 'I' || d.type[0] == 'D')) return;
+  // Total rows refuse numbers and formulas: the stored value is shown again.
+  if ((kSumKinds.count(kind) || kind == "ｼ" || kind == "K") && (d.Numeric() || d.type.rfind("S", 0) == 0)) {
+    CheckCount("typed");
+    if (!kept) fail("the row refuses entries in this column");
+    return;
+  }
+  if (kind == "Q") {
+    // A special memo row stores what was typed, cut to the column's width.
+    if (d.type == "W" || (d.Numeric() && !IsAscii(in.text))) return;
+    CheckCount("typed");
+    const std::string sjis = Utf8ToSjis(in.text);
+    const std::string want = SjisToUtf8(std::string(SjisHead(sjis, size_t(d.width))));
+    if (Plain(is) != Plain(want)) fail(Show(want) + " as typed");
+    return;
+  }
+  if (IsTextType(d)) {
+    // A wide column keeps its text for an empty entry.
+    if (d.type == "W" && in.text.empty()) {
+      CheckCount("typed");
+      if (!kept) fail("an empty entry leaves the cell as it was");
+      return;
+    }
+    CheckCount("typed");
+    const std::string want = TypedText(in.text, d);
+    if (Plain(is) != Plain(want)) fail(Show(want) + " is the text the column holds");
+    return;
+  }
+  if (!d.Numeric() || kind != " " || !d.rowDef.empty()) return;
+  if (d.type[0] == 'A') {
+    // An answer column takes the value of the formula on its left, when that
+    // holds one.
+    for (int c = in.col - 1; c >= 1; --c)
+      if (cols[size_t(c - 1)].type.rfind("S", 0) == 0) {
+        if (!Trim(CellOf(now, c)).empty()) return;
+        break;
+      }
+  }
+  const TypedNumber t = TypedNumeric(in.text, d);
+  CheckCount("typed");
+  if (!t.known) {
+    // What the estimator does not work out: kept (after a message), or some
+    // number the column holds.
+    if (!kept && !CellCanShow(is, d, false)) fail("a value the column can hold");
+    return;
+  }
+  if (t.refused) {
+    if (!kept || !BoxSeen("入力した数値の桁数が多すぎます"))
+      fail("the column cannot hold it: a message and the cell as it was");
+    return;
+  }
+  const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
+  if (!got || got->units != t.value.units) fail(NumText(t.value) + " as the column stores it");
+}
+
+// A paste: every cell the clipboard's lines reach holds its text as the
+// column stores it, where the paste writes at all.
+void Session::CheckPasted(const ShownSheet& after) {
+  const Intent& in = intent_;
+  if (in.col < 1 || in.row < 1) return;
+  if (BoxSeen("編集画面の範囲をｵｰﾊﾞｰしてます")) {
+    CheckCount("pasted");
+    if (!SameSheetShown(after, shownBefore_))
+      Violation("pasted", "a paste refused as too wide changed the sheet");
+    return;
+  }
+  std::string t = in.text;
+  if (t.empty()) return;
+  // The lines and their cells, as the paste reads them.
+  std::vector<std::vector<std::string>> lines;
+  for (size_t b = 0; b < t.size();) {
+    size_t e = t.find("\r\n", b);
+    size_t skip = 2;
+    if (e == std::string::npos) {
+      e = t.find('\n', b);
+      skip = 1;
+    }
+    if (e == std::string::npos) e = t.size(), skip = 0;
+    const std::string line = t.substr(b, e - b);
+    std::vector<std::string> cells;
+    if (!line.empty())
+      for (size_t x = 0;;) {
+        const size_t tab = line.find('\t', x);
+        cells.push_back(line.substr(x, tab == std::string::npos ? std::string::npos : tab - x));
+        if (tab == std::string::npos || tab + 1 == line.size()) break;
+        x = tab + 1;
+      }
+    lines.push_back(cells);
+    b = e + skip;
+  }
+  const LevelColumns& cols = Cols(in.level);
+  int width = 0;
+  for (const auto& l : lines) width = std::max(width, int(l.size()));
+  if (width == 0 || in.col + width - 1 > int(cols.size())) return;
+  // One line over a selection of several rows fills every row of it.
+  std::vector<int> rows;
+  if (lines.size() == 1 && in.bottom > in.top)
+    for (int r = in.row; r <= in.row + (in.bottom - in.top); ++r) rows.push_back(r);
+  else
+    for (int i = 0; i < int(lines.size()); ++i) rows.push_back(in.row + i);
+  const bool wideCursor = cols[size_t(in.col - 1)].type.rfind("W", 0) == 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int r = rows[i];
+    if (r > after.imax || r > shownBefore_.imax) break;
+    const std::vector<std::string>& cells = lines.size() == 1 ? lines[0] : lines[i];
+    const ShownRow& before = shownBefore_.rows[size_t(r)];
+    const ShownRow& now = after.rows[size_t(r)];
+    if (before.memo || now.memo) continue;
+    for (int j = 0; j < width; ++j) {
+      const int c = in.col + j;
+      const ColumnDef& d = cols[size_t(c - 1)];
+      if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'I' || d.type[0] == 'D') continue;
+      const std::string x = j < int(cells.size()) ? cells[size_t(j)] : std::string();
+      // The last cell of a line is fitted to the cursor's wide column first.
+      if (wideCursor && j + 1 == int(cells.size())) continue;
+      const std::string is = CellOf(now, c);
+      std::string want;
+      if (d.Numeric()) {
+        // Numbers the rows compute again afterwards are the totals' business.
+        if (kSumKinds.count(now.kind) || now.kind == "ｼ" || now.kind == "ｹ" || now.kind == "K") continue;
+        if (d.type[0] == 'A' && now.kind == " ") {
+          bool fed = false;
+          for (int s = c - 1; s >= 1; --s)
+            if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) {
+              fed = !Trim(CellOf(now, s)).empty();
+              break;
+            }
+          if (fed) continue;
+        }
+        std::string v = Trim(x);
+        v.erase(std::remove(v.begin(), v.end(), ','), v.end());
+        const std::optional<Num> n = ParseNum(v);
+        if (!n) continue;
+        const Num cut = CutTo(n->units * 10000, d.decimals);
+        CheckCount("pasted");
+        if (TextLength(cut, d.decimals) > d.width) {
+          if (!IsOverflowMark(is))
+            Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
+                                    Show(is) + " where the column cannot hold it");
+          continue;
+        }
+        const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
+        if (!got || got->units != cut.units)
+          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
+                                  Show(is) + " where the column holds " + NumText(cut));
+        continue;
+      }
+      if (x.find('\n') != std::string::npos) continue;
+      if (d.type == "W") {
+        const int h = std::max(0, (d.width - 2) / 2 + ((d.width - 2) % 2 != 0 && ((d.width - 2) / 2) % 2 != 0 ? 1 : 0));
+        if (Utf8ToSjis(x).size() > size_t(h)) continue;
+        want = x;
+      } else {
+        want = SjisToUtf8(std::string(SjisHead(Utf8ToSjis(x), size_t(d.width))));
+      }
+      CheckCount("pasted");
+      if (Plain(is) != Plain(want))
+        Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
+                                Show(is));
+    }
+  }
+}
+
+// 文字欄連続設定: the plain rows of the one-column range hold the items of
+// the series begun in its first cell ("1" counts on), or its first cell.
+void Session::CheckFilled(const ShownSheet& after) {
+  const Intent& in = intent_;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.left != in.right || in.left < 1 || in.left > int(cols.size())) return;
+  if (in.top < 1 || in.top > shownBefore_.imax) return;
+  const ColumnDef& d = cols[size_t(in.left - 1)];
+  if (d.type != "C" || in.col != in.left) return;  // the plain text columns only
+  if (!stepBoxes_.empty()) return;                   // refused
+  const std::string first = Trim(CellOf(shownBefore_.rows[size_t(in.top)], in.left));
+  if (shownBefore_.rows[size_t(in.top)].kind != " ") return;
+  const bool count = first == "1";
+  if (!count && first.find_first_of("1)(.") != std::string::npos && first.size() <= 3) return;
+  static const std::set<std::string> series = {"A", "a", "ｱ", "ｲ", "い", "あ", "Ａ", "ａ", "I", "Ｉ", "Ⅰ", "ア", "イ", "１"};
+  if (series.count(first)) return;
+  int k = 0;
+  const int bottom = std::min({in.bottom, after.imax, shownBefore_.imax});
+  for (int r = in.top; r <= bottom; ++r) {
+    const ShownRow& before = shownBefore_.rows[size_t(r)];
+    const ShownRow& now = after.rows[size_t(r)];
+    if (before.memo || before.kind != " " || before.colour == 2) continue;  // passed over
+    const std::string want = count ? std::to_string(1 + k) : first;
+    ++k;
+    CheckCount("filled");
+    if (Plain(CellOf(now, in.left)) != Plain(SjisToUtf8(std::string(SjisHead(Utf8ToSjis(want), size_t(d.width))))))
+      Violation("filled", "row " + std::to_string(r) + " column " + d.heading + " shows " + Show(CellOf(now, in.left)) +
+                              " where the series from " + Show(first) + " gives " + Show(want));
+  }
+}
+
+// Rows inserted: blank rows at the selection's top, the rows below moved down
+// by as many; rows deleted: the rows below moved up, blanks after the last.
+void Session::CheckRowsMoved(const ShownSheet& after) {
+  const Intent& in = intent_;
+  const bool insert = in.kind == Intent::Kind::InsertRows;
+  const int imax = shownBefore_.imax;
+  if (in.row > imax || in.top < 1) return;  // the totals line
+  int top = in.top, bottom = std::min(in.bottom, imax);
+  const int used = in.used;
+  bool unchanged = false;
+  if (insert) {
+    if (in.row > used || used + (bottom - top + 1) > imax || BoxSeen("最大行を越える為")) unchanged = true;
+  } else {
+    if (top > used || used == 0 || BoxSeen("下階層にデ‐タが有ります.削除しますか?\tCancel")) unchanged = true;
+    bottom = std::min(bottom, used);
+  }
+  const int n = bottom - top + 1;
+  if (!unchanged && !insert && used == 1) {
+    // The only row of a sheet whose row 1 is blank stays.
+    bool blank = true;
+    for (const std::string& c : shownBefore_.rows[1].cells) blank = blank && Plain(c).empty();
+    if (blank) unchanged = true;
+  }
+  const LevelColumns& cols = Cols(in.level);
+  auto expectedRow = [&](int r) -> const ShownRow* {
+    if (unchanged || r < top) return &shownBefore_.rows[size_t(r)];
+    if (insert) return r < top + n ? nullptr : (r - n >= 1 ? &shownBefore_.rows[size_t(r - n)] : nullptr);
+    return r + n <= imax ? &shownBefore_.rows[size_t(r + n)] : nullptr;
+  };
+  CheckCount(insert ? "rows-inserted" : "rows-deleted");
+  const int last = std::min(after.imax, imax);
+  for (int r = 1; r <= last; ++r) {
+    const ShownRow* want = expectedRow(r);
+    const ShownRow& now = after.rows[size_t(r)];
+    const bool wantBlank = want == nullptr || (!insert && !unchanged && r > used - n);
+    auto fail = [&](const std::string& what) {
+      Violation(insert ? "rows-inserted" : "rows-deleted",
+                std::string(insert ? "行挿入" : "行削除") + " of rows " + std::to_string(top) + "-" + std::to_string(bottom) +
+                    (unchanged ? " (refused)" : "") + " at level " + std::to_string(in.level) + ": row " +
+                    std::to_string(r) + " " + what);
+    };
+    if (wantBlank) {
+      if (now.memo || now.breakdown || now.kind != " ") fail("is not a blank row (kind " + Show(now.kind) + ")");
+      for (int c = 1; c < int(now.cells.size()); ++c)
+        if (!Plain(now.cells[size_t(c)]).empty()) fail("shows " + Show(now.cells[size_t(c)]) + " in a blank row");
+      continue;
+    }
+    if (now.memo != want->memo || now.kind != want->kind || now.breakdown != want->breakdown)
+      fail("has kind " + Show(now.kind) + (now.breakdown ? " with a breakdown" : "") + " where the row it should be has " +
+           Show(want->kind) + (want->breakdown ? " with a breakdown" : ""));
+    if (now.memo) {
+      // A memo row shows its text in its first cell, over the whole row.
+      const std::string a = CellOf(now, 1), b = CellOf(*want, 1);
+      if (Plain(a) != Plain(b)) fail("shows the memo " + Show(a) + " where " + Show(b));
+      continue;
+    }
+    for (int c = 1; c <= int(cols.size()) && c < int(now.cells.size()) && c < int(want->cells.size()); ++c) {
+      const ColumnDef& d = cols[size_t(c - 1)];
+      // Totals worked out again after a delete.
+      if (!Trim(d.totalDef).empty() && IsMaskedKind(now.kind)) continue;
+      if (!SameValue(now.cells[size_t(c)], want->cells[size_t(c)]))
+        fail("column " + d.heading + " shows " + Show(now.cells[size_t(c)]) + " where the row it should be shows " +
+             Show(want->cells[size_t(c)]));
+    }
+  }
+}
+
+// An undo gives back the sheet as it was before the action it undoes.
+void Session::CheckUndone(const ShownSheet& after) {
+  if (!undoCopy_) return;
+  const ShownSheet& want = *undoCopy_;
+  const LevelColumns& cols = Cols(intent_.level);
+  CheckCount("undo");
+  const int last = std::min(after.imax, want.imax);
+  auto compare = [&](const ShownRow& now, const ShownRow& w, const std::string& where) {
+    if (now.memo != w.memo || now.kind != w.kind || now.breakdown != w.breakdown)
+      Violation("undo", where + " has kind " + Show(now.kind) + " where the sheet before had " + Show(w.kind));
+    for (int c = 1; c <= int(cols.size()) && c < int(now.cells.size()) && c < int(w.cells.size()); ++c) {
+      const ColumnDef& d = cols[size_t(c - 1)];
+      const std::string& is = now.cells[size_t(c)];
+      // Computed cells are worked out again after the restore (their
+      // arithmetic is checked on its own).
+      if (!d.rowDef.empty() || d.type.rfind("A", 0) == 0) continue;
+      if (!totalsOn_ && !Trim(d.totalDef).empty() && (IsMaskedKind(now.kind) || where == "the closing line")) {
+        if (!CellCanShow(is, d, true)) Violation("undo", where + " column " + d.heading + " shows " + Show(is));
+        continue;
+      }
+      if (!SameValue(is, w.cells[size_t(c)]))
+        Violation("undo", where + " column " + d.heading + " shows " + Show(is) + " where the sheet before showed " +
+                              Show(w.cells[size_t(c)]));
+    }
+  };
+  for (int r = 1; r <= last; ++r) {
+    const ShownRow& now = after.rows[size_t(r)];
+    const ShownRow& w = want.rows[size_t(r)];
+    if (now.memo && w.memo) {
+      if (Plain(CellOf(now, 1)) != Plain(CellOf(w, 1)))
+        Violation("undo", "memo row " + std::to_string(r) + " shows " + Show(CellOf(now, 1)) +
+                              " where the sheet before showed " + Show(CellOf(w, 1)));
+      continue;
+    }
+    compare(now, w, "row " + std::to_string(r));
+  }
+  compare(after.totals, want.totals, "the closing line");
+}
+
+// A tree click opens the sheet that holds the node's row, on the path of its
+// ancestors: the labels are the ancestors' headings, the cursor row the
+// node's.
+void Session::CheckTreeClick() {
+  const Intent& in = intent_;
+  if (in.nodePath.empty()) return;
+  const int depth = int(in.nodePath.size()) - 1;  // the root is the estimate
+  if (depth < 1) return;
+  const int level = ShownLevel();
+  if (level != depth) return;  // not opened (a No, a node no longer there)
+  if (dispMode_ == "縦計") return;  // the labels show the levels' totals
+  CheckCount("tree");
+  for (int p = 1; p < level; ++p) {
+    const std::string label = W().DMLabel(p) ? W().DMLabel(p)->text().toStdString() : "";
+    if (Plain(label.substr(std::min<size_t>(1, label.size()))) != Plain(in.nodePath[size_t(p)]))
+      Violation("tree", "the node " + Show(in.nodePath.back()) + " opened level " + std::to_string(level) +
+                            " with the label of level " + std::to_string(p) + " " + Show(label) + " where its parent is " +
+                            Show(in.nodePath[size_t(p)]));
+  }
+}
+
+// The sheet an undo gives back, as far as the estimator knows it.
+void Session::UndoModel(const ShownSheet& after, bool read) {
+  if (std::getenv("KORVANE_SOAK_WHY"))
+    std::fprintf(stderr, "  undo model: read %d, entry open %d, commit «%s», undoable %d, may copy %d, changed %d\n",
+                 int(read), int(entryOpenAtStart_), intent_.commit.c_str(), int(undoable_), int(mayCopy_),
+                 int(!SameSheetShown(after, shownBefore_)));
+  if (std::getenv("KORVANE_SOAK_WHY") && after.imax == shownBefore_.imax)
+    for (int r = 1; r <= after.imax; ++r) {
+      const ShownRow &x = after.rows[size_t(r)], &y = shownBefore_.rows[size_t(r)];
+      if (x.header != y.header || x.memo != y.memo || x.colour != y.colour)
+        std::fprintf(stderr, "    row %d: header «%s»/«%s» colour %d/%d\n", r, x.header.c_str(), y.header.c_str(),
+                     x.colour, y.colour);
+      for (size_t c = 0; c < x.cells.size() && c < y.cells.size(); ++c)
+        if (x.cells[c] != y.cells[c])
+          std::fprintf(stderr, "    row %d col %zu: «%s» was «%s»\n", r, c, x.cells[c].c_str(), y.cells[c].c_str());
+    }
+  if ((entryOpenAtStart_ || intent_.commit == "command") && !read) {
+    // The open entry was committed on the way (by the command given while
+    // it was open): one undo copy more, of a sheet the estimator never saw.
+    undoCopy_.reset();
+    return;
+  }
+  if (read) {
+    // Every read of a sheet takes its copy.
+    undoCopy_ = after;
+    return;
+  }
+  if (intent_.kind == Intent::Kind::Undo) return;
+  const bool changed = !SameSheetShown(after, shownBefore_);
+  if (undoable_) {
+    if (changed)
+      undoCopy_ = shownBefore_;
+    else if (undoCopy_ && !SameSheetShown(*undoCopy_, shownBefore_))
+      undoCopy_.reset();  // a refusal may or may not have taken its copy
+    return;
+  }
+  if (mayCopy_ && (changed || (undoCopy_ && !SameSheetShown(*undoCopy_, shownBefore_)))) undoCopy_.reset();
+}
+
+}  // namespace kv::soak
