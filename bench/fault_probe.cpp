@@ -11,6 +11,9 @@
 //     file as written in one write (the system may cache it in large
 //     pieces) and as read back from the disk after the system dropped it
 //     (cached in the pieces its reading ahead made)
+//   4-byte writes: 400 fields of 4 bytes written in place at scattered
+//     records, one positioned write each (as the page numbers are written),
+//     in microseconds a write, to the file in both states
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) return 1;
   }
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return 1;
   std::vector<char> buffer(kBytes, 0);  // touched: filled once here
   std::vector<double> smallUs, smallAgain, largeUs, largeAgain;
@@ -127,9 +130,18 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < kBytes; i += 512) sum = sum + buffer[i];
       readMs.push_back(Now() - start);
     }
+    std::vector<double> writeUs;
+    for (int round = 0; round < 5; ++round) {
+      const double start = Now();
+      for (int i = 0; i < 400; ++i) {
+        const off_t at = static_cast<off_t>((static_cast<size_t>(i) * 7919 + round) % (kBytes / 512) * 512 + 16);
+        if (::pwrite(fd, "12P ", 4, at) != 4) return 1;
+      }
+      writeUs.push_back((Now() - start) * 1000 / 400);
+    }
     std::printf("probe: a cached 50 MiB file (%s) mapped and read every 512th byte %.1f ms (%.0f faults), "
-                "read() into a touched buffer %.1f ms\n",
-                cached, Median(mappedMs), Median(mappedFaults), Median(readMs));
+                "read() into a touched buffer %.1f ms; a 4-byte write in place %.1f us\n",
+                cached, Median(mappedMs), Median(mappedFaults), Median(readMs), Median(writeUs));
   }
   ::close(fd);
   std::filesystem::remove(file);

@@ -16,8 +16,14 @@
 //   print-plan  the print program's plan of the job in ROOT (print_estimate.h)
 //   write:COMMAND  writes COMMAND's estimate into ROOT (to time or profile
 //               a command by hand; not "print-plan")
+//
+// With KV_FIRST_RUN_MAPS=FILE the process's id, the run's faults, its start
+// and end (CLOCK_MONOTONIC seconds) and the process's memory map at the end
+// are written to FILE, for telling where the run's page faults fell
+// (bench/first_run_faults.py).
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,5 +136,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%ld %.3f %.3f %ld\n", faultsTaken, wallTaken, cpuTaken, PeakKiB());
+  if (const char* maps = std::getenv("KV_FIRST_RUN_MAPS")) {
+    std::ofstream out(maps);
+    out << ::getpid() << ' ' << faultsTaken << ' ' << std::fixed << wall / 1000 << ' ' << (wall + wallTaken) / 1000
+        << '\n';
+    out << std::ifstream("/proc/self/maps").rdbuf();
+  }
   return 0;
 }
