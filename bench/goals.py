@@ -35,8 +35,9 @@ K, P, Q, A = 'korvane_bench', 'korvane_paint_bench', 'korvane_print_bench', 'kor
 FAULTS_PER_MIB, FAULTS_PER_2MIB, PEAK_OVER_FILES = 'faults/MiB', 'faults/2MiB', 'peak-files'
 # The faults a command's first run in a fresh process takes beyond its memory:
 # the program's code run for the first time, the stack, libraries loaded on
-# first use (bench/first_run_faults.py shows them; at most 42 measured).
-FIRST_USE = 48
+# first use (bench/first_run_faults.py shows them; at most 53 measured, the
+# print plan's).
+FIRST_USE = 56
 REPEATED = [('SimpleSearch 1x', 'SimpleSearch/1/real_time'), ('SimpleSearch 2x', 'SimpleSearch/2/real_time'),
             ('SimpleSearch 4x', 'SimpleSearch/4/real_time'),
             ('PageNumbersWrite as written', 'BM_PageNumbersWrite/0'), ('PageNumbersWrite read back', 'BM_PageNumbersWrite/1'),

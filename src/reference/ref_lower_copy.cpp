@@ -66,9 +66,10 @@ class RefChainFiles {
       reported_ = true;
       return nullptr;
     }
-    // The links of every record, read in pieces into the reader's kept
-    // buffer (core/record_pieces.h).
-    if (const LevelFileProblem p = LevelLinksRead(FileRecords(*r.file), hex_, r.links)) {
+    // The links of every record: those kept with the file's cached blocks
+    // while the file stays as it was (a check made again reads nothing),
+    // else read in pieces.
+    if (const LevelFileProblem p = r.file->Links(hex_, r.links)) {
       r.file.reset();
       LevelFileFaultShow(st_, path, p);
       reported_ = true;
