@@ -19,7 +19,7 @@ case ",${CCACHE_SLOPPINESS:-}," in
 esac
 
 korvane_packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache lld
   qt6-base-dev libgl-dev qt6-translations-l10n
   libzip-dev zlib1g-dev libdeflate-dev zip unzip libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -33,9 +33,12 @@ korvane_packages=(
 korvane_say() { printf '%s\n' "$*" >&2; }
 
 korvane_install() {
-  local missing=()
+  local missing=() installed p
+  # One query for all of them: a query a package took a tenth of a second.
+  installed=" $(dpkg-query -W -f='${Package}=${Status}\n' "${korvane_packages[@]}" 2>/dev/null |
+    sed -n 's/:[a-z0-9]*=/=/; s/=install ok installed$//p' | tr '\n' ' ' || true)"
   for p in "${korvane_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   korvane_say "Installing: ${missing[*]}"

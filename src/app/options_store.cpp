@@ -2,12 +2,14 @@
 #include "app/options_store.h"
 
 #include <string>
+#include <tuple>
 
 #include "app/options_checks.h"
 #include "app/options_pages.h"
 #include "app/options_state.h"
 #include "core/currency.h"
 #include "platform/ui.h"
+#include "state/calc_services.h"
 #include "state/data_ini.h"
 #include "state/editor_services.h"
 #include "app/help_file.h"
@@ -119,7 +121,18 @@ bool OptionOk(ProgramState& st, OptionDialogState& d) {
       return false;
     }
   }
+  // The rates and roundings the amounts of tax and expense rows are worked
+  // out with, before the pages are stored.
+  const auto amountsRule = [&st] {
+    return std::make_tuple(st.STax, st.STaxMethod, st.STaxMethodKeta, st.SKeihiMethod, st.SKeihiMethodKeta);
+  };
+  const auto ruleBefore = amountsRule();
   OptionStoreAll(st, d);
+  // The sheet shown is worked out again with a changed rule at once: its tax
+  // and expense rows show (and a recording stores) the new amounts, not the
+  // old ones until the next F3.
+  if (amountsRule() != ruleBefore && st.calc != nullptr)
+    st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
   // Both files receive every option; a file that cannot be written has been
   // named in a message and the other is still written.
   if (st.UsesCurrentSettings) SheetOptionsSave(st, st.AppPath + "/DAVIROV.INI");

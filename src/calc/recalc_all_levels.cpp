@@ -447,9 +447,17 @@ class LevelTreeWalk {
       // own), not one between two breakdowns.
       std::vector<std::pair<int, int>>& breakdowns = breakdowns_[static_cast<size_t>(level)];
       breakdowns.clear();
+      // A first record two records of the tree name as their breakdown is
+      // damage of the level below: its carry would land in both.
       const LevelLinks& links = Image(level).links;
       for (int n : again)
-        if (const int child = links.Child(n); child != kNoRecord) breakdowns.emplace_back(n, child);
+        if (const int child = links.Child(n); child != kNoRecord) {
+          if (LevelFileProblem p = entered_[static_cast<size_t>(level)].Enter(child)) {
+            p.levelShift = 1;
+            Damaged(level, p);
+          }
+          breakdowns.emplace_back(n, child);
+        }
       for (const auto& [n, child] : breakdowns) {
         st_.ParentRows[static_cast<size_t>(level)] = Get(level, n);
         RecalcLevelTree(level + 1, child, n);
@@ -548,6 +556,8 @@ class LevelTreeWalk {
   // record below).
   std::array<std::vector<int>, kMaxLevels + 1> walked_;
   std::array<std::vector<std::pair<int, int>>, kMaxLevels + 1> breakdowns_;
+  // By level: the first records the rows walked there name in the level below.
+  std::array<BreakdownsEntered, kMaxLevels + 1> entered_;
 };
 
 // The closing record of the sheet whose chain starts at `first` in the level

@@ -73,7 +73,7 @@ bool FrmKensaku::SearchCheckConditions() {
   }
   for (const KensakuDialogRow& r : Rows) {
     if (r.field != 0) continue;
-    if (!Trim(r.text).empty()) {
+    if (!BlanksOnly(r.text)) {
       Refuse("検索ﾌｨｰﾙﾄﾞが(なし)で検索文字は入力できません");
       return false;
     }
@@ -93,8 +93,10 @@ bool FrmKensaku::SearchCheckConditions() {
     ++k;
   }
   Changed();
+  // Blanks alone, of either width, are no text to search for (a full-width
+  // one would find every row).
   for (const KensakuDialogRow& r : Rows) {
-    if (r.field != 0 && Trim(r.text).empty()) {
+    if (r.field != 0 && BlanksOnly(r.text)) {
       Refuse("検索文字を入力してください");
       return false;
     }

@@ -201,7 +201,16 @@ KensakuReadResult ZGetKensakuResult(const ProgramState& st, KensakuHits& hits, c
   return ReadKensakuResult(*bytes, hits, hooks);
 }
 
+KensakuColumn CursorSearchColumn(const ProgramState& st) {
+  const bool ref = st.SearchTitle == kRefSearchCaption;
+  return {ref ? st.RefSelStart : st.CurrentCol, ref ? st.RefCurrentLevel : st.CurrentLevel};
+}
+
 bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level) {
+  return ZMakeKensakuINI(st, text, level, CursorSearchColumn(st));
+}
+
+bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level, const KensakuColumn& column) {
   // The condition file is written anew for every search and read by it at
   // once: all its keys go in with one write, without waiting for the disk (a
   // crash of the machine can leave the old file, none or one cut short; the
@@ -213,8 +222,7 @@ bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level) {
   keys.emplace_back("検索タイトル", std::to_string(title.s) + "," + std::to_string(title.w));
   auto& cond = st.KensakuCond;
   if (cond[0].ColumnNo.empty()) {
-    const int column = st.SearchTitle == kRefSearchCaption ? st.RefSelStart : st.CurrentCol;
-    const FieldPos f = ColumnField(st, column, level);
+    const FieldPos f = ColumnField(st, column.column, level);
     keys.emplace_back("検索条件件数", "1");
     keys.emplace_back("1", ConditionLine(f, SqueezeFitChars(Utf8{text}, f.w), "1", "1"));
   } else {
@@ -233,6 +241,11 @@ bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level) {
 
 KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int level, const std::string& target,
                                KensakuHits& hits, const KensakuReadHooks& hooks) {
+  return RunStringSearch(st, text, CursorSearchColumn(st), level, target, hits, hooks);
+}
+
+KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, const KensakuColumn& column, int level,
+                               const std::string& target, KensakuHits& hits, const KensakuReadHooks& hooks) {
   hits.NewSearch();
   KensakuOutcome out;
   // A character Shift-JIS cannot hold would be written as "?" and searched
@@ -245,11 +258,8 @@ KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int le
     out.reason = RefusedCharText(outside);
     return out;
   }
-  if (st.KensakuCond[0].ColumnNo.empty()) {
-    const bool ref = st.SearchTitle == kRefSearchCaption;
-    out.column = SearchColumnCaption(st, ref ? st.RefCurrentLevel : st.CurrentLevel, ref ? st.RefSelStart : st.CurrentCol);
-  }
-  if (!ZMakeKensakuINI(st, text, level)) {
+  if (st.KensakuCond[0].ColumnNo.empty()) out.column = SearchColumnCaption(st, column.captionLevel, column.column);
+  if (!ZMakeKensakuINI(st, text, level, column)) {
     out.status = KensakuStatus::Failed;
     out.reason = "検索条件ファイル [ " + std::string(kSearchConditionFile) + " ] を書き込めません。";
     return out;
@@ -315,14 +325,17 @@ std::string LoneWildcardRefusal(std::string_view text) {
   return "";
 }
 
-std::string SearchBoxRefusal(std::string_view text) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    if (rest.front() == ' ') rest.remove_prefix(1);
-    else if (rest.starts_with("　")) rest.remove_prefix(std::string_view("　").size());
-    else break;
+bool BlanksOnly(std::string_view text) {
+  while (!text.empty()) {
+    if (text.front() == ' ') text.remove_prefix(1);
+    else if (text.starts_with("　")) text.remove_prefix(std::string_view("　").size());
+    else return false;
   }
-  if (!text.empty() && rest.empty()) return "検索文字を入力してください";
+  return true;
+}
+
+std::string SearchBoxRefusal(std::string_view text) {
+  if (!text.empty() && BlanksOnly(text)) return "検索文字を入力してください";
   return LoneWildcardRefusal(text);
 }
 

@@ -73,12 +73,24 @@ KensakuReadResult ReadKensakuResult(std::string_view bytes, KensakuHits& hits, c
 // The same over the file KRESULT.INI in the program folder.
 KensakuReadResult ZGetKensakuResult(const ProgramState& st, KensakuHits& hits, const KensakuReadHooks& hooks);
 
+// The column a search of the box's text looks in, and the level whose
+// caption names it in the end message.
+struct KensakuColumn {
+  int column = 0;
+  int captionLevel = 1;
+};
+// The cursor's column: the editor's, or the reference window's for a search
+// of the reference.
+KensakuColumn CursorSearchColumn(const ProgramState& st);
+
 // Writes KENSAKU.INI [検索条件] in the program folder for a simple search of
-// `text` (KensakuCond entry 0 empty) or for the compound conditions of
-// KensakuCond, with the byte positions of `level`, all keys in one
-// replacement of the file. False, the file as it was, when they could not be
-// written (the search must then not run on what the file held before).
+// `text` (KensakuCond entry 0 empty) in `column` (without one, the cursor's
+// column) or for the compound conditions of KensakuCond, with the byte
+// positions of `level`, all keys in one replacement of the file. False, the
+// file as it was, when they could not be written (the search must then not
+// run on what the file held before).
 bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level);
+bool ZMakeKensakuINI(ProgramState& st, const std::string& text, int level, const KensakuColumn& column);
 
 enum class KensakuStatus {
   Done,        // the hits are listed
@@ -106,16 +118,21 @@ std::string LoneWildcardRefusal(std::string_view text);
 // words: blanks alone (half- or full-width) "検索文字を入力してください", a
 // lone wildcard as above; "" for an empty box or a text that may be searched.
 std::string SearchBoxRefusal(std::string_view text);
+// Whether `text` is empty or blanks alone, half- or full-width ("　").
+bool BlanksOnly(std::string_view text);
 
 // The caption of column `column` of `level` on its caption line, blanks
 // around it removed; the column's letter when the line has none there.
 std::string SearchColumnCaption(const ProgramState& st, int level, int column);
 
 // ZMakeKensakuINI, StringSearch2 over the work base `target`, and
-// ZGetKensakuResult, for a search of `text` at `level`. The tables are
-// started anew (NewSearch) first; when the search fails they stay empty.
+// ZGetKensakuResult, for a search of `text` at `level` (in `column`; without
+// one, in the cursor's column). The tables are started anew (NewSearch)
+// first; when the search fails they stay empty.
 KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, int level, const std::string& target,
                                KensakuHits& hits, const KensakuReadHooks& hooks);
+KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, const KensakuColumn& column, int level,
+                               const std::string& target, KensakuHits& hits, const KensakuReadHooks& hooks);
 
 // The message that ends a search ("検索が終了しました", with the note on a
 // list cut at 1000 hits or a result file cut short; a search of the box's

@@ -255,11 +255,22 @@ KensakuReadHooks SchSheet_Frm::ReadHooks() {
 }
 
 void SchSheet_Frm::CommandSearch_Click() {
+  // The box's text in the cursor's column, or the compound conditions just
+  // set by frmKensaku.
+  SearchRequest request;
+  request.text = SearchText;
+  request.column = CursorSearchColumn(st_);
+  request.cond.KensakuCond = st_.KensakuCond;
+  RunSearch(request);
+}
+
+void SchSheet_Frm::RunSearch(const SearchRequest& request) {
   if (SearchBusy) return;
+  st_.KensakuCond = request.cond.KensakuCond;
   // A text typed into the box that would find every field is refused, as
   // the compound search refuses it; the hits listed stay.
   if (st_.KensakuCond[0].ColumnNo.empty()) {
-    if (const std::string refusal = SearchBoxRefusal(SearchText); !refusal.empty()) {
+    if (const std::string refusal = SearchBoxRefusal(request.text); !refusal.empty()) {
       Msg(refusal, vbOKOnly);
       return;
     }
@@ -279,7 +290,7 @@ void SchSheet_Frm::CommandSearch_Click() {
   // it ends; the locks are released on every way out.
   ScopeEnd end([this] { SearchEnd(); });
 
-  const std::string text = SearchText;
+  const std::string& text = request.text;
   if (!text.empty()) {
     if (!FirstCharOutsideSjis(text).empty()) {
       st_.ui.SetBusyPointer(false);
@@ -300,7 +311,8 @@ void SchSheet_Frm::CommandSearch_Click() {
       st_.ui.SetBusyPointer(true);
       target = st_.WorkFileBase;
     }
-    outcome_ = RunStringSearch(st_, text, 1, target, Hits, ReadHooks());
+    lastSearch_ = request;
+    outcome_ = RunStringSearch(st_, text, request.column, 1, target, Hits, ReadHooks());
   }
   KensakuCondClear(st_);
   Label1 = " " + std::to_string(Hits.HitCount);

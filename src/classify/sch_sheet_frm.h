@@ -25,6 +25,7 @@
 #include "classify/kensaku_search.h"
 #include "platform/ui.h"
 #include "state/menu_model.h"
+#include "state/program_state.h"
 
 namespace kv {
 
@@ -159,6 +160,14 @@ class SchSheet_Frm {
   bool CloseRequested() const { return closeRequested_; }
 
  private:
+  // What a search looks for: the box's text in one column, or the compound
+  // conditions (entry 0 filled) with the text that sums them up.
+  struct SearchRequest {
+    std::string text;
+    KensakuColumn column;
+    SearchConditions cond;
+  };
+  void RunSearch(const SearchRequest& request);
   void JumpToEstimateHit(int hit);
   void JumpToReferenceHit(int hit);
   int Msg(std::string_view text, int style);
@@ -176,6 +185,10 @@ class SchSheet_Frm {
   bool closing_ = false;
   // The outcome of the last search, told at its end.
   KensakuOutcome outcome_;
+  // The last search that ran: a search run again after the sheet was
+  // recorded looks for what it looked for, wherever the cursor stands now
+  // and whatever the box holds.
+  SearchRequest lastSearch_;
 };
 
 // Empties the compound conditions (entries 0..4 of `KensakuCond`).

@@ -117,8 +117,12 @@ void SchSheet_Frm::JumpToEstimateHit(int hit) {
     if (st_.sheetEngine == nullptr || !st_.sheetEngine->LevelSheetRecord(st_)) return;
     st_.SheetModified = false;
     st_.PackPending = true;
-    // The hits may have moved: the search runs again and nothing jumps.
-    CommandSearch_Click();
+    // The hits may have moved: the search runs again, for what it looked
+    // for before (its text, its column or its compound conditions), and
+    // nothing jumps.
+    SearchText = lastSearch_.text;
+    Changed();
+    RunSearch(lastSearch_);
     return;
   }
   const auto& nums = Hits.HitNums[static_cast<size_t>(hit)];

@@ -185,7 +185,10 @@ class IndexWalk {
             const SiwakeProgress& progress)
       : st_(st), files_(st, base, cols), table_(table), progress_(progress) {}
 
-  bool Walk(int level, int& record) {
+  // The sheet of `level` from `record` (the breakdown of record `holder` of
+  // the level above) and below it. A first record named as their breakdown
+  // by two records walked is damage of the level below.
+  bool Walk(int level, int& record, int holder = 0) {
     const WalkFiles::Image* image = files_.Get(level);
     if (image == nullptr) {
       // The sheet a breakdown link names is in a file that is not there.
@@ -194,7 +197,7 @@ class IndexWalk {
     }
     std::vector<int> chain;
     if (LevelFileProblem p = WalkFiles::Sheet(*image, level == 1, record, chain)) {
-      LevelFileFaultShow(st_, files_.Path(level), p);
+      LevelFileFaultShow(st_, files_.Path(level), BreakdownProblem(p, holder));
       return false;
     }
     // `record` ends as the next link of the last record read.
@@ -205,6 +208,12 @@ class IndexWalk {
     };
     for (const int n : chain) {
       rec = files_.Head(*image, n);
+      const int child = level < st_.LevelCount ? image->links.Child(n) : kNoRecord;  // the last level has none
+      if (LevelFileProblem p = breakdowns_[size_t(level)].Enter(child)) {
+        p.levelShift = 1;
+        LevelFileFaultShow(st_, files_.Path(level), p);
+        return end(false);
+      }
       if (rec.size() >= 3 && rec[2] == kClosingKind) continue;
       const std::string_view code = files_.Code(*image, n);
       const bool coded = !TrimBlanks(code).empty();
@@ -218,10 +227,9 @@ class IndexWalk {
       }
       Report(progress_, 0, rec);
       if (Stop(progress_)) return end(false);
-      const int child = image->links.Child(n);
-      if (!coded && child > 0 && level < st_.LevelCount) {
+      if (!coded && child > 0) {
         int first = child;
-        if (!Walk(level + 1, first)) return end(false);
+        if (!Walk(level + 1, first, n)) return end(false);
       }
     }
     return end(true);
@@ -232,6 +240,8 @@ class IndexWalk {
   WalkFiles files_;
   IndexDbWriter& table_;
   const SiwakeProgress& progress_;
+  // By level: the first records the records walked there name in the level below.
+  std::array<BreakdownsEntered, kMaxLevels + 1> breakdowns_{};
 };
 
 // The records the index rows name, read out of the level files in pieces, a

@@ -42,6 +42,24 @@ std::string LevelFaultText(LevelFault fault) {
   return "";
 }
 
+LevelFileProblem BreakdownProblem(const LevelFileProblem& walked, int holder) {
+  if (walked.fault != LevelFault::LinkPastEnd || walked.record != 0 || walked.levelShift != 0 || holder < 1)
+    return walked;
+  return {LevelFault::LinkPastEnd, holder, 0, -1};
+}
+
+void BreakdownsEntered::Clear() {
+  if (++round_ != 0) return;
+  std::fill(marks_.begin(), marks_.end(), 0);  // the rounds went all the way round
+  round_ = 1;
+}
+
+void BreakdownsEntered::Grow(int first) {
+  // Room for the record and for some after it: the firsts a walk enters
+  // grow as it goes.
+  marks_.resize(std::max(static_cast<size_t>(first) + 1, marks_.size() * 2), 0);
+}
+
 LevelFileProblem CutFileProblem(std::int64_t length, int recordLength) {
   if (recordLength <= 0 || length < 0) return {LevelFault::BadLength, 0};
   const std::int64_t whole = length / recordLength;

@@ -15,8 +15,13 @@
 // - a chain that comes back to a record it already passed is a loop;
 // - a record belongs to one sheet: a chain entered in its middle (its first
 //   record is the next record of another) or two chains running into each
-//   other (a record named by two next links) is damage. Rows whose child
-//   links name the same first record share one breakdown; that stays legal.
+//   other (a record named by two next links) is damage.
+// A breakdown belongs to one row: two records naming the same first record
+// of the level below as their breakdown, in one sheet or in two sheets of
+// the tree a command walks, are damage too (the breakdown would be read as
+// each one's own). A walk over a sheet's chain does not see the level below;
+// the readers count the breakdown links of the records they pass with
+// `BreakdownsEntered`.
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -43,6 +48,11 @@ struct LevelFileProblem {
   // ChainTooLong: the rows of the sheet (its records without the closing
   // record), counted to the end of its chain.
   int rows = 0;
+  // The level file `record` lies in, counted from the file read: 0 that
+  // file; +1 the level below it (a first record two of its records name as
+  // their breakdown); -1 the level above it (the record whose breakdown link
+  // names a record past the end of the file read).
+  int levelShift = 0;
   explicit operator bool() const { return fault != LevelFault::None; }
 };
 
@@ -53,6 +63,38 @@ std::string LevelFaultText(LevelFault fault);
 // the record cut short is the one after its whole records (none when the
 // record length is not known).
 LevelFileProblem CutFileProblem(std::int64_t length, int recordLength);
+
+// What the walk of a breakdown from its first record found, where the
+// damage lies: a first record past the end of the file (Walk's LinkPastEnd
+// of record 0) is damage of record `holder` of the level above, whose
+// breakdown link names it (levelShift -1; as walked when `holder` is not
+// known, below 1).
+LevelFileProblem BreakdownProblem(const LevelFileProblem& walked, int holder);
+
+// The breakdowns one command enters from the records it reads, for one level
+// file: every chain of a deeper level is the breakdown of one record of the
+// level above. A first record named as their breakdown by two records (of
+// one sheet, or of two sheets of the tree the command walks) is damage.
+class BreakdownsEntered {
+ public:
+  // A record names `first` as the first record of its breakdown (below 1:
+  // none): SharedRecord at `first` when a record entered before named it.
+  LevelFileProblem Enter(int first) {
+    if (first < 1) return {};
+    if (static_cast<size_t>(first) >= marks_.size()) Grow(first);
+    std::uint32_t& mark = marks_[static_cast<size_t>(first)];
+    if (mark == round_) return {LevelFault::SharedRecord, first};
+    mark = round_;
+    return {};
+  }
+  // Forgets every breakdown entered (the next walk counts anew).
+  void Clear();
+
+ private:
+  void Grow(int first);
+  std::vector<std::uint32_t> marks_;  // by first record: the round that entered it
+  std::uint32_t round_ = 1;
+};
 
 // What StoredLinkValue gives for a field that holds no record number.
 inline constexpr int kBadStoredLink = INT_MIN;

@@ -3,6 +3,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/ui.h"
 #include "sheet/edit_popup_menu.h"
+#include "sheet/row_commands.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/undo_clear.h"
 #include "state/editor_services.h"
@@ -54,6 +55,7 @@ void Menu_2Sub_Click(ProgramState& st, GridModel& sheet, int index) {
   if ((index == kEditRowDeleteItem || index == kEditRowInsertItem) && st.CurrentRow > st.Imax) return;
   if (index == kEditUndoItem) {
     UndoRestore(st, sheet);
+    RowsChangedTreeRefresh(st);
   } else if (index >= kEditCutItem && index <= kEditRowPasteItem) {
     // Items 1 .. 10 are the grid's popup edit menu, one place further on.
     mnuSysInfo_Click(st, sheet, index - 1);

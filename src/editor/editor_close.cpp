@@ -47,23 +47,30 @@ bool Form_QueryUnload(ProgramState& st, const EditorCloseSteps& steps) {
   if (st.PrintRunning) return kRefuse;
   // 7.
   if (steps.LastUsedRow) st.UsedRows = steps.LastUsedRow(st);
-  // 8. Save a changed estimate; an untitled one with nothing in it is let go.
-  const bool emptyUntitled = Untitled(st) && st.UsedRows <= 0;
-  if (!emptyUntitled && st.SheetModified) {
+  // 8. Save a changed estimate: its sheet modified, or changes recorded into
+  // the work files since the last save that the shut-down would pack. An
+  // untitled one with nothing in it is let go; an untitled one is never
+  // packed, so only its sheet counts.
+  const bool untitled = Untitled(st);
+  const bool emptyUntitled = untitled && st.UsedRows <= 0;
+  const bool recordedChanges = st.PackPending && !untitled;
+  if (!emptyUntitled && (st.SheetModified || recordedChanges)) {
     int answer =
         AskBelowFloats(st, SaveOnCloseQuestion(SplitPath(st, st.WorkFileBase).name), vbYesNoCancel);
     if (answer == vbCancel) return kRefuse;
     if (answer == vbYes) {
-      // Nothing can be recorded without the sheet engine: stay rather than
-      // lose the changes.
-      if (st.sheetEngine == nullptr || !st.sheetEngine->LevelSheetRecord(st)) return kRefuse;
-      st.SheetModified = false;
+      if (st.SheetModified) {
+        // Nothing can be recorded without the sheet engine: stay rather than
+        // lose the changes.
+        if (st.sheetEngine == nullptr || !st.sheetEngine->LevelSheetRecord(st)) return kRefuse;
+        st.SheetModified = false;
+        if (steps.SaveSheetObjects) steps.SaveSheetObjects(st, st.WorkFileBase);
+      }
       st.PackPending = true;
       st.PackDeclined = false;  // the user wants the estimate saved
-      if (steps.SaveSheetObjects) steps.SaveSheetObjects(st, st.WorkFileBase);
-    } else if (st.PackDeclined) {
-      // No, after saving was declined before: the estimate file stays as it
-      // was, and nothing is packed at the end.
+    } else {
+      // No: nothing is saved, the changes recorded before the question
+      // included; the estimate file keeps what was last saved.
       st.PackPending = false;
     }
   }

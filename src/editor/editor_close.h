@@ -33,9 +33,12 @@ struct EditorCloseSteps {
 //  4. the cover tool runs: "表紙が起動中のため終了できません", refused;
 //  5. a recovery, 6. a print runs: refused without a word;
 //  7. `UsedRows` is refreshed;
-//  8. a changed estimate asks whether to save it (Yes records the sheet and
-//     refuses when that fails; Cancel refuses); an untitled estimate with no
-//     used row is never asked about;
+//  8. a changed estimate (its sheet modified, or recorded changes waiting to
+//     be packed, `PackPending`) asks whether to save it: Yes records a
+//     modified sheet (refused when that fails) and has the shut-down pack;
+//     No packs nothing, so the estimate file keeps what was last saved;
+//     Cancel refuses. An untitled estimate with no used row is never asked
+//     about;
 //  9. customer variant: the last estimate's values are kept;
 // 10. the shut-down; refused when it reports that the program must stay.
 // Returns true when the close is refused (the window stays open).

@@ -39,4 +39,8 @@ WindowRect EditorWindowRect(int leftTw, int topTw, int widthTw, int heightTw, do
   return r;
 }
 
+int TreeFirstWidth(int headingsWidth, int innerWidth, int minWidth) {
+  return std::clamp(headingsWidth, minWidth, std::max(minWidth, innerWidth / 5));
+}
+
 }  // namespace kv

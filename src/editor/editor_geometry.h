@@ -22,4 +22,10 @@ int PixelsToTwips(int pixels, double dpi);
 WindowRect EditorWindowRect(int leftTw, int topTw, int widthTw, int heightTw, double dpiX,
                             double dpiY, TextSize screen, int sheetWidth);
 
+// The tree pane's width while the user has set none (a first start): what
+// its visible headings need (the root and the level-1 rows, with their
+// indentation and images), at least `minWidth` and at most a fifth of the
+// window's inner width (never below `minWidth`). All in pixels.
+int TreeFirstWidth(int headingsWidth, int innerWidth, int minWidth);
+
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "reference/ref_window.h"
 #include "sheet/edit_popup_menu.h"
+#include "sheet/row_commands.h"
 #include "sheet/undo_clear.h"
 #include "state/editor_services.h"
 #include "state/float_windows.h"
@@ -102,6 +103,7 @@ void Toolbar1_ButtonClick(ProgramState& st, GridModel& sheet, ToolbarCommandPort
     port.Menu_1Sub_Click(kFilePrintItem);
   } else if (key == "UNDO") {
     UndoRestore(st, sheet);
+    RowsChangedTreeRefresh(st);
   } else if (key == "UNDER" || key == "RIGHT" || key == "NOT") {
     st.AutoDownFlag = key == "UNDER" ? 1 : key == "RIGHT" ? 2 : 0;
     if (fromFloating) port.DockedButtonPress(key);

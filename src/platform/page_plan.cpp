@@ -99,10 +99,16 @@ class PagePlanBuilder::Walk {
     std::vector<int> records;
     std::vector<size_t> recordsFrom;
     std::vector<LevelFileProblem> problems;
-    // The breakdowns planned below the rows of each chain, in row order (a
-    // shared breakdown once under each of its rows): chain i's are
-    // breakdowns[breakdownsFrom[i] .. breakdownsFrom[i + 1]).
-    std::vector<std::pair<int, int>> breakdowns;  // (row record, first record below)
+    // The breakdowns planned below the records of each chain, in row order:
+    // chain i's are breakdowns[breakdownsFrom[i] .. breakdownsFrom[i + 1]).
+    // A first record a record before named too is no breakdown of the
+    // record's own: damage, told where the plan comes to it.
+    struct Breakdown {
+      int row;    // the record naming it
+      int first;  // its first record
+      bool shared;
+    };
+    std::vector<Breakdown> breakdowns;
     std::vector<size_t> breakdownsFrom;
 
     std::span<const int> Chain(size_t i) const {
@@ -118,12 +124,11 @@ class PagePlanBuilder::Walk {
                                                                                                   : chain.size();
   }
 
-  // The breakdown planned below row n of level lv: its first record, or
-  // kNoRecord (none, or kept out by the row's print mark).
-  int Breakdown(size_t lv, int n) const {
+  // Whether the breakdown below row n of level lv is planned: not kept out
+  // by the row's print mark.
+  bool Planned(size_t lv, int n) const {
     const std::uint8_t noBreakdown = rule_.ignoreLevelMarks ? kNoPrintRow : kNoPrintRow | kNoPrintLevel;
-    const int child = links_[lv].Child(n);
-    return (levels_[lv][static_cast<size_t>(n)].flags & noBreakdown) || child < 1 ? kNoRecord : child;
+    return (levels_[lv][static_cast<size_t>(n)].flags & noBreakdown) == 0;
   }
 
   // The records of every sheet the plan can reach from the sheet at `first`
@@ -137,6 +142,7 @@ class PagePlanBuilder::Walk {
   // sheet as it is reached.
   void WalkAll(size_t start, int first) {
     chains_.assign(levels_.size(), LevelChains{});
+    entered_.assign(levels_.size(), BreakdownsEntered{});
     std::vector<int> firsts{first};
     std::vector<int> walked;  // the chain being walked, its room kept from sheet to sheet
     for (size_t lv = start; lv < levels_.size() && !firsts.empty(); ++lv) {
@@ -164,18 +170,24 @@ class PagePlanBuilder::Walk {
         }
       }
       if (lv + 1 >= levels_.size()) break;
-      std::unordered_map<int, size_t> below;
       c.breakdownsFrom.assign(sheets + 1, 0);
       for (size_t i = 0; i < sheets; ++i) {
         c.breakdownsFrom[i] = c.breakdowns.size();
         if (c.problems[i]) continue;
         const std::span<const int> chain = c.Chain(i);
         const size_t rows = RowCount(lv, chain);
-        for (size_t k = 0; k < rows; ++k) {
-          const int child = Breakdown(lv, chain[k]);
+        for (size_t k = 0; k < chain.size(); ++k) {
+          const int child = links_[lv].Child(chain[k]);
           if (child < 1) continue;
-          c.breakdowns.emplace_back(chain[k], child);
-          if (below.emplace(child, firsts.size()).second) firsts.push_back(child);
+          // A breakdown belongs to one record: a first record named by a
+          // second record (planned below it or not) is damage there.
+          if (entered_[lv].Enter(child)) {
+            c.breakdowns.push_back({chain[k], child, true});
+            continue;
+          }
+          if (k >= rows || !Planned(lv, chain[k])) continue;
+          c.breakdowns.push_back({chain[k], child, false});
+          firsts.push_back(child);  // named once: entered above
         }
       }
       c.breakdownsFrom.back() = c.breakdowns.size();
@@ -185,8 +197,11 @@ class PagePlanBuilder::Walk {
   void Sheet(size_t lv, int first, int parent) {
     const LevelChains& c = chains_[lv];
     const size_t at = c.at.at(first);
-    if (const LevelFileProblem& p = c.problems[at]) {
-      plan_.damaged.push_back({static_cast<int>(lv) + 1, first, p.record, p.fault});
+    if (c.problems[at]) {
+      // Told in the file the damaged record lies in: a first record past the
+      // end of the file is damage of the row naming it.
+      const LevelFileProblem p = BreakdownProblem(c.problems[at], parent);
+      plan_.damaged.push_back({static_cast<int>(lv) + 1 + p.levelShift, first, p.record, p.fault});
       return;
     }
     const std::span<const int> chain = c.Chain(at);
@@ -240,8 +255,13 @@ class PagePlanBuilder::Walk {
     plan_.sheets.push_back(std::move(sheet));
 
     if (lv + 1 >= levels_.size()) return;
-    for (size_t b = c.breakdownsFrom[at]; b < c.breakdownsFrom[at + 1]; ++b)
-      Sheet(lv + 1, c.breakdowns[b].second, c.breakdowns[b].first);
+    for (size_t b = c.breakdownsFrom[at]; b < c.breakdownsFrom[at + 1]; ++b) {
+      const LevelChains::Breakdown& d = c.breakdowns[b];
+      if (d.shared)
+        plan_.damaged.push_back({static_cast<int>(lv) + 2, d.first, d.first, LevelFault::SharedRecord});
+      else
+        Sheet(lv + 1, d.first, d.row);
+    }
   }
 
   const PagePlanRule rule_;
@@ -250,6 +270,7 @@ class PagePlanBuilder::Walk {
   std::vector<bool> badLength_;                  // per level: not a whole number of records
   std::vector<std::int64_t> lengths_;            // per level: the file's length
   std::vector<LevelChains> chains_;              // per level: the chains walked for the plan
+  std::vector<BreakdownsEntered> entered_;       // per level: the first records named below
   PagePlan plan_;
   int nextPage_ = 1;
 };

@@ -29,9 +29,10 @@
 // a link past the end of its file, a loop, a chain entered in its middle or
 // running into another, or a level file that is not a whole number of
 // records marks the sheet damaged. A damaged sheet takes no pages and its
-// breakdowns are not visited; the other sheets are planned as usual. Rows
-// whose breakdown links name the same first record share that breakdown: it
-// is planned under each of them.
+// breakdowns are not visited; the other sheets are planned as usual. A
+// breakdown belongs to one row: a first record named as their breakdown by
+// two records walked (planned below them or not) is planned under the first
+// of them in print order and is damage under the second.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -70,10 +71,12 @@ struct PagePlanSheet {
 
 // A sheet whose chain is damaged: left out of the plan with all below it.
 struct PagePlanDamage {
-  int level = 0;
-  int firstRecord = 0;  // where its chain begins
-  int record = 0;       // the damaged record (0: the file as a whole, or a
-                        // first record past its end)
+  int level = 0;        // the level file the damaged record lies in: the
+                        // sheet's, or the one above it for a breakdown link
+                        // naming a record past the end of the sheet's file
+  int firstRecord = 0;  // where the sheet's chain begins
+  int record = 0;       // the damaged record (0: the file as a whole; the
+                        // row holding the link past the end)
   LevelFault fault = LevelFault::None;
 };
 

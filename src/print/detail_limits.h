@@ -9,6 +9,9 @@ class PrintDetailLimits {
  public:
   static constexpr int kMinColumns = 40;
   static constexpr int kMinRows = 1;
+  // The most a box of the dialog holds (four digits): no number of a print
+  // form in the settings files may be more.
+  static constexpr int kMaxBoxValue = 9999;
 
   // 桁, 行 and the leftmost spacing; a missing 桁 or 行 (-1) gives negative
   // limits, under which no entry is accepted.

@@ -80,7 +80,8 @@ class RefChainFiles {
 
   // The chain of reference level `level` from `first`; false after the
   // level file's message (a link into a level that has no file names that
-  // file as missing).
+  // file as missing). A sheet two of whose records name one breakdown is
+  // damage, as every sheet read finds it.
   bool Chain(int level, int first, std::vector<int>& chain) {
     const LevelLinks* links = RefLinks(level);
     if (links == nullptr) {
@@ -95,6 +96,74 @@ class RefChainFiles {
       reported_ = true;
       return false;
     }
+    if (level < st_.LevelCount) {
+      sheetBreakdowns_.Clear();
+      for (const int n : chain)
+        if (LevelFileProblem p = sheetBreakdowns_.Enter(links->Child(n))) {
+          p.levelShift = 1;
+          return Told(level, p);
+        }
+    }
+    return true;
+  }
+
+  // The reference's tree from its top sheet down to the level above
+  // `deepest`, walked over the links of its level files before a copy takes
+  // the breakdowns down to `deepest`: a first record the records walked name
+  // twice as their breakdown is damage (a copy below either would take a
+  // breakdown that is not its own), and so is any damage met on the way; a
+  // level file that is not there ends the walk (a copy that reads it tells
+  // it). False after the level file's message.
+  bool TreeCheck(int deepest) {
+    if (deepest <= treeChecked_) return true;
+    std::vector<int> rows;  // the records of the level walked
+    const LevelLinks* top = RefLinks(1);
+    if (top == nullptr) return !reported_;
+    for (int n = 1; n <= top->Count(); ++n) {
+      if (const LevelFileProblem p = top->Check(n)) return Told(1, p);
+      rows.push_back(n);
+    }
+    std::vector<int> chain;
+    for (int level = 1; level < deepest && !rows.empty(); ++level) {
+      const LevelLinks& links = *RefLinks(level);
+      BreakdownsEntered entered;
+      std::vector<std::pair<int, int>> firsts;  // (first record below, the record naming it)
+      if (level >= st_.LevelCount) break;  // the last level's rows have no breakdown
+      for (const int n : rows) {
+        const int child = links.Child(n);
+        if (LevelFileProblem p = entered.Enter(child)) {
+          p.levelShift = 1;
+          return Told(level, p);
+        }
+        if (child >= 1) firsts.emplace_back(child, n);
+      }
+      rows.clear();
+      if (firsts.empty()) break;
+      if (level + 1 == deepest) {
+        // The sheets of `deepest` the copy walks itself, the links of their
+        // file read only for those; a link past its end is told here, at the
+        // record holding it.
+        std::error_code ec;
+        const std::uintmax_t size = stdfs::file_size(LevelFilePath(st_, st_.RefWorkFileBase, deepest), ec);
+        if (ec) break;  // not there: told by the copy that reads it
+        const std::uintmax_t count = size / static_cast<std::uintmax_t>(std::max(st_.DataLen, 1));
+        for (const auto& [first, holder] : firsts)
+          if (static_cast<std::uintmax_t>(first) > count)
+            return Told(level + 1, BreakdownProblem({LevelFault::LinkPastEnd, 0}, holder));
+        break;
+      }
+      const LevelLinks* below = RefLinks(level + 1);
+      if (below == nullptr) {
+        if (reported_) return false;
+        break;
+      }
+      for (const auto& [first, holder] : firsts) {
+        const LevelFileProblem p = below->Walk(first, SheetRowLimit(st_) + 1, chain, true);
+        if (p) return Told(level + 1, BreakdownProblem(p, holder));
+        rows.insert(rows.end(), chain.begin(), chain.end());
+      }
+    }
+    treeChecked_ = deepest;
     return true;
   }
 
@@ -163,6 +232,12 @@ class RefChainFiles {
   bool hex() const { return hex_; }
 
  private:
+  bool Told(int level, const LevelFileProblem& p) {
+    LevelFileFaultShow(st_, LevelFilePath(st_, st_.RefWorkFileBase, level), p);
+    reported_ = true;
+    return false;
+  }
+
   struct Ref {
     std::unique_ptr<RecordFile> file;
     LevelLinks links;
@@ -170,6 +245,8 @@ class RefChainFiles {
   ProgramState& st_;
   bool hex_;
   bool reported_ = false;
+  int treeChecked_ = 0;  // the deepest level TreeCheck found sound
+  BreakdownsEntered sheetBreakdowns_;  // of the chain walked last
   std::array<Ref, 10> refs_;
   std::array<std::unique_ptr<RecordFile>, 10> dests_;
   std::array<std::intmax_t, 10> noted_{};
@@ -247,6 +324,12 @@ int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first
   return base + 1;
 }
 
+// The deepest reference level a copy of the breakdowns of the reference's
+// current sheet reads.
+int DeepestCopied(const ProgramState& st) {
+  return std::min(std::max(st.RefCopyDepth, st.RefCurrentLevel + 1), 8);
+}
+
 bool CapacityCheck(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, bool& overflow) {
   overflow = false;
   st.RefCopyCounts.fill(0);
@@ -256,6 +339,7 @@ bool CapacityCheck(ProgramState& st, RefChainFiles& files, const std::vector<int
     if (!n) return false;
     st.RefCopyCounts[static_cast<size_t>(l)] = *n;
   }
+  if (!files.TreeCheck(DeepestCopied(st))) return false;
   for (const int c : firsts) {
     if (c < 1) continue;
     if (!RefChainCount(st, files, from, st.RefCurrentLevel + 1, c, overflow)) return false;
@@ -265,6 +349,7 @@ bool CapacityCheck(ProgramState& st, RefChainFiles& files, const std::vector<int
 
 bool Append(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, std::vector<int>& linked) {
   linked.assign(firsts.size(), kNoRecord);
+  if (!files.TreeCheck(DeepestCopied(st))) return false;
   files.NoteLengths(st.CurrentLevel);
   try {
     for (size_t i = 0; i < firsts.size(); ++i)

@@ -15,6 +15,7 @@
 #include "reference/ref_lower_copy.h"
 #include "sheet/cell_text_store.h"
 #include "sheet/last_used_row.h"
+#include "sheet/row_commands.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_fields.h"
 #include "sheet/sheet_painting.h"
@@ -203,6 +204,9 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
   edt.Refresh();
   if (ranged) AutoAdvanceCell(st, edt);
   st.ui.SetBusyPointer(false);
+  // Rows copied without their breakdowns are in memory only (a copy with
+  // them has recorded the sheet): the tree shows them too.
+  RowsChangedTreeRefresh(st);
 }
 
 }  // namespace kv

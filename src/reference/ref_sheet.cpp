@@ -188,8 +188,10 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
     return false;
   }
   int first = 1;
+  int holder = 0;  // the record of the level above whose breakdown the sheet is
   if (level > 1) {
     const std::string& parent = st.RefParentRows[static_cast<size_t>(level - 1)];
+    holder = parent.empty() ? 0 : ReadStoredLink(LinkField(parent, kOwnPos), Hex(st)).value_or(0);
     const std::optional<int> link =
         parent.empty() ? std::optional<int>(kNoRecord) : ReadStoredLink(LinkField(parent, kChildPos), Hex(st));
     if (!link) {
@@ -213,9 +215,10 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
     FileRecords source(file);
     // As the editor reads a sheet: one longer than a sheet holds is refused,
     // not cut, its rows told.
-    LevelFileProblem p = ReadSheetChain(source, level == 1, first, Hex(st), imax + 2, chain);
+    LevelFileProblem p = BreakdownProblem(ReadSheetChain(source, level == 1, first, Hex(st), imax + 2, chain), holder);
     if (!p && static_cast<int>(chain.records.size()) > imax + 1)
       p = LongSheetProblem(source, level == 1, first, Hex(st));
+    if (!p && level < st.LevelCount) p = SheetBreakdownsCheck(chain, Hex(st));
     if (p) {
       LevelFileFaultShow(st, path, p);
       return false;

@@ -7,7 +7,6 @@
 #include "app/help_file.h"
 #include "classify/sch_sheet_frm.h"
 #include "core/ini_file.h"
-#include "core/path_shorten.h"
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
@@ -432,7 +431,7 @@ void RefSheetWindow::RecentCaptions() {
   for (int i = 1; i <= 5; ++i) {
     const std::string& entry = st_.RecentRefFiles[i];
     MenuItem& item = menus_.At("RefM1Sub", i + 2);
-    item.caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    item.caption = RecentMenuCaption(entry, i);
     item.visible = RecentEntryHasFile(entry);
     any = any || item.visible;
   }

@@ -38,11 +38,13 @@ void mnuSysInfo_Click(ProgramState& st, GridModel& grid, int index) {
       RowCopy(st);
       RowDelete(st, grid);
       KeepSelVisible(grid);
+      RowsChangedTreeRefresh(st);
       break;
     case 6:
       SelRectStore(st, grid);
       RowInsert(st, grid);
       KeepSelVisible(grid);
+      RowsChangedTreeRefresh(st);
       break;
     case 8:
       SelRectStore(st, grid);
@@ -50,6 +52,7 @@ void mnuSysInfo_Click(ProgramState& st, GridModel& grid, int index) {
       break;
     case 9:
       RowPaste(st, grid);
+      RowsChangedTreeRefresh(st);
       break;
     default:
       break;

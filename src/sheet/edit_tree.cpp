@@ -15,6 +15,7 @@
 #include "platform/tree/tree_model.h"
 #include "platform/ui.h"
 #include "state/program_state.h"
+#include "sheet/last_used_row.h"
 #include "sheet/level_bar_layout.h"
 #include "sheet/selection_helpers.h"
 #include "state/sheet_services.h"
@@ -49,8 +50,11 @@ class TreeFiles {
   TreeFiles& operator=(const TreeFiles&) = delete;
 
   // The sheet of `level`: level 1 the whole file in record order, a deeper
-  // level the chain from `first`. On a fault, what was read before it.
-  SheetChain Chain(int level, int first) { return Reader().ReadChain(level, first); }
+  // level the chain from `first`, the breakdown of record `holder` of the
+  // level above (0: not known). On a fault, what was read before it. The
+  // breakdown links of every sheet one operation reads are counted together:
+  // a first record named by two records of them is damage.
+  SheetChain Chain(int level, int first, int holder = 0) { return Reader().ReadChain(level, first, holder); }
   // Record `n` of a level file, checked; false when it cannot be read.
   bool Record(int level, int n, std::string& rec) { return Reader().ReadRecord(level, n, rec); }
   // A fault of a level file was found (and told) by a read through these files.
@@ -70,6 +74,8 @@ class TreeFiles {
     bool kept = false;  // the file keeps its links between reads (the record cache): walked over those
     LevelLinks links;  // else the links of the file's records, read once for all its chains
     LevelFileProblem linkProblem;
+    BreakdownsEntered sheets;      // the first records of the sheets read in the file
+    BreakdownsEntered breakdowns;  // the first records the records read name in the level below
   };
 
   TreeFiles& Reader() { return outer_ ? *outer_ : *this; }
@@ -109,7 +115,25 @@ class TreeFiles {
     return f.source.get();
   }
 
-  SheetChain ReadChain(int level, int first) {
+  // The breakdown links of a sheet read whole, counted with those of the
+  // other sheets read (SheetBreakdownsCheck over all of them): a first
+  // record of the level below named twice is damage there. A sheet read
+  // again counts nothing again.
+  LevelFileProblem EnterBreakdowns(int level, int first, const SheetChain& chain) {
+    if (level >= std::min(st_.LevelCount, kMaxLevels)) return {};  // the last level's rows have no breakdown
+    LevelFile& f = files_[static_cast<size_t>(level)];
+    if (f.sheets.Enter(first)) return {};
+    for (const std::string& rec : chain.records) {
+      LevelFileProblem p = f.breakdowns.Enter(StoredLinkValue(LinkField(rec, kChildPos), Hex()));
+      if (p) {
+        p.levelShift = 1;
+        return p;
+      }
+    }
+    return {};
+  }
+
+  SheetChain ReadChain(int level, int first, int holder) {
     SheetChain chain;
     if (level < 1 || level > kMaxLevels) return chain;
     if (level > 1 && first < 1) return chain;
@@ -135,7 +159,9 @@ class TreeFiles {
           p = ReadSheetChain(*src, level == 1, first, Hex(), INT_MAX, chain);
         else
           p = ReadSheetChain(*src, f.links, first, INT_MAX, chain);
+        p = BreakdownProblem(p, holder);
       }
+      if (!p) p = EnterBreakdowns(level, first, chain);
       if (p) Fault(level, p);
     } catch (const RecordFileError& e) {
       Error(level, e.what());
@@ -245,9 +271,9 @@ std::string NodeText(const ProgramState& st, std::string_view rec, int level) {
 
 // Adds one sheet's rows below the parent node.
 void AddChildren(ProgramState& st, TreeModel& tree, TreeFiles& files, int level, int first,
-                 std::string_view parentKey) {
+                 std::string_view parentKey, int holder = 0) {
   const bool hex = Hex(st);
-  const SheetChain chain = files.Chain(level, first);
+  const SheetChain chain = files.Chain(level, first, holder);
   for (const std::string& rec : chain.records) {
     if (IsClosing(rec)) continue;
     std::string key = LevelPathKey(parentKey, level, OwnNumber(st, rec), hex);
@@ -265,6 +291,75 @@ std::string ParentPathKey(const ProgramState& st, int depth) {
   for (int g = 1; g <= depth && g <= kMaxLevels; ++g)
     key = LevelPathKey(key, g, OwnNumber(st, st.ParentRows[static_cast<size_t>(g)]), Hex(st));
   return key;
+}
+
+// The row of the sheet in memory that a node's path passes through: the
+// node's own row when it is a row of that sheet, else the parent on its path
+// at the sheet's level. Recording the sheet numbers its records afresh (level
+// 1 by position, a breakdown reusing its chain's numbers in row order), so the
+// node's key may name another row once it is written; the row in memory is
+// the one that stays.
+struct SheetCrossing {
+  bool crosses = false;  // the path runs through the sheet in memory
+  int row = 0;           // that row, 0 when it is no longer in the sheet
+};
+
+std::optional<int> StoredLinkOf(const ProgramState& st, std::string_view rec, int pos) {
+  return rec.size() >= static_cast<size_t>(pos + 3) ? ReadStoredLink(LinkField(rec, pos), Hex(st)) : std::nullopt;
+}
+
+SheetCrossing CrossingOf(ProgramState& st, std::string_view key) {
+  SheetCrossing out;
+  const int level = st.CurrentLevel;
+  if (key == kTreeRootKey || level < 1 || level > kMaxLevels) return out;
+  const size_t above = static_cast<size_t>((level - 1) * kTreeKeySegment);
+  if (key.size() < above + kTreeKeySegment) return out;
+  if (level > 1 && key.substr(0, above) != ParentPathKey(st, level - 1)) return out;
+  out.crosses = true;
+  const int record = TreeKeyRecord(key, level, Hex(st));
+  if (record < 1) return out;
+  const int used = std::min(LastUsedRow(st), kMaxSheetRows);
+  // The row read from that record carries its number ...
+  for (int r = 1; r <= used; ++r) {
+    const std::optional<int> own = StoredLinkOf(st, st.SheetRows[static_cast<size_t>(r)], kOwnPos);
+    if (own && *own == record) {
+      out.row = r;
+      return out;
+    }
+  }
+  // ... unless an Undo brought it back without one (a recording since the
+  // undo copy was taken): a row that owns a breakdown is still known by it,
+  // as no other row shares a breakdown.
+  std::string rec;
+  TreeFiles files(st, st.WorkFileBase);
+  if (!files.Record(level, record, rec)) return out;
+  const int child = BreakdownOf(st, rec, level);
+  if (child < 1) return out;
+  for (int r = 1; r <= used; ++r) {
+    const std::string& row = st.SheetRows[static_cast<size_t>(r)];
+    const std::optional<int> link = StoredLinkOf(st, row, kChildPos);
+    const std::optional<int> own = StoredLinkOf(st, row, kOwnPos);
+    if (link && *link == child && !(own && *own >= 1)) {
+      out.row = r;
+      return out;
+    }
+  }
+  return out;
+}
+
+// The node's key after the sheet in memory was recorded: the segment of that
+// sheet names the record its row was written to.
+std::string KeyAfterRecording(const ProgramState& st, std::string_view key, int row) {
+  const int level = st.CurrentLevel;
+  const size_t above = static_cast<size_t>((level - 1) * kTreeKeySegment);
+  const std::optional<int> own = StoredLinkOf(st, st.SheetRows[static_cast<size_t>(row)], kOwnPos);
+  if (!own || *own < 1) return {};
+  return LevelPathKey(key.substr(0, above), level, *own, Hex(st)) +
+         std::string(key.substr(above + kTreeKeySegment));
+
+// The record of the row a node key names (its last level); 0 for the root.
+int KeyRecord(const ProgramState& st, std::string_view key) {
+  return key.empty() || key == kTreeRootKey ? 0 : TreeKeyRecord(key, 0, Hex(st));
 }
 
 // The level of the node's own row and its record number; false for the root.
@@ -354,7 +449,7 @@ void LevelTreeBuild(ProgramState& st, const LevelTreeSource& src) {
       if (child < 1) {
         tree.Add(kTreeRootKey, key, NodeText(st, rec, 1), kImageLeaf);
       } else if (tree.Add(kTreeRootKey, key, NodeText(st, rec, 1), kImageClose, kImageOpen)) {
-        AddChildren(st, tree, files, 2, child, key);
+        AddChildren(st, tree, files, 2, child, key, OwnNumber(st, rec));
       }
     }
     tree.SetExpanded(kTreeRootKey, true);
@@ -369,7 +464,7 @@ void LevelTreeAddChildren(ProgramState& st, const LevelTreeSource& src, int leve
                           std::string_view parentKey) {
   if (!src.tree) return;
   TreeFiles files(st, src.workBase);
-  AddChildren(st, *src.tree, files, level, first, parentKey);
+  AddChildren(st, *src.tree, files, level, first, parentKey, KeyRecord(st, parentKey));
 }
 
 void TreeView1_Expand(ProgramState& st, const TreeNodeData& node) { LevelTreeNodeExpand(st, EditTreeSource(st), node); }
@@ -414,7 +509,7 @@ void LevelTreeExpand(ProgramState& st, const LevelTreeSource& src, int level, st
   TreeBusy busy(st, src.statusText);
   TreeFiles files(st, src.workBase);
   const std::string parentKey(key);
-  const SheetChain chain = files.Chain(level, first);
+  const SheetChain chain = files.Chain(level, first, KeyRecord(st, parentKey));
   for (const std::string& rec : chain.records) {
     if (IsClosing(rec)) continue;
     const int child = BreakdownOf(st, rec, level);
@@ -423,7 +518,7 @@ void LevelTreeExpand(ProgramState& st, const LevelTreeSource& src, int level, st
     // A row added to the file since the tree was read has no node: passed over.
     if (!tree.Find(childKey)) continue;
     if (tree.Expanded(childKey)) tree.SetExpanded(childKey, false);
-    AddChildren(st, tree, files, level + 1, child, childKey);
+    AddChildren(st, tree, files, level + 1, child, childKey, OwnNumber(st, rec));
   }
 }
 
@@ -456,6 +551,7 @@ void LevelTreeNodeFind(ProgramState& st, const LevelTreeSource& src, int level, 
   found = true;
   row = 0;
   int first = 1;
+  int holder = 0;
   if (level > 1) {
     if (!src.parentRows || level - 1 > kMaxLevels) {
       found = false;
@@ -464,9 +560,10 @@ void LevelTreeNodeFind(ProgramState& st, const LevelTreeSource& src, int level, 
     const std::optional<int> link =
         ReadStoredLink(LinkField((*src.parentRows)[static_cast<size_t>(level - 1)], kChildPos), Hex(st));
     first = link && *link >= 1 ? *link : kNoRecord;
+    holder = OwnNumber(st, (*src.parentRows)[static_cast<size_t>(level - 1)]);
   }
   TreeFiles files(st, src.workBase);
-  const SheetChain chain = files.Chain(level, first);
+  const SheetChain chain = files.Chain(level, first, holder);
   for (size_t i = 0; i < chain.records.size(); ++i) {
     if (OwnNumber(st, chain.records[i]) == record) {
       row = static_cast<int>(i) + 1;
@@ -483,6 +580,10 @@ void EditTreeSelectCurrent(ProgramState& st, bool& wasOpen) {
   if (st.EditTree->Expanded(upper)) {
     wasOpen = true;
     st.EditTree->SetExpanded(upper, false);
+  } else if (st.CurrentLevel <= 2) {
+    // Collapsing the root prunes nothing: the rows of the top two levels stay
+    // in the tree, and their keys must follow the records written.
+    wasOpen = true;
   }
 }
 
@@ -501,11 +602,24 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
   if (st.CurrentLevel == 1 && st.UsedRows < 1) return;
   CommandBusySet(st, true);
   CommandEnd end(st);
-  if (st.SheetModified && !AskToRecord(st, "見積データの内容が変更されています。記録しますか？")) return;
+  std::string key = TreeNodeKeyOf(node);
+  if (st.SheetModified) {
+    // Where the node's path runs through the sheet in memory, the row is
+    // known by its place in the sheet: recording it may give it another
+    // record number, and the node's key then names another row.
+    const SheetCrossing crossing = CrossingOf(st, key);
+    bool declined = false;
+    if (!AskToRecord(st, "見積データの内容が変更されています。記録しますか？", kMsgTitle, &declined)) return;
+    if (!declined && crossing.crosses) {
+      // The row went with the edits just recorded: nothing left to open.
+      if (crossing.row < 1) return;
+      key = KeyAfterRecording(st, key, crossing.row);
+      if (key.empty()) return;
+    }
+  }
 
   // The record numbers of the path down to the row; the root opens level 1
   // at record 1.
-  const std::string key = TreeNodeKeyOf(node);
   const bool root = key == kTreeRootKey;
   const int depth = root ? 1 : static_cast<int>(key.size()) / kTreeKeySegment;
   if (depth < 1 || depth > kMaxLevels || depth > std::max(st.LevelCount, 1)) return;
@@ -518,26 +632,26 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     entry[1] = 1;
   } else {
     for (int i = 1; i <= depth; ++i) entry[static_cast<size_t>(i)] = TreeKeyRecord(key, i, Hex(st));
-    // Each row of the path must still own the sheet below it, and the row
-    // must still be in its sheet.
+    // Each row of the path must be a row of the sheet its parent's breakdown
+    // begins (level 1: the top sheet) and own the sheet below it, and the row
+    // must still be in its sheet. No two rows share a breakdown, so the
+    // parents read here are the rows whose sheets lead down to the node's
+    // row: the totals of every sheet below go into them.
     TreeFiles files(st, st.WorkFileBase);
     int child = kNoRecord;
-    for (int i = 1; i < depth; ++i) {
-      std::string& rec = parents[static_cast<size_t>(i)];
-      if (!files.Record(i, entry[static_cast<size_t>(i)], rec)) return;
-      const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child);
+    for (int i = 1; i <= depth; ++i) {
+      const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child, i == 1 ? 0 : entry[static_cast<size_t>(i - 1)]);
       if (files.Faulted()) return;
-      if (!sheet.records.empty() && RecordByte(sheet.records.back(), kKindPos) == kClosingKind)
+      const std::string* rec = nullptr;
+      for (const std::string& r : sheet.records)
+        if (!IsClosing(r) && OwnNumber(st, r) == entry[static_cast<size_t>(i)]) rec = &r;
+      if (rec == nullptr) return;
+      if (i == depth) break;
+      parents[static_cast<size_t>(i)] = *rec;
+      if (!sheet.records.empty() && IsClosing(sheet.records.back()))
         totals[static_cast<size_t>(i)] = sheet.records.back();
-      child = BreakdownOf(st, rec, i);
+      child = BreakdownOf(st, *rec, i);
       if (child < 1) return;
-    }
-    if (depth >= 2) {
-      const SheetChain chain = files.Chain(depth, child);
-      bool there = false;
-      for (const std::string& rec : chain.records)
-        if (OwnNumber(st, rec) == entry[static_cast<size_t>(depth)]) there = true;
-      if (!there) return;
     }
   }
 

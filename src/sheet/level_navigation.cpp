@@ -140,8 +140,11 @@ enum class PathRecordCase {
 // and the tree is as it was; the move ends.
 bool PathRecord(ProgramState& st, PathRecordCase which) {
   if (!FreeSpaceCheck(st)) return false;
+  // The records of the sheet are numbered afresh as it is written: the
+  // branch of the tree that shows them is read again afterwards, so that its
+  // nodes name the rows they show.
   bool treeWasOpen = false;
-  if (which != PathRecordCase::DownNeverRecorded) EditTreeSelectCurrent(st, treeWasOpen);
+  EditTreeSelectCurrent(st, treeWasOpen);
   bool ok = FlushLevels(st);
   // An estimate left untitled (its name input cancelled) is not recorded.
   if (which == PathRecordCase::DownNeverRecorded && IsUntitledName(st.WorkFileBase)) ok = false;
@@ -154,7 +157,7 @@ bool PathRecord(ProgramState& st, PathRecordCase which) {
   if (st.sheetEngine) st.sheetEngine->UndoSave(st);
   st.SheetModified = false;
   st.PackPending = true;
-  if (which == PathRecordCase::DownModified || (which == PathRecordCase::Jump && treeWasOpen)) EditTreeSync(st);
+  if (which == PathRecordCase::DownModified || treeWasOpen) EditTreeSync(st);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "state/sheet_services.h"
 #include "state/stored_number_base.h"
 #include "state/warn_msg_box.h"
+#include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
 
@@ -207,6 +208,17 @@ void RowPaste(ProgramState& st, GridModel& grid) {
   st.ui.SetBusyPointer(false);
   st.ui.ProcessEvents();
   grid.SetCurrentCol(col);
+}
+
+void RowsChangedTreeRefresh(ProgramState& st) {
+  if (!st.TreeShown || st.EditTree == nullptr || st.sheetEngine == nullptr || !st.SheetModified) return;
+  if (IsUntitledName(st.WorkFileBase)) return;
+  if (st.CurrentLevel == 1 && LastUsedRow(st) == 0) return;
+  if (!st.sheetEngine->LevelSheetRecord(st)) return;
+  // Recorded: the work files hold the sheet, to be packed by the next save.
+  // The undo copy stays (its rows brought back count as never recorded).
+  st.SheetModified = false;
+  st.PackPending = true;
 }
 
 }  // namespace kv

@@ -42,4 +42,13 @@ RowInsertResult RowInsert(ProgramState& st, GridModel& grid);
 // rows would reach past Imax.
 void RowPaste(ProgramState& st, GridModel& grid);
 
+// After a command that changed which rows the sheet shown holds (a row
+// delete, insert or paste, an undo, rows copied from a reference): the level
+// tree, which is read from the level work files, shows the sheet as it now
+// stands. While the tree is shown, the sheet is recorded (記録, as a move
+// between levels records it) and the tree read again. Nothing for the
+// untitled estimate (its tree is its name alone), for a sheet not modified,
+// or for an emptied top sheet (recording it would discard the estimate).
+void RowsChangedTreeRefresh(ProgramState& st);
+
 }  // namespace kv

@@ -56,12 +56,23 @@ bool RecentEntryHasFile(std::string_view entry) {
   return entry.size() > 2 && entry.find_first_not_of(' ', 2) != std::string_view::npos;
 }
 
+std::string RecentMenuCaption(std::string_view entry, int n) {
+  if (entry.empty()) return std::to_string(n);
+  if (!RecentEntryHasFile(entry)) return PathShorten(entry, 32);
+  std::string caption = "&";
+  for (char c : PathShorten(entry, 32)) {
+    if (c == '&') caption += '&';
+    caption += c;
+  }
+  return caption;
+}
+
 void RecentMenuCaptions(EditorMenus& m, const std::array<std::string, 6>& recentFiles) {
   bool any = false;
   for (int i = 1; i <= 5; ++i) {
     const std::string& entry = recentFiles[size_t(i)];
     MenuItem& item = m.At("Menu_1Sub", 16 + i);
-    item.caption = entry.empty() ? std::to_string(i) : PathShorten(entry, 32);
+    item.caption = RecentMenuCaption(entry, i);
     item.visible = RecentEntryHasFile(entry);
     any = any || item.visible;
   }

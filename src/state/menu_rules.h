@@ -32,9 +32,15 @@ void MaskMenuCaptions(EditorMenus& menus, const std::array<std::string, 6>& mask
 // its number alone ("2", "5 ") names none.
 bool RecentEntryHasFile(std::string_view entry);
 
-// The five recent estimates (entries 1..5 of `recentFiles`) shortened to 32
-// characters (an empty entry captioned by its digit); an entry without a file
-// is not shown, nor the separator under the list when none is.
+// The caption of recent-file entry `n` ("<n> <path>"): the entry shortened to
+// 32 characters, its number the item's access key ("&1 /d/a.YZH": Alt+F, 1);
+// an "&" of the path is shown as itself. An entry naming no file keeps its
+// text (an empty one: its digit); it is not shown.
+std::string RecentMenuCaption(std::string_view entry, int n);
+
+// The five recent estimates (entries 1..5 of `recentFiles`) captioned by
+// RecentMenuCaption; an entry without a file is not shown, nor the separator
+// under the list when none is.
 void RecentMenuCaptions(EditorMenus& menus, const std::array<std::string, 6>& recentFiles);
 
 // "ﾌｫﾝﾄ=" and the font name: the View menu's font item.

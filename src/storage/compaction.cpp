@@ -44,12 +44,12 @@ struct CompactLevel {
   int written = 0;          // records of the compacted file
   std::vector<int> newNo;   // old record number -> new, its first copy (0: not reached)
   // By new record number (index 0 unused): the old record it copies, its new
-  // child link, and whether it ends its chain. A chain reached from two
-  // parent rows is copied under each, so one old record may have two copies.
+  // child link, and whether it ends its chain.
   std::vector<int> oldOf{0};
   std::vector<int> childOf{kNoRecord};
   std::vector<bool> chainEnd{true};
   LevelLinks links;         // the links of the work file, for the checked walk
+  BreakdownsEntered breakdowns;  // the first records its records copied name in the level below
   bool present = false;     // the work file exists
   bool exists() const { return present; }
 };
@@ -94,18 +94,22 @@ bool Flush(Compaction& cx, CompactLevel& lv) {
   return true;
 }
 
-// Copies the chain that begins at record `first` of `level`, and every chain
-// below it, into the compacted files. The chain is walked by the one checked
-// walk (core/level_links.h): a loop, a link past the end, a chain entered in
-// its middle or running into another are refused before anything of it is
-// copied. A chain reached from two parent rows is copied under each of them.
-// The depth is bounded by the number of levels, the copies by the largest
-// record number a link can hold. A record's new numbers are all known before
-// the chains below it are copied, so each compacted file is written in order.
-bool PackRecChain(Compaction& cx, int level, int first) {
+// Copies the chain that begins at record `first` of `level` (the breakdown
+// of record `holder` of the level above), and every chain below it, into the
+// compacted files. The chain is walked by the one checked walk
+// (core/level_links.h): a loop, a link past the end, a chain entered in its
+// middle or running into another are refused before anything of it is
+// copied. A chain reached from two parent rows is damage too, as every
+// reader finds it: a compaction that copied it under each would write a
+// file whose rows each own a copy of a breakdown that is not theirs. The
+// depth is bounded by the number of levels. A record's new numbers are all
+// known before the chains below it are copied, so each compacted file is
+// written in order.
+bool PackRecChain(Compaction& cx, int level, int first, int holder) {
   if (level < 1 || level > cx.levelCount) return Fail(cx, cx.levelCount, {LevelFault::LinkPastEnd, 0});
   CompactLevel& lv = cx.levels[level];
-  if (!lv.exists() || first < 1 || first > lv.count) return Fail(cx, level, {LevelFault::LinkPastEnd, first});
+  if (!lv.exists() || first < 1) return Fail(cx, level, {LevelFault::LinkPastEnd, first});
+  if (first > lv.count) return Fail(cx, std::max(level - 1, 1), {LevelFault::LinkPastEnd, holder});
   std::vector<int> chain;
   if (LevelFileProblem p = lv.links.Walk(first, lv.count, chain)) return Fail(cx, level, p);
   std::string rec;
@@ -123,6 +127,7 @@ bool PackRecChain(Compaction& cx, int level, int first) {
     int newChild = kNoRecord;
     if (oldChild >= 1) {
       if (level + 1 > cx.levelCount) return Fail(cx, level, {LevelFault::LinkPastEnd, r});
+      if (LevelFileProblem p = lv.breakdowns.Enter(oldChild)) return Fail(cx, level + 1, p);
       newChild = cx.levels[level + 1].written + 1;
     }
     try {
@@ -130,7 +135,7 @@ bool PackRecChain(Compaction& cx, int level, int first) {
       SetLinkField(rec, kNextPos, last ? kNoRecord : c + 1, cx.hex);
       SetLinkField(rec, kChildPos, newChild, cx.hex);
     } catch (const std::out_of_range&) {
-      // Shared chains copied under many parents outgrow the record numbers.
+      // A record number the stored field cannot hold.
       return FailIo(cx, lv.path, kTooManyRecords);
     }
     lv.oldOf.push_back(r);
@@ -138,7 +143,7 @@ bool PackRecChain(Compaction& cx, int level, int first) {
     lv.chainEnd.push_back(last);
     lv.buffer += rec;
     if (lv.buffer.size() >= kFlushBytes && !Flush(cx, lv)) return false;
-    if (oldChild >= 1 && !PackRecChain(cx, level + 1, oldChild)) return false;
+    if (oldChild >= 1 && !PackRecChain(cx, level + 1, oldChild, r)) return false;
   }
   return true;
 }
@@ -186,8 +191,8 @@ int FindInChain(const Compaction& cx, int level, int start, int old) {
 }
 
 // The record numbers the open estimate holds in memory follow the files.
-// The path is followed down from level 1, so that a sheet whose chain was
-// copied under two parent rows is found in the copy under its own parent.
+// The path is followed down from level 1, each sheet found in the copy of
+// its chain under its parent row.
 void RenumberPathInMemory(ProgramState& st, const Compaction& cx) {
   const bool hex = cx.hex;
   auto map = [&](int level) -> const std::vector<int>* {
@@ -343,7 +348,7 @@ bool EstFilePack(ProgramState& st, const std::string& workBase, const fs::Rename
 
   bool done = true;
   try {
-    if (cx.levels[1].count >= 1) done = PackRecChain(cx, 1, 1);
+    if (cx.levels[1].count >= 1) done = PackRecChain(cx, 1, 1, 0);
   } catch (const std::out_of_range&) {
     done = Fail(cx, 1, {LevelFault::BadNumber, 0});
   }

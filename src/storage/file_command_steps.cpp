@@ -125,7 +125,8 @@ int PackEstimate(ProgramState& st, const std::string& path) {
 
 bool PackLockCheck(ProgramState& st) {
   if (LanLockTestForPack(st)) return true;
-  AskUser(st, InUseNotSavedText(NameOf(st, st.WorkFileBase)) + "\r名前を変えて保存を行って下さい。",
+  const std::string name = NameOf(st, st.WorkFileBase);
+  AskUser(st, LanLockTakenOver(st) ? TakenOverText(name) : InUseNotSavedText(name) + "\r名前を変えて保存を行って下さい。",
           vbOKOnly + vbExclamation);
   return false;
 }

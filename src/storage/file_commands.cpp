@@ -20,7 +20,7 @@ FileCommands::FileCommands()
 
 std::optional<std::string> FileCommands::SaveAsNameInput(ProgramState& st) {
   std::optional<std::string> path = kv::SaveAsNameInput(st);
-  if (path && !LanLockAcquire(st, *path)) return std::nullopt;
+  if (path && !LanLockAcquire(st, *path, LockFor::Write)) return std::nullopt;
   return path;
 }
 

@@ -81,7 +81,7 @@ bool CopyWorkSet(ProgramState& st, const std::string& oldBase, const std::string
 bool SaveUntitledAs(ProgramState& st) {
   const std::optional<std::string> chosen = SaveAsNameInput(st);
   if (!chosen) return false;
-  if (!LanLockAcquire(st, *chosen)) return false;
+  if (!LanLockAcquire(st, *chosen, LockFor::Write)) return false;
   const EstimateIdentity old = EstimateIdentity::Of(st);
   const bool wasModified = st.SheetModified;
   TakeIdentity(st, *chosen);
@@ -144,7 +144,7 @@ bool SaveNamedAs(ProgramState& st, bool afterFailedPack) {
   std::optional<std::string> chosen = SaveAsNameInput(st);
   if (chosen && CompanionUsesName(st, *chosen)) chosen.reset();
   if (!chosen) return false;
-  if (!LanLockAcquire(st, *chosen)) return false;
+  if (!LanLockAcquire(st, *chosen, LockFor::Write)) return false;
 
   const bool sameLock = SameLock(st, *chosen, old.path);
   const auto rollBack = [&] {

@@ -238,10 +238,14 @@ bool AskInUse(ProgramState& st, const std::string& path) {
   return st.LanMsgAnswer == kLanAnswerForce;
 }
 
+// No file can be made in the folder: no permission, or a read-only file
+// system.
+bool FolderUnwritable(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 // Takes the lock of `path`. `forPack`: the lock test before a pack over the
-// estimate, where a lock this program held and lost is not taken back
-// without asking.
-bool TakeLock(ProgramState& st, const std::string& path, bool forPack) {
+// estimate, where a lock this program held and lost is not taken back.
+// `tellUnwritable`: a folder where no lock can be made is told to the user.
+bool TakeLock(ProgramState& st, const std::string& path, bool forPack, bool tellUnwritable = false) {
   const std::string lock = LockFilePath(st, path);
   if (lock.empty()) return true;
   bool lost = forPack && Held(st, lock);
@@ -253,7 +257,11 @@ bool TakeLock(ProgramState& st, const std::string& path, bool forPack) {
         Hold(st, lock);
         return true;
       }
-      if (err != EEXIST) return AcquireError(st, err);
+      if (err != EEXIST) {
+        if (tellUnwritable && FolderUnwritable(err))
+          TellUser(st, NoLockText(LockBase(st, path)), vbOKOnly + vbExclamation);
+        return AcquireError(st, err);
+      }
     }
     const LockRead read = ReadLock(lock);
     switch (OwnerOf(st, read)) {
@@ -272,8 +280,10 @@ bool TakeLock(ProgramState& st, const std::string& path, bool forPack) {
         if (!lost) break;
         [[fallthrough]];
       case LockOwner::Other:
+        // Taken over from this program: its taker may have saved since, and
+        // the lock is not taken back (the caller says so and offers Save As).
+        if (lost) return false;
         if (!AskInUse(st, path)) return false;
-        lost = false;
         break;
     }
     const int removed = RemoveLockIf(lock, read.bytes);
@@ -303,9 +313,16 @@ bool LockIsOurs(ProgramState& st, const std::string& lockFile) {
   return LockOwnerOf(st, lockFile) == LockOwner::Ours;
 }
 
-bool LanLockAcquire(ProgramState& st, const std::string& path) { return TakeLock(st, path, false); }
+bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use) {
+  return TakeLock(st, path, false, use == LockFor::Edit);
+}
 
 bool LanLockTestForPack(ProgramState& st) { return TakeLock(st, st.CurrentFilePath, true); }
+
+bool LanLockTakenOver(ProgramState& st) {
+  const std::string lock = LockFilePath(st, st.CurrentFilePath);
+  return !lock.empty() && Held(st, lock) && LockOwnerOf(st, lock) != LockOwner::Ours;
+}
 
 void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report) {
   const std::string lock = LockFilePath(st, path);
@@ -323,6 +340,17 @@ LanMsgLines LanMsgText(const std::string& fileName) {
   return {"見積データ [ " + fileName + " ] は現在、", "他のユーザによって編集されています。",
           "見積データ [ " + fileName + " ] を開く処理を中止します。",
           "強制的に編集を行う場合は、強制編集を選択して下さい。"};
+}
+
+std::string TakenOverText(const std::string& workName) {
+  return "見積データ [ " + workName + " ] は他のユーザによって強制編集されました。\r" +
+         "上書き保存することが出来ませんでした。\r" + "変更した内容は、名前を変えて保存を行うと残すことが出来ます。";
+}
+
+std::string NoLockText(const std::string& fileName) {
+  return "見積データ [ " + fileName + " ] のフォルダには書き込めません。\r" +
+         "他のユーザには、この見積データを編集中であることが伝わりません。\r" +
+         "上書き保存も出来ませんので、保存するときは名前を変えて保存を行って下さい。";
 }
 
 std::string StaleLockText(const std::string& fileName) {

@@ -23,7 +23,8 @@
 //
 // The program remembers the locks it took (`LocksHeld`): a lock it held that
 // is no longer its own was taken from it, and whoever took it may have saved
-// the estimate since; such an estimate is not packed over without asking.
+// the estimate since; such an estimate is not packed over, and the save says
+// it was taken over (Save As keeps the changes).
 // Untitled estimates (any path containing "無題") have no lock.
 #include <string>
 #include <string_view>
@@ -67,17 +68,30 @@ bool LockIsOurs(ProgramState& st, const std::string& lockFile);
 //    "/" + name; giving up answers false and the lock stays; forcing takes
 //    it (asking again should another program take it in between);
 //  - a folder where no lock can be made (no permission, read-only, missing):
-//    true without a lock; any other file error is shown as
-//    "<description>(LANError ｴﾗｰNo n)" and gives true.
-bool LanLockAcquire(ProgramState& st, const std::string& path);
+//    true without a lock; for an estimate opened for editing (`use` Edit) a
+//    folder that cannot be written (no permission, read-only) is told first:
+//    no other user learns it is in use, and no save can write there (a file
+//    about to be written, `use` Write, is told by its write). Any other file
+//    error is shown as "<description>(LANError ｴﾗｰNo n)" and gives true.
+enum class LockFor { Edit, Write };
+bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use = LockFor::Edit);
 
 // The lock test of Save, made before every pack over the open estimate
 // (`CurrentFilePath`). True when the lock is ours, or taken now as
-// LanLockAcquire takes it. A lock this program held and has lost counts as
-// another's even when its taker has gone (no lock, or a stale one): false,
-// without a question; when the taker's lock is there, LAN_Msg_frm asks as
-// above. False: nothing may be written over the estimate.
+// LanLockAcquire takes it. A lock this program held and has lost was taken
+// over (forced editing) and is not taken back, whoever holds it now and also
+// when its taker has gone (no lock, or a stale one): false, without a
+// question (LanLockTakenOver tells the caller so). False: nothing may be
+// written over the estimate.
 bool LanLockTestForPack(ProgramState& st);
+
+// True when this program held the lock of the open estimate and has lost it:
+// another program forced editing it, and may have saved it since.
+bool LanLockTakenOver(ProgramState& st);
+
+// The refusal of a save over an estimate whose lock was taken over, by its
+// work name: what happened and that the changes are kept by Save As.
+std::string TakenOverText(const std::string& workName);
 
 // Deletes the lock of `path` when it is ours; any other lock stays. A lock
 // that cannot be deleted is reported when `report` is set.
@@ -92,6 +106,10 @@ struct LanMsgLines {
   std::string line1, line2, line3, line4;
 };
 LanMsgLines LanMsgText(const std::string& fileName);
+
+// The word to the user when an estimate `fileName` (folder + "/" + name) is
+// opened from a folder where no lock can be written.
+std::string NoLockText(const std::string& fileName);
 
 // The word to the user when a stale lock of `fileName` is taken over.
 std::string StaleLockText(const std::string& fileName);

@@ -6,6 +6,7 @@
 
 #include "core/record_file.h"
 #include "core/stored_number.h"
+#include "storage/row_record.h"
 
 namespace kv {
 
@@ -175,6 +176,20 @@ LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links
     out.recNos.push_back(links.Next(n));
   }
   return problem;
+}
+
+LevelFileProblem SheetBreakdownsCheck(const SheetChain& sheet, bool hex) {
+  // The breakdowns of the sheet checked last, counted anew for each sheet.
+  thread_local BreakdownsEntered entered;
+  entered.Clear();
+  for (const std::string& rec : sheet.records) {
+    LevelFileProblem p = entered.Enter(StoredLinkValue(LinkField(rec, kChildPos), hex));
+    if (p) {
+      p.levelShift = 1;
+      return p;
+    }
+  }
+  return {};
 }
 
 }  // namespace kv

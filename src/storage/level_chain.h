@@ -100,7 +100,9 @@ struct SheetChain {
 // deeper level the chain that begins at `first` (kNoRecord: no sheet), walked
 // by `LevelLinks::Walk` (a chain entered in its middle or running into
 // another is damage). At most `maxRecords` records are read. On a fault `out`
-// holds what was read before it.
+// holds what was read before it. A first record past the end of the file is
+// LinkPastEnd of record 0: BreakdownProblem names the record holding the
+// link.
 LevelFileProblem ReadSheetChain(const RecordSource& src, bool topLevel, int first, bool hex,
                                 int maxRecords, SheetChain& out);
 // The record numbers of a deeper level's sheet from `first` (kNoRecord: no
@@ -116,5 +118,14 @@ LevelFileProblem LongSheetProblem(const RecordSource& src, bool topLevel, int fi
 // the same file), for a walk that reads many sheets of one file.
 LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links, int first, int maxRecords,
                                 SheetChain& out);
+
+// A sheet read whole, of a level that has a level below (the rows of the
+// last level have no breakdown, whatever their links say): a breakdown
+// belongs to one row, so two of its records naming one first record of the
+// level below as their breakdown are damage, SharedRecord at that record, in
+// the level below (levelShift 1). Every reader of a sheet asks this; a
+// command that walks the tree counts the breakdown links of all the sheets
+// it reads together (BreakdownsEntered).
+LevelFileProblem SheetBreakdownsCheck(const SheetChain& sheet, bool hex);
 
 }  // namespace kv

@@ -50,8 +50,38 @@ LevelWarningsOnce::~LevelWarningsOnce() {
   if (--Told().depth == 0) Told().texts.clear();
 }
 
-void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
-                        const LevelFileProblem& problem) {
+namespace {
+
+// The level file `shift` levels below `file` (above it for a negative
+// shift): the same work base with that level's extension; `file` itself
+// when it is no level file or there is no such level.
+std::filesystem::path ShiftedLevelFile(const ProgramState& st, const std::filesystem::path& file, int shift) {
+  if (shift == 0) return file;
+  const std::string name = file.filename().string();
+  for (int level = 1; level <= kMaxLevels; ++level) {
+    const std::string& ext = st.LevelExt[level];
+    if (ext.empty() || name.size() < ext.size() || !fs::NameEqualsNoCase(name.substr(name.size() - ext.size()), ext))
+      continue;
+    const int to = level + shift;
+    if (to < 1 || to > kMaxLevels || st.LevelExt[to].empty()) return file;
+    return fs::ResolveNoCase(file.parent_path() / (name.substr(0, name.size() - ext.size()) + st.LevelExt[to]));
+  }
+  return file;
+}
+
+}  // namespace
+
+void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& read, const LevelFileProblem& problem) {
+  // A link into a level file that is not there: what is wrong is the missing
+  // file, and every command that meets it says so in the same words.
+  std::error_code ec;
+  if (problem.fault == LevelFault::LinkPastEnd && !std::filesystem::exists(read, ec) && !ec) {
+    LevelFileErrorShow(st, read, "ファイルがありません。");
+    return;
+  }
+  // The file the damaged record lies in: the one read, or the level above or
+  // below it.
+  const std::filesystem::path file = ShiftedLevelFile(st, read, problem.levelShift);
   // A sheet longer than the setting lets a sheet hold (Imax lowered after it
   // was written) is whole: what to raise, and to what, to read it.
   if (problem.fault == LevelFault::ChainTooLong && problem.rows > SheetRowLimit(st) &&

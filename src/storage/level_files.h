@@ -19,7 +19,10 @@ std::filesystem::path LevelFilePath(const ProgramState& st, std::string_view wor
 // True when a path or work name is the untitled estimate's (contains "無題").
 bool IsUntitledName(std::string_view path);
 
-// The warning for a level work file found damaged.
+// The warning for a level work file found damaged while `file` was read: it
+// names the file the damaged record lies in (`file`, or the level file above
+// or below it by the problem's levelShift); a link past the end of a file
+// that is not there is told as the file missing (LevelFileErrorShow).
 void LevelFileFaultShow(ProgramState& st, const std::filesystem::path& file,
                         const LevelFileProblem& problem);
 

@@ -57,8 +57,10 @@ bool SheetChainRead(ProgramState& st, int level, int& first, SheetChain& chain) 
   }
 
   first = 1;
+  int holder = 0;  // the record of the level above whose breakdown the sheet is
   if (level > 1) {
     const std::string& parent = st.ParentRows[level - 1];
+    holder = parent.empty() ? 0 : ReadStoredLink(LinkField(parent, kOwnPos), hex).value_or(0);
     std::optional<int> link =
         parent.empty() ? std::optional<int>(kNoRecord) : ReadStoredLink(LinkField(parent, kChildPos), hex);
     if (!link) {
@@ -77,9 +79,10 @@ bool SheetChainRead(ProgramState& st, int level, int& first, SheetChain& chain) 
       // One record more than a sheet holds is read to see whether the sheet
       // is longer: cut, its rows past the end would be lost at the next
       // record, so such a sheet is refused, its rows counted for the message.
-      LevelFileProblem p = ReadSheetChain(source, level == 1, first, hex, imax + 2, chain);
+      LevelFileProblem p = BreakdownProblem(ReadSheetChain(source, level == 1, first, hex, imax + 2, chain), holder);
       if (!p && static_cast<int>(chain.records.size()) > imax + 1)
         p = LongSheetProblem(source, level == 1, first, hex);
+      if (!p && level < st.LevelCount) p = SheetBreakdownsCheck(chain, hex);
       if (p) {
         LevelFileFaultShow(st, path, p);
         return false;

@@ -7,6 +7,7 @@
 #include "storage/recovery_context.h"
 #include "storage/recovery_engine.h"
 #include "storage/recovery_jobs.h"
+#include "storage/recovery_levels.h"
 
 namespace kv {
 
@@ -17,6 +18,50 @@ constexpr const char* kNext = "次へ(&N) >";
 constexpr const char* kRun = "実行(&G)";
 
 std::string StepCaption(int step) { return "ファイル復旧 " + std::to_string(step) + "/4"; }
+
+// The most sheets the result step names; the rest are counted.
+constexpr size_t kLossLinesShown = 6;
+
+std::string Num(int n) { return std::to_string(n); }
+
+// Where a sheet that did not come back whole stands in the estimate.
+std::string LossPlace(const RecoveryLoss& loss) {
+  if (loss.kind == RecLossKind::Renumbered) return "第1階層 " + Num(loss.row) + "行目";
+  if (loss.parentRows.empty()) return "第" + Num(loss.level) + "階層";
+  std::string place;
+  for (size_t i = 0; i < loss.parentRows.size(); ++i)
+    place += (i ? " > 第" : "第") + Num(static_cast<int>(i) + 1) + "階層 " + Num(loss.parentRows[i]) + "行目";
+  return place + " の内訳（第" + Num(loss.level) + "階層）";
+}
+
+// One line for a sheet that did not come back whole: where it stands, what
+// came back of it, and why.
+std::string LossLine(const RecoveryLoss& loss, bool hex) {
+  const std::string head = "・" + LossPlace(loss) + "：";
+  if (loss.kind == RecLossKind::Renumbered) return head + "レコード番号を直しました";
+  const std::string kept = loss.keptRows > 0 ? Num(loss.keptRows) + "行目までを復旧しました" : "復旧できませんでした";
+  switch (loss.kind) {
+    case RecLossKind::LevelUnsound:
+      if (loss.level > kRecMaxLevels) return head + kept + "（" + Num(kRecMaxLevels) + "階層を超えています）";
+      return head + kept + "（第" + Num(loss.level) + "階層のファイルがないか壊れています）";
+    case RecLossKind::TooManyRecords:
+      return head + kept + "（第" + Num(loss.level) + "階層に記録できるレコード数 " + Num(RecoveredRecordLimit(hex)) +
+             " を超えます）";
+    default: return head + kept + "（つながりが壊れています）";
+  }
+}
+
+// What did not come back, and where the job's files are kept as they were.
+std::string LossReport(const RecoveryContext& ctx) {
+  std::string text = "復旧できなかったデータ：";
+  for (size_t i = 0; i < ctx.RecLosses.size() && i < kLossLinesShown; ++i)
+    text += "\n" + LossLine(ctx.RecLosses[i], ctx.JobHex);
+  if (ctx.RecLosses.size() > kLossLinesShown)
+    text += "\n・ほか " + Num(static_cast<int>(ctx.RecLosses.size() - kLossLinesShown)) + " か所";
+  if (!ctx.RecKeptFileName.empty())
+    text += "\n\n復旧前のファイルは、修復しないまま [ " + ctx.RecKeptFileName + " ]のファイル名で同じフォルダに残しました。";
+  return text;
+}
 
 // A ".Y1" file name without its extension.
 std::string JobNameOf(const std::string& fileName) {
@@ -123,7 +168,8 @@ void RecoverWizard::SetForm5() {
   switch (ctx_.RecResult) {
     case kRecAll: view_.lblMessage = std::string("ファイル復旧が正常に終了しました。") + "\n\n" + where; break;
     case kRecPartial:
-      view_.lblMessage = std::string("ファイル復旧が終了しました。一部復旧できないデータがありました。") + "\n\n" + where;
+      view_.lblMessage = std::string("ファイル復旧が終了しました。一部復旧できないデータがありました。") + "\n\n" + where +
+                         "\n\n" + LossReport(ctx_);
       break;
     case kRecNothing:
       view_.lblMessage = std::string("ファイルを復旧できませんでした。") + "\n" + ctx_.FailureText;

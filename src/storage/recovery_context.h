@@ -20,18 +20,41 @@ inline constexpr int kRecNothing = 3;  // nothing restored; the job's work files
 // estimate can have, so that no level of a deep estimate is left behind.
 inline constexpr int kRecMaxLevels = 8;
 
+// Why part of a sheet did not come back.
+enum class RecLossKind {
+  Damaged,         // its chain is broken: a link to a record that is not there or does not name itself
+  LevelUnsound,    // its level file is missing, empty or of a broken length, or deeper than 8 levels
+  TooManyRecords,  // its level file holds no more record numbers (RecoveredRecordLimit)
+  Renumbered,      // a level-1 record that did not name its own position, numbered right
+};
+
+// One sheet that did not come back whole.
+struct RecoveryLoss {
+  int level = 1;                // the sheet's level
+  std::vector<int> parentRows;  // the rows above it, from level 1 down (empty for the level-1 sheet)
+  int keptRows = 0;             // its first rows that came back; 0: none of it
+  RecLossKind kind = RecLossKind::Damaged;
+  int row = 0;                  // Renumbered: the level-1 row
+};
+
 struct RecoveryContext {
   // --- The job (set by the wizard) ---
   std::string RecWorkFolder;  // program folder + "/WORK/"
   std::string RecJobName;     // work name: the ".Y1" file's name without ".Y1"
 
   // --- What the run found and made ---
-  int RecLevelCount = 0;  // consecutive sound level files of the job, 0..7
-  // Records written so far into each restored level file [1..7]; [0] unused.
+  int RecLevelCount = 0;  // consecutive sound level files of the job, 0..8
+  // Records written so far into each restored level file [1..8]; [0] unused.
   std::array<std::int32_t, kRecMaxLevels + 1> RecLevelRecCount{};
   std::string RecOutBase;   // scratch base: program folder + "/KV1RECOVER/" + RecFileName
   std::string RecFileName;  // "FILE" + three digits
   int RecResult = 0;        // kRecAll, kRecPartial or kRecNothing
+  // With kRecPartial: what did not come back, in the order met (level 1
+  // first, each breakdown depth first) ...
+  std::vector<RecoveryLoss> RecLosses;
+  // ... and the name ("FILE" + three digits) under which the job's files, as
+  // they were in WORK, are packed into DATA beside the restored estimate.
+  std::string RecKeptFileName;
   std::vector<std::string> RecObjFiles;  // the job's sheet object files found in WORK
 
   // The job's own record length and number base, from its settings file.

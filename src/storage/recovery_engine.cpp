@@ -92,12 +92,26 @@ class RecoveryRun {
     Progress(50);
 
     const std::vector<std::string> exts = DosComponentExts(app_);
+    const stdfs::path job = work_ / ctx_.RecJobName;
     std::string failed;
-    if (!CopyComponentFiles(exts, work_ / ctx_.RecJobName, ctx_.RecOutBase, failed))
+    if (!CopyComponentFiles(exts, job, ctx_.RecOutBase, failed))
       Fail("ファイル " + Bracketed(failed) + " をコピーできませんでした。");
     Progress(70);
     if (!CopySheetObjectFiles(ctx_, work_, scratch_, ctx_.RecJobName, ctx_.RecFileName, failed))
       Fail("ファイル " + Bracketed(failed) + " をコピーできませんでした。");
+    // An estimate not restored whole: its files, as they are, go into DATA
+    // too, so that the work files leaving WORK lose nothing.
+    if (ctx_.RecResult == kRecPartial) {
+      const int kept = FreeRecoverNumber(data_, work_, st_.OleDataExt, n);
+      if (kept == 0)
+        Fail("一部復旧できないデータがありますが、復旧前のファイルを残すためのDATAフォルダの中のファイル名 "
+             "FILE001～FILE255 がすべて使われています。");
+      ctx_.RecKeptFileName = RecoverFileName(kept);
+      const stdfs::path keptBase = scratch_ / ctx_.RecKeptFileName;
+      if (!CopyLevelFiles(job, keptBase, failed) || !CopyComponentFiles(exts, job, keptBase, failed) ||
+          !CopySheetObjectFiles(ctx_, work_, scratch_, ctx_.RecJobName, ctx_.RecKeptFileName, failed))
+        Fail("ファイル " + Bracketed(failed) + " をコピーできませんでした。");
+    }
     // The last moment to stop: from here the run goes through to the end.
     Checkpoint();
 
@@ -105,22 +119,28 @@ class RecoveryRun {
     set.PackedExt = ".YZH";
     set.OleDataExt = st_.OleDataExt.empty() ? "OPD" : st_.OleDataExt;
     set.CompFileExt = exts;
-    const stdfs::path packed = PackedFilePath(data_, ctx_.RecFileName, set);
-    const stdfs::path oleData = OleDataFilePath(data_, ctx_.RecFileName, set);
-    // Both files together, noted in WORK for a start after a stop.
-    const int result = MCompressPair(data_, scratch_, ctx_.RecFileName, app_, set, {work_, {}});
-    Pack(result, packed);
-    Pack(result, oleData);
+    PackIntoData(ctx_.RecFileName, set);
     Progress(80);
-    if (!ReadsBack(set)) Fail("作成したファイル " + Bracketed(packed) + " を正しく読み込めませんでした。");
+    if (!ctx_.RecKeptFileName.empty()) PackIntoData(ctx_.RecKeptFileName, set);
     Progress(85);
 
     // The restored estimate is safely in DATA: only now do the job's work
     // files leave WORK.
     std::error_code ec;
     stdfs::remove_all(scratch_, ec);
-    DeleteJobWorkFiles(ctx_, st_.SystemKind, exts, work_ / ctx_.RecJobName);
+    DeleteJobWorkFiles(ctx_, st_.SystemKind, exts, job);
     st_.RecoveredFilePath = st_.AppPath + "/DATA/" + ctx_.RecFileName + ".YZH";
+  }
+
+  // Packs the scratch files of `name` into DATA and reads them back.
+  void PackIntoData(const std::string& name, const PackFileSet& set) {
+    const stdfs::path packed = PackedFilePath(data_, name, set);
+    const stdfs::path oleData = OleDataFilePath(data_, name, set);
+    // Both files together, noted in WORK for a start after a stop.
+    const int result = MCompressPair(data_, scratch_, name, app_, set, {work_, {}});
+    Pack(result, packed);
+    Pack(result, oleData);
+    if (!ReadsBack(name, set)) Fail("作成したファイル " + Bracketed(packed) + " を正しく読み込めませんでした。");
   }
 
   // The job's record length and number base, from its own settings file.
@@ -159,11 +179,10 @@ class RecoveryRun {
   }
 
   // The packed files unpack into exactly the files that were packed.
-  bool ReadsBack(const PackFileSet& set) {
-    const stdfs::path check = scratch_ / "check";
+  bool ReadsBack(const std::string& name, const PackFileSet& set) {
+    const stdfs::path check = scratch_ / ("check-" + name);
     std::error_code ec;
     if (!stdfs::create_directory(check, ec)) return false;
-    const std::string& name = ctx_.RecFileName;
     if (MMelt(data_, check, name, app_, set) != kPackOk) return false;
     for (const std::string& ext : set.CompFileExt) {
       std::optional<stdfs::path> a = fs::FindNoCase(scratch_, name + ext);
@@ -216,6 +235,8 @@ void RecoveryDriver(ProgramState& st, RecoveryContext& ctx) {
   ctx.RecOutBase.clear();
   ctx.RecFileName.clear();
   ctx.RecObjFiles.clear();
+  ctx.RecLosses.clear();
+  ctx.RecKeptFileName.clear();
   ctx.FailureText.clear();
   ctx.CancelRequested = false;
   ctx.Cancelled = false;

@@ -16,9 +16,13 @@ struct RecoveryContext;
 // losses, 3 nothing restored) and, on 1 and 2, st.RecoveredFilePath =
 // AppPath + "/DATA/" + ctx.RecFileName + ".YZH".
 //
+// With result 2 ctx.RecLosses names what did not come back, and the job's
+// files as they were in WORK, unrepaired, are packed into DATA as well, under
+// ctx.RecKeptFileName (the next free number), before they leave WORK.
+//
 // With result 3 (the job's settings file gives no valid record length, its
 // level-1 file is empty or of a broken length, all of FILE001 .. FILE255 are
-// taken, a copy, the pack or its read-back fails, or the user cancelled) the
+// taken (or, with losses, all but the restored file's), a copy, the pack or its read-back fails, or the user cancelled) the
 // job's work files stay in WORK, the scratch folder is removed, no file of
 // this run stays in DATA, and ctx.FailureText says why.
 void RecoveryDriver(ProgramState& st, RecoveryContext& ctx);

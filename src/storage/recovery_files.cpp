@@ -83,6 +83,20 @@ bool CopyComponentFiles(const std::vector<std::string>& exts, const stdfs::path&
   return true;
 }
 
+bool CopyLevelFiles(const stdfs::path& sourceBase, const stdfs::path& destinationBase, std::string& failed) {
+  const std::string destinationName = destinationBase.filename().string();
+  for (int level = 1; level <= kRecMaxLevels; ++level) {
+    const std::string ext = ".Y" + std::to_string(level);
+    std::optional<stdfs::path> source = Existing(sourceBase.parent_path(), sourceBase.filename().string() + ext);
+    if (!source) continue;
+    if (!CopyFile(*source, destinationBase.parent_path() / (destinationName + ext))) {
+      failed = source->string();
+      return false;
+    }
+  }
+  return true;
+}
+
 void DeleteDosComponentFiles(const std::vector<std::string>& exts, const stdfs::path& base) {
   const stdfs::path folder = base.parent_path();
   const std::string name = base.filename().string();
@@ -133,12 +147,13 @@ std::string RecoverFileName(int n) {
   return std::string("FILE") + digits;
 }
 
-int FreeRecoverNumber(const stdfs::path& dataFolder, const stdfs::path& workFolder, const std::string& oleDataExt) {
+int FreeRecoverNumber(const stdfs::path& dataFolder, const stdfs::path& workFolder, const std::string& oleDataExt,
+                      int taken) {
   std::string ole = oleDataExt.empty() ? ".OPD" : oleDataExt;
   if (ole.front() != '.') ole = "." + ole;
   for (int n = 1; n <= 255; ++n) {
     const std::string name = RecoverFileName(n);
-    if (fs::FindNoCase(dataFolder, name + ".YZH") || fs::FindNoCase(dataFolder, name + ole) ||
+    if (n == taken || fs::FindNoCase(dataFolder, name + ".YZH") || fs::FindNoCase(dataFolder, name + ole) ||
         fs::FindNoCase(workFolder, name + ".Y1"))
       continue;
     return n;

@@ -58,8 +58,15 @@ std::string RecoverFileName(int n);
 // The first n of 1 .. 255 whose restored file could be written without
 // touching anything: neither dataFolder/FILEnnn.YZH nor the object pack
 // FILEnnn.OPD exists, and workFolder holds no level-1 work file FILEnnn.Y1
-// (which opening the restored file would replace). 0 when all are taken.
+// (which opening the restored file would replace); `taken`, a number this run
+// has given already, is passed over too. 0 when all are taken.
 int FreeRecoverNumber(const std::filesystem::path& dataFolder, const std::filesystem::path& workFolder,
-                      const std::string& oleDataExt);
+                      const std::string& oleDataExt, int taken = 0);
+
+// Copies the job's level files sourceBase + ".Y1" .. ".Y8" that exist, as they
+// are, to destinationBase + the same extension. False, with `failed` naming
+// the file, when a copy fails.
+bool CopyLevelFiles(const std::filesystem::path& sourceBase, const std::filesystem::path& destinationBase,
+                    std::string& failed);
 
 }  // namespace kv

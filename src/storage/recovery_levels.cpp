@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/record_file.h"
 #include "core/stored_number.h"
@@ -20,46 +22,52 @@ namespace {
 
 std::string LevelExt(int level) { return ".Y" + std::to_string(level); }
 
-// The highest record number a restored level file is given: a 16-bit signed
-// number that its four-character field holds in the job's base.
-int MaxRecordNumber(bool hex) { return hex ? 0x7FFF : 9999; }
+// The rows above a sheet, from level 1 down.
+using RowPath = std::vector<int>;
 
 // The repair of one job: the job's level files opened for reading and the
 // restored ones for writing, each once, when first needed.
 class LevelRepair {
  public:
-  explicit LevelRepair(RecoveryContext& ctx) : ctx_(ctx), hex_(ctx.JobHex), length_(ctx.JobDataLen) {}
+  explicit LevelRepair(RecoveryContext& ctx)
+      : ctx_(ctx), hex_(ctx.JobHex), length_(ctx.JobDataLen), limit_(RecoveredRecordLimit(ctx.JobHex)) {}
 
   void TopLevel(const std::function<void()>& betweenRows) {
     const RecordFile& source = Source(1);
-    const int count = source.RecordCount();
+    int count = source.RecordCount();
+    // Level 1 keeps its records in place; those past the last number are
+    // left out.
+    if (count > limit_) {
+      Lose({1, {}, limit_, RecLossKind::TooManyRecords});
+      count = limit_;
+    }
     std::string rec;
+    bool chainCut = false;
     for (int r = 1; r <= count; ++r) {
       if (!source.GetRecordText(r, rec)) break;
 
       // A level-1 record names its own position; a record that does not is
       // set right, so that the restored file reads.
       std::optional<int> own = ReadStoredLink(LinkField(rec, kOwnPos), hex_);
-      if (!own || *own != r) Loss();
+      if (!own || *own != r) Lose({1, {}, 0, RecLossKind::Renumbered, r});
 
       // Level 1 is stored in record order: each record's successor is the next record.
       int next = kNoRecord;
       std::optional<int> link = ReadStoredLink(LinkField(rec, kNextPos), hex_);
-      if (!link) {
-        Loss();
-      } else if (*link != kNoRecord) {
-        if (*link == r + 1 && OwnOf(source, r + 1) == r + 1)
-          next = r + 1;
-        else
-          Loss();
+      if (link && *link == r + 1 && r + 1 <= count && OwnOf(source, r + 1) == r + 1) {
+        next = r + 1;
+      } else if ((!link || *link != kNoRecord) && !chainCut) {
+        // The sheet, read along its chain, ends here.
+        chainCut = true;
+        Lose({1, {}, r, RecLossKind::Damaged});
       }
 
       int child = kNoRecord;
       std::optional<int> childLink = ReadStoredLink(LinkField(rec, kChildPos), hex_);
       if (!childLink)
-        Loss();
+        Lose({2, {r}, 0, RecLossKind::Damaged});
       else if (*childLink != kNoRecord)
-        child = RepairLinks(2, *childLink);
+        child = RepairLinks(2, *childLink, {r});
 
       SetLinkField(rec, kOwnPos, r, hex_);
       SetLinkField(rec, kNextPos, next, hex_);
@@ -77,62 +85,75 @@ class LevelRepair {
  private:
   // Copies the breakdown sheet whose first record in the job's level file is
   // `first`, and everything below it, into the restored file of `level`. The
-  // new first record, or kNoRecord when the sheet could not be restored.
-  int RepairLinks(int level, int first) {
+  // new first record, or kNoRecord when nothing of the sheet could be
+  // restored. `rows`: the rows above the sheet.
+  int RepairLinks(int level, int first, const RowPath& rows) {
     if (level > kRecMaxLevels || level > ctx_.RecLevelCount) {
-      Loss();
+      Lose({level, rows, 0, RecLossKind::LevelUnsound});
       return kNoRecord;
     }
     const RecordFile& source = Source(level);
     const int count = source.RecordCount();
-    std::int32_t& written = ctx_.RecLevelRecCount[level];
     // A link to a record that is not there, or was never written, loses the
-    // whole breakdown; so does a restored file that holds no more numbers.
-    if (first < 1 || first > count || OwnOf(source, first) != first || written + 1 > MaxRecordNumber(hex_)) {
-      Loss();
+    // whole breakdown.
+    if (first < 1 || first > count || OwnOf(source, first) != first) {
+      Lose({level, rows, 0, RecLossKind::Damaged});
       return kNoRecord;
     }
 
-    // The walk visits each record once: a link back into the sheet is cut.
+    // The sheet's records up to its end or its first broken link; the walk
+    // visits each record once, so a link back into the sheet is cut.
+    std::vector<std::string> sheet;
     std::unordered_set<int> passed;
-    int newFirst = kNoRecord;
-    int cur = first;
-    std::string rec;
-    for (;;) {
+    bool cut = false;
+    for (int cur = first;;) {
       passed.insert(cur);
-      if (!source.GetRecordText(cur, rec)) break;  // cannot happen: cur is checked
-
-      int next = kNoRecord;
-      std::optional<int> link = ReadStoredLink(LinkField(rec, kNextPos), hex_);
-      if (!link) {
-        Loss();
-      } else if (*link != kNoRecord) {
-        if (*link <= count && !passed.count(*link) && OwnOf(source, *link) == *link)
-          next = *link;
-        else
-          Loss();
+      std::string& rec = sheet.emplace_back();
+      if (!source.GetRecordText(cur, rec)) {  // cannot happen: cur is checked
+        sheet.pop_back();
+        cut = true;
+        break;
       }
+      std::optional<int> link = ReadStoredLink(LinkField(rec, kNextPos), hex_);
+      if (link && *link == kNoRecord) break;
+      if (!link || *link > count || passed.count(*link) || OwnOf(source, *link) != *link) {
+        cut = true;
+        break;
+      }
+      cur = *link;
+    }
+
+    // A sheet comes back whole or not at all when the numbers run out: the
+    // restored file never holds a sheet cut short for want of numbers.
+    std::int32_t& written = ctx_.RecLevelRecCount[level];
+    const int size = static_cast<int>(sheet.size());
+    if (size == 0 || size > limit_ - written) {
+      Lose({level, rows, 0, size == 0 ? RecLossKind::Damaged : RecLossKind::TooManyRecords});
+      return kNoRecord;
+    }
+    if (cut) Lose({level, rows, size, RecLossKind::Damaged});
+    const int newFirst = written + 1;
+    written += size;
+
+    RowPath childRows = rows;
+    childRows.push_back(0);
+    for (int i = 0; i < size; ++i) {
+      std::string& rec = sheet[static_cast<size_t>(i)];
+      const int pos = newFirst + i;
+      const bool last = i + 1 == size;
 
       int child = kNoRecord;
+      childRows.back() = i + 1;
       std::optional<int> childLink = ReadStoredLink(LinkField(rec, kChildPos), hex_);
       if (!childLink)
-        Loss();
+        Lose({level + 1, childRows, 0, RecLossKind::Damaged});
       else if (*childLink != kNoRecord)
-        child = RepairLinks(level + 1, *childLink);
+        child = RepairLinks(level + 1, *childLink, childRows);
 
-      const int pos = ++written;
-      if (next != kNoRecord && pos + 1 > MaxRecordNumber(hex_)) {
-        next = kNoRecord;
-        Loss();
-      }
-      if (newFirst == kNoRecord) newFirst = pos;
       SetLinkField(rec, kOwnPos, pos, hex_);
-      SetLinkField(rec, kNextPos, next == kNoRecord ? kNoRecord : pos + 1, hex_);
+      SetLinkField(rec, kNextPos, last ? kNoRecord : pos + 1, hex_);
       SetLinkField(rec, kChildPos, child, hex_);
       Target(level).PutRecordText(pos, rec);
-
-      if (next == kNoRecord) break;
-      cur = next;
     }
     return newFirst;
   }
@@ -162,18 +183,22 @@ class LevelRepair {
     return *f;
   }
 
-  void Loss() {
+  void Lose(RecoveryLoss loss) {
     if (ctx_.RecResult == kRecAll) ctx_.RecResult = kRecPartial;
+    ctx_.RecLosses.push_back(std::move(loss));
   }
 
   RecoveryContext& ctx_;
   const bool hex_;
   const int length_;
+  const int limit_;
   std::array<std::unique_ptr<RecordFile>, kRecMaxLevels + 1> sources_;
   std::array<std::unique_ptr<RecordFile>, kRecMaxLevels + 1> targets_;
 };
 
 }  // namespace
+
+int RecoveredRecordLimit(bool hex) { return hex ? 0xEEEE - 1 : 9999; }
 
 bool FindLeftoverLevels(RecoveryContext& ctx, const std::string& workName, int recordLength) {
   for (int level = 1; level <= kRecMaxLevels; ++level) {

@@ -257,15 +257,12 @@ namespace {
 // What one pass over a record tells the walk.
 constexpr std::uint8_t kClosingRecord = 1;
 constexpr std::uint8_t kHitRecord = 2;
-// On the first record of a breakdown: walked once with nothing found in it
-// or below it.
-constexpr std::uint8_t kQuietSheet = 4;
 
 struct LevelImage {
   bool loaded = false;
   stdfs::path path;
   LevelLinks links;
-  std::vector<std::uint8_t> marks;  // by record number: kClosingRecord, kHitRecord, kQuietSheet
+  std::vector<std::uint8_t> marks;  // by record number: kClosingRecord, kHitRecord
   KeptRecords hits;                 // every hit record, whole
   KeptRecords headings;             // the heading field of every row with a breakdown
 };
@@ -407,31 +404,32 @@ class SearchWalk {
     return out;
   }
 
-  // Rows of several sheets may share one breakdown. Its hits are listed
-  // under each of them, but a breakdown found without hits is not walked
-  // again: sharing on every level must not turn the walk into billions of
-  // rows that the user waits for.
+  // A breakdown belongs to one row: a first record named as their breakdown
+  // by two records of the sheets walked is damage of the level below, and
+  // the walk ends where the second names it.
   void Sheet(int level, int first, int from) {
-    const int hitsBefore = result_.hits;
     const ChainFound sheet = Chain(level, first, from);
     const std::vector<int>& chain = sheet.chain;
     for (size_t i = 0; i < chain.size(); ++i) {
       const int n = chain[i];
       const int row = static_cast<int>(i) + 1;
       const LevelImage& image = Image(level);
+      const int child = image.links.Child(n);
+      if (child != kNoRecord && level < Levels()) {  // the last level has none
+        if (LevelFileProblem p = breakdowns_[static_cast<size_t>(level)].Enter(child)) {
+          p.levelShift = 1;
+          Damaged(image.path, p);
+        }
+      }
       const std::uint8_t mark = image.marks[static_cast<size_t>(n)];
       if (mark & kClosingRecord) continue;
       path_[static_cast<size_t>(level)] = {n, row};
       if (mark & kHitRecord) Write(level, image.hits.Find(n));
-      const int child = image.links.Child(n);
       if (child == kNoRecord || level >= Levels()) continue;
-      const LevelImage& below = Image(level + 1);
-      if (child <= below.links.Count() && (below.marks[static_cast<size_t>(child)] & kQuietSheet)) continue;
       Sheet(level + 1, child, n);
     }
     // The rows met before a fault have been searched; the walk ends here.
     if (sheet.problem) Damaged(*sheet.file, sheet.problem);
-    if (level > 1 && result_.hits == hitsBefore) Image(level).marks[static_cast<size_t>(first)] |= kQuietSheet;
   }
 
   bool Hit(std::string_view rec) const {
@@ -496,6 +494,8 @@ class SearchWalk {
   std::vector<SearchMatcher> matchers_;
   StringSearchResult& result_;
   std::array<LevelImage, kMaxLevelsSearched + 1> images_{};
+  // By level: the first records the records walked there name in the level below.
+  std::array<BreakdownsEntered, kMaxLevelsSearched + 1> breakdowns_{};
   std::array<Step, kMaxLevelsSearched + 1> path_{};
   std::string out_;
 };

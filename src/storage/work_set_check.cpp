@@ -56,8 +56,9 @@ bool WorkSetWhole(ProgramState& st, const std::string& workBase) {
   struct Pending {
     int level;
     int first;
+    int holder;  // the record of the level above naming it (0: the top sheet)
   };
-  std::vector<Pending> todo{{1, 1}};
+  std::vector<Pending> todo{{1, 1, 0}};
   std::vector<int> chain;
   while (!todo.empty()) {
     const Pending at = todo.back();
@@ -69,11 +70,16 @@ bool WorkSetWhole(ProgramState& st, const std::string& workBase) {
       return false;
     }
     if (at.first > lv.links.Count()) {
-      // A breakdown link past the end of its level file.
-      LevelFileFaultShow(st, lv.path, {LevelFault::LinkPastEnd, at.first});
+      // A breakdown link past the end of its level file: damage of the
+      // record holding it.
+      LevelFileFaultShow(st, lv.path, BreakdownProblem({LevelFault::LinkPastEnd, 0}, at.holder));
       return false;
     }
-    if (lv.walked[static_cast<size_t>(at.first)]) continue;  // a breakdown two rows share
+    if (lv.walked[static_cast<size_t>(at.first)]) {
+      // A breakdown two records name: it belongs to neither for sure.
+      LevelFileFaultShow(st, lv.path, {LevelFault::SharedRecord, at.first});
+      return false;
+    }
     if (LevelFileProblem p = lv.links.Walk(at.first, lv.links.Count(), chain)) {
       LevelFileFaultShow(st, lv.path, p);
       return false;
@@ -86,7 +92,7 @@ bool WorkSetWhole(ProgramState& st, const std::string& workBase) {
         LevelFileFaultShow(st, lv.path, {LevelFault::LinkPastEnd, r});
         return false;
       }
-      todo.push_back({at.level + 1, child});
+      todo.push_back({at.level + 1, child, r});
     }
   }
   return true;

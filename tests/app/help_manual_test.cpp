@@ -15,6 +15,7 @@
 #include "app/help_search.h"
 #include "editor/editing_keys_fixture.h"
 #include "editor/grid_key_table.h"
+#include "editor/toolbars/toolbar_tables.h"
 #include "platform/grid/grid_keys.h"
 #include "state/menu_model.h"
 
@@ -119,6 +120,50 @@ TEST_F(HelpManualKeys, TheKeyboardTableMatchesTheKeysTheProgramActsOn) {
     if (!m->shortcut.empty()) acted.insert(m->shortcut);
 
   EXPECT_EQ(ManualKeys(), acted);
+}
+
+// A section of a page as the reader sees it: from its heading to the next.
+std::string Section(const std::string& page, const std::string& heading) {
+  const std::string html = ReadText(kManual / page);
+  const size_t from = html.find("<h2>" + heading + "</h2>");
+  if (from == std::string::npos) return {};
+  return HelpPlainText(html.substr(from, html.find("<h2>", from + 1) - from));
+}
+
+// Where the manual places things, against the program: the ways down a level
+// (F9, a row header, the tree; the toolbar's green down arrow is 自動改行下),
+// where the recent estimates stand in the File menu, and what the master
+// list's print dialog offers (no printer of its own).
+TEST(HelpManual, SaysWhereThingsAreAsTheProgramHasThem) {
+  const std::string down = Section("levels.html", "内訳へ降りる");
+  ASSERT_FALSE(down.empty());
+  EXPECT_NE(down.find("F9"), std::string::npos);
+  const ToolButtonDef* arrow = FindToolButton(BasicToolbarTable(), "UNDER");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_NE(down.find(std::string(arrow->tooltip)), std::string::npos) << down;
+  EXPECT_FALSE(std::regex_search(down, std::regex("ツールバー[^。]*降ります"))) << down;
+
+  // The item the recent estimates stand above, as the File menu has it.
+  const EditorMenus menus = EditorMenuTree();
+  std::string below;
+  for (const MenuItem& m : menus.At("Menu_1").items)
+    if (m.index > 21 && !m.IsSeparator() && below.empty()) below = Spoken(m.caption);
+  ASSERT_EQ(below, "Korvaneの終了");
+  const std::string start = HelpPlainText(ReadText(kManual / "start.html"));
+  const size_t recent = start.find("最近使った見積");
+  ASSERT_NE(recent, std::string::npos);
+  const std::string sentence = start.substr(start.rfind("。", recent) + 1, start.find("。", recent) - start.rfind("。", recent));
+  EXPECT_NE(sentence.find(below), std::string::npos) << sentence;
+  EXPECT_EQ(sentence.find("開く の下"), std::string::npos) << sentence;
+
+  // The master list's print dialog: its controls, and no printer among them.
+  const std::string classify = HelpPlainText(ReadText(kManual / "classify.html"));
+  const size_t dialog = classify.find("仕訳マスタ印刷");
+  ASSERT_NE(dialog, std::string::npos);
+  const std::string print = classify.substr(dialog, classify.find("合計行はありません", dialog) - dialog);
+  for (const char* control : {"用紙の種類", "ページ付き印刷", "印刷部数"})
+    EXPECT_NE(print.find(control), std::string::npos) << control;
+  EXPECT_NE(print.find("プリンタを選ぶ欄はありません"), std::string::npos) << print;
 }
 
 TEST(HelpManual, ThePagesAndTheContentsNameTheSameFiles) {

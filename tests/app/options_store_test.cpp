@@ -10,6 +10,10 @@
 
 #include "app/help_recorder.h"
 #include "app/options_pages.h"
+#include "calc/calc_engine.h"
+#include "sheet/sheet_fields.h"
+#include "core/settings_text.h"
+#include "state/column_defs.h"
 #include "core/ini_file.h"
 #include "options_fixture.h"
 
@@ -86,6 +90,45 @@ TEST_F(OptionStoreTest, OkStoresEveryChangedPageAndWritesBothFiles) {
   EXPECT_EQ(editor.menus.At("MaskGamen", 5).caption, "見積用");
   EXPECT_TRUE(editor.Has("MenusChanged()"));
   EXPECT_EQ(sheet.calls, (std::vector<std::string>{"DMButtonsLayout()", "EdtSheet_Pos()", "ShowParentLevelPath()"}));
+}
+
+// A new tax rate or rounding works the sheet shown out again at OK: its tax
+// row holds the new tax at once (a recording stores what the sheet holds).
+// Options that no amount depends on leave the sheet alone.
+TEST_F(OptionStoreTest, ANewTaxRateRecalculatesTheSheetShown) {
+  CalcEngine engine;
+  st.calc = &engine;
+  ASSERT_TRUE(SumColumnFind(st));
+  st.ReCalcFlag = true;
+  st.CurrentLevel = 1;
+  const auto row = [&](char kind, const std::string& amount) {
+    std::string rec(static_cast<size_t>(st.DataLen), ' ');
+    rec[2] = kind;
+    FieldStore(st, rec, 6, 1, amount);
+    return rec;
+  };
+  st.SheetRows[1] = row(' ', "12340");
+  st.SheetRows[2] = row('\xBC', "");  // ｼ, the tax row
+  st.UsedRows = 2;
+  st.SheetTotalRecord.assign(static_cast<size_t>(st.DataLen), ' ');
+  st.SheetTotalRecord[2] = 'G';
+  engine.LevelCalc(st, 1, st.SheetTotalRecord, 1, st.UsedRows);
+  const auto amount = [&](const std::string& rec) { return std::string(TrimBlanks(FieldText(st, rec, 6, 1))); };
+  ASSERT_EQ(amount(st.SheetRows[1]), "12340");
+  ASSERT_EQ(amount(st.SheetRows[2]), "1234");  // 10 % of 12,340
+
+  Tabs_Click(st, d, 3);
+  OptionMaskNameChange(d, 5, "見積用");
+  FieldStore(st, st.SheetRows[2], 6, 1, "9999");
+  ASSERT_TRUE(OptionOk(st, d));
+  EXPECT_EQ(amount(st.SheetRows[2]), "9999");  // not worked out again
+
+  OptionFormLoad(st, d, 100);
+  Tabs_Click(st, d, 2);
+  OptionZeiChange(d, "8");
+  ASSERT_TRUE(OptionOk(st, d));
+  EXPECT_EQ(amount(st.SheetRows[2]), "987");  // 8 % of 12,340, rounded as set
+  EXPECT_EQ(amount(st.SheetTotalRecord), "13327");
 }
 
 TEST_F(OptionStoreTest, DavirovIsWrittenBeforeTheEstimateFile) {

@@ -16,6 +16,7 @@
 #include "state/sys_ini.h"
 #include "storage/split_path.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 
@@ -28,13 +29,8 @@ class ProgramFolderTest : public ::testing::Test {
     // A copy, so that nothing a load writes reaches the build's folder. The
     // files as the build made them: a run of the program in this checkout
     // may have stored its own settings (a window placement) in the folder.
-    for (const char* from : {kv::test::kProgramDir, kv::test::kProgramStageDir}) {
-      for (const auto& entry : std::filesystem::directory_iterator(from)) {
-        if (entry.is_regular_file())
-          std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string(),
-                                     std::filesystem::copy_options::overwrite_existing);
-      }
-    }
+    for (const char* from : {kv::test::kProgramDir, kv::test::kProgramStageDir})
+      test::CopyProgramFiles(dir.path(), true, from);
     std::filesystem::create_directory(dir / "WORK");
     st.AppPath = dir.path().string();
     st.WorkFolderName = "/WORK";
@@ -208,7 +204,14 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
   EXPECT_EQ(st.KeihiCount, 0);
 
   // Formula, marks, amount, rate, result of the overhead and consumables rows.
-  const std::vector<std::string> five = {"計算式", "備考", "金額", "規格", "単価"};
+  // The formula (a text of marks) and the rate stand in columns that keep
+  // what is typed: not the quantity-formula column, whose text is evaluated.
+  const std::vector<std::string> five = {"規格", "備考", "金額", "単位", "単価"};
+  for (const std::string* line : {&st.SkeihiFormulaLines[1], &st.SkeihiRateLines[1], &st.SzatuFormulaLines[1],
+                                  &st.SzatuRateLines[1]}) {
+    const int c = ParseDoubleBracketNumber(*line);
+    EXPECT_TRUE(st.ColType[1][c] == "C" || st.ColType[1][c] == "W") << *line << ": " << st.ColType[1][c];
+  }
   ASSERT_EQ(st.SkeihiCount, 1);
   EXPECT_EQ((std::vector<std::string>{heading(ParseDoubleBracketNumber(st.SkeihiFormulaLines[1])),
                                       heading(ParseDoubleBracketNumber(st.SkeihiMarkLines[1])),
@@ -226,7 +229,7 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
   // The column set: the rule and unit column once, then the consumables formula column.
   ASSERT_EQ(st.SbColumnCount, 2);
   EXPECT_EQ(heading(st.SbColumnTable[1]), "備考");
-  EXPECT_EQ(heading(st.SbColumnTable[2]), "計算式");
+  EXPECT_EQ(heading(st.SbColumnTable[2]), "規格");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "state/program_state.h"
 #include "storage/row_record.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -51,9 +52,7 @@ inline void WriteLevelOne(const std::string& path, const std::vector<std::string
 class StartupFixture : public ::testing::Test {
  protected:
   StartupFixture() : st(ui), instance(dir / "instance.lock") {
-    for (const auto& entry : std::filesystem::directory_iterator(kv::test::kProgramDir))
-      if (entry.is_regular_file() && entry.path().filename() != "korvane")
-        std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string());
+    CopyProgramFiles(dir.path());
     prog = dir.path().string();
     ctx.ProgramFolder = prog;
     ctx.ProgramFile = prog + "/korvane";

@@ -155,13 +155,19 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class StartupRefusal : public StartupInitTest, public ::testing::WithParamInterface<Refusal> {
  protected:
-  // Every file below the program folder with its bytes; the test's own lock
-  // and per-user folder aside.
+  // Every file below the program folder with its bytes (the programs, tens
+  // of megabytes each, with their size and time); the test's own lock and
+  // per-user folder aside.
   std::map<std::string, std::string> Files() const {
+    namespace stdfs = std::filesystem;
     std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-      const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-      if (e.is_regular_file() && rel != "instance.lock" && rel.rfind("config", 0) != 0)
+    for (const auto& e : stdfs::recursive_directory_iterator(dir.path())) {
+      const std::string rel = stdfs::relative(e.path(), dir.path()).string();
+      if (!e.is_regular_file() || rel == "instance.lock" || rel.rfind("config", 0) == 0) continue;
+      if ((e.status().permissions() & stdfs::perms::owner_exec) != stdfs::perms::none)
+        files[rel] = std::to_string(e.file_size()) + " " +
+                     std::to_string(e.last_write_time().time_since_epoch().count());
+      else
         files[rel] = test::ReadAll(e.path());
     }
     return files;

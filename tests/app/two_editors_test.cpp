@@ -10,6 +10,7 @@
 #include "storage/file_command_steps.h"
 #include "storage/file_open.h"
 #include "storage/file_save.h"
+#include "storage/lan_lock.h"
 
 namespace kv {
 namespace {
@@ -68,7 +69,7 @@ class TwoEditors : public test::FileCommandTest {
 };
 
 // A opens E; B opens it, is told it is in use and forces editing; A changes
-// the tax rate and saves, is asked and gives up; B sets the rate to 9, saves.
+// the tax rate and saves, is told E was taken over; B sets the rate to 9, saves.
 // Whichever ends first, A's end does not write over B's saved work.
 struct StoryCase {
   const char* name;
@@ -85,9 +86,7 @@ TEST_P(TwoMachineStory, TheLastToEndDoesNotOverwriteTheOthersSavedWork) {
   Open(b, Estimate(), kLanAnswerForce);
 
   SetTaxRate(a, 8);
-  a.ui.AnswerModal("LAN_Msg_frm", [&] { a.st.LanMsgAnswer = 0; })
-      .AnswerMsgBox(vbOK, InUseNotSavedText("E"))
-      .AnswerSaveDialog(std::nullopt);
+  a.ui.AnswerMsgBox(vbOK, TakenOverText("E")).AnswerSaveDialog(std::nullopt);
   EXPECT_EQ(FileSaveRun(a.st), SaveResult::LockRefused);
   EXPECT_TRUE(a.st.PackPending);
   a.ui.ExpectAllAnswered();
@@ -99,9 +98,6 @@ TEST_P(TwoMachineStory, TheLastToEndDoesNotOverwriteTheOthersSavedWork) {
   if (c.bEndsFirst) {
     ASSERT_TRUE(End(b));
     EXPECT_FALSE(Exists(Lock()));
-  } else {
-    // B still holds the lock: A is asked, as at its save.
-    a.ui.AnswerModal("LAN_Msg_frm", [&] { a.st.LanMsgAnswer = 0; });
   }
   a.ui.AnswerMsgBox(c.aAnswerAtEnd, InUseNotSavedText("E") + "\r名前を変えて保存しますか？");
   if (c.aAnswerAtEnd == vbYes) a.ui.AnswerSaveDialog(Data("E-A案.YZH"));

@@ -727,6 +727,8 @@ TEST_F(KensakuDialogTest, OkRefusesRowsItCannotSearchInItsOrder) {
       {"a checked box without a field", {{1, "DEF", false}, {0, "", true}},
        "検索ﾌｨｰﾙﾄﾞが(なし)で空白含むはチェックできません \""},
       {"a field without a text", {{1, "ABC", false}, {3, "  ", false}, {2, "DEF", false}}, "検索文字を入力してください"},
+      {"a full-width blank alone", {{1, "　", false}}, "検索文字を入力してください"},
+      {"blanks of both widths, kept", {{1, "ABC", false}, {2, " 　 ", true}}, "検索文字を入力してください"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -785,6 +787,29 @@ TEST_F(KensakuDialogTest, TwoColumnsWithOneCaptionEachSearchTheirOwn) {
   dlg->Command1_Click();
   EXPECT_EQ(Ini("1"), "19,10,柱,0,0");
   EXPECT_EQ(Hits(), (std::vector<std::string>{"柱|0,2,2,0,0,0,0,0,0,", "柱型枠|0,2,2,2,0,0,0,0,0,"}));
+}
+
+// A compound search run again after the sheet was recorded (a hit
+// double-clicked with an edit on the sheet) runs with its own conditions,
+// not as a search of its summary in the cursor's column.
+TEST_F(KensakuDialogTest, ACompoundSearchRunAgainKeepsItsConditions) {
+  SetRow(0, 1, "柱*");
+  ui.AnswerMsgBox(vbOK, "検索が終了しました");
+  dlg->Command1_Click();
+  const std::vector<std::string> hits = Hits();
+  ASSERT_EQ(hits.size(), 2u);
+  ASSERT_EQ(Ini("1"), "19,10,柱*,0,0");
+
+  st.SheetModified = true;
+  st.CurrentCol = 4;
+  ui.AnswerMsgBox(vbOK, "データが変更されているので記録後に再検索を実行します。");
+  ui.AnswerMsgBox(vbOK, "検索が終了しました");
+  frm->SchSheet_DblClk(1, 1);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Ini("1"), "19,10,柱*,0,0");
+  EXPECT_EQ(Hits(), hits);
+  EXPECT_EQ(frm->SearchText, "柱*");
+  EXPECT_TRUE(CondEmpty());
 }
 
 TEST_F(KensakuDialogTest, ATextShiftJisCannotHoldIsRefusedAtOk) {

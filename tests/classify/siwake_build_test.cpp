@@ -283,8 +283,13 @@ TEST_F(SiwakeBuildTest, RefusalsAndDamagedFiles) {
     const char* message;
   } cases[] = {
       {"no code at all", {{{"", "x"}, {"   ", "y"}}}, {}, "選択された仕訳のコードが入力されている行がないため"},
-      {"breakdown link past the end", {{{"", "x", ' ', 40}}}, {{{"A", "a"}}}, "SRC.Y2 ] が壊れています。"},
-      {"breakdown in a missing file", {{{"", "x", ' ', 1}}}, {}, "SRC.Y2 ] が壊れています。"},
+      // Told at the row holding the link.
+      {"breakdown link past the end", {{{"", "x", ' ', 40}}}, {{{"A", "a"}}},
+       "SRC.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 1)"},
+      // A breakdown belongs to one row.
+      {"breakdown named by two rows", {{{"", "x", ' ', 1}, {"", "y", ' ', 1}}}, {{{"A", "a"}}},
+       "SRC.Y2 ] が壊れています。\r一つのレコードが二つのシートからつながっています (レコード 1)"},
+      {"breakdown in a missing file", {{{"", "x", ' ', 1}}}, {}, "SRC.Y2 ] を読み書きできませんでした。\rファイルがありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,18 +68,48 @@ TEST(LevelLinks, WalksAndTheirDamage) {
   }
 }
 
-// Rows whose breakdown links name the same first record share it: walked
-// from either, no damage; and the same table walks it again and again.
-TEST(LevelLinks, ASharedFirstRecordIsNoDamage) {
+// A breakdown belongs to one record. The chain two records name as their
+// breakdown is whole, walked from either; counted from the records a command
+// reads, its first record named a second time is damage at it. "None" is
+// never counted, a count cleared begins anew, and a first record far out is
+// counted as well.
+TEST(LevelLinks, AFirstRecordNamedByTwoRecordsIsDamage) {
   LevelLinks links;
   ASSERT_FALSE(links.Read(File({{2, N}, {N, N}, {N, 1}, {N, 1}}), kLen, true));
   std::vector<int> chain;
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(links.Walk(1, 100, chain));
-    EXPECT_EQ(chain, (std::vector<int>{1, 2}));
-  }
-  EXPECT_EQ(links.Child(3), 1);
-  EXPECT_EQ(links.Child(4), 1);
+  EXPECT_FALSE(links.Walk(1, 100, chain));
+  EXPECT_EQ(chain, (std::vector<int>{1, 2}));
+  BreakdownsEntered entered;
+  EXPECT_FALSE(entered.Enter(links.Child(1)));
+  EXPECT_FALSE(entered.Enter(links.Child(2)));
+  EXPECT_FALSE(entered.Enter(links.Child(3)));
+  const LevelFileProblem p = entered.Enter(links.Child(4));
+  EXPECT_EQ(p.fault, LevelFault::SharedRecord);
+  EXPECT_EQ(p.record, 1);
+  entered.Clear();
+  EXPECT_FALSE(entered.Enter(1));
+  EXPECT_FALSE(entered.Enter(65534));
+  EXPECT_EQ(entered.Enter(65534).record, 65534);
+  EXPECT_EQ(entered.Enter(1).record, 1);
+}
+
+// A first record past the end of the file is damage of the record whose
+// breakdown link names it, in the level above; any other verdict stays as
+// the walk gave it, and so does this one when that record is not known.
+TEST(LevelLinks, ABreakdownLinkPastTheEndIsTheLinkingRecordsDamage) {
+  LevelLinks links;
+  ASSERT_FALSE(links.Read(File({{2, N}, {1, N}}), kLen, false));
+  std::vector<int> chain;
+  const LevelFileProblem walked = links.Walk(3, 100, chain);
+  ASSERT_EQ(walked.fault, LevelFault::LinkPastEnd);
+  const LevelFileProblem p = BreakdownProblem(walked, 7);
+  EXPECT_EQ(p.fault, LevelFault::LinkPastEnd);
+  EXPECT_EQ(p.record, 7);
+  EXPECT_EQ(p.levelShift, -1);
+  EXPECT_EQ(BreakdownProblem(walked, 0).levelShift, 0);
+  const LevelFileProblem loop = BreakdownProblem(links.Walk(1, 100, chain), 7);
+  EXPECT_EQ(loop.fault, LevelFault::LinkLoop);
+  EXPECT_EQ(loop.levelShift, 0);
 }
 
 // Chains walked side by side give what each gives walked alone: chains that

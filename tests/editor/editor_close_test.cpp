@@ -162,6 +162,48 @@ TEST_F(EditorClose, AfterADeclinedSaveNoPacksNothingAndYesPacks) {
   }
 }
 
+// Changes recorded into the work files since the last save (a move between
+// levels, a search that recorded first) are asked about like a modified
+// sheet: Yes packs them (recording the sheet first when it is modified), No
+// packs nothing, whatever was recorded before the question, and Cancel keeps
+// the program open as it was.
+TEST_F(EditorClose, EveryUnsavedChangeIsAskedAboutAndOnlyYesPacks) {
+  struct Change {
+    const char* what;
+    bool modified;
+    bool recorded;
+  };
+  const Change changes[] = {{"a modified sheet", true, false},
+                            {"recorded changes", false, true},
+                            {"both", true, true}};
+  for (const Change& c : changes) {
+    for (const int answer : {vbYes, vbNo, vbCancel}) {
+      SCOPED_TRACE(std::string(c.what) + ", answer " + std::to_string(answer));
+      ScriptedUi asked;
+      ProgramState s{asked};
+      RecordingSheet engine;
+      s.sheetEngine = &engine;
+      s.WorkFileBase = kNamedBase;
+      s.SheetModified = c.modified;
+      s.PackPending = c.recorded;
+      log.calls.clear();
+      asked.AnswerMsgBox(answer, "見積データ [ 港北ビル ]の内容は変更されています、保存して終了しますか？");
+
+      EXPECT_EQ(Form_QueryUnload(s, steps), answer == vbCancel);
+
+      asked.ExpectAllAnswered();
+      EXPECT_EQ(engine.calls.size(), answer == vbYes && c.modified ? 1u : 0u);
+      if (answer == vbCancel) {
+        EXPECT_EQ(log.calls, (std::vector<std::string>{"LastUsedRow()"}));
+        EXPECT_EQ(s.SheetModified, c.modified);
+        EXPECT_EQ(s.PackPending, c.recorded);
+      } else {
+        EXPECT_EQ(log.calls.back(), answer == vbYes ? "AppShutdown(pack)" : "AppShutdown(no pack)");
+      }
+    }
+  }
+}
+
 TEST_F(EditorClose, SavePromptCancelKeepsTheProgramAsItWas) {
   st.SheetModified = true;
   ui.AnswerMsgBox(vbCancel);

@@ -112,7 +112,7 @@ TEST_F(EditorFormLoad, CaptionsAndChecksFollowTheSettings) {
   EXPECT_EQ(menus.At("MaskGamen", 0).caption, "全項目");
   EXPECT_TRUE(menus.At("MaskGamen", 0).checked);
   EXPECT_FALSE(menus.At("MaskGamen", 3).checked);
-  EXPECT_EQ(menus.At("Menu_1Sub", 17).caption, "1 /data/a.YZH");
+  EXPECT_EQ(menus.At("Menu_1Sub", 17).caption, "&1 /data/a.YZH");
   EXPECT_EQ(menus.At("Menu_1Sub", 18).caption, "2");
   EXPECT_EQ(menus.At("Menu_7Sub", 2).caption, "ﾌｫﾝﾄ=ＭＳ 明朝");
   EXPECT_EQ(st.KVZoom, 100);

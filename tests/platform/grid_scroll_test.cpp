@@ -209,9 +209,10 @@ TEST_F(GridScroll, UnitConversions) {
   g.SetFontMetrics(nullptr);
 }
 
-// The header column holds its widest text with 4 pixels to spare at every
-// zoom, and is never narrower than its own width scaled; the cells move right
-// with it. Measures: 10 pixels a character at 100 %.
+// The header column holds its widest text with the cells' padding at both
+// sides (3 pixels at 100 %, 2 at 50 %) and its border line, at every zoom,
+// and is never narrower than its own width scaled; the cells move right with
+// it. Measures: 10 pixels a character at 100 %.
 TEST_F(GridScroll, HeaderColumnHoldsItsWidestText) {
   struct TenPerChar : GridFontMetrics {
     int LineHeight(std::string_view, int) override { return 16; }
@@ -222,12 +223,12 @@ TEST_F(GridScroll, HeaderColumnHoldsItsWidestText) {
   } metrics;
   g.SetFontMetrics(&metrics);
   g.SetCellText(0, 7, "  7 ");
-  EXPECT_EQ(g.HeaderWidth(), 44);  // 4 characters and the room
-  EXPECT_EQ(g.CellsLeft(1), 44);
+  EXPECT_EQ(g.HeaderWidth(), 47);  // 4 characters, 3 + 3 padding, the line
+  EXPECT_EQ(g.CellsLeft(1), 47);
   g.SetCellText(0, 13, " 13% ");
-  EXPECT_EQ(g.HeaderWidth(), 54);
+  EXPECT_EQ(g.HeaderWidth(), 57);
   g.SetZoom(50);
-  EXPECT_EQ(g.HeaderWidth(), 29);
+  EXPECT_EQ(g.HeaderWidth(), 30);
   g.SetCellText(0, 13, "");
   g.SetCellText(0, 7, "");
   EXPECT_EQ(g.HeaderWidth(), 20);  // the width scaled

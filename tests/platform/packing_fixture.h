@@ -24,12 +24,7 @@ inline std::string ReadFile(const std::filesystem::path& p) { return ReadAll(p);
 // Every entry below folder (hidden ones included) with its bytes ("<dir>" for
 // folders).
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-    std::string rel = std::filesystem::relative(e.path(), folder).string();
-    files[rel] = e.is_directory() ? std::string("<dir>") : ReadFile(e.path());
-  }
-  return files;
+  return FolderSnapshot(folder);
 }
 
 // A fresh temporary folder per test.

@@ -298,6 +298,7 @@ struct DamageCase {
   void (*damage)(Estimate&);
   std::string plan;  // Describe() of what is planned
   int damagedLevel, damagedFirst;
+  int damagedRecord = -1;  // -1: not looked at
 };
 
 // A damaged chain ends that sheet's walk: the sheet and its breakdowns take
@@ -307,12 +308,19 @@ TEST_F(PagePlanTest, DamagedChainIsLeftOutOfThePlanAndNothingIsNumbered) {
   const DamageCase cases[] = {
       {"a loop in sheet C", [](Estimate& e) { e.l2[5].next = 7; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7},
       {"a next link past the end", [](Estimate& e) { e.l2[6].next = 50; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7},
-      {"a breakdown link past the end", [](Estimate& e) { e.l1[2].child = 99; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 99},
+      // Told at row 3, which holds the link.
+      {"a breakdown link past the end", [](Estimate& e) { e.l1[2].child = 99; }, "1/1:1+3 2/1:4+1 3/1:5+2", 1, 99, 3},
       {"a loop in sheet A cuts off D", [](Estimate& e) { e.l2[1].next = 1; }, "1/1:1+3 2/7:4+1 3/7:5+0", 2, 1},
       {"a breakdown link into the middle of sheet A", [](Estimate& e) { e.l1[4].child = 2; },
        "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0", 2, 2},
       {"sheet C running into sheet B", [](Estimate& e) { e.l2[5].next = 5; }, "1/1:1+3 2/1:4+1 3/1:5+2", 2, 7},
       {"a row of sheet A naming itself", [](Estimate& e) { e.l2[1].next = 2; }, "1/1:1+3 2/7:4+1 3/7:5+0", 2, 1},
+      // A breakdown belongs to one row: planned under the first row naming
+      // it, damage under the second.
+      {"sheet A named by rows 1 and 5", [](Estimate& e) { e.l1[4].child = 1; },
+       "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0", 2, 1, 1},
+      {"sheet D named by a row of A and a row of C", [](Estimate& e) { e.l2[5].child = 1; },
+       "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1", 3, 1, 1},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,33 +334,20 @@ TEST_F(PagePlanTest, DamagedChainIsLeftOutOfThePlanAndNothingIsNumbered) {
     ASSERT_EQ(plan.damaged.size(), 1u);
     EXPECT_EQ(plan.damaged[0].level, c.damagedLevel);
     EXPECT_EQ(plan.damaged[0].firstRecord, c.damagedFirst);
+    if (c.damagedRecord >= 0) {
+      EXPECT_EQ(plan.damaged[0].record, c.damagedRecord);
+    }
 
     EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 0);
     EXPECT_EQ(All(), before);
   }
 }
 
-// Rows whose breakdown links name the same first record share that sheet:
-// no damage, it is planned under each of them.
-TEST_F(PagePlanTest, ASharedBreakdownIsPlannedUnderEachRow) {
-  Estimate e = Sample();
-  e.l1[4].child = 1;
-  Write(e, false);
-  const PagePlan plan = PagePlanOfFiles(Base(), exts, {kLen, false, 2, false});
-  EXPECT_TRUE(plan.damaged.empty());
-  EXPECT_EQ(Describe(plan), "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0 2/1:8+1 3/1:9+2");
-  // Numbered, its first rows keep the pages of the later of the two places
-  // in print order.
-  EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 6);
-  EXPECT_EQ(Field(2, 1), "  8P");
-  EXPECT_EQ(Field(3, 1), "  9P");
-  EXPECT_EQ(Field(2, 7), "  7P");
-}
-
 // A level's chains are walked before the plan is laid out; the plan still
 // takes them in print order: a damaged sheet under two rows is told under
-// each (after the damage met before it), and a breakdown under a "U" row
-// and a printed row is planned once, under the printed row.
+// the first (after the damage met before it) and the second row's link to it
+// is damage too; a breakdown under a "U" row and a printed row is damage
+// under the printed row, the second to name it.
 TEST_F(PagePlanTest, SheetsAndDamageInPrintOrderWhateverTheirLevel) {
   struct Case {
     const char* name;
@@ -368,7 +363,7 @@ TEST_F(PagePlanTest, SheetsAndDamageInPrintOrderWhateverTheirLevel) {
        },
        "1/1:1+3 2/1:4+1", {{3, 1}, {2, 7}, {2, 7}}},
       {"B under the U row 2 and the printed row 5", [](Estimate& e) { e.l1[4].child = 4; },
-       "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0 2/4:8+1", {}},
+       "1/1:1+3 2/1:4+1 3/1:5+2 2/7:7+1 3/7:8+0", {{2, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

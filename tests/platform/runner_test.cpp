@@ -128,10 +128,13 @@ TEST(Runner, SetsTheEnvironmentAndTheStandardErrorOfTheProgram) {
 // (or is held stopped), and left for the wait to reap and tell. An ended
 // child is not stopped again.
 TEST(Runner, StopsARunningChild) {
+  // No child of the shell is left behind holding the test's output open
+  // (ctest would wait for it to close): the first shell becomes the sleep,
+  // the second's sleep, which outlives the SIGKILL, writes nowhere.
   const struct {
     const char* script;
     int signal;
-  } cases[] = {{"sleep 30", SIGTERM}, {"trap '' TERM; sleep 30 & wait", SIGKILL}};
+  } cases[] = {{"exec sleep 30", SIGTERM}, {"trap '' TERM; sleep 30 >/dev/null 2>&1 & wait", SIGKILL}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     std::error_code ec;

@@ -12,6 +12,7 @@
 #include "editor/page_numbers.h"
 #include "editor/print_prep.h"
 #include "print/print_fixture.h"
+#include "print/print_info_files.h"
 
 namespace kv::test {
 namespace {
@@ -163,6 +164,10 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
       {0, "1", "1", "1", "1", "abc", 2, "ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。"},
       {2, "1", "1", "1", "2", "4001", 2, "ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。"},
       {0, "1", "1", "1", "1", "1", 0, "用紙タイプ [ A4縦 ] の印刷件数が設定されていないため、印刷できません。"},
+      // A count the paper list shows as its last two digits ("A4縦 00行").
+      {0, "1", "1", "1", "1", "1", 2000000000,
+       "用紙タイプ [ A4縦 ] の印刷件数 2000000000 が範囲外のため、印刷できません。\r印刷設定 [ <printer> ] の\r[印刷件数] "
+       "A4縦 を 1 から 9999 までの数値にして下さい。"},
   };
   for (const Case& c : cases) {
     st.PrintRangeMode = c.mode;
@@ -173,7 +178,10 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
     f->TextHani[1].text = c.to;
     f->txtPage.text = c.page;
     st.PrintRows[1] = c.rowsOfForm;
-    ui.AnswerMsgBox(vbOK, c.message);
+    std::string message = c.message;
+    if (const size_t at = message.find("<printer>"); at != std::string::npos)
+      message.replace(at, 9, PrinterIniPath(st));
+    ui.AnswerMsgBox(vbOK, message);
     f->cmndPrint_Click();
     ui.ExpectAllAnswered();
     EXPECT_EQ(ui.Prompts().back().title, "印刷");

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/grid/grid_api.h"
+#include "reference/ref_dm_copy_frm.h"
 #include "reference/ref_fixture.h"
+#include "reference/ref_lower_copy.h"
 #include "reference/ref_sheet.h"
 #include "sheet/grid_setup.h"
 #include "sheet/sheet_engine.h"
@@ -65,6 +67,18 @@ class RefCopyFixture : public RefFixture {
     SetSelect32(grid, col1, top, col2, bottom);
     st.RefSelStart = col1;
     st.RefSelEnd = top;
+  }
+
+  // The answers to the offer of a row copy's lower levels: Yes, then the
+  // depth dialog with its choice `option` and OK.
+  void AnswerLowerLevelsOffer(int option) {
+    ui.AnswerMsgBox(vbYes, kRefLowerQuestion);
+    ui.AnswerModal(std::string(kRefDMCopyWindow), [this, option] {
+      RefDMCopyForm f(st);
+      f.Form_Load();
+      f.Choose(option);
+      f.cmdOK_Click();
+    });
   }
 
   // Column A of the sheet rows 1 .. n, trailing blanks removed.

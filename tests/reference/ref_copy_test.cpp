@@ -9,6 +9,10 @@
 #include "reference/ref_cell_copy.h"
 #include "reference/ref_copy_fixture.h"
 #include "reference/ref_row_copy.h"
+#include "platform/tree/tree_model.h"
+#include "sheet/edit_tree.h"
+#include "sheet/row_commands.h"
+#include "sheet/undo_clear.h"
 #include "sheet/sheet_fields.h"
 #include "storage/row_record.h"
 
@@ -67,6 +71,32 @@ TEST_F(RefCopy, SelectedRowsAreInsertedAtTheCursorWithoutNumbersAndByteOneStays)
   EXPECT_TRUE(st.UndoTaken);
   EXPECT_EQ(st.UndoRowCount, 2);
   EXPECT_EQ(st.CurrentRow, 2);
+}
+
+// Rows copied without breakdowns are in the tree at once, as the sheet
+// holds them: the sheet is recorded and the tree read again.
+TEST_F(RefCopy, RowsCopiedShowInTheTree) {
+  TwoSheets();
+  TreeModel tree;
+  st.CaptionColmun1 = 1;
+  st.CaptionColmun2 = 1;
+  st.TreeShown = true;
+  EditTreeConnect(st, tree);
+  EditTreeBuild(st);
+  Select(1, 2, 1, 2);
+  RefRowCopy(st, grid, edt, 1);
+  std::vector<std::string> shown;
+  for (const TreeNode* n : tree.TopNodes()[0]->children) shown.push_back(n->data.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"x", "b", "y"}));
+  EXPECT_FALSE(st.SheetModified);
+  EXPECT_TRUE(st.PackPending);
+  // Taken back, it goes from the tree too.
+  UndoRestore(st, edt);
+  RowsChangedTreeRefresh(st);
+  shown.clear();
+  for (const TreeNode* n : tree.TopNodes()[0]->children) shown.push_back(n->data.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"x", "y"}));
+  st.EditTree = nullptr;
 }
 
 TEST_F(RefCopy, AClosingRecordArrivesAsABlankRow) {

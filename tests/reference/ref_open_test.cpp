@@ -67,7 +67,7 @@ TEST_F(RefOpen, OpenShowsLevelOneWithItsTotalsTreeAndRecentEntry) {
   EXPECT_EQ(ui.WindowText(kRefWindow), "参考<" + first + ">");
   EXPECT_EQ(st.RefData, (app.path() / "DATA").string());
   EXPECT_EQ(st.RecentRefFiles[1], "1 " + first);
-  EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 2), "1 ");
+  EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 3), "&1 ");
   EXPECT_TRUE(win->Menus().At("RefM1Sub", 3).visible);
   EXPECT_FALSE(win->Menus().At("RefM1Sub", 4).visible);  // never used
   EXPECT_TRUE(win->Menus().At("RefM1Sub", 8).visible);
@@ -283,7 +283,7 @@ TEST_F(RefOpen, ClosingRemovesWork2AndWritesTheWindowKeys) {
   IniPutString("参考画面", "Height", "3800", ini);
   IniPutString("RefSizer", "Pos", "1700", ini);
   Load();
-  EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 2), "1 ");
+  EXPECT_EQ(win->Menus().At("RefM1Sub", 3).caption.substr(0, 3), "&1 ");
   EXPECT_EQ(win->Menus().At("RefM1Sub", 4).caption.substr(0, 1), "2");  // never used: its digit
   ui.windowStates[std::string(kRefWindow)] = WindowState::Minimized;
   measures.sizerLeft = 3000;

@@ -301,6 +301,24 @@ TEST_F(EditTreeTest, ARecordOnLevelOneRebuildsTheTree) {
   EditTreeSync(st);
   EXPECT_EQ(tree.Find("Y13   ")->data.text, "外構");
   EXPECT_TRUE(tree.Expanded("Root"));
+
+  // A collapsed root keeps the rows of levels 1 and 2 in the tree: a record
+  // on either level reads them again all the same.
+  for (const int level : {1, 2}) {
+    tree.SetExpanded("Root", false);
+    st.CurrentLevel = level;
+    SetParent(2, 2);  // 躯体
+    wasOpen = false;
+    EditTreeSelectCurrent(st, wasOpen);
+    EXPECT_TRUE(wasOpen) << level;
+    WriteLevel(1, {{' ', 0, 2, kNoRecord, J("工事")}, {' ', 0, 3, kNoRecord, J("外構")},
+                   {' ', 0, 4, 1, J("躯体")}, {'G'}});
+    EditTreeSync(st);
+    EXPECT_EQ(tree.Find("Y12   ")->data.text, "外構") << level;
+    ASSERT_NE(tree.Find("Y13   Y22   "), nullptr) << level;
+    WriteLevel(1, {{' ', 0, 2, kNoRecord, J("工事")}, {' ', 0, 3, 1, J("躯体")},
+                   {' ', 0, 4, kNoRecord, J("外構")}, {'G'}});
+  }
 }
 
 class NodeClickTest : public EditTreeTest {

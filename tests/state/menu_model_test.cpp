@@ -224,9 +224,11 @@ TEST(MenuCaptions, RecentEstimatesShortenedAndEntriesWithoutAFileNotShown) {
   recent[3] = "3 /home/user/very/long/folder/names/that/go/on/and/on/estimate.YZH";
   recent[5] = "5 ";
   RecentMenuCaptions(m, recent);
-  EXPECT_EQ(m.At("Menu_1Sub", 17).caption, "1 /home/user/estimates/a.YZH");
+  // Each number is its item's access key (Alt+F, then the number).
+  EXPECT_EQ(m.At("Menu_1Sub", 17).caption, "&1 /home/user/estimates/a.YZH");
   const std::string& shortened = m.At("Menu_1Sub", 19).caption;
-  EXPECT_LE(shortened.size(), 32u);
+  EXPECT_EQ(shortened.rfind("&3 ", 0), 0u);
+  EXPECT_LE(shortened.size(), 33u);
   EXPECT_NE(shortened.find("..."), std::string::npos);
   EXPECT_NE(shortened.find("estimate.YZH"), std::string::npos);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(m.At("Menu_1Sub", 16 + i).visible, i == 1 || i == 3) << i;
@@ -236,6 +238,8 @@ TEST(MenuCaptions, RecentEstimatesShortenedAndEntriesWithoutAFileNotShown) {
   for (int i = 17; i <= 22; ++i) EXPECT_FALSE(m.At("Menu_1Sub", i).visible) << i;
   RecentMenuCaptions(m, {"", "", "", "", "", "5 /d/e.YZH"});
   EXPECT_TRUE(m.At("Menu_1Sub", 21).visible);
+  // An "&" of a path is shown as itself, not taken for an access key.
+  EXPECT_EQ(RecentMenuCaption("2 /d/A&B.YZH", 2), "&2 /d/A&&B.YZH");
   EXPECT_TRUE(m.At("Menu_1Sub", 22).visible);
 }
 

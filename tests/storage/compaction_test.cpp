@@ -168,27 +168,55 @@ TEST_F(CompactionFixture, LevelNoChainReachesBecomesEmpty) {
   EXPECT_FALSE(std::filesystem::exists(LevelPath(3)));  // no file, none made
 }
 
-// Damaged links: a loop, a record linking to itself, a link past the end.
-// Refused, and no file is changed.
+// Damaged links: a loop, a link past the end, a breakdown two rows name
+// (of one sheet, or of two). Refused with the file and the record the damage
+// lies in, and no file is changed: a compaction that copied a shared
+// breakdown under each row would write a file in which each row owns a
+// breakdown that may not be its own.
 TEST_F(CompactionFixture, DamagedChainsAreRefusedAndChangeNothing) {
   struct Case {
     const char* what;
     std::vector<Rec> level1;
     std::vector<Rec> level2;
+    std::vector<Rec> level3;
+    const char* told;  // the file and the record named
   };
+  const std::vector<Rec> threeRows = {{' ', 0, 2, kNoRecord, "x1"}, {'G'}};
   std::vector<Case> cases = {
-      {"loop", {{' ', 0, 2, 1, "A"}, {'G'}}, {{' ', 0, 2}, {' ', 0, 3}, {' ', 0, 1}}},
-      {"link past the end", {{' ', 0, 2, 4, "A"}, {'G'}}, {{' ', 0, 2}, {'G'}}},
+      // Record 1 is the breakdown's first record and record 3's next.
+      {"loop",
+       {{' ', 0, 2, 1, "A"}, {'G'}},
+       {{' ', 0, 2}, {' ', 0, 3}, {' ', 0, 1}},
+       {},
+       "[ EST.Y2 ] が壊れています。\r一つのレコードが二つのシートからつながっています (レコード 1)"},
+      {"breakdown link past the end",
+       {{' ', 0, 2, 4, "A"}, {'G'}},
+       {{' ', 0, 2}, {'G'}},
+       {},
+       "[ EST.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 1)"},
+      {"two rows of one sheet",
+       {{' ', 0, 2, 1, "A"}, {' ', 0, 3, 1, "B"}, {'G'}},
+       {{' ', 0, 2, kNoRecord, "s1"}, {'G'}},
+       {},
+       "[ EST.Y2 ] が壊れています。\r一つのレコードが二つのシートからつながっています (レコード 1)"},
+      {"two rows of two sheets",
+       {{' ', 0, 2, 1, "A"}, {' ', 0, 3, 3, "B"}, {'G'}},
+       {{' ', 0, 2, 1, "a1"}, {'G'}, {' ', 0, 4, 1, "b1"}, {'G'}},
+       threeRows,
+       "[ EST.Y3 ] が壊れています。\r一つのレコードが二つのシートからつながっています (レコード 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteLevel(1, c.level1);
     WriteLevel(2, c.level2);
-    std::string before1 = ReadAll(LevelPath(1)), before2 = ReadAll(LevelPath(2));
-    ui.AnswerMsgBox(vbOK, "壊れています");
+    WriteLevel(3, c.level3);
+    const std::string before1 = ReadAll(LevelPath(1)), before2 = ReadAll(LevelPath(2)), before3 = ReadAll(LevelPath(3));
+    ui.AnswerMsgBox(vbOK, c.told);
     EXPECT_FALSE(EstFilePack(st, st.WorkFileBase));
     EXPECT_EQ(ReadAll(LevelPath(1)), before1);
     EXPECT_EQ(ReadAll(LevelPath(2)), before2);
+    EXPECT_EQ(ReadAll(LevelPath(3)), before3);
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
     ui.ExpectAllAnswered();
   }
 }
@@ -224,45 +252,6 @@ TEST_F(CompactionFixture, FailureMidwayLeavesTheOriginals) {
   EXPECT_EQ(ReadAll(LevelPath(1)), before1);
   EXPECT_EQ(ReadAll(LevelPath(2)), before2);
   EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
-}
-
-// A breakdown two rows share (as row copy and paste makes them) is copied
-// once under each, with everything below it; the sheet open under the
-// second row is found in its own copy.
-TEST_P(CompactionTest, ASharedBreakdownIsCopiedUnderEachParent) {
-  // Level 1: A and B both -> level 2 chain 2 -> 4(G); its first row -> level
-  // 3 chain 3 -> 1(G). Records 1, 3 of level 2 and 2 of level 3 are dead.
-  WriteLevel(1, {{' ', 0, 2, 2, "A"}, {' ', 0, 3, 2, "B"}, {'G'}});
-  std::vector<Rec> level2 = Filler(4);
-  level2[1] = {' ', 0, 4, 3, "s1", '@'};
-  level2[3] = {'G', 0, kNoRecord, kNoRecord, "sG"};
-  WriteLevel(2, level2);
-  std::vector<Rec> level3 = Filler(3);
-  level3[2] = {' ', 0, 1, kNoRecord, "t1", '@'};
-  level3[0] = {'G', 0, kNoRecord, kNoRecord, "tG"};
-  WriteLevel(3, level3);
-  // The sheet open: level 3 under B's breakdown.
-  SetParent(2, 2);
-  st.ParentRows[2] = ReadLevel(2).at(1);
-  st.CurrentLevel = 3;
-  ASSERT_TRUE(LevelRowsRead(st, 3));
-
-  ASSERT_TRUE(EstFilePack(st, st.WorkFileBase));
-
-  EXPECT_EQ(Texts(2), (std::vector<std::string>{"s1", "sG", "s1", "sG"}));
-  EXPECT_EQ(Texts(3), (std::vector<std::string>{"t1", "tG", "t1", "tG"}));
-  for (int level = 1; level <= 3; ++level) ExpectContiguousChains(level);
-  EXPECT_EQ(Child(ReadLevel(1)[0]), 1);
-  EXPECT_EQ(Child(ReadLevel(1)[1]), 3);
-  EXPECT_EQ(Child(ReadLevel(2)[0]), 1);
-  EXPECT_EQ(Child(ReadLevel(2)[2]), 3);
-  // The open path follows B's copy.
-  EXPECT_EQ(Child(st.ParentRows[1]), 3);
-  EXPECT_EQ(Own(st.ParentRows[2]), 3);
-  EXPECT_EQ(Child(st.ParentRows[2]), 3);
-  EXPECT_EQ(std::vector<int>(st.RowRecNos.begin() + 1, st.RowRecNos.begin() + 4), (std::vector<int>{3, 4, kNoRecord}));
-  ASSERT_TRUE(LevelRowsRead(st, 3));
-  EXPECT_EQ(Text(st.SheetRows[1]), Pad("t1"));
 }
 
 // Killed while the compacted files replace the originals: the start-up finds

@@ -4,13 +4,18 @@
 // command that walks it with one message naming the file and the record, and
 // every file of the estimate, the reference and the data folder stays as it
 // was. A closing record naming itself as its next
-// ends its sheet, which every reader reads whole.
+// ends its sheet, which every reader reads whole. A breakdown link past the
+// end of the level below is told at the record holding it. A breakdown named
+// by two rows is told at its first record: by every reader when the rows are
+// of one sheet, by every command that walks the tree when they are of two
+// (a reader of one sheet at a time finds each sheet whole).
 //
 // The estimate "EST" (in WORK) and the reference (in WORK2, and packed in
 // DATA for the open) are alike:
 //   level 1: 1 P (breakdown from 1)   2 Q (breakdown from 5)   3 closing
-//   level 2: 1 p1 100 -> 2 p2 200 -> 3 p3 300 -> 4 closing 600
+//   level 2: 1 p1 100 (breakdown from 1) -> 2 p2 200 -> 3 p3 300 -> 4 closing 600
 //            5 q1 10 -> 6 q2 20 -> 7 closing 30
+//   level 3: 1 r1 60 -> 2 r2 40 -> 3 closing 100
 // with column B carried up into the parent's B, column C the unit of an
 // equipment pair on B, column D a classification code (K1 under P, K2 under
 // Q) and column E its name.
@@ -52,7 +57,8 @@ namespace stdfs = std::filesystem;
 // What is spoiled: the link at `pos` (kNextPos or kChildPos) of record
 // `record` of the level file of `level` made `link`, or (record 0) the file
 // cut 100 bytes short. The message names record `told` of the file of level
-// `toldLevel`; `told` -1: no damage, the sheet reads whole.
+// `toldLevel`; `told` -1: no damage, the sheet reads whole. `treeOnly`: each
+// sheet is whole, the damage lies between sheets.
 struct Damage {
   const char* name;
   int level;
@@ -61,6 +67,7 @@ struct Damage {
   int link;
   int toldLevel;
   int told;
+  bool treeOnly = false;
 };
 
 const Damage kDamages[] = {
@@ -70,7 +77,13 @@ const Damage kDamages[] = {
     // P's breakdown link names q2, a record of Q's chain.
     {"CrossLink", 1, 1, kChildPos, 6, 2, 6},
     {"LinkPastTheEnd", 2, 2, kNextPos, 99, 2, 2},
+    // P's breakdown link names a record past the end of level 2.
+    {"BreakdownLinkPastTheEnd", 1, 1, kChildPos, 99, 1, 1},
     {"CutRecord", 2, 0, 0, 0, 2, 7},
+    // p2 names r1 as its breakdown, as p1 does.
+    {"BreakdownOfTwoRowsOfOneSheet", 2, 2, kChildPos, 1, 3, 1},
+    // q1 names r1 as its breakdown, as p1 does in P's sheet.
+    {"BreakdownOfRowsOfTwoSheets", 2, 5, kChildPos, 1, 3, 1, true},
 };
 
 // The files a reader reads: the estimate's, the reference's in its work
@@ -90,6 +103,9 @@ struct Reader {
   // price, a level, the rows shown) stays. Empty where it depends on the
   // damage (a tree or a hit list holds what lies before the damaged record).
   std::string kept;
+  // It reads single sheets, not the tree: damage between sheets is not its
+  // to find.
+  bool oneSheet = false;
 };
 
 // The page numbers as the editor writes them after a recording.
@@ -195,13 +211,14 @@ class ChainReaders : public RefCopyFixture {
       f.Close();
     };
     write(1, {{' ', 0, 2, 1, Columns("P", "1")}, {' ', 0, 3, 5, Columns("Q", "1")}, {'G', 0, N, N, Columns("", "2")}});
-    write(2, {{' ', 0, 2, N, Columns("p1", "100", "K1")},
+    write(2, {{' ', 0, 2, 1, Columns("p1", "100", "K1")},
               {' ', 0, 3, N, Columns("p2", "200", "K1")},
               {' ', 0, 4, N, Columns("p3", "300", "K1")},
               {'G', 0, N, N, Columns("", "600")},
               {' ', 0, 6, N, Columns("q1", "10", "K2")},
               {' ', 0, 7, N, Columns("q2", "20", "K2")},
               {'G', 0, N, N, Columns("", "30")}});
+    write(3, {{' ', 0, 2, N, Columns("r1", "60")}, {' ', 0, 3, N, Columns("r2", "40")}, {'G', 0, N, N, Columns("", "100")}});
   }
 
   void Spoil(const Damage& d, const stdfs::path& folder, const std::string& base) {
@@ -261,13 +278,13 @@ class ChainReaders : public RefCopyFixture {
 
   // A row copy of reference row `row` into the estimate after its rows,
   // answering Yes to the offer of its breakdown and the depth dialog with
-  // its first choice.
+  // its second choice (levels 2 and 3).
   void RowCopyWithBreakdown(int row) {
     ui.AnswerMsgBox(vbYes, kRefLowerQuestion);
     ui.AnswerModal(std::string(kRefDMCopyWindow), [this] {
       RefDMCopyForm f(st);
       f.Form_Load();
-      f.Choose(0);
+      f.Choose(1);
       f.cmdOK_Click();
     });
     ExpectTold();
@@ -295,7 +312,7 @@ const Reader kReaders[] = {
        t.ExpectTold();
        return LevelRead(st, 2) ? Rows(st) : "refused, " + Rows(st);
      },
-     "3 rows", "refused, 2 rows"},
+     "3 rows", "refused, 2 rows", true},
     {"LevelDown", Side::Estimate,
      [](ChainReaders& t) {
        ProgramState& st = t.st;
@@ -304,7 +321,7 @@ const Reader kReaders[] = {
        LevelDown(st, nullptr);
        return "level " + std::to_string(st.CurrentLevel) + ", " + Rows(st);
      },
-     "level 2, 3 rows", "level 1, 2 rows"},
+     "level 2, 3 rows", "level 1, 2 rows", true},
     {"EditorTree", Side::Estimate,
      [](ChainReaders& t) {
        LevelTreeSource src = EditTreeSource(t.st);
@@ -353,7 +370,7 @@ const Reader kReaders[] = {
        ZokuPairUpdate(st, rec, 1, 3, 1);
        return t.CellOf(rec, 2);
      },
-     "600", "1"},
+     "600", "1", true},
     {"RecalcAllLevels", Side::Estimate,
      [](ChainReaders& t) {
        t.ExpectTold();
@@ -381,7 +398,7 @@ const Reader kReaders[] = {
        RefCellCopy(st, t.grid, t.edt);
        return t.CellOf(st.SheetRows[1], 2);
      },
-     "600", "1"},
+     "600", "1", true},
     {"Paste", Side::Estimate,
      [](ChainReaders& t) {
        ProgramState& st = t.st;
@@ -392,7 +409,7 @@ const Reader kReaders[] = {
        ClipboardPaste(st, t.edt);
        return t.CellOf(st.SheetRows[1], 2);
      },
-     "600", "1"},
+     "600", "1", true},
     {"ClearCells", Side::Estimate,
      [](ChainReaders& t) {
        ProgramState& st = t.st;
@@ -402,7 +419,7 @@ const Reader kReaders[] = {
        ClearSelCells(st, t.edt);
        return t.CellOf(st.SheetRows[1], 2);
      },
-     "600", "1"},
+     "600", "1", true},
     {"RefOpen", Side::PackedReference,
      [](ChainReaders& t) {
        t.ui.AnswerOpenDialog(t.packed);
@@ -418,7 +435,7 @@ const Reader kReaders[] = {
        t.win->RefLevelShow();
        return "level " + std::to_string(t.st.RefCurrentLevel) + ", " + std::to_string(t.st.RefUsedRows) + " rows";
      },
-     "level 2, 3 rows", "level 1, 2 rows"},
+     "level 2, 3 rows", "level 1, 2 rows", true},
     {"RefTree", Side::Reference,
      [](ChainReaders& t) {
        t.ExpectTold();
@@ -435,6 +452,7 @@ const Reader kReaders[] = {
     {"RefLowerLevelCopy", Side::Reference,
      [](ChainReaders& t) {
        t.st.CurrentRow = 1;
+       t.st.RefCopyDepth = 3;
        t.ExpectTold();
        const bool copied = RefLowerLevelsCopy(t.st, t.edt, {t.ChildOf(t.st.RefSheetRows[1])});
        return std::string(copied ? "copied, " : "refused, ") + std::to_string(t.ReadLevel(2).size()) + " records";
@@ -443,7 +461,7 @@ const Reader kReaders[] = {
     {"RefCapacityCheck", Side::Reference,
      [](ChainReaders& t) {
        bool overflow = false;
-       t.st.RefCopyDepth = 2;
+       t.st.RefCopyDepth = 3;
        t.ExpectTold();
        const bool fits = RefCopyCapacityCheck(t.st, {t.ChildOf(t.st.RefSheetRows[1])}, overflow);
        return std::string(fits ? "fits, " : "refused, ") + std::to_string(t.st.RefCopyCounts[2]) + " records";
@@ -470,13 +488,13 @@ TEST_P(DamagedChainReaders, StopWithOneMessageAndEveryFileAsItWas) {
   }
   if (HasFatalFailure()) return;
   ShowBoth();
-  damaged = damage.told >= 0;
+  damaged = damage.told >= 0 && !(damage.treeOnly && reader.oneSheet);
   // An open fills the reference's work folder when it opens the file.
   const bool work2 = reader.side != Side::PackedReference;
   const auto before = Files(work2);
   const std::string got = reader.run(*this);
   const std::vector<std::string> warnings = Warnings();
-  if (damage.told < 0) {
+  if (!damaged) {
     for (const std::string& w : warnings) EXPECT_EQ(w.find("作業ファイル"), std::string::npos) << w;
     EXPECT_EQ(got, reader.whole);
     return;
@@ -560,6 +578,50 @@ TEST_F(ChainReaders, AReferenceLevelOneCutShortIsToldOnceByEachCommand) {
   });
   EXPECT_EQ(st.UsedRows, 2);
   EXPECT_EQ(Files(), shown);
+  ui.ExpectAllAnswered();
+}
+
+// Two rows of the top sheet naming one breakdown (Q's link names P's): the
+// top sheet itself is refused, at the reference's open (the reference shown
+// before stays, nothing is written) and by the editor's read of level 1,
+// each with one message naming the breakdown's first record.
+TEST_F(ChainReaders, TwoTopRowsNamingOneBreakdownAreRefusedAtTheOpen) {
+  ShowBoth();
+  Build(app.path() / "WORK", "D");
+  Spoil({"", 1, 2, kChildPos, 1, 2, 1}, app.path() / "WORK", "D");
+  const std::string packed = Packed("D");
+  const auto files = Files();
+  const std::string told = " ] が壊れています。\r一つのレコードが二つのシートからつながっています (レコード 1)";
+  ui.AnswerOpenDialog(packed).AnswerMsgBox(vbOK, "[ D.Y2" + told);
+  win->RefM1Sub_Click(0);
+  EXPECT_EQ(st.RefWorkFileBase, (Work2() / "R").string());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"P", "Q"}));
+  EXPECT_EQ(Files(), files);
+
+  Spoil({"", 1, 2, kChildPos, 1, 2, 1}, app.path() / "WORK", "EST");
+  ui.AnswerMsgBox(vbOK, "[ EST.Y2" + told);
+  EXPECT_FALSE(LevelRowsRead(st, 1));
+  EXPECT_EQ(st.UsedRows, 2);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Warnings().size(), 2u);
+}
+
+// A copy of one level below the reference's rows walks the tree above the
+// sheets it copies and not those: P's breakdown link past the end of level 2
+// is told there all the same, at P, and nothing is copied.
+TEST_F(ChainReaders, ACopyOfOneLevelTellsABreakdownLinkPastTheEndAtItsRow) {
+  Spoil({"", 1, 1, kChildPos, 99, 1, 1}, Work2(), "R");
+  ShowBoth();
+  st.RefCopyDepth = 2;
+  st.CurrentRow = 1;
+  const auto files = Files();
+  ui.AnswerMsgBox(vbOK, "[ R.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 1)");
+  bool overflow = false;
+  EXPECT_FALSE(RefCopyCapacityCheck(st, {ChildOf(st.RefSheetRows[1])}, overflow));
+  EXPECT_FALSE(overflow);
+  ui.AnswerMsgBox(vbOK, "[ R.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 1)");
+  EXPECT_FALSE(RefLowerLevelsCopy(st, edt, {ChildOf(st.RefSheetRows[1])}));
+  EXPECT_EQ(Files(), files);
   ui.ExpectAllAnswered();
 }
 

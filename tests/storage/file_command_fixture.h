@@ -29,6 +29,7 @@
 #include "storage/split_path.h"
 #include "support/build_paths.h"
 #include "support/lock_lines.h"
+#include "support/program_files.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -50,9 +51,7 @@ struct Program {
 
   explicit Program(const std::string& machine) {
     namespace stdfs = std::filesystem;
-    for (const auto& entry : stdfs::directory_iterator(kv::test::kProgramDir))
-      if (entry.is_regular_file() && entry.path().filename() != "korvane")
-        stdfs::copy_file(entry.path(), folder.path() / entry.path().filename());
+    CopyProgramFiles(folder.path());
     stdfs::create_directory(folder.path() / "WORK");
     st.AppPath = folder.path().string();
     st.WorkFolderName = "/WORK";
@@ -189,11 +188,7 @@ class FileCommandTest : public ::testing::Test {
 
   // Every file (hidden ones too) below a folder with its bytes.
   static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-      files[std::filesystem::relative(e.path(), folder).string()] =
-          e.is_directory() ? std::string("<dir>") : ReadAll(e.path());
-    return files;
+    return FolderSnapshot(folder);
   }
 };
 

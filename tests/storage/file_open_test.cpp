@@ -14,7 +14,9 @@
 #include "state/layout_file.h"
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
+#include "storage/lan_lock.h"
 #include "storage/row_record.h"
+#include "support/small_disk.h"
 
 namespace kv {
 namespace {
@@ -208,6 +210,31 @@ TEST_F(FileOpenTest, OwnLockOpensWithoutAQuestion) {
   Pick(Data("SRC.YZH"));
   FileOpen(st);
   EXPECT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
+}
+
+// An estimate in a folder where nothing can be written (a read-only mount,
+// which holds for the superuser too) opens, and the open says that no lock
+// could be written there and that saves must go under another name.
+TEST_F(FileOpenTest, AnEstimateInAFolderWhereNoLockCanBeWrittenIsToldAtTheOpen) {
+  MakeEstimate("SRC", {"一"});
+  const stdfs::path ro = shared.path() / "RO";
+  stdfs::create_directory(ro);
+  const std::string packed = Bytes(Data("SRC.YZH"));
+  const std::string path = (ro / "SRC.YZH").string();
+  const int child = test::InReadOnlyFolder(
+      ro, [&] { shared.Write("RO/SRC.YZH", packed); },
+      [&] {
+        Pick(path);
+        ui.AnswerMsgBox(vbOK, NoLockText((ro / "SRC").string()));
+        FileOpen(st);
+        ui.ExpectAllAnswered();
+        EXPECT_EQ(st.CurrentFilePath, path);
+        EXPECT_EQ(a.Text(1, 1), "一");
+        EXPECT_FALSE(Exists((ro / "SRC.$$$").string()));
+        return HasFailure() ? 1 : 0;
+      });
+  if (child == test::kNoSmallDisk) GTEST_SKIP() << "no read-only folder can be mounted here";
+  EXPECT_EQ(child, 0);
 }
 
 // A lock of another or of an unknown machine, and the two answers.
@@ -467,9 +494,7 @@ TEST_F(FileOpenTest, TheSecondMachineIsRefusedOrForcesAndTheFirstKeepsWorking) {
   // The first machine is told when it saves next, and keeps its estimate open.
   a.SetTexts(1, {"一", "追加", "さらに"});
   a.st.SheetModified = true;
-  a.ui.AnswerModal("LAN_Msg_frm", [&] { a.st.LanMsgAnswer = 0; })
-      .AnswerMsgBox(vbOK, InUseNotSavedText("SRC"))
-      .AnswerSaveDialog(std::nullopt);
+  a.ui.AnswerMsgBox(vbOK, TakenOverText("SRC")).AnswerSaveDialog(std::nullopt);
   EXPECT_EQ(FileSaveRun(a.st), SaveResult::LockRefused);
   EXPECT_EQ(a.st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_TRUE(a.st.PackPending);

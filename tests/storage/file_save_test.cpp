@@ -101,9 +101,11 @@ TEST_F(FileSaveTest, SaveDoesNotTakeALockAnotherMachineForced) {
   const std::string packed = Bytes(Data("EST.YZH"));
   shared.Write("DATA/EST.$$$", "MACHINE-B\r\n");
   Change({"三"});
-  // Given up: told it was not saved, and offered Save As.
-  ui.AnswerModal("LAN_Msg_frm", [&] { st.LanMsgAnswer = 0; })
-      .AnswerMsgBox(vbOK, InUseNotSavedText("EST"))
+  // Told the estimate was taken over and how to keep the changes (not asked
+  // with the words of an open), and offered Save As.
+  ui.AnswerMsgBox(vbOK,
+                  "見積データ [ EST ] は他のユーザによって強制編集されました。\r上書き保存することが出来ませんでした。\r"
+                  "変更した内容は、名前を変えて保存を行うと残すことが出来ます。")
       .AnswerSaveDialog(std::nullopt);
   EXPECT_EQ(FileSaveRun(st), SaveResult::LockRefused);
   EXPECT_EQ(LockedBy(Data("EST.$$$")), "MACHINE-B");
@@ -342,8 +344,9 @@ TEST_F(FileSaveTest, SaveAsCarriesEveryBreakdownOver) {
 
 // A work set damaged under the editor is not packed over the estimate's
 // file: Save stops with one message naming the broken level file, and every
-// file, the estimate's and the work files, stays as it was.
-enum class Damage { Removed, CutShort, Looped, CutMidRecord };
+// file, the estimate's and the work files, stays as it was. Shared: the
+// second row's breakdown link names the first row's breakdown.
+enum class Damage { Removed, CutShort, Looped, CutMidRecord, Shared };
 
 class SaveOverDamagedWorkSet : public FileSaveTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -374,6 +377,16 @@ TEST_P(SaveOverDamagedWorkSet, LeavesEveryFileAsItWas) {
       f.Close();
       break;
     }
+    case Damage::Shared: {
+      RecordFile f(LevelFilePath(st, st.WorkFileBase, 1), st.DataLen, RecordFileMode::ReadWrite);
+      std::string first, second;
+      ASSERT_TRUE(f.GetRecordText(1, first));
+      ASSERT_TRUE(f.GetRecordText(2, second));
+      second.replace(kChildPos - 1, 4, LinkField(first, kChildPos));
+      f.PutRecordText(2, second);
+      f.Close();
+      break;
+    }
   }
   const std::string packed = Bytes(Data("EST.YZH"));
   const auto work = Snapshot(a.Work());
@@ -400,7 +413,8 @@ TEST_F(FileSaveTest, ASheetRecordedWithABrokenLinkIsNotPacked) {
 
   SetLinkField(st.SheetRows[1], kChildPos, 40, IsHexBase(st.H_Link));
   st.SheetModified = true;
-  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y2 ] が壊れています。");
+  // Told at the row holding the link.
+  ui.AnswerMsgBox(vbOK, "作業ファイル [ EST.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 1)");
   EXPECT_EQ(FileSaveRun(st), SaveResult::Refused);
   EXPECT_EQ(ui.Prompts().size(), 1u);
   EXPECT_TRUE(Bytes(Data("EST.YZH")) == packed);
@@ -410,7 +424,7 @@ TEST_F(FileSaveTest, ASheetRecordedWithABrokenLinkIsNotPacked) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, SaveOverDamagedWorkSet,
                          ::testing::Values(Damage::Removed, Damage::CutShort, Damage::Looped,
-                                           Damage::CutMidRecord));
+                                           Damage::CutMidRecord, Damage::Shared));
 
 }  // namespace
 }  // namespace kv

@@ -169,7 +169,8 @@ TEST_F(LanLockTest, SameLockComparesTheLockFiles) {
 }
 
 // The lock test before a pack over the open estimate: a lock this program
-// held and lost is not taken back silently, whatever became of its taker.
+// held and lost was taken over and is not taken back, whatever became of its
+// taker; no question is asked (nothing to force: Save As keeps the changes).
 struct PackTestCase {
   const char* name;
   bool held;           // this program took the lock before
@@ -196,6 +197,7 @@ TEST_P(PackLockTest, WritesOnlyOverOurOwnEstimate) {
 
   EXPECT_EQ(LanLockTestForPack(st), c.packs);
   if (c.packs) { EXPECT_TRUE(LockIsOurs(st, Path("A.$$$"))); }
+  EXPECT_EQ(LanLockTakenOver(st), c.held && !c.packs);
   ui.ExpectAllAnswered();
 }
 
@@ -204,9 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PackTestCase{"HeldAndOurs", true, "ours", -1, true},
                       PackTestCase{"HeldTakenAndGone", true, "", -1, false},
                       PackTestCase{"HeldTakenAndTakerEnded", true, "stale", -1, false},
-                      PackTestCase{"HeldTakenGiveUp", true, "MACHINE-B\r\n", 0, false},
-                      PackTestCase{"HeldTakenForce", true, "MACHINE-B\r\n", 1, true},
-                      PackTestCase{"HeldTakenByOldInstallationHere", true, "MACHINE-A\r\n", 0, false},
+                      PackTestCase{"HeldTakenByAnotherMachine", true, "MACHINE-B\r\n", -1, false},
+                      PackTestCase{"HeldTakenByOldInstallationHere", true, "MACHINE-A\r\n", -1, false},
                       PackTestCase{"NeverHeldNoLock", false, "", -1, true},
                       PackTestCase{"NeverHeldStale", false, "stale", -1, true},
                       PackTestCase{"NeverHeldOtherGiveUp", false, "MACHINE-B\r\n", 0, false}),

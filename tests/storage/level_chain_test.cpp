@@ -149,6 +149,42 @@ TEST_F(LevelChainTest, KeptLinksFollowEveryChangeOfTheFile) {
   ExpectSameAsInMemory(p, bytes, 1);
 }
 
+// A breakdown belongs to one row: a sheet two of whose records name one
+// first record of the level below as their breakdown is damage, as read by
+// every form of the reading (the top level in file order, a chain over the
+// links kept by the source, read before, or cached with a file on disk),
+// told at that record of the level below; a sheet naming it once is whole.
+TEST_F(LevelChainTest, ASheetWhoseRecordsShareABreakdownIsDamage) {
+  // Sheet 1 -> 2 -> 3(G): records 1 and 2 name record 4 of the level below.
+  // Sheet 4 -> 5(G): record 4 names record 4 too, once in its sheet.
+  const std::string bytes = Closing(Closing(LevelBytes({{2, 4}, {3, 4}, {N, N}, {5, 4}, {N, N}}), 3), 5);
+  const auto verdict = [](const LevelFileProblem& read, const SheetChain& sheet) {
+    EXPECT_FALSE(read);
+    return SheetBreakdownsCheck(sheet, false);
+  };
+  const auto expectShared = [](const LevelFileProblem& p) {
+    EXPECT_EQ(p.fault, LevelFault::SharedRecord);
+    EXPECT_EQ(p.record, 4);
+    EXPECT_EQ(p.levelShift, 1);
+  };
+  SheetChain chain;
+  const MemoryRecords memory(bytes, kLen);
+  expectShared(verdict(ReadSheetChain(memory, true, 1, false, 3, chain), chain));
+  expectShared(verdict(ReadSheetChain(memory, false, 1, false, 1001, chain), chain));
+  EXPECT_FALSE(verdict(ReadSheetChain(memory, false, 4, false, 1001, chain), chain));
+  LevelLinks links;
+  ASSERT_FALSE(LevelLinksRead(memory, false, links));
+  expectShared(verdict(ReadSheetChain(memory, links, 1, 1001, chain), chain));
+  EXPECT_FALSE(verdict(ReadSheetChain(memory, links, 4, 1001, chain), chain));
+  const stdfs::path p = Write("EST.Y2", bytes);
+  for (int round = 0; round < 2; ++round) {  // read, then cached
+    RecordFile file(p, kLen, RecordFileMode::ReadOnly);
+    expectShared(verdict(ReadSheetChain(FileRecords(file), false, 1, false, 1001, chain), chain));
+    EXPECT_FALSE(verdict(ReadSheetChain(FileRecords(file), false, 4, false, 1001, chain), chain));
+    Settle();
+  }
+}
+
 // One level file held in memory, read sheet after sheet through one source
 // (its links read at the first walk and kept): every sheet and every damage
 // as a fresh reading of the same bytes gives them, whatever was read before.

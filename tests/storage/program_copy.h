@@ -15,15 +15,14 @@
 #include "state/sys_ini.h"
 #include "storage/split_path.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 
 namespace kv::test {
 
 // Copies the program folder's files (the program itself aside) into `dir`
 // and makes its WORK folder.
 inline void CopyProgramFolder(const std::filesystem::path& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(kv::test::kProgramDir))
-    if (entry.is_regular_file() && entry.path().filename() != "korvane")
-      std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+  CopyProgramFiles(dir);
   std::filesystem::create_directories(dir / "WORK");
 }
 

@@ -71,9 +71,9 @@ TEST(AddRecentEstimate, SetsTheFileMenuCaptions) {
   AddRecentEstimate(st, "/home/user/estimates/2024/港北ビル改修工事の見積書.YZH");
   AddRecentEstimate(st, "/d/a.YZH");
   EXPECT_EQ(st.RecentFiles[1], "1 /d/a.YZH");
-  EXPECT_EQ(editor.menus.At("Menu_1Sub", 17).caption, "1 /d/a.YZH");
+  EXPECT_EQ(editor.menus.At("Menu_1Sub", 17).caption, "&1 /d/a.YZH");
   const std::string& second = editor.menus.At("Menu_1Sub", 18).caption;
-  EXPECT_EQ(second.rfind("2 ", 0), 0u);
+  EXPECT_EQ(second.rfind("&2 ", 0), 0u);
   EXPECT_NE(second.find("..."), std::string::npos);
   EXPECT_EQ(editor.menus.At("Menu_1Sub", 21).caption, "5 ");
   EXPECT_EQ(editor.Count("MenusChanged"), 2);

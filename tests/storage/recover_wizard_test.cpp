@@ -2,6 +2,8 @@
 // it restores, and what it says afterwards.
 #include "storage/recover_wizard.h"
 
+#include <functional>
+
 #include "storage/recovery_fixture.h"
 #include "storage/recovery_jobs.h"
 
@@ -179,16 +181,52 @@ TEST_F(RecoverWizardTest, FailedRunSaysNothingWasRestored) {
   EXPECT_TRUE(rfs::exists(Work() / "ABC.Y1"));
 }
 
-TEST_F(RecoverWizardTest, RestoredWithLossesSaysSo) {
-  Job job = SimpleJob("ABC");
-  WriteJobLevel(job, 1, TopSheet({"p"}, {4}));  // level 2 does not exist
-  ASSERT_TRUE(wizard.Form_Load());
-  wizard.cmdNext_Click();
-  wizard.cmdNext_Click();
-  ExpectRun();
-  wizard.cmdNext_Click();
-  EXPECT_EQ(wizard.View().lblMessage.rfind("ファイル復旧が終了しました。一部復旧できないデータがありました。\n\n[ ABC ]を", 0), 0u);
-  EXPECT_FALSE(st.RecoveredFilePath.empty());
+// Losses are never a normal end: the result names the sheets that did not
+// come back whole, and where the job's files are kept as they were.
+TEST_F(RecoverWizardTest, RestoredWithLossesSaysWhatAndWhereTheOriginalIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const Job&)> damage;
+    std::string losses;
+  };
+  const Case cases[] = {
+      {"no level 2", [this](const Job& job) { WriteJobLevel(job, 1, TopSheet({"p"}, {4})); },
+       "・第1階層 1行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）"},
+      {"cut chains",
+       [this](const Job& job) {
+         WriteJobLevel(job, 1, TopSheet({"p", "q"}, {1, 3}));
+         WriteJobLevel(job, 2,
+                       {{' ', 0, 2, 1, "a1", '@'}, {' ', 0, 9, kNoRecord, "a2"}, {'G', 0, kNoRecord, 5, "b", '@'}});
+         WriteJobLevel(job, 3, {{'G', 0, kNoRecord, kNoRecord, "c", '@'}});
+       },
+       "・第1階層 1行目 の内訳（第2階層）：2行目までを復旧しました（つながりが壊れています）\n"
+       "・第1階層 2行目 > 第2階層 1行目 の内訳（第3階層）：復旧できませんでした（つながりが壊れています）"},
+      {"many", [this](const Job& job) { WriteJobLevel(job, 1, TopSheet(Texts(9, "p"), std::vector<int>(9, 4))); },
+       "・第1階層 1行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
+       "・第1階層 2行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
+       "・第1階層 3行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
+       "・第1階層 4行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
+       "・第1階層 5行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
+       "・第1階層 6行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
+       "・ほか 3 か所"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rfs::remove_all(Data());
+    RecoverWizard wizard(st, ctx);
+    c.damage(SimpleJob("ABC"));
+    ASSERT_TRUE(wizard.Form_Load());
+    wizard.cmdNext_Click();
+    wizard.cmdNext_Click();
+    ExpectRun();
+    wizard.cmdNext_Click();
+    EXPECT_EQ(wizard.View().lblMessage,
+              "ファイル復旧が終了しました。一部復旧できないデータがありました。\n\n[ ABC ]を\n[ FILE001 ]のファイル名で\n\n" +
+                  st.AppPath + "/DATAのフォルダの中に復旧しました。\n\n復旧できなかったデータ：\n" + c.losses +
+                  "\n\n復旧前のファイルは、修復しないまま [ FILE002 ]のファイル名で同じフォルダに残しました。");
+    EXPECT_EQ(st.RecoveredFilePath, st.AppPath + "/DATA/FILE001.YZH");
+    EXPECT_TRUE(rfs::exists(Data() / "FILE002.YZH"));
+  }
 }
 
 // Cancel in the progress window ends the wizard: the program goes on with

@@ -140,6 +140,111 @@ TEST_F(RecoveryEngine, BrokenChainsAreCutAndTheRestRestored) {
   EXPECT_EQ(Chain(l2, Field(l1[0], kChildPos, false), false), (Texts{"l1", "l2", "l3"}));
   EXPECT_EQ(Chain(l2, Field(l1[1], kChildPos, false), false), (Texts{"w1", "w2", "w3"}));
   EXPECT_EQ(l2.size(), 6u);
+  ASSERT_EQ(ctx.RecLosses.size(), 2u);
+  for (int row : {1, 2}) {
+    const RecoveryLoss& loss = ctx.RecLosses[static_cast<size_t>(row - 1)];
+    EXPECT_EQ(loss.level, 2);
+    EXPECT_EQ(loss.parentRows, std::vector<int>{row});
+    EXPECT_EQ(loss.keptRows, 3);
+    EXPECT_EQ(loss.kind, RecLossKind::Damaged);
+  }
+}
+
+// An estimate that cannot come back whole: the job's files go into DATA as
+// they were, under the next number, before they leave WORK; the restored
+// estimate is the one the start-up opens.
+TEST_F(RecoveryEngine, NotRestoredWholeKeepsTheJobsFilesAsTheyWere) {
+  Job job = SimpleJob("ABC");
+  WriteJobLevel(job, 1, TopSheet({"p"}, {2}));
+  WriteJobLevel(job, 2, {{'G', 0, kNoRecord, kNoRecord, "x"}, {' ', 0, 7, kNoRecord, "c1", '@'}});
+  WriteFile("ABC$1.MOD", "object");
+  rfs::create_directories(Data());
+  std::ofstream(Data() / "FILE002.YZH") << "keep";
+  const auto kept = JobFilesAs("ABC", "FILE003");
+
+  Recover("ABC");
+
+  ASSERT_EQ(ctx.RecResult, kRecPartial) << ctx.FailureText;
+  EXPECT_EQ(ctx.RecFileName, "FILE001");
+  EXPECT_EQ(ctx.RecKeptFileName, "FILE003");
+  EXPECT_EQ(st.RecoveredFilePath, st.AppPath + "/DATA/FILE001.YZH");
+  EXPECT_EQ(FolderFiles(Unpacked("FILE003")), kept);
+  EXPECT_EQ(ReadAll(Data() / "FILE002.YZH"), "keep");
+  EXPECT_FALSE(rfs::exists(Work() / "ABC.Y1"));
+  EXPECT_FALSE(rfs::exists(app / "KV1RECOVER"));
+
+  // No number left for the kept copy: nothing is restored, WORK stays.
+  rfs::remove_all(Data());
+  rfs::create_directories(Data());
+  for (int n = 2; n <= 255; ++n) std::ofstream(Data() / (RecoverFileName(n) + ".YZH")) << "x";
+  job = SimpleJob("ABC");
+  WriteJobLevel(job, 1, TopSheet({"p"}, {2}));
+  WriteJobLevel(job, 2, {{'G', 0, kNoRecord, kNoRecord, "x"}, {' ', 0, 7, kNoRecord, "c1", '@'}});
+  const auto work = FolderFiles(Work());
+
+  Recover("ABC");
+
+  EXPECT_EQ(ctx.RecResult, kRecNothing);
+  EXPECT_NE(ctx.FailureText.find("復旧前のファイル"), std::string::npos) << ctx.FailureText;
+  EXPECT_EQ(FolderFiles(Work()), work);
+  EXPECT_FALSE(rfs::exists(Data() / "FILE001.YZH"));
+}
+
+// A restored level file is numbered 1, 2, 3, ... as far as its four-character
+// field reads back: 9999 in decimal, 61165 (EEED) in hexadecimal, where EEEE
+// would read as "none". A sheet past that is left out whole, never cut short;
+// here a breakdown that two rows share, copied under each, takes the level
+// past the last number.
+TEST_F(RecoveryEngine, EveryRecordANumberCanHoldIsRestoredAndNoMore) {
+  struct Case {
+    bool hex;
+    int shared;  // the records of the breakdown rows 1 and 2 share
+    int rows;    // level-1 rows: rows 3.. each have a breakdown of one record
+    int restored;
+  };
+  for (const Case c : {Case{false, 4999, 3, 9999}, Case{false, 4999, 4, 9999}, Case{true, 30582, 4, 61165}}) {
+    SCOPED_TRACE(std::string(c.hex ? "hex " : "decimal ") + std::to_string(c.rows));
+    rfs::remove_all(Data());
+    Job job{"ABC", 256, c.hex};
+    WriteJobIni(job);
+    std::vector<Rec> top;
+    for (int r = 1; r <= c.rows; ++r) top.push_back({' ', r, r + 1, r <= 2 ? 1 : c.shared + 1, "p"});
+    top.push_back({'G', c.rows + 1, kNoRecord, kNoRecord, "t"});
+    WriteJobLevel(job, 1, top);
+    std::vector<Rec> level2 = SheetAt(1, c.shared, "s");
+    level2.push_back({'G', c.shared + 1, kNoRecord, kNoRecord, "one", '@'});
+    WriteJobLevel(job, 2, level2);
+
+    Recover("ABC");
+
+    const bool whole = 2 * c.shared + (c.rows - 2) <= c.restored;
+    ASSERT_EQ(ctx.RecResult, whole ? kRecAll : kRecPartial) << ctx.FailureText;
+    rfs::path out = Unpacked();
+    std::vector<std::string> l1 = Records(out / "FILE001.Y1", 256);
+    std::vector<std::string> l2 = Records(out / "FILE001.Y2", 256);
+    EXPECT_EQ(static_cast<int>(l2.size()), c.restored);
+    EXPECT_EQ(LinkField(l2.back(), kOwnPos), c.hex ? "EEED" : "9999");
+    // Every restored sheet whole, down to its closing record.
+    for (int r = 1; r <= c.rows; ++r) {
+      const int first = Field(l1[static_cast<size_t>(r - 1)], kChildPos, c.hex);
+      if (!whole && r == c.rows) {
+        EXPECT_EQ(first, kNoRecord);
+        continue;
+      }
+      const Texts sheet = Chain(l2, first, c.hex);
+      EXPECT_EQ(sheet.size(), r <= 2 ? static_cast<size_t>(c.shared) : 1u) << r;
+      EXPECT_EQ(RecordByte(l2[static_cast<size_t>(first) + sheet.size() - 2], kKindPos), 'G') << r;
+    }
+    if (!whole) {
+      ASSERT_EQ(ctx.RecLosses.size(), 1u);
+      EXPECT_EQ(ctx.RecLosses[0].level, 2);
+      EXPECT_EQ(ctx.RecLosses[0].parentRows, std::vector<int>{c.rows});
+      EXPECT_EQ(ctx.RecLosses[0].keptRows, 0);
+      EXPECT_EQ(ctx.RecLosses[0].kind, RecLossKind::TooManyRecords);
+      EXPECT_EQ(ctx.RecKeptFileName, "FILE002");
+    }
+    rfs::remove_all(out);
+  }
 }
 
 // A level-1 record whose next link does not name the following record keeps

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,14 +101,27 @@ class RecoveryFixture : public ::testing::Test {
 
   // A level file of the job: record i is recs[i - 1]; own 0 = its position.
   void WriteJobLevel(const Job& job, int level, std::vector<Rec> recs) const {
-    rfs::path p = Work() / (job.name + ".Y" + std::to_string(level));
-    rfs::remove(p);
-    RecordFile f(p, job.dataLen);
+    std::string bytes;
+    bytes.reserve(recs.size() * static_cast<size_t>(job.dataLen));
     for (size_t i = 0; i < recs.size(); ++i) {
       if (recs[i].own == 0) recs[i].own = static_cast<int>(i) + 1;
-      f.PutRecordText(static_cast<int>(i) + 1, Make(job, recs[i]));
+      bytes += Make(job, recs[i]);
     }
-    f.Close();
+    const rfs::path p = Work() / (job.name + ".Y" + std::to_string(level));
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    RecordFileChanged(p);
+  }
+
+  // A breakdown sheet of `size` records at positions start.. of its level
+  // file: rows prefix + 1, 2, ... and the closing record last.
+  static std::vector<Rec> SheetAt(int start, int size, const std::string& prefix) {
+    std::vector<Rec> recs;
+    for (int i = 0; i < size; ++i) {
+      const bool last = i + 1 == size;
+      recs.push_back({last ? 'G' : ' ', start + i, last ? kNoRecord : start + i + 1, kNoRecord,
+                      prefix + std::to_string(i + 1), i == 0 ? '@' : ' '});
+    }
+    return recs;
   }
 
   // A level-1 sheet of rows with texts, the closing record last; row i's
@@ -187,6 +201,15 @@ class RecoveryFixture : public ::testing::Test {
       }
     }
     return texts;
+  }
+
+  // The job's files in WORK, as the kept copy DATA/<kept>.YZH must hold them:
+  // the name part of each changed from the job's to `kept`.
+  std::map<std::string, std::string> JobFilesAs(const std::string& job, const std::string& kept) const {
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : FolderFiles(Work()))
+      if (name.rfind(job + ".", 0) == 0 || name.rfind(job + "$", 0) == 0) files[kept + name.substr(job.size())] = bytes;
+    return files;
   }
 
   using Texts = std::vector<std::string>;

@@ -110,9 +110,11 @@ TEST_F(StringSearchTest, FindsLevelEightWithNineNumbersAndNoHeadingColumn) {
                               "1行目 > 1行目 > 1行目 > 1行目 > 1行目 > 1行目 > 1行目 > 1行目", Bytes(deep)));
 }
 
-TEST_F(StringSearchTest, ABreakdownSharedByEveryRowIsListedUnderEachAndNotWalkedAgainWithoutHits) {
-  // Every row of every level names the same breakdown: walked row by row
-  // that would be 60 ^ 7 rows.
+// A breakdown belongs to one row. Every row of every level naming the same
+// breakdown (walked row by row that would be 60 ^ 7 rows) is damage where
+// the depth-first walk first meets a second row naming it: on level 7, whose
+// rows name record 1 of level 8. The walk ends there, fast.
+TEST_F(StringSearchTest, ABreakdownNamedByTwoRowsEndsTheWalkAsDamage) {
   Configure(256, "10", 8);
   st.Imax = 60;
   for (int l = 1; l <= 8; ++l) {
@@ -125,11 +127,11 @@ TEST_F(StringSearchTest, ABreakdownSharedByEveryRowIsListedUnderEachAndNotWalked
 
   const StringSearchResult r = Search();
 
-  EXPECT_EQ(r.status, StringSearchStatus::Done);
-  EXPECT_EQ(r.hits, 60);  // under each level-1 row
-  const std::string out = Result();
-  EXPECT_EQ(out.substr(0, 8), "0,1,2\r\n1");
-  EXPECT_NE(out.find("0,60,2\r\n"), std::string::npos);
+  EXPECT_EQ(r.status, StringSearchStatus::Damaged);
+  EXPECT_EQ(r.file.filename().string(), "EST" + st.LevelExt[7]);
+  EXPECT_EQ(r.problem.fault, LevelFault::SharedRecord);
+  EXPECT_EQ(r.problem.record, 1);
+  EXPECT_EQ(r.problem.levelShift, 1);  // record 1 of level 8
 }
 
 // A level file far larger than the pieces the search reads it in: hits and

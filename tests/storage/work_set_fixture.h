@@ -59,13 +59,9 @@ class WorkSetFixture : public ::testing::Test {
     return app.Write("WORK/" + name, bytes);
   }
 
-  // Every file (hidden ones included) below a folder with its bytes.
+  // Every file (hidden ones too) below a folder with its bytes.
   static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-      files[std::filesystem::relative(e.path(), folder).string()] =
-          e.is_directory() ? std::string("<dir>") : ReadAll(e.path());
-    return files;
+    return FolderSnapshot(folder);
   }
 };
 

@@ -29,14 +29,15 @@ class EditorWindowTest : public ::testing::Test {
     return *w;
   }
   // The editor of the full edition with eight levels, "縦", in a window of
-  // 15000 x 9000 twips, shown and settled.
-  EDTSHEET_FRM& LoadEditor() {
+  // 15000 x 9000 twips (0 x 0: no stored size, a first start), shown and
+  // settled.
+  EDTSHEET_FRM& LoadEditor(int widthTw = 15000, int heightTw = 9000) {
     st.SystemKind = 2;
     st.FontName = "ＭＳ 明朝";
     st.KVDisp = "縦";
     st.LevelCount = 8;
-    st.EditWinWidth = 15000;
-    st.EditWinHeight = 9000;
+    st.EditWinWidth = widthTw;
+    st.EditWinHeight = heightTw;
     EDTSHEET_FRM& w = ShowEditor();
     Settle();
     return w;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -36,8 +37,12 @@ class TempFolder {
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
   // Writes a file with exactly these bytes.
+  // A file that was there is replaced, not written into: it may be a link
+  // to a file of the build (support/program_files.h).
   std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
     std::filesystem::path p = path_ / name;
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
@@ -55,6 +60,27 @@ inline std::string ReadAll(const std::filesystem::path& p) {
   std::ostringstream bytes;
   if (in) bytes << in.rdbuf();
   return bytes.str();
+}
+
+// Every entry below `folder` (hidden ones too) with its bytes, "<dir>" for a
+// folder. A program file (one its owner may run: the print program, the tools,
+// tens of megabytes each) stands with its size and time instead: tests take
+// snapshots to see that a command wrote nothing, and no command writes into a
+// program.
+inline std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder) {
+  namespace stdfs = std::filesystem;
+  std::map<std::string, std::string> files;
+  for (const auto& e : stdfs::recursive_directory_iterator(folder)) {
+    std::string& entry = files[stdfs::relative(e.path(), folder).string()];
+    if (e.is_directory())
+      entry = "<dir>";
+    else if (e.is_regular_file() && (e.status().permissions() & stdfs::perms::owner_exec) != stdfs::perms::none)
+      entry = "<program> " + std::to_string(e.file_size()) + " " +
+              std::to_string(e.last_write_time().time_since_epoch().count());
+    else
+      entry = ReadAll(e.path());
+  }
+  return files;
 }
 
 }  // namespace kv::test

@@ -220,6 +220,35 @@ TEST(PrintSettings, NumbersOutsideTheirDialogsRangeAreRefusedByName) {
   EXPECT_FALSE(look.fixedColumns);
 }
 
+// A value refused names the printer's own settings file when it came from
+// there (the copy is made from it at each print), and the copy when only the
+// copy holds it (a key the job sets).
+TEST(PrintSettings, ARefusedValueNamesTheFileItCameFrom) {
+  test::TempFolder folder;
+  const std::string good =
+      "[印刷書式]\r\n1=A4縦\r\n[印刷桁数]\r\nA4縦=96\r\n[印刷件数]\r\nA4縦=25\r\n[ページフォーマット]\r\nA4縦=A4縦\r\n"
+      "[Boot]\r\nDataLen=256\r\n";
+  const auto formats = folder.Write("MTMPRNW.INI", ToSjis("[A4縦]\r\n桁=104\r\n行=60\r\n用紙=A4\r\n向き=縦\r\n"));
+  std::string bad = good;
+  bad.replace(bad.find("A4縦=25"), std::string("A4縦=25").size(), "A4縦=2000000000");
+  const auto settings = folder.Write("KVSYSTEM.INI", ToSjis(bad));
+  const auto printer = folder.path() / "TheKorvane PDF.INI";
+  const auto named = [&] {
+    try {
+      ReadPageForm(settings, formats, 1, printer);
+    } catch (const PrintFailure& f) {
+      return std::string(f.what());
+    }
+    return std::string("not refused");
+  };
+  const std::string tail = " ] の [印刷件数] A4縦=2000000000 は 1 から 9999 までの整数ではありません。";
+  EXPECT_EQ(named(), "印刷設定 [ " + settings.string() + tail);  // no printer's file
+  folder.Write("TheKorvane PDF.INI", ToSjis(good));
+  EXPECT_EQ(named(), "印刷設定 [ " + settings.string() + tail);  // the printer's file holds another value
+  folder.Write("TheKorvane PDF.INI", ToSjis(bad));
+  EXPECT_EQ(named(), "印刷設定 [ " + printer.string() + tail);
+}
+
 TEST(PrintSettings, PageNumberText) {
   EXPECT_EQ(PageNumberText("No.&P", 12), "No.12");
   EXPECT_EQ(PageNumberText("", 12), "12");

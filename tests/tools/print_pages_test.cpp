@@ -179,7 +179,15 @@ TEST(PrintPages, DamagedChainStopsThePrint) {
   } cases[] = {
       {"a loop in D", [](Estimate& e) { e.l3[2].next = 1; }, 2, "[ EST.Y3 ] が壊れているため、印刷できません。\nレコード 1: レコードのリンクが循環しています"},
       {"a link past the end", [](Estimate& e) { e.l2[0].next = 40; }, 1, "[ EST.Y2 ] が壊れているため、印刷できません。\nレコード 1"},
-      {"a breakdown link past the end", [](Estimate& e) { e.l1[2].child = 77; }, 1, "[ EST.Y2 ] が壊れているため、印刷できません。\nレコード 77"},
+      // Told at row 3, which holds the link.
+      {"a breakdown link past the end", [](Estimate& e) { e.l1[2].child = 77; }, 1,
+       "[ EST.Y1 ] が壊れているため、印刷できません。\nレコード 3: リンク先のレコードがファイルにありません"},
+      // A breakdown belongs to one row: A named by rows 1 and 6, D by a row
+      // of A and a row of C.
+      {"a breakdown named by two rows of one sheet", [](Estimate& e) { e.l1[5].child = 1; }, 1,
+       "[ EST.Y2 ] が壊れているため、印刷できません。\nレコード 1: 一つのレコードが二つのシートからつながっています"},
+      {"a breakdown named by rows of two sheets", [](Estimate& e) { e.l2[5].child = 1; }, 2,
+       "[ EST.Y3 ] が壊れているため、印刷できません。\nレコード 1: 一つのレコードが二つのシートからつながっています"},
       {"damage below the printed levels", [](Estimate& e) { e.l3[2].next = 1; }, 1, ""},
   };
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,59 @@ TEST_F(PrintProgramRun, DamagedFileWritesNoPdf) {
   EXPECT_TRUE(OutFiles().empty());
 }
 
+// A level-1 file of noise, whole records long, is damage like any other: the
+// program names the file and the first record, ends with a non-zero status
+// and leaves the earlier PDF as it was.
+TEST_F(PrintProgramRun, ALevelOneFileOfNoiseIsRefusedAndTheEarlierPdfKept) {
+  WriteJob(0);
+  ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
+  const std::string earlier = ReadAll(out / "EST.pdf");
+  std::mt19937 random(59);
+  std::string noise(size_t(31) * kLen, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  prog.Write("WORK/EST.Y1", noise);
+  EXPECT_NE(Run(), 0);
+  const std::string err = ReadAll(prog / "stderr.txt");
+  EXPECT_NE(err.find("見積データ [ " + (work / "EST.Y1").string() + " ] が壊れているため、印刷できません。\nレコード 1: "),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"EST.pdf"});
+  EXPECT_TRUE(ReadAll(out / "EST.pdf") == earlier) << "the earlier PDF was changed";
+}
+
+// A data file in a folder that is not there: the message names the path
+// tried, as the job gives it.
+TEST_F(PrintProgramRun, ADataFileInAMissingFolderIsNamedAsTried) {
+  WriteJob(0);
+  const std::string tried = (prog / "NOPE" / "EST.Y1").string();
+  std::string job = ReadAll(prog / "MP_INFO.dat");
+  job.replace(job.find((work / "EST.Y1").string()), (work / "EST.Y1").string().size(), tried);
+  prog.Write("MP_INFO.dat", job);
+  EXPECT_NE(Run(), 0);
+  const std::string err = ReadAll(prog / "stderr.txt");
+  EXPECT_NE(err.find("見積データ [ " + tried + " ] を読めません。\n"), std::string::npos) << err;
+  EXPECT_TRUE(OutFiles().empty());
+}
+
+// KVSYSTEM.INI is the printer's own settings file copied again at each
+// print: a value refused as it came from there names the printer's file,
+// which the user can put right.
+TEST_F(PrintProgramRun, ARefusedSettingNamesThePrintersOwnFile) {
+  WriteJob(0);
+  const std::string bad = ToSjis("A4縦=2000000000");
+  std::string settings = ReadAll(prog / "KVSYSTEM.INI");
+  settings.replace(settings.find(ToSjis("A4縦=25")), ToSjis("A4縦=25").size(), bad);
+  prog.Write("KVSYSTEM.INI", settings);
+  prog.Write("TheKorvane PDF.INI", settings);
+  EXPECT_NE(Run(), 0);
+  const std::string err = ReadAll(prog / "stderr.txt");
+  EXPECT_NE(err.find("印刷設定 [ " + (prog / "TheKorvane PDF.INI").string() +
+                     " ] の [印刷件数] A4縦=2000000000 は 1 から 9999 までの整数ではありません。"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(OutFiles().empty());
+}
+
 // A print stopped while it writes its PDF (the user ends the program, or
 // the session closes) leaves no file behind.
 TEST_F(PrintProgramRun, StoppedWhileWritingLeavesNoFile) {
@@ -318,12 +372,12 @@ TEST_F(PrintProgramRun, AFullDiskKeepsTheEarlierPdfAndSaysSo) {
   WriteJob(0);  // the earlier print: level 1 alone
   ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
   const std::string earlier = ReadAll(out / "EST.pdf");
-  WriteJob(2, 20);  // the new one: every level, twenty copies
+  WriteJob(2, 8);  // the new one: every level, eight copies
   ASSERT_EQ(Run(), 0) << ReadAll(prog / "stderr.txt");
   const size_t newSize = ReadAll(out / "EST.pdf").size();
   stdfs::remove(out / "EST.pdf");
   const int earlierKib = static_cast<int>((earlier.size() + 4095) / 4096 * 4);
-  ASSERT_GT(newSize, size_t(64 + 16) * 1024) << "the new PDF must outgrow every disk below";
+  ASSERT_GT(newSize, size_t(64 + 16) * 1024) << "the new PDF must outgrow every disk below: " << newSize;
 
   const struct {
     int kib;

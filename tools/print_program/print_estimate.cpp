@@ -1,11 +1,13 @@
 #include "print_estimate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/ini_file.h"
 #include "core/settings_text.h"
 #include "platform/fs.h"
+#include "print/test_print.h"
 #include "print_failure.h"
 #include "state/base_text.h"
 #include "state/layout_file.h"
@@ -78,6 +80,20 @@ class PlanPieces final : public fs::ReadPieces {
   size_t fed_ = 0;
 };
 
+// The verdict of the checked reader on a level file read whole: whole
+// records only, and the level-1 sheet's records each checked as every reader
+// of a top sheet checks them (their own numbers, links inside the file). The
+// test print's sheet, its closing record alone without a number of its own,
+// is the one level-1 file taken without its numbers.
+LevelFileProblem LevelFileProblemOf(std::string_view bytes, int level, const ProgramState& st, bool hex) {
+  const MemoryRecords records(bytes, st.DataLen);
+  int count = 0;
+  if (const LevelFileProblem p = CountRecords(records, count); p || level != 1) return p;
+  if (bytes == TestPrintRecord(st.DataLen)) return {};
+  SheetChain top;
+  return ReadSheetChain(records, true, 1, hex, INT_MAX, top);
+}
+
 }  // namespace
 
 void LoadEstimateSettings(PrintEstimate& e, const PrintJob& job, const PageLook& look,
@@ -127,9 +143,10 @@ PagePlan LoadLevelFiles(PrintEstimate& e, const PrintJob& job, const PagePlanRul
       plan.Level(i, 0);  // a missing level: no records
       continue;
     }
-    int count = 0;
-    if (const LevelFileProblem p = CountRecords(MemoryRecords(*bytes, st.DataLen), count))
-      throw PrintFailure("見積データ [ " + path.string() + " ] が壊れています。\n" + LevelFaultText(p.fault));
+    if (const LevelFileProblem p = LevelFileProblemOf(*bytes, level, st, job.hex))
+      throw PrintFailure("見積データ [ " + path.string() + " ] が壊れているため、印刷できません。\n" +
+                         (p.record > 0 ? "レコード " + std::to_string(p.record) + ": " : std::string()) +
+                         LevelFaultText(p.fault));
     pieces.Done(*bytes);
     e.levelPaths[i] = path.string();
     e.levelBytes[i] = std::move(*bytes);

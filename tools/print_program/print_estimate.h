@@ -37,7 +37,9 @@ void LoadEstimateSettings(PrintEstimate& e, const PrintJob& job, const PageLook&
 // Reads the level files of the data file's set, and gives the page plan of
 // `rule` over them, its records taken in piece by piece as they are read.
 // Throws PrintFailure (naming the file) when the level-1 file or the file of
-// the job's level is missing, or a file is not a whole number of records.
+// the job's level is missing, or a file is not a whole number of records;
+// naming the record too when a record of the level-1 sheet is damaged (its
+// own number, a link out of the file: a file of noise among them).
 PagePlan LoadLevelFiles(PrintEstimate& e, const PrintJob& job, const PagePlanRule& rule);
 
 }  // namespace kv::print_program

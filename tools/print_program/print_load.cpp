@@ -3,6 +3,7 @@
 #include "master_list.h"
 #include "page_boxes.h"
 #include "platform/fs.h"
+#include "print/print_forms.h"
 #include "print_failure.h"
 
 namespace kv::print_program {
@@ -26,8 +27,12 @@ LoadedPrint LoadPrint(const stdfs::path& programFolder, const std::string& argum
 
   const stdfs::path settings = fs::ResolveNoCase(programFolder / "KVSYSTEM.INI");
   if (!stdfs::is_regular_file(settings, ec)) throw PrintFailure("印刷設定 [ " + settings.string() + " ] がありません。");
-  p.form = ReadPageForm(settings, fs::ResolveNoCase(programFolder / "MTMPRNW.INI"), p.job.form);
-  p.look = ReadPageLook(settings, p.form.name);
+  // KVSYSTEM.INI is made from the printer's own settings file at each print:
+  // a value refused names that file when it came from there.
+  const stdfs::path printerIni =
+      p.job.printer.empty() ? stdfs::path() : fs::ResolveNoCase(programFolder / (PrinterKeyOf(p.job.printer) + ".INI"));
+  p.form = ReadPageForm(settings, fs::ResolveNoCase(programFolder / "MTMPRNW.INI"), p.job.form, printerIni);
+  p.look = ReadPageLook(settings, p.form.name, printerIni);
 
   PrintEstimate& e = *p.estimate;
   if (p.job.masterList) {

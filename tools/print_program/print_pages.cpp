@@ -23,7 +23,7 @@ class Planner {
 
   PrintRun Run(const PagePlan& plan) {
     for (const PagePlanDamage& d : plan.damaged)
-      if (d.level <= maxLevel_) Damaged(d.level, d.firstRecord, d.record);
+      if (d.level <= maxLevel_) Damaged(d.level, d.firstRecord, d.record, d.fault);
     if (plan.sheets.empty()) Damaged(job_.level, job_.firstRecord, 0);
 
     ChooseSheets(plan);
@@ -51,10 +51,12 @@ class Planner {
  private:
   int Count(int level) const { return static_cast<int>(bytes_[static_cast<size_t>(level - 1)].size() / static_cast<size_t>(len_)); }
 
-  [[noreturn]] void Damaged(int level, int first, int record) const {
-    // The checked reader says what is wrong with the chain.
-    std::string why;
-    if (static_cast<size_t>(level - 1) < bytes_.size()) {
+  // The damage the plan found (`fault`) in the level file of `level`, at
+  // `record`; without it the checked reader says what is wrong with the
+  // chain of `level` from `first`.
+  [[noreturn]] void Damaged(int level, int first, int record, LevelFault fault = LevelFault::None) const {
+    std::string why = LevelFaultText(fault);
+    if (why.empty() && static_cast<size_t>(level - 1) < bytes_.size()) {
       SheetChain chain;
       const LevelFileProblem p = ReadSheetChain(MemoryRecords(bytes_[static_cast<size_t>(level - 1)], len_),
                                                 level == 1, first, job_.hex, INT_MAX, chain);

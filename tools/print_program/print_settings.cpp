@@ -22,7 +22,7 @@ namespace kv::print_program {
 namespace {
 
 // The most a box of the print detail dialog holds: four digits.
-constexpr int kBoxMost = 9999;
+constexpr int kBoxMost = PrintDetailLimits::kMaxBoxValue;
 static_assert(kDetailBoxMaxChars == 4);
 
 std::string Text(const char* section, const std::string& key, const std::filesystem::path& file) {
@@ -70,8 +70,11 @@ std::optional<std::vector<int>> ColumnList(std::string_view text) {
 // name instead of printing without end.
 class CheckedNumbers {
  public:
-  // `what` names the file in a refusal ("印刷設定").
-  CheckedNumbers(const std::filesystem::path& file, std::string what) : file_(file), what_(std::move(what)) {}
+  // `what` names the file in a refusal ("印刷設定"). `source`, when given, is
+  // the file `file` is a copy of: a refused value that came from it names it,
+  // the file the user can put right (the copy is made again at each print).
+  CheckedNumbers(const std::filesystem::path& file, std::string what, std::filesystem::path source = {})
+      : file_(file), source_(std::move(source)), what_(std::move(what)) {}
 
   // [section] key within lo..hi; `missing` when the key is missing or empty.
   int Get(const std::string& section, const std::string& key, int missing, int lo, int hi) const {
@@ -92,24 +95,36 @@ class CheckedNumbers {
     return static_cast<int>(*n);
   }
 
+  // The file that holds [section] key as `value` ("": not at all): the
+  // source when it is there and holds the same, else the file read.
+  const std::filesystem::path& Holder(const std::string& section, const std::string& key, const std::string& value) const {
+    std::error_code ec;
+    const bool fromSource = !source_.empty() && std::filesystem::is_regular_file(source_, ec) &&
+                            Text(section.c_str(), key, source_) == value;
+    return fromSource ? source_ : file_;
+  }
+
  private:
   [[noreturn]] void Refuse(const std::string& section, const std::string& key, const std::string& v, int lo, int hi) const {
-    throw PrintFailure(what_ + " [ " + file_.string() + " ] の [" + section + "] " + key + "=" + v + " は " +
-                       std::to_string(lo) + " から " + std::to_string(hi) + " までの整数ではありません。");
+    throw PrintFailure(what_ + " [ " + Holder(section, key, v).string() + " ] の [" + section + "] " + key + "=" + v +
+                       " は " + std::to_string(lo) + " から " + std::to_string(hi) + " までの整数ではありません。");
   }
 
   const std::filesystem::path& file_;
+  const std::filesystem::path source_;
   std::string what_;
 };
 
 }  // namespace
 
-PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::filesystem::path& formatsIni, int form) {
+PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::filesystem::path& formatsIni, int form,
+                      const std::filesystem::path& printerIni) {
   PageForm f;
+  const CheckedNumbers settings(settingsIni, "印刷設定", printerIni);
   f.name = Text("印刷書式", std::to_string(form), settingsIni);
   if (f.name.empty())
-    throw PrintFailure("用紙タイプ " + std::to_string(form) + " が印刷設定 [ " + settingsIni.string() + " ] にありません。");
-  const CheckedNumbers settings(settingsIni, "印刷設定");
+    throw PrintFailure("用紙タイプ " + std::to_string(form) + " が印刷設定 [ " +
+                       settings.Holder("印刷書式", std::to_string(form), "").string() + " ] にありません。");
   f.rowsPerPage = settings.Count("印刷件数", f.name, PrintDetailLimits::kMinRows, kBoxMost);
   f.printColumns = settings.Count("印刷桁数", f.name, PrintDetailLimits::kMinColumns, kBoxMost);
   f.leftMargin = settings.Get("左マージン", f.name, 0, 0, kBoxMost);
@@ -138,13 +153,14 @@ PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::files
   return f;
 }
 
-PageLook ReadPageLook(const std::filesystem::path& settingsIni, const std::string& formName) {
+PageLook ReadPageLook(const std::filesystem::path& settingsIni, const std::string& formName,
+                      const std::filesystem::path& printerIni) {
   PageLook look;
   look.companyName = Text("PrintInformation", "CompanyName", settingsIni);
   look.namePosition = Text("PrintInformation", "NamePosition", settingsIni);
   look.pageFormat = Text("PrintInformation", "PageFormat", settingsIni);
   look.itemSeparatorsOff = Int("枠線スタイル", "項目欄隔線非描画", settingsIni) != 0;
-  const CheckedNumbers settings(settingsIni, "印刷設定");
+  const CheckedNumbers settings(settingsIni, "印刷設定", printerIni);
   const auto width = [&](const char* key, int fallback) {
     return settings.Get("枠線スタイル", key, fallback, kLineWidthMin, kLineWidthMax);
   };

@@ -1,6 +1,6 @@
 #pragma once
 // What the print program takes from the settings copy KVSYSTEM.INI (the
-// current printer's settings with the job's keys) and from the page formats
+// current printer's settings file <printer>.INI with the job's keys) and from the page formats
 // of MTMPRNW.INI: the print form's page grid and the look of the pages.
 #include <filesystem>
 #include <optional>
@@ -50,10 +50,16 @@ struct PageLook {
 // per page or columns, a page format missing from `formatsIni`, or a paper
 // that is none of A4, B4, A3, B5. The grid grows where the form's margins,
 // columns and rows would not fit it, so that everything stays on the paper.
-PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::filesystem::path& formatsIni, int form);
+// `printerIni`, when given, is the printer's own settings file that
+// `settingsIni` was copied from for this print: a value refused as it came
+// from there names that file, the one the user can put right.
+PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::filesystem::path& formatsIni, int form,
+                      const std::filesystem::path& printerIni = {});
 
-// Reads the look; throws PrintFailure for a record length other than 256 or 512.
-PageLook ReadPageLook(const std::filesystem::path& settingsIni, const std::string& formName);
+// Reads the look; throws PrintFailure for a record length other than 256 or
+// 512. A refused line width names `printerIni` as ReadPageForm does.
+PageLook ReadPageLook(const std::filesystem::path& settingsIni, const std::string& formName,
+                      const std::filesystem::path& printerIni = {});
 
 // The page-number text of a page format: every "&P" becomes the number; an
 // empty format gives the number alone.

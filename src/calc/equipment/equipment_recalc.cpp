@@ -51,8 +51,10 @@ LevelContext ContextOf(const ProgramState& st, int level) {
 // read by the checked reader of every chain walk; "" when the chain has none.
 // nullopt when the file cannot be read or is damaged (a link past the end, a
 // loop, a chain entered in its middle, a cut record, a missing file the link
-// names): the user has been told.
-std::optional<std::string> BreakdownClosing(ProgramState& st, int level, int first) {
+// names, a sheet whose records share a breakdown): the user has been told,
+// a first record past the end of the file as damage of record `holder` of
+// the level above, whose breakdown link names it.
+std::optional<std::string> BreakdownClosing(ProgramState& st, int level, int first, int holder) {
   const std::filesystem::path path = LevelFilePath(st, st.WorkFileBase, level);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -62,8 +64,11 @@ std::optional<std::string> BreakdownClosing(ProgramState& st, int level, int fir
   try {
     RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
     SheetChain chain;
-    if (LevelFileProblem p =
-            ReadSheetChain(FileRecords(file), false, first, IsHexBase(st.H_Link), SheetRowLimit(st) + 1, chain)) {
+    const bool hex = IsHexBase(st.H_Link);
+    LevelFileProblem p =
+        BreakdownProblem(ReadSheetChain(FileRecords(file), false, first, hex, SheetRowLimit(st) + 1, chain), holder);
+    if (!p && level < st.LevelCount) p = SheetBreakdownsCheck(chain, hex);
+    if (p) {
       LevelFileFaultShow(st, path, p);
       return std::nullopt;
     }
@@ -131,7 +136,7 @@ bool ZokuPairUpdate(ProgramState& st, std::string& rec, int level, int col, int 
   for (int z = 1; z <= st.ZokuCount && child >= 1 && !closing; ++z) {
     if (st.ZokuUnitCols[static_cast<size_t>(z)] != col) continue;
     if (CarrySourceCol(st, level + 1, st.ZokuValueCols[static_cast<size_t>(z)]) == 0) continue;
-    closing = BreakdownClosing(st, level + 1, child);
+    closing = BreakdownClosing(st, level + 1, child, BaseStrToNum(LinkField(rec, kOwnPos), hex));
     if (!closing) return true;
   }
   for (int z = 1; z <= st.ZokuCount; ++z) {

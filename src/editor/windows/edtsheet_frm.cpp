@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -184,6 +185,9 @@ void EDTSHEET_FRM::BuildControls() {
   treeView1_ = new TreeView(editTree_, central_);
   treeView1_->setObjectName(QStringLiteral("TreeView1"));
   treeView1_->hide();
+  // A rebuild clears the tree first and fills it at once: the fit looks at
+  // the tree when the rebuild is over.
+  connect(treeView1_->model(), &QAbstractItemModel::modelReset, this, [this] { QueueTreeFit(); });
 
   sizer_ = new QFrame(central_);
   sizer_->setObjectName(QStringLiteral("Sizer"));
@@ -237,6 +241,9 @@ void EDTSHEET_FRM::PlaceWindow(int leftTw, int topTw, int widthTw, int heightTw)
   const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
   const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
+  // Without a stored placement the tree's width was never set: it follows
+  // the headings of the tree until the user drops the splitter.
+  treeWidthFits_ = !(widthTw > 0 && heightTw > 0);
   if (widthTw > 0 && heightTw > 0) {
     // The placement the user left, kept on the screen.
     const WindowRect r = EditorWindowRect(leftTw, topTw, widthTw, heightTw, dpiX, dpiY,
@@ -307,6 +314,26 @@ std::string EDTSHEET_FRM::StatusPanelText(int panel) const {
 
 void EDTSHEET_FRM::Toolbar1DockIfLoose() {
   if (toolBarArea(toolbar1_) == Qt::NoToolBarArea) addToolBar(Qt::TopToolBarArea, toolbar1_);
+}
+
+void EDTSHEET_FRM::QueueTreeFit() {
+  if (!treeWidthFits_ || treeFitQueued_) return;
+  treeFitQueued_ = true;
+  QTimer::singleShot(0, this, [this] { FitTreeWidth(); });
+}
+
+void EDTSHEET_FRM::FitTreeWidth() {
+  treeFitQueued_ = false;
+  if (!treeWidthFits_ || !st_.TreeShown || isMinimized() || sizerDragging_) return;
+  // The widest shown row (the root and the level-1 headings, indented, with
+  // their images), the view's frame and room for its vertical scroll bar.
+  const QAbstractItemView* view = treeView1_;  // the measure is public there
+  const int headings = view->sizeHintForColumn(0) + 2 * treeView1_->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, treeView1_);
+  const int width = TreeFirstWidth(headings, central_->width(), Px(static_cast<int>(kTreeMinWidth)));
+  if (width == treeView1_->width()) return;
+  SizerPlace(Tw(width));
+  Form_Resize(st_);
 }
 
 int EDTSHEET_FRM::SizerPlace(int sizerPosTw) {
@@ -583,6 +610,7 @@ void EDTSHEET_FRM::Sizer_MouseUp(int x) {
   sizerDragging_ = false;
   x = std::clamp(x, 1, std::max(1, central_->width()));
   const SizerDrop d = SizerDropAt(Tw(x), st_.TreeShown, Tw(central_->width()));
+  treeWidthFits_ = false;  // the user's width from now on
   st_.TreeShown = d.treeShown;
   sizer_->move(Px(d.sizerLeft), sizer_->y());
   treeView1_->resize(Px(d.treeWidth), treeView1_->height());

@@ -256,6 +256,11 @@ class EDTSHEET_FRM : public QMainWindow,
   // The window's outer width that shows every column of the top sheet at
   // 100 % beside the tree.
   int SheetWindowWidth();
+  // While no width of the tree pane was set (a first start, the splitter not
+  // dropped yet), each rebuild of the tree gives the pane the width its
+  // headings need, up to a fair share of the window (TreeFirstWidth).
+  void QueueTreeFit();
+  void FitTreeWidth();
   void Toolbar1DockIfLoose() override;
   int SizerPlace(int sizerPosTw) override;
   void GridPlace() override;
@@ -328,6 +333,8 @@ class EDTSHEET_FRM : public QMainWindow,
   QRubberBand* sizerLine_ = nullptr;
   bool sizerDragging_ = false;
   int sizerLineX_ = 0;
+  bool treeWidthFits_ = false;  // no width set: the tree's width follows its headings
+  bool treeFitQueued_ = false;
   std::unique_ptr<EditorGrids> grids_;
   std::unique_ptr<SheetEngine> engine_;
   bool loaded_ = false;

@@ -8,6 +8,8 @@ namespace kv {
 
 int GridModel::Scaled(int units) const { return units <= 0 ? 0 : (units * zoom_ + 50) / 100; }
 
+int GridModel::TextPad() const { return std::max(2, Scaled(3)); }
+
 const GridModel::Layout& GridModel::Lay() const {
   if (!layout_) {
     auto l = std::make_unique<Layout>();
@@ -53,12 +55,12 @@ int GridModel::HeaderTextWidth() const {
 }
 
 int GridModel::HeaderWidth() const {
-  // The text is drawn kHeaderTextRoom pixels off the column's right border
-  // line; a hidden header column stays hidden.
+  // The text is drawn TextPad() pixels off the column's right border line
+  // and keeps as much at its left; a hidden header column stays hidden.
   const int stored = Scaled(colWidths_[0]);
   if (stored <= 0) return 0;
   const int text = HeaderTextWidth();
-  return text > 0 ? std::max(stored, text + kHeaderTextRoom) : stored;
+  return text > 0 ? std::max(stored, text + 2 * TextPad() + 1) : stored;
 }
 
 int GridModel::CaptionHeight() const { return Scaled(rowHeights_[0]); }

@@ -24,7 +24,8 @@ class GridFontMetrics {
   // of them wide ("  1 "), a memo row of n bytes n / 2 of them.
   virtual int CharWidth(std::string_view fontName, int pointSize) = 0;
   // Width in pixels of a text drawn in the font at that point size and zoom
-  // (percent), blanks included: what the header column must hold.
+  // (percent), blanks included, and the ink of a glyph that reaches past its
+  // advance: what the header column must hold.
   virtual int TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) = 0;
 };
 

@@ -252,10 +252,14 @@ class GridModel {
 
   // Pixel geometry of the viewport (right/bottom exclusive).
   int Scaled(int units) const;  // grid units -> pixels at the zoom
+  // Blank pixels a text keeps at each side of its cell (3 at 100 %, scaled,
+  // at least 2); the header column's text keeps them too.
+  int TextPad() const;
   GridRect PaneRect(int pane) const;  // the pane's area, headers included
   GridRect SplitBarRect() const;      // empty when unsplit
   // The header column: its width scaled, and never narrower than its widest
-  // text in the grid's font at the zoom with the room kept at its right.
+  // text as painted in the grid's font at the zoom, with TextPad() at both
+  // sides and the border line at its right.
   int HeaderWidth() const;
   int CaptionHeight() const;
   int BodyTop() const { return CaptionHeight(); }

@@ -31,9 +31,6 @@ struct GridModel::Layout {
 inline constexpr int kDefaultRowHeight = 20;
 inline constexpr int kDefaultColWidth = 64;
 inline constexpr int kDefaultHeaderWidth = 40;
-// Pixels a header text keeps clear at the column's right: the 3 pixels it is
-// drawn off the border line, and the line.
-inline constexpr int kHeaderTextRoom = 4;
 inline constexpr int kSplitBarWidth = 5;
 inline constexpr int kMaxGridCols = 255;
 inline constexpr int kMaxGridRows = 65535;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/window_helpers.h"
 
@@ -108,7 +109,17 @@ void frmRecover::Redraw() {
 
 void frmRecover::AfterClick() {
   Redraw();
-  if (wizard_.Ended()) close();
+  if (wizard_.Ended()) {
+    close();
+    return;
+  }
+  // The step's text decides the height: the result with what did not come
+  // back runs over many lines, and none of them is cut. The frame learns its
+  // new height first, then the window takes it.
+  SSFrame1_->layout()->activate();
+  SSFrame1_->updateGeometry();
+  layout()->activate();
+  resize(width(), std::max(minimumHeight(), layout()->totalHeightForWidth(width())));
 }
 
 void frmRecover::closeEvent(QCloseEvent* e) {

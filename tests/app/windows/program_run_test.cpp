@@ -12,6 +12,7 @@
 #include "core/ini_file.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "support/build_paths.h"
+#include "support/program_files.h"
 #include "support/qt_test_app.h"
 #include "support/temp_folder.h"
 #include "support/whole_program.h"
@@ -43,9 +44,7 @@ constexpr int kBoxShown = 7;
 TEST(ProgramRun, StartsOnTheDefaultFolderAndClosesThroughTheShutdown) {
   test::EnsureQtApp();
   test::TempFolder dir;
-  for (const auto& entry : std::filesystem::directory_iterator(kv::test::kProgramDir))
-    if (entry.is_regular_file() && entry.path().filename() != "korvane")
-      std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string());
+  test::CopyProgramFiles(dir.path());
   const std::string prog = dir.path().string();
   const std::string sys = prog + "/KVSSYS.INI";
   ASSERT_TRUE(IniDeleteSection("編集画面", sys));

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +279,41 @@ TEST_F(SchSheetWindowTest, TheCompoundDialogRunsItsConditions) {
   w->close();
   test::Settle();
   EXPECT_EQ(ui.LoadedWindow(kKensakuWindow), nullptr);
+}
+
+// The compound search refuses a text of blanks alone, half- or full-width
+// (a full-width one found every row), with the box 空白含む checked or not;
+// nothing is searched and the hits listed stay.
+TEST_F(SchSheetWindowTest, TheCompoundDialogRefusesBlanksOfEitherWidth) {
+  SearchWindowShow(st);
+  test::Settle();
+  auto* w = dynamic_cast<SchSheetWindow*>(ui.LoadedWindow(kSearchWindow));
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* text;
+    bool withBlanks;
+  } cases[] = {{"　", false}, {"　", true}, {" 　 ", false}, {"  ", true}};
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<KensakuDialog*>(ui.LoadedWindow(kKensakuWindow));
+    ASSERT_NE(d, nullptr);
+    for (const auto& c : cases) {
+      d->cmbFild(0)->setCurrentIndex(1);
+      d->txtMozi(0)->setText(ToQ(c.text));
+      d->chkKuuhaku(0)->setChecked(c.withBlanks);
+      QString text;
+      OkOnNextBox(text);
+      d->Command1()->click();
+      shown << text;
+    }
+    d->Command2()->click();
+  });
+  w->Logic().mnuJ_Click();
+  test::Settle();
+  EXPECT_EQ(shown, QStringList(4, ToQ("検索文字を入力してください")));
+  EXPECT_EQ(w->Label1()->text(), ToQ(""));
+  EXPECT_EQ(w->Logic().Hits.HitCount, 0);
+  EXPECT_FALSE(std::filesystem::exists(app.path() / "KENSAKU.INI"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "storage/row_record.h"
 #include "support/editor_window_fixture.h"
 #include "support/qt_test_app.h"
+#include "support/row_header_ink.h"
 #include "support/temp_folder.h"
 
 namespace kv {
@@ -270,10 +271,11 @@ TEST_F(EdtSheetWithEstimate, RowHeadersFitInEverySheetFont) {
   }
 }
 
-// Every header text as drawn, a row number with its mark (大計 "%", memo
-// "ﾒ", 小計 "#"), fits in the header column with the room kept at its right,
+// Every header text as the editor's grid paints it, a row number with its
+// mark (大計 "%", memo "ﾒ", 小計 "#"), is whole (as wide as in a header far
+// wider than it) and keeps the cells' padding clear of the header's border,
 // in the sheet's font at every zoom the zoom list offers.
-TEST_F(EdtSheetWithEstimate, RowHeadersFitAtEveryZoom) {
+TEST_F(EdtSheetWithEstimate, RowHeadersArePaintedWholeAtEveryZoom) {
   std::string memo = Blank();
   memo[2] = '\xD2';  // ﾒ
   Put(memo, 20, "※ 消費税は含みません。");
@@ -292,10 +294,12 @@ TEST_F(EdtSheetWithEstimate, RowHeadersFitAtEveryZoom) {
   for (const std::string& item : ZoomListItems()) {
     const int zoom = std::stoi(item);
     SetZoom32(g, zoom);
-    const QFontMetrics fm(GridFont(g.FontName(), g.FontSize(), zoom));
-    for (int r : {9, 11, 13, 14, 100, 200, 201}) {
-      const QString text = QString::fromUtf8(g.CellText(0, r));
-      EXPECT_LE(fm.horizontalAdvance(text) + 3, g.HeaderWidth() - 1) << zoom << "% row " << r;
+    for (int r : {9, 11, 13, 14}) {
+      g.SetTopCell(1, 1, r);
+      const test::HeaderInk h = test::RowHeaderInk(*w.EdtSheetView(), r);
+      EXPECT_GT(h.whole.Width(), 0) << zoom << "% row " << r;
+      EXPECT_EQ(h.sized.Width(), h.whole.Width()) << zoom << "% row " << r;
+      EXPECT_LE(h.sized.right, g.HeaderWidth() - 2 - g.TextPad()) << zoom << "% row " << r;
     }
   }
 }

@@ -154,6 +154,63 @@ TEST_F(EdtSheetLevelBar, TheWindowKeepsItsSmallestSize) {
   EXPECT_GE(w.width(), w.TreeView1()->width() + Px(2000));
 }
 
+// The tree of an estimate as a rebuild leaves it: the root and its level-1
+// headings, the root expanded.
+void BuildTree(TreeModel& tree, const std::vector<std::string>& headings) {
+  tree.Clear();
+  tree.Add("", "Root", "サンプル見積", "Close", 2);
+  int n = 0;
+  for (const std::string& h : headings) tree.Add("Root", "Y1" + std::to_string(++n) + "   ", h, "Leaf");
+  tree.SetExpanded("Root", true);
+}
+
+// How many of the tree's shown rows are cut at the pane's right edge.
+int CutHeadings(TreeView& view) {
+  int cut = 0;
+  const QModelIndex root = view.model()->index(0, 0);
+  std::vector<QModelIndex> rows{root};
+  for (int r = 0; r < view.model()->rowCount(root); ++r) rows.push_back(view.model()->index(r, 0, root));
+  for (const QModelIndex& i : rows)
+    if (view.visualRect(i).left() + view.sizeHintForIndex(i).width() > view.viewport()->width()) ++cut;
+  return cut;
+}
+
+// A first start (no stored placement) leaves the tree as narrow as the
+// squeeze for the sheet made it: each rebuild gives it the width its headings
+// need, up to a fifth of the window, until the user drops the splitter.
+TEST_F(EdtSheetLevelBar, WithoutASetWidthTheTreeShowsItsHeadings) {
+  st.SizerPos = 1000;
+  EDTSHEET_FRM& w = LoadEditor(0, 0);
+  ASSERT_TRUE(st.TreeShown);
+  const std::vector<std::string> headings = {"仮設工事", "土工事", "鉄筋工事", "共通費"};
+  BuildTree(w.EditTree(), headings);
+  test::Settle();
+  EXPECT_EQ(CutHeadings(*w.TreeView1()), 0);
+  EXPECT_LE(w.TreeView1()->width(), w.centralWidget()->width() / 5);
+  EXPECT_EQ(w.EdtSheetView()->x(), w.TreeView1()->width() + w.Sizer()->width());
+  // A heading longer than a fair share: the tree stops at a fifth.
+  BuildTree(w.EditTree(), {"仮設工事", "※ 消費税は含みません。数量は設計図書による。工期は別途協議とします。"});
+  test::Settle();
+  EXPECT_NEAR(w.TreeView1()->width(), w.centralWidget()->width() / 5, 1);
+  // Dropped by the user: kept through the next rebuild.
+  w.Sizer_MouseDown(w.Sizer()->x());
+  w.Sizer_MouseUp(Px(1200));
+  BuildTree(w.EditTree(), headings);
+  test::Settle();
+  EXPECT_EQ(w.TreeView1()->width(), Px(1200));
+  EXPECT_EQ(w.Placement().sizerLeft, 1200);
+}
+
+// A width stored with the window's placement is the user's: a rebuild keeps it.
+TEST_F(EdtSheetLevelBar, AStoredTreeWidthIsKept) {
+  st.SizerPos = 1050;
+  EDTSHEET_FRM& w = LoadEditor();
+  ASSERT_TRUE(st.TreeShown);
+  BuildTree(w.EditTree(), {"仮設工事", "鉄筋コンクリート工事"});
+  test::Settle();
+  EXPECT_EQ(w.TreeView1()->width(), Px(1050));
+}
+
 TEST_F(EdtSheetLevelBar, TheTreeViewShowsTheEditorsTreeModel) {
   EDTSHEET_FRM& w = LoadEditor();
   EXPECT_EQ(st.EditTree, &w.EditTree());

@@ -26,20 +26,11 @@
 #include "state/column_defs.h"
 #include "storage/program_copy.h"
 #include "storage/windows/file_commands_wiring.h"
+#include "support/noting_ui.h"
 #include "support/qt_test_app.h"
 
 namespace kv {
 namespace {
-
-// Any message box is noted and closed.
-class NotingUi : public QtUi {
- public:
-  std::vector<std::string> messages;
-  int MsgBox(std::string_view text, int, std::string_view) override {
-    messages.emplace_back(text);
-    return vbOK;
-  }
-};
 
 // DATA/港北ビル改修.YZH: on each level two rows, the first owning the sheet
 // of the next level (level 8: two priced rows).
@@ -74,7 +65,7 @@ class EdtSheetLevelMoves : public ::testing::Test {
  protected:
   test::TempFolder app;
   test::TempFolder shared;
-  NotingUi ui;
+  test::NotingUi ui;
   ProgramState st{ui};
   FileCommands files;
   CalcEngine engine;

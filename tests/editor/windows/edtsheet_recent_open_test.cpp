@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -133,6 +136,22 @@ class EdtSheetRecentOpen : public ::testing::Test {
   EditorWindowHooks hooks;
   EDTSHEET_FRM* w = nullptr;
 };
+
+// From the keyboard: the File menu opened (Alt+F), the entry's number
+// chooses it.
+TEST_F(EdtSheetRecentOpen, ARecentEstimateIsChosenByItsNumber) {
+  ASSERT_EQ(SrcItem(), w->MenuAction("Menu_1Sub", 18));
+  QMenu* file = w->MenuAction("Menu_1")->menu();
+  ASSERT_NE(file, nullptr);
+  file->popup(w->mapToGlobal(QPoint(0, 0)));
+  test::Settle();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+  QApplication::sendEvent(file, &press);
+  test::Settle();
+  EXPECT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
+  EXPECT_EQ(FirstName(), "新一");
+  EXPECT_FALSE(file->isVisible());
+}
 
 TEST_F(EdtSheetRecentOpen, ChoosingARecentEstimateOpensItInTheWindow) {
   QAction* item = SrcItem();

@@ -19,6 +19,7 @@
 #include "platform/grid/grid_api.h"
 #include "platform/grid/qt/grid_font.h"
 #include "platform/grid/qt/grid_view.h"
+#include "support/row_header_ink.h"
 
 namespace kv {
 namespace {
@@ -220,6 +221,27 @@ TEST_F(GridViewTest, RowHeaderTextEndsBeforeTheHeadersBorder) {
   EXPECT_GT(Ink(img, QRect(0, row.top(), g.HeaderWidth(), row.height())), 5);
 }
 
+// Row numbers with their kind marks (大計 "%", memo "ﾒ", 諸経費 "ｼ", 小計 "#"),
+// the widest texts of their headers, painted at every zoom of the editor's
+// list: each mark is whole (as wide as in a header far wider than it) and
+// stays inside the header, the cells' padding clear of its border line.
+TEST_F(GridViewTest, RowHeaderMarksArePaintedWholeInsideTheHeader) {
+  const std::vector<std::string> marks = {" 13%", " 14\xEF\xBE\x92", "  7\xEF\xBD\xBC", "  8%", " 11#"};
+  for (int r = 1; r <= kImax; ++r) SetTextData32(g, 0, r, "");
+  SetColWidth32(g, 0, 8);
+  for (size_t i = 0; i < marks.size(); ++i) SetTextData32(g, 0, 2 + int(i), marks[i]);
+  for (int zoom : {50, 75, 100, 110, 125, 150, 200}) {
+    SetZoom32(g, zoom);
+    for (size_t i = 0; i < marks.size(); ++i) {
+      const test::HeaderInk h = test::RowHeaderInk(*view, 2 + int(i));
+      const std::string where = std::to_string(zoom) + "% " + marks[i];
+      EXPECT_EQ(h.sized.Width(), h.whole.Width()) << where;
+      EXPECT_GE(h.sized.left, g.TextPad()) << where;
+      EXPECT_LE(h.sized.right, g.HeaderWidth() - 2 - g.TextPad()) << where << " header " << g.HeaderWidth();
+    }
+  }
+}
+
 TEST_F(GridViewTest, ScrollingFarDownPaintsOnlyWhatIsInView) {
   SetTopCell32(g, 0, 1, 700);
   QElapsedTimer t;
@@ -393,3 +415,4 @@ TEST(GridFonts, StoredJapaneseFontNamesFindAnInstalledFamily) {
 
 }  // namespace
 }  // namespace kv
+

@@ -129,7 +129,7 @@ std::string Trim(const std::string& t) {
   test::Settle();
   ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
   if (ref == nullptr || st.RecentRefFiles[1] != "1 " + reference ||
-      !ref->Menus().Action("RefM1Sub", 3)->text().startsWith("1 "))
+      !ref->Menus().Action("RefM1Sub", 3)->text().startsWith("&1 "))
     std::_Exit(kRecentLost);
   std::_Exit(0);
 }

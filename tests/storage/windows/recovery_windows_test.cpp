@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,27 @@ TEST_F(RecoveryWindows, ChosenJobAmongThreeAndEndBeforeTheRun) {
   EXPECT_TRUE(qst.RecoveredFilePath.empty());
   EXPECT_TRUE(rfs::exists(Work() / "B2.Y1"));
   EXPECT_FALSE(rfs::exists(Data()));
+}
+
+// A result with losses is the longest text the wizard shows: it is shown
+// whole, every line inside the window.
+TEST_F(RecoveryWindows, ResultWithLossesIsShownWhole) {
+  Job job = SimpleJob("ABC");
+  WriteJobLevel(job, 1, TopSheet(Texts(9, "p"), std::vector<int>(9, 4)));  // level 2 does not exist
+  ShowWizard([](frmRecover& w) {
+    w.cmdNext()->click();
+    w.cmdNext()->click();
+    w.cmdNext()->click();
+    QApplication::processEvents();  // the window laid out as it is shown
+    QLabel& label = *w.lblMessage();
+    EXPECT_TRUE(label.text().startsWith(Q("ファイル復旧が終了しました。一部復旧できないデータがありました。")));
+    EXPECT_TRUE(label.text().endsWith(Q("[ FILE002 ]のファイル名で同じフォルダに残しました。")));
+    EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+    EXPECT_TRUE(w.rect().contains(QRect(label.mapTo(&w, QPoint(0, 0)), label.size())));
+    if (const char* shot = std::getenv("KV_RECOVER_SHOT")) w.grab().save(shot);
+    w.cmdEnd()->click();
+  });
+  EXPECT_EQ(qst.RecoveredFilePath, qst.AppPath + "/DATA/FILE001.YZH");
 }
 
 // キャンセル, or closing the progress window, stops the run; the wizard ends

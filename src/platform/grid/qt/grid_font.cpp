@@ -66,9 +66,21 @@ int QtGridFontMetrics::CharWidth(std::string_view fontName, int pointSize) {
   return it->second;
 }
 
+int InkPastAdvance(const QFontMetricsF& fm, const QString& text) {
+  const QRectF ink = fm.boundingRect(text);
+  if (ink.isEmpty()) return 0;
+  return std::max(0, int(std::ceil(ink.right() - fm.horizontalAdvance(text))));
+}
+
 int QtGridFontMetrics::TextWidth(std::string_view fontName, int pointSize, int zoom, std::string_view text) {
-  const QFontMetrics fm(GridFont(fontName, pointSize, zoom));
-  return fm.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  // What the painter covers: the advance, and the ink where a glyph reaches
+  // past it (a half-width "%" or "ﾒ" in a Mincho face can) or starts left of
+  // the text's origin.
+  const QFontMetricsF fm(GridFont(fontName, pointSize, zoom));
+  const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  const QRectF ink = fm.boundingRect(s);
+  const qreal left = ink.isEmpty() ? 0.0 : std::min<qreal>(0.0, ink.left());
+  return int(std::ceil(fm.horizontalAdvance(s) - left)) + InkPastAdvance(fm, s);
 }
 
 }  // namespace kv

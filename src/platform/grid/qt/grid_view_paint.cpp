@@ -122,15 +122,17 @@ void GridView::PaintRow(QPainter& p, int pane, int row, int firstCol, int lastCo
     const QRect hc(0, y, model_.HeaderWidth(), h);
     p.fillRect(hc, kHeaderBack);
     // Row headers are numbers right-aligned by their own leading blanks
-    // ("  5#"), as wide as the column. Laid out by the painter itself, so the
-    // right end is where the glyphs really end (hinted advances can make the
-    // text a few pixels wider than its measured width) and stays off the
-    // border line; the leading blank gives the room.
+    // ("  5#"), their ink the cells' padding off the border line (the model
+    // sized the column for the text as painted, the padding at both sides and
+    // the line). Laid out by the painter itself, so the right end is where
+    // the glyphs really end.
     const std::string_view header = model_.CellTextView(0, row);
     if (!header.empty()) {
+      const QString text = QString::fromUtf8(header.data(), qsizetype(header.size()));
+      const int inkPast = InkPastAdvance(QFontMetricsF(p.font()), text);
       p.setPen(Colour(model_.CellColour(0, row)));
-      p.drawText(hc.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                 QString::fromUtf8(header.data(), qsizetype(header.size())));
+      p.drawText(hc.adjusted(0, 0, -(model_.TextPad() + 1 + inkPast), 0),
+                 Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }
     p.setPen(kHeaderLine);
     p.drawLine(hc.right(), hc.top(), hc.right(), hc.bottom());
@@ -220,7 +222,7 @@ void GridView::PaintCellText(QPainter& p, const QRect& r, std::string_view text,
                              int pad) {
   if (text.empty()) return;
   QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-  if (pad < 0) pad = std::max(2, model_.Scaled(3));
+  if (pad < 0) pad = model_.TextPad();
   const QRect inner = r.adjusted(pad, 0, -pad, 0);
   const int fontHeight = p.fontMetrics().height();
   p.setPen(Colour(colour));

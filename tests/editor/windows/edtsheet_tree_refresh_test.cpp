@@ -1,0 +1,152 @@
+// The editor window on the sample estimate with its tree shown: after a row
+// command (行削除 F7, 行挿入, 行貼付け, 元に戻す) the tree shows the top sheet
+// as it now stands, not as it was last recorded. A row deleted with its
+// breakdown and brought back by 元に戻す keeps its breakdown.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+
+#include "calc/calc_engine.h"
+#include "core/window_services.h"
+#include "editor/edit_menu.h"
+#include "editor/recent_file_open.h"
+#include "editor/windows/edtsheet_frm.h"
+#include "platform/grid/grid_keys.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/tree/tree_model.h"
+#include "sheet/sheet_fields.h"
+#include "storage/file_commands.h"
+#include "storage/program_copy.h"
+#include "storage/windows/file_commands_wiring.h"
+#include "support/build_paths.h"
+#include "support/noting_ui.h"
+#include "support/qt_test_app.h"
+#include "support/temp_folder.h"
+
+namespace kv::edtsheet_tree_refresh {
+namespace {
+
+class EdtSheetTreeRefresh : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureQtApp();
+    ui.answer = vbYes;  // 下階層にデ‐タが有ります.削除しますか?
+    test::CopyProgramFolder(app.path());
+    std::filesystem::create_directory(app.path() / "DATA");
+    for (const char* ext : {".YZH", ".OPD"})
+      std::filesystem::copy_file(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext,
+                                 app.path() / (std::string("DATA/サンプル見積") + ext));
+    st.MachineName = "MACHINE-A";
+    st.calc = &engine;
+    test::StartProgram(st, app.path());
+    st.EditWinWidth = 16000;
+    st.EditWinHeight = 8000;
+    st.SizerPos = 2400;
+    st.ReCalcFlag = true;
+    for (std::string& r : st.SheetRows) r.assign(static_cast<size_t>(st.DataLen), ' ');
+    st.SheetTotalRecord.assign(static_cast<size_t>(st.DataLen), ' ');
+    WireFileCommands(ui, st, files);
+    st.RecentFiles[1] = "1 " + (app.path() / "DATA/サンプル見積.YZH").string();
+    RegisterEditorWindow(ui, st, hooks);
+    ui.ShowModeless(kEditWindow);
+    w = dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow));
+    ASSERT_NE(w, nullptr);
+    RecentFileOpen(st, 1);
+    test::Settle();
+    ASSERT_TRUE(st.TreeShown);
+    ASSERT_EQ(st.UsedRows, 14);
+  }
+  void TearDown() override {
+    delete ui.LoadedWindow(kEditWindow);
+    test::Settle();
+  }
+
+  // The texts of the root's children: the top sheet as the tree shows it.
+  std::vector<std::string> TreeRows() {
+    std::vector<std::string> out;
+    const TreeModel& tree = w->EditTree();
+    if (tree.TopNodes().empty()) return out;
+    for (const TreeNode* n : tree.TopNodes()[0]->children) out.push_back(n->data.text);
+    return out;
+  }
+  // The name of a row of the sheet in memory, without its blanks.
+  std::string Name(int row) {
+    const std::string name = RTrimBlanks(FieldText(st, st.SheetRows[size_t(row)], 1, st.CurrentLevel));
+    const size_t from = name.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : name.substr(from);
+  }
+  // The names of the top sheet's rows as the sheet in memory holds them.
+  std::vector<std::string> SheetRows() {
+    std::vector<std::string> out;
+    for (int r = 1; r <= st.UsedRows; ++r) out.push_back(Name(r));
+    return out;
+  }
+  void Edit(int item, int row) {
+    w->EdtSheet().SetCursor(1, row);
+    w->MenuAction("Menu_2Sub", item)->trigger();
+    test::Settle();
+  }
+
+  test::TempFolder app;
+  test::NotingUi ui;
+  ProgramState st{ui};
+  FileCommands files;
+  CalcEngine engine;
+  EditorWindowHooks hooks;
+  EDTSHEET_FRM* w = nullptr;
+};
+
+TEST_F(EdtSheetTreeRefresh, RowCommandsShowInTheTree) {
+  const std::vector<std::string> sample = TreeRows();
+  ASSERT_EQ(sample.size(), 14u);
+  ASSERT_EQ(sample[4], "防水工事");
+  EXPECT_EQ(sample, SheetRows());
+
+  Edit(kEditRowDeleteItem, 5);  // 防水工事
+  EXPECT_EQ(st.UsedRows, 13);
+  EXPECT_EQ(TreeRows(), SheetRows());
+  EXPECT_EQ(TreeRows()[4], "外装工事");
+
+  Edit(kEditUndoItem, 1);
+  EXPECT_EQ(TreeRows(), sample);
+
+  Edit(kEditRowInsertItem, 2);
+  EXPECT_EQ(TreeRows().size(), 15u);
+  EXPECT_EQ(TreeRows(), SheetRows());
+  Edit(kEditRowCopyItem, 1);
+  Edit(kEditRowPasteItem, 2);
+  EXPECT_EQ(TreeRows()[1], "仮設工事");
+  EXPECT_EQ(TreeRows(), SheetRows());
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// 躯体工事 owns a breakdown: deleted (after the question) it leaves the
+// tree; brought back it is there with its breakdown, which F9 opens.
+TEST_F(EdtSheetTreeRefresh, ARowBroughtBackKeepsItsBreakdown) {
+  ASSERT_EQ(TreeRows()[3], "躯体工事");
+  const TreeNode* node = w->EditTree().TopNodes()[0]->children[3];
+  ASSERT_FALSE(node->children.empty());
+  const std::string firstChild = node->children[0]->data.text;
+
+  Edit(kEditRowDeleteItem, 4);
+  ASSERT_EQ(ui.messages.size(), 1u);  // 下階層にデ‐タが有ります.削除しますか?
+  EXPECT_EQ(TreeRows(), SheetRows());
+  EXPECT_EQ(TreeRows()[3], "防水工事");
+
+  Edit(kEditUndoItem, 1);
+  ASSERT_EQ(TreeRows()[3], "躯体工事");
+  node = w->EditTree().TopNodes()[0]->children[3];
+  ASSERT_FALSE(node->children.empty());
+  EXPECT_EQ(node->children[0]->data.text, firstChild);
+
+  w->EdtSheet().SetCursor(1, 4);
+  w->EdtSheet().KeyDown(gridkey::kF9, false, false);
+  test::Settle();
+  ASSERT_EQ(st.CurrentLevel, 2);
+  EXPECT_EQ(Name(1), firstChild);
+  EXPECT_EQ(ui.messages.size(), 1u) << ui.messages.back();
+}
+
+}  // namespace
+}  // namespace kv::edtsheet_tree_refresh
