@@ -356,6 +356,7 @@ std::string KeyAfterRecording(const ProgramState& st, std::string_view key, int 
   if (!own || *own < 1) return {};
   return LevelPathKey(key.substr(0, above), level, *own, Hex(st)) +
          std::string(key.substr(above + kTreeKeySegment));
+}
 
 // The record of the row a node key names (its last level); 0 for the root.
 int KeyRecord(const ProgramState& st, std::string_view key) {
