@@ -163,7 +163,12 @@ void RecalcEveryRecordChanged(benchmark::State& state) {
 void RecalcBaseline_ReadWriteLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate(static_cast<int>(state.range(0)));
   std::vector<std::string> files;
-  size_t bytes = 0;
+  // The memory the files are read into taken before the measure, as the
+  // recalculation keeps its level files' memory from one run to the next: a
+  // file above glibc's largest heap block (32 MiB, at 2x and 4x) would
+  // otherwise cost its first iteration a fault for every 4 KiB of it.
+  e.Refresh();
+  size_t bytes = kv::bench::PlainReadLevelFiles(e.st, files);
   kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     faults.Pause();
