@@ -162,7 +162,15 @@ TEST(Runner, StopsARunningChild) {
   EXPECT_EQ(end.signal, SIGTERM);
   // An ended child that is not reaped yet is not stopped.
   const long ended = StartProgram("/bin/true", {}, {}, ec);
-  ::usleep(200000);
+  ASSERT_GT(ended, 0);
+  // Until it has ended (a zombie): a loaded machine may take a while to run it.
+  for (auto w0 = Clock::now(); SecondsSince(w0) < 10.0; ::usleep(10000)) {
+    std::ifstream stat("/proc/" + std::to_string(ended) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') break;
+  }
   EXPECT_FALSE(StopProcess(ended, 300));
   EXPECT_TRUE(WaitProcessEnd(ended, 5000, &end));
   EXPECT_EQ(end.exitCode, 0);

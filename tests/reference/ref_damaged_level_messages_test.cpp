@@ -30,7 +30,8 @@ const LevelTwoDamage kLevelTwoDamages[] = {
     {"Missing", [](const stdfs::path& f) { stdfs::remove(f); },
      "作業ファイル [ D.Y2 ] を読み書きできませんでした。\rファイルがありません。"},
     {"Empty", [](const stdfs::path& f) { stdfs::resize_file(f, 0); },
-     "作業ファイル [ D.Y2 ] が壊れています。\rリンク先のレコードがファイルにありません"},
+     // Told at the record holding the link.
+     "作業ファイル [ D.Y1 ] が壊れています。\rリンク先のレコードがファイルにありません (レコード 2)"},
     {"CutShort", [](const stdfs::path& f) { stdfs::resize_file(f, stdfs::file_size(f) - 100); },
      "作業ファイル [ D.Y2 ] が壊れています。\rファイルの長さがレコード長の倍数ではありません"},
 };

@@ -10,7 +10,10 @@
 
 #include "file_command_fixture.h"
 #include "file_commands_double.h"
+#include "state/layout_file.h"
 #include "storage/file_command_steps.h"
+#include "storage/file_new.h"
+#include "storage/file_open.h"
 #include "storage/level_files.h"
 #include "storage/save_as_name_input.h"
 
@@ -141,6 +144,46 @@ TEST_F(FileSaveTest, UntitledSaveAsCancelledOrRefusedChangesNothing) {
   EXPECT_EQ(st.RecentFiles[1], "");
   EXPECT_FALSE(Exists(Data("A.YZH")));
   EXPECT_EQ(LockedBy(Data("A.$$$")), "MACHINE-B");
+}
+
+// The untitled layout in the work folder is not a leftover of the untitled
+// estimate: it is the system's layout. Every estimate opened later is
+// compared with it (the question whether the estimate's own layout shall
+// apply comes only through it), and 新規作成 and 開く return to it. So after
+// the untitled estimate is saved under a name it stays, the one file of the
+// untitled name in the work folder; it goes with the work folder at the end.
+TEST_F(FileSaveTest, AfterAnUntitledSaveAsTheUntitledLayoutStaysTheSystemsReference) {
+  const int width = st.ColWidth[1][1];
+  {
+    // SRC brings a narrower first column of its own.
+    test::Program maker("MAKER");
+    maker.StartNamed(data, "SRC", {"他"});
+    maker.st.ColWidth[1][1] = width - 2;
+    ASSERT_TRUE(WriteLayoutFile(maker.st, maker.Work() + "/SRC"));
+    ASSERT_EQ(PackEstimateFile(maker.st, Data("SRC.YZH"), false), kEstimatePacked);
+    LanLockRelease(maker.st);
+  }
+  const std::string systemLayout = Bytes(WorkFile("無題.Y$"));
+
+  Change({"一"});
+  ui.AnswerSaveDialog(Data("A.YZH"));
+  ASSERT_TRUE(FileSaveAsRun(st, false));
+  std::vector<std::string> untitled;
+  for (const auto& [file, bytes] : Snapshot(a.Work()))
+    if (file.find("無題") != std::string::npos) untitled.push_back(file);
+  EXPECT_EQ(untitled, std::vector<std::string>{"無題.Y$"});
+  EXPECT_TRUE(Bytes(WorkFile("無題.Y$")) == systemLayout);
+  EXPECT_TRUE(Exists(WorkFile("A.Y1")));
+  EXPECT_TRUE(Bytes(WorkFile("A.Y$")) == systemLayout);
+
+  ui.AnswerOpenDialog(Data("SRC.YZH")).AnswerMsgBox(vbYes, LayoutDiffersQuestion("SRC"));
+  FileOpen(st);
+  ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
+  ASSERT_EQ(st.ColWidth[1][1], width - 2);
+  FileNew(st);
+  EXPECT_EQ(st.CurrentFilePath, a.Untitled());
+  EXPECT_EQ(st.ColWidth[1][1], width);
+  EXPECT_TRUE(Bytes(WorkFile("無題.Y$")) == systemLayout);
 }
 
 TEST_F(FileSaveTest, SaveAsMovesTheEstimateToTheNewFile) {

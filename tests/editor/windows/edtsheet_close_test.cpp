@@ -26,6 +26,7 @@
 #include "classify/windows/sch_sheet_window.h"
 #include "editor/toolbars/windows/toolbar_actions.h"
 #include "editor/windows/edtsheet_frm.h"
+#include "editor/windows/typed_cell.h"
 #include "platform/dialog_codes.h"
 #include "platform/grid/qt/grid_view.h"
 #include "state/float_windows.h"
@@ -110,15 +111,7 @@ void Click(QMessageBox& box, int answer) {
   // A 備考 of level 1 typed and committed with Enter.
   GridView* view = w->EdtSheetView();
   const auto typeRemark = [&](int row) {
-    w->EdtSheet().SetCursor(8, row);
-    test::Settle();
-    QTest::keyClick(view, kTyped[0]);
-    test::Settle();
-    if (view->cellEditor() == nullptr) std::_Exit(kNotTyped);
-    QTest::keyClicks(view->cellEditor(), QString::fromLatin1(kTyped + 1));
-    QTest::keyClick(view->cellEditor(), Qt::Key_Return);
-    test::Settle();
-    if (!st.SheetModified) std::_Exit(kNotTyped);
+    if (!test::TypeIntoCell(*w, 8, row, kTyped) || !st.SheetModified) std::_Exit(kNotTyped);
   };
   typeRemark(1);
 

@@ -111,12 +111,19 @@ class LevelFiles {
 
 constexpr std::int64_t Yen(std::int64_t y) { return y * 100; }
 
-// The sample open, with the tree pane shown.
+// The sample open, the tree pane hidden while the rows are moved (with the
+// tree shown, a row command records the sheet and reads the tree again) and
+// shown before the click: the tree is read from the files, while the sheet in
+// memory holds the moved rows.
 class EdtSheetTreeClick : public test::SampleEditor {
  public:
   void SetUp() override {
     SampleEditor::SetUp();
     if (HasFatalFailure()) return;
+    if (st.TreeShown) Toolbar("TREE");
+    ASSERT_FALSE(st.TreeShown);
+  }
+  void ShowTree() {
     if (!st.TreeShown) Toolbar("TREE");
     ASSERT_TRUE(st.TreeShown);
   }
@@ -152,6 +159,7 @@ TEST_F(EdtSheetTreeClick, AfterARowInsertTheNodeOpensItsOwnBreakdownAndTheTotals
   test::Settle();
   Toolbar("GIN");
   ASSERT_TRUE(st.SheetModified);
+  ShowTree();
 
   const std::string concrete = Node(Node("Root", "躯体工事"), "コンクリート");
   const std::string fresh = Node(concrete, "生コンクリート");
@@ -226,6 +234,7 @@ class EdtSheetTreeClickRoads : public EdtSheetTreeClick, public ::testing::WithP
 TEST_P(EdtSheetTreeClickRoads, TheNodeOpensItsOwnRowUnderItsOwnPath) {
   const Road& road = GetParam();
   road.commands(*this);
+  ShowTree();
   ASSERT_EQ(st.SheetModified, road.asked);
   const std::string key = NodeAt(road.node);
   ASSERT_FALSE(key.empty());

@@ -21,6 +21,7 @@
 #include "editor/recent_file_open.h"
 #include "editor/toolbars/windows/toolbar_actions.h"
 #include "editor/windows/edtsheet_frm.h"
+#include "editor/windows/typed_cell.h"
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
 #include "state/float_windows.h"
@@ -120,17 +121,7 @@ class SampleEditor : public ::testing::Test {
   }
 #ifdef KORVANE_HAVE_QT_TEST
   // Types `ascii` into the cell and ends the entry with Enter.
-  void Type(int col, int row, const char* ascii) {
-    w->EdtSheet().SetCursor(col, row);
-    Settle();
-    GridView* view = w->EdtSheetView();
-    QTest::keyClick(view, ascii[0]);
-    Settle();
-    ASSERT_NE(view->cellEditor(), nullptr);
-    QTest::keyClicks(view->cellEditor(), QString::fromLatin1(ascii + 1));
-    QTest::keyClick(view->cellEditor(), Qt::Key_Return);
-    Settle();
-  }
+  void Type(int col, int row, const char* ascii) { ASSERT_TRUE(TypeIntoCell(*w, col, row, ascii)); }
   void Key(int key) {
     QTest::keyClick(w->EdtSheetView(), Qt::Key(key));
     Settle();
