@@ -17,6 +17,7 @@
 #include "print_estimate.h"
 #include "print_load.h"
 #include "search_estimate.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -39,21 +40,27 @@ void PrintPlan(benchmark::State& state) {
   static kv::bench::PrintEstimate e;
   kv::print_program::LoadPrint(e.root, "MP_INFO.DAT");  // the first reading, outside the timing
   size_t pages = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     const kv::print_program::LoadedPrint print = kv::print_program::LoadPrint(e.root, "MP_INFO.DAT");
     pages = print.run.pages.size();
     benchmark::DoNotOptimize(pages);
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   state.counters["pages"] = static_cast<double>(pages);
 }
 
 void Search(benchmark::State& state) {
   static kv::bench::SearchEstimate e;
   kv::KensakuHits hits;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     if (kv::RunStringSearch(e.st, kv::bench::kName, 1, e.st.WorkFileBase, hits, {}).status != kv::KensakuStatus::Done)
       state.SkipWithError("search failed");
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   state.counters["hits"] = hits.HitCount;
 }
 

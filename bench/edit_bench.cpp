@@ -29,6 +29,7 @@
 #include "sheet/undo_clear.h"
 #include "state/program_state.h"
 #include "storage/row_record.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void CommitQuantity(benchmark::State& state) {
   EditSheet e;
   const std::string quantities[2] = {"12", "13"};
   int n = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     e.st.CurrentRow = 1;
     e.st.CurrentCol = kQuantityCol;
@@ -116,14 +118,17 @@ void CommitQuantity(benchmark::State& state) {
     benchmark::DoNotOptimize(kv::CellCommit(e.st, e.grid, quantities[n++ % 2]));
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 
 void SheetRedisplayAll(benchmark::State& state) {
   EditSheet e;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     kv::SheetRedisplay(e.st, e.grid, 1, kRows);
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 
 void UndoRestoreSheet(benchmark::State& state) {

@@ -67,6 +67,18 @@ inline size_t ReadAllLevelFiles(const ProgramState& st) {
   return bytes;
 }
 
+// The bytes of the estimate's level files `from` .. `to` (all by default),
+// of the work set `base` (the estimate's own by default).
+inline double LevelFilesBytes(const ProgramState& st, int from = 1, int to = 0, const std::string& base = {}) {
+  double bytes = 0;
+  for (int level = from; level <= (to > 0 ? to : st.LevelCount); ++level) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(LevelFilePath(st, base.empty() ? st.WorkFileBase : base, level), ec);
+    if (!ec) bytes += static_cast<double>(size);
+  }
+  return bytes;
+}
+
 // The level files' pages dropped from memory and read back from the disk,
 // as after a restart or when other programs needed the memory: the system
 // then holds them in the runs its reading ahead made, not in those of the

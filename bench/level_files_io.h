@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "state/program_state.h"
 #include "storage/level_files.h"
 
@@ -42,6 +43,17 @@ inline size_t PlainReadLevelFiles(const ProgramState& st, std::vector<std::strin
     bytes += files[static_cast<size_t>(level - 1)].size();
   }
   return bytes;
+}
+
+// The level files written again with `files` (index level - 1), each replaced
+// whole as the program writes a level file (not flushed).
+inline void WriteLevelFilesAgain(const ProgramState& st, const std::vector<std::string>& files) {
+  for (int level = 1; level <= static_cast<int>(files.size()); ++level) {
+    std::error_code ec;
+    if (!fs::WriteFileAtomic(LevelFilePath(st, st.WorkFileBase, level), files[static_cast<size_t>(level - 1)], ec,
+                             fs::Flush::Unflushed))
+      std::abort();
+  }
 }
 
 // The copy each level file is written to by PlainWriteLevelFiles.

@@ -24,6 +24,7 @@
 #include "platform/fs.h"
 #include "storage/level_files.h"
 #include "storage/level_marks_clear.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -61,24 +62,29 @@ Estimate& TheEstimate(const benchmark::State& state) {
 void BM_LevelMarksBaseline_ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate(state);
   size_t bytes = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     bytes = kv::bench::ReadAllLevelFiles(e.st);
-    state.PauseTiming();
+    faults.Pause();
     e.Mark();
-    state.ResumeTiming();
+    faults.Resume();
   }
+  faults.Stop();
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_LevelMarksBaseline_ReadLevelFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NotPrnLevelLineClear(benchmark::State& state) {
   Estimate& e = TheEstimate(state);
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     if (!kv::NotPrnLevelLineClear(e.st, e.st.WorkFileBase, e.st.DataLen, 'I', 2).ok) std::abort();
-    state.PauseTiming();
+    faults.Pause();
     e.Mark();
-    state.ResumeTiming();
+    faults.Resume();
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   state.counters["records"] = static_cast<double>(e.made.records);
 }
 BENCHMARK(BM_NotPrnLevelLineClear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

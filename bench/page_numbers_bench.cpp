@@ -23,6 +23,7 @@
 #include "platform/fs.h"
 #include "platform/page_plan.h"
 #include "storage/level_files.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -46,17 +47,22 @@ Estimate& TheEstimate(const benchmark::State& state) {
 void BM_PageNumbersBaseline_ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate(state);
   size_t bytes = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) bytes = kv::bench::ReadAllLevelFiles(e.st);
+  faults.Stop();
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PageNumbersBaseline_ReadLevelFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageNumbersWrite(benchmark::State& state) {
   Estimate& e = TheEstimate(state);
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     e.st.PrintRows[1] = e.st.PrintRows[1] == 40 ? 30 : 40;
     kv::PageNumbersWrite(e.st);
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   state.counters["records"] = static_cast<double>(e.made.records);
 }
 BENCHMARK(BM_PageNumbersWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@
 //   records taken out. Goal: within 1.5 x the baseline.
 //
 // The process keeps its freed memory as the print program does
-// (`KeepFreedMemory`).
+// (`KeepProcessMemory`, in bench_main.cpp).
 // - `RenderPages`: 200 pages of that print composed and painted into a PDF
 //   (in memory) against `RenderBaseline_DrawText`, the same strings drawn at
 //   the same places with plain `QPainter::drawText` into a `QPdfWriter` with
@@ -43,6 +43,7 @@
 #include "qt/print_output.h"
 #include "qt/program_side.h"
 #include "storage/level_files.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -57,7 +58,6 @@ QGuiApplication& App() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    KeepFreedMemory();  // as the print program runs
     return new QGuiApplication(argc, argv);
   }();
   return *app;
@@ -65,14 +65,9 @@ QGuiApplication& App() {
 
 using Estimate = kv::bench::PrintEstimate;
 
-// The process keeps its freed memory as the print program does.
 Estimate& TheEstimate() {
-  static Estimate& e = [] () -> Estimate& {
-    KeepFreedMemory();
-    static Estimate made;
-    return made;
-  }();
-  return e;
+  static Estimate made;
+  return made;
 }
 
 // The first 200 pages of the print, loaded once.
@@ -100,6 +95,7 @@ void BM_RenderBaseline_DrawText(benchmark::State& state) {
   pages.resize(kRenderPages);
   for (int i = 0; i < kRenderPages; ++i) composer.Compose(r.print.run.pages[static_cast<size_t>(i)], pages[static_cast<size_t>(i)]);
   qint64 bytes = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -117,6 +113,7 @@ void BM_RenderBaseline_DrawText(benchmark::State& state) {
     painter.end();
     bytes = buffer.size();
   }
+  faults.Stop();
   state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderBaseline_DrawText)->Unit(benchmark::kMillisecond);
@@ -125,6 +122,7 @@ void BM_RenderPages(benchmark::State& state) {
   Render& r = TheRender();
   const PageComposer composer(*r.print.estimate, r.print.form, r.print.look, r.print.job, r.print.run);
   qint64 bytes = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -136,6 +134,7 @@ void BM_RenderPages(benchmark::State& state) {
       std::abort();
     bytes = buffer.size();
   }
+  faults.Stop();
   state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderPages)->Unit(benchmark::kMillisecond);
@@ -151,6 +150,7 @@ void BM_WriteBaseline_NamedFile(benchmark::State& state) {
   Render& r = TheRender();
   const PageComposer composer(*r.print.estimate, r.print.form, r.print.look, r.print.job, r.print.run);
   const stdfs::path target = PdfFolder() / "baseline.pdf";
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     QPdfWriter writer(QString::fromStdString(target.string()));
     writer.setResolution(600);
@@ -159,6 +159,7 @@ void BM_WriteBaseline_NamedFile(benchmark::State& state) {
                     [&](int i, PageBoxes& b) { composer.Compose(r.print.run.pages[static_cast<size_t>(i)], b); }, error))
       std::abort();
   }
+  faults.Stop();
   state.counters["pdf_bytes"] = static_cast<double>(stdfs::file_size(target));
 }
 BENCHMARK(BM_WriteBaseline_NamedFile)->Unit(benchmark::kMillisecond);
@@ -172,10 +173,12 @@ void BM_WritePdfFile(benchmark::State& state) {
   pages.fontFamily = r.family;
   pages.count = kRenderPages;
   pages.page = [&](int i, PageBoxes& b) { composer.Compose(r.print.run.pages[static_cast<size_t>(i)], b); };
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     QString error;
     if (!WritePdfFile(target, pages, error)) std::abort();
   }
+  faults.Stop();
   state.counters["pdf_bytes"] = static_cast<double>(stdfs::file_size(target));
 }
 BENCHMARK(BM_WritePdfFile)->Unit(benchmark::kMillisecond);
@@ -193,6 +196,7 @@ void BM_PrintPlanBaseline_ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate();
   size_t records = 0;
   IgnoredPieces pieces;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     records = 0;
     std::string rec;
@@ -208,6 +212,7 @@ void BM_PrintPlanBaseline_ReadLevelFiles(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(records);
   }
+  faults.Stop();
   state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(BM_PrintPlanBaseline_ReadLevelFiles)->Unit(benchmark::kMillisecond);
@@ -217,11 +222,14 @@ void BM_PrintPlan(benchmark::State& state) {
   e.WriteJob(0, 0);
   LoadPrint(e.root, "MP_INFO.DAT");  // the process's first touch of that much memory, outside the timing
   size_t pages = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     const LoadedPrint print = LoadPrint(e.root, "MP_INFO.DAT");
     pages = print.run.pages.size();
     benchmark::DoNotOptimize(pages);
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_PrintPlan)->Unit(benchmark::kMillisecond);

@@ -48,6 +48,7 @@
 #include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -76,12 +77,7 @@ struct Estimate {
 
   // The level files written again as the generator wrote them.
   void Refresh() {
-    for (int level = 1; level <= st.LevelCount; ++level) {
-      std::error_code ec;
-      if (!kv::fs::WriteFileAtomic(kv::LevelFilePath(st, st.WorkFileBase, level), fresh[size_t(level - 1)], ec,
-                                   kv::fs::Flush::Unflushed))
-        std::abort();
-    }
+    kv::bench::WriteLevelFilesAgain(st, fresh);
     calculated = false;
   }
 
@@ -151,12 +147,15 @@ std::vector<LoadedSheet> Sheets(Estimate& e) {
 
 void RecalcEveryRecordChanged(benchmark::State& state) {
   Estimate& e = TheEstimate(static_cast<int>(state.range(0)));
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     e.Refresh();
-    state.ResumeTiming();
+    faults.Resume();
     if (!kv::RecalcFromTopLevel(e.st, e.st.WorkFileBase)) std::abort();
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   e.calculated = true;
   state.counters["records"] = static_cast<double>(e.fresh.size());
 }
@@ -164,15 +163,22 @@ void RecalcEveryRecordChanged(benchmark::State& state) {
 void RecalcBaseline_ReadWriteLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate(static_cast<int>(state.range(0)));
   std::vector<std::string> files;
-  size_t bytes = 0;
+  // The memory the files are read into taken before the measure, as the
+  // recalculation keeps its level files' memory from one run to the next: a
+  // file above glibc's largest heap block (32 MiB, at 2x and 4x) would
+  // otherwise cost its first iteration a fault for every 4 KiB of it.
+  e.Refresh();
+  size_t bytes = kv::bench::PlainReadLevelFiles(e.st, files);
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     e.Refresh();
     kv::bench::PlainCopiesRemove(e.st);
-    state.ResumeTiming();
+    faults.Resume();
     bytes = kv::bench::PlainReadLevelFiles(e.st, files);
     kv::bench::PlainWriteLevelFiles(e.st, files);
   }
+  faults.Stop();
   kv::bench::PlainCopiesRemove(e.st);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -181,12 +187,14 @@ void ReadLevelFiles(benchmark::State& state) {
   Estimate& e = TheEstimate();
   std::vector<std::string> files;
   size_t bytes = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     e.Touch();
-    state.ResumeTiming();
+    faults.Resume();
     bytes = kv::bench::PlainReadLevelFiles(e.st, files);
   }
+  faults.Stop();
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -194,7 +202,9 @@ void LevelRecalcEverySheet(benchmark::State& state) {
   Estimate& e = TheEstimate();
   const std::vector<LoadedSheet> sheets = Sheets(e);
   e.st.CalcNoDisplay = true;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) CalculateEverySheet(e, sheets);
+  faults.Stop();
   e.st.CalcNoDisplay = false;
   state.counters["sheets"] = static_cast<double>(sheets.size());
 }
@@ -202,19 +212,25 @@ void LevelRecalcEverySheet(benchmark::State& state) {
 void RecalcFromTopLevel_Cold(benchmark::State& state) {
   Estimate& e = TheEstimate();
   e.Calculated();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     e.Touch();
-    state.ResumeTiming();
+    faults.Resume();
     if (!kv::RecalcFromTopLevel(e.st, e.st.WorkFileBase)) std::abort();
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
 }
 
 void RecalcFromTopLevel_Warm(benchmark::State& state) {
   Estimate& e = TheEstimate();
   e.Calculated();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state)
     if (!kv::RecalcFromTopLevel(e.st, e.st.WorkFileBase)) std::abort();
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
 }
 
 // A quantity of the first row of a sheet of the deepest level, changed to
@@ -247,12 +263,15 @@ struct DeepChange {
 void RecalcFromTopLevelAfterAChange(benchmark::State& state) {
   Estimate& e = TheEstimate();
   DeepChange change(e, Sheets(e));
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     change.Make();
-    state.ResumeTiming();
+    faults.Resume();
     if (!kv::RecalcFromTopLevel(e.st, e.st.WorkFileBase)) std::abort();
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
 }
 
 void RecalcBaseline_AfterAChange(benchmark::State& state) {
@@ -271,10 +290,11 @@ void RecalcBaseline_AfterAChange(benchmark::State& state) {
       std::abort();
   }
   e.st.CalcNoDisplay = true;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     const stdfs::path changed = change.Make();
-    state.ResumeTiming();
+    faults.Resume();
     kv::bench::PlainReadInto(changed, bytes);
     CalculateEverySheet(e, sheets);
     for (size_t i = 0; i < fds.size(); ++i)
@@ -282,6 +302,7 @@ void RecalcBaseline_AfterAChange(benchmark::State& state) {
           ::fdatasync(fds[i]) != 0)
         std::abort();
   }
+  faults.Stop();
   e.st.CalcNoDisplay = false;
   for (int fd : fds) ::close(fd);
 }

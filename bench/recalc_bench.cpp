@@ -38,6 +38,7 @@
 #include "large_estimate.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -93,10 +94,12 @@ void EverySheet(benchmark::State& state, bool calculate) {
   e.st.RecalcAllRunning = calculate;
   e.st.CalcNoDisplay = true;
   WalkCount count;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     count = {};
     Walk(e.st, 1, calculate, count);
   }
+  faults.Stop();
   e.st.RecalcAllRunning = false;
   e.st.CalcNoDisplay = false;
   state.counters["sheets"] = count.sheets;
@@ -121,6 +124,7 @@ void ReadEverySheetBaseline_CopyRecords(benchmark::State& state) {
   const size_t len = static_cast<size_t>(e.st.DataLen);
   std::vector<char> sheet(len * (kv::kMaxSheetRows + 2));
   size_t records = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     records = 0;
     for (const auto& [level, numbers] : sheets) {
@@ -135,6 +139,7 @@ void ReadEverySheetBaseline_CopyRecords(benchmark::State& state) {
       benchmark::ClobberMemory();
     }
   }
+  faults.Stop();
   state.counters["sheets"] = static_cast<double>(sheets.size());
   state.counters["records"] = static_cast<double>(records);
 }
@@ -231,24 +236,28 @@ void EquipmentLevelCalc(benchmark::State& state) {
   EquipmentSheet& e = TheEquipmentSheet();
   e.st.CalcNoDisplay = true;
   e.st.RecalcAllRunning = true;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     e.Reset();
-    state.ResumeTiming();
+    faults.Resume();
     kv::LevelCalc(e.st, 1, e.st.SheetTotalRecord, 1, e.st.UsedRows);
   }
+  faults.Stop();
   e.st.RecalcAllRunning = false;
   e.st.CalcNoDisplay = false;
 }
 
 void RecalcEquipmentTotals(benchmark::State& state) {
   EquipmentSheet& e = TheEquipmentSheet();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     e.Reset();
-    state.ResumeTiming();
+    faults.Resume();
     if (!kv::RecalcEquipmentTotals(e.st, false)) std::abort();
   }
+  faults.Stop();
 }
 
 BENCHMARK(EquipmentLevelCalc)->Unit(benchmark::kMillisecond);

@@ -20,58 +20,17 @@
 #include "core/level_links.h"
 #include "core/record_file.h"
 #include "large_estimate.h"
+#include "ref_copy_source.h"
 #include "reference/ref_lower_copy.h"
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
 #include "storage/row_record.h"
+#include "fault_count.h"
 
 namespace {
 
-constexpr int kDeepest = 4;  // levels 2, 3 and 4 are copied
-
-struct CopySource {
-  kv::bench::GeneratedEstimate e{"kvrefcopy-bench"};
-  std::vector<int> firsts;  // breakdowns of the level-1 rows copied
-  long records = 0;         // records of the subtree
-
-  CopySource() {
-    kv::ProgramState& st = e.st;
-    st.RefWorkFileBase = st.WorkFileBase;
-    st.WorkFileBase = (e.root / "WORK" / "DEST").string();
-    st.CurrentLevel = 1;
-    st.RefCurrentLevel = 1;
-    st.RefCopyDepth = kDeepest;
-    for (int l = 1; l <= st.LevelCount; ++l) st.TotalRecordDefaults[l] = std::string(size_t(st.DataLen), ' ');
-    // Level-1 rows with breakdowns until the subtree holds about 5,000 records.
-    std::vector<kv::LevelLinks> links(kDeepest + 1);
-    for (int l = 1; l <= kDeepest; ++l) {
-      kv::RecordFile f(kv::LevelFilePath(st, st.RefWorkFileBase, l), st.DataLen, kv::RecordFileMode::ReadOnly);
-      if (kv::LevelLinksRead(kv::FileRecords(f), true, links[size_t(l)])) std::abort();
-    }
-    std::function<long(int, int)> size = [&](int level, int first) {
-      std::vector<int> chain;
-      if (links[size_t(level)].Walk(first, links[size_t(level)].Count(), chain)) std::abort();
-      long n = static_cast<long>(chain.size());
-      if (level < kDeepest)
-        for (int r : chain)
-          if (links[size_t(level)].Child(r) > 0) n += size(level + 1, links[size_t(level)].Child(r));
-      return n;
-    };
-    for (int r = 1; r <= links[1].Count() && records < 5000; ++r) {
-      const int c = links[1].Child(r);
-      if (c < 1) continue;
-      firsts.push_back(c);
-      records += size(2, c);
-    }
-  }
-
-  void EmptyDestination() {
-    for (int l = 1; l <= e.st.LevelCount; ++l) {
-      std::error_code ec;
-      std::filesystem::remove(kv::LevelFilePath(e.st, e.st.WorkFileBase, l), ec);
-    }
-  }
-};
+using kv::bench::CopySource;
+using kv::bench::kDeepest;
 
 CopySource& Source() {
   static CopySource s;
@@ -80,10 +39,11 @@ CopySource& Source() {
 
 void RefLowerCopy(benchmark::State& state) {
   CopySource& s = Source();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     s.EmptyDestination();
-    state.ResumeTiming();
+    faults.Resume();
     bool overflow = false;
     std::vector<int> linked;
     kv::RefLowerCopyFiles files(s.e.st);  // one opening of the reference's files, as the copy does
@@ -92,6 +52,8 @@ void RefLowerCopy(benchmark::State& state) {
       std::abort();
     benchmark::DoNotOptimize(linked.data());
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(s.e.st, 2, kDeepest, s.e.st.RefWorkFileBase));
   state.counters["records"] = static_cast<double>(s.records);
 }
 
@@ -121,10 +83,11 @@ void WalkChains(CopySource& s, Visit&& visit) {
 void ChainsReadAppend(benchmark::State& state) {
   CopySource& s = Source();
   kv::ProgramState& st = s.e.st;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     s.EmptyDestination();
-    state.ResumeTiming();
+    faults.Resume();
     std::vector<std::unique_ptr<kv::RecordFile>> dest(kDeepest + 1);
     std::vector<int> count(kDeepest + 1, 0);
     for (int l = 2; l <= kDeepest; ++l)
@@ -137,25 +100,31 @@ void ChainsReadAppend(benchmark::State& state) {
     for (int l = 2; l <= kDeepest; ++l) dest[size_t(l)]->Close();
     benchmark::DoNotOptimize(count.data());
   }
+  faults.Stop();
 }
 
 void RefCapacityCheck(benchmark::State& state) {
   CopySource& s = Source();
   s.EmptyDestination();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     bool overflow = false;
     if (!kv::RefCopyCapacityCheck(s.e.st, s.firsts, overflow)) std::abort();
     benchmark::DoNotOptimize(s.e.st.RefCopyCounts.data());
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(s.e.st, 2, kDeepest, s.e.st.RefWorkFileBase));
 }
 
 void ChainsWalk(benchmark::State& state) {
   CopySource& s = Source();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     long n = 0;
     WalkChains(s, [&](const kv::RecordFile&, int, int) { ++n; });
     benchmark::DoNotOptimize(n);
   }
+  faults.Stop();
 }
 
 BENCHMARK(RefLowerCopy)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -19,6 +19,7 @@
 #include "state/column_defs.h"
 #include "state/column_numbers.h"
 #include "state/program_state.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -85,10 +86,12 @@ struct Sheet {
 
 void BM_RowsBaseline_SheetRedisplay(benchmark::State& state) {
   Sheet s(1000);
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     kv::SheetRedisplay(s.st, s.grid, 1, 1000);
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 BENCHMARK(BM_RowsBaseline_SheetRedisplay)->Unit(benchmark::kMillisecond);
 
@@ -130,15 +133,17 @@ void BM_ClipboardPaste1000x8(benchmark::State& state) {
     text += "鉄筋コンクリート工事\t基礎\n地中梁 Fc24\t" + std::to_string(i) + ".5\t仕様\t1,234\t" + std::to_string(i) +
             "\tＡ型\t備考\r\n";
   const std::string blank(512, ' ');
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
-    state.PauseTiming();
+    faults.Pause();
     for (int r = 1; r <= 1000; ++r) s.st.SheetRows[size_t(r)] = blank;
     s.st.UsedRows = 0;
     s.ui.clipboard = text;
     s.SelectRow1();
-    state.ResumeTiming();
+    faults.Resume();
     kv::ClipboardPaste(s.st, s.grid);
   }
+  faults.Stop();
 }
 // Argument 1: the amount column has its row definition (every pasted row
 // computes it); 0: the baseline's layout, without one.

@@ -16,6 +16,8 @@
 
 #include "classify/kensaku_search.h"
 #include "search_estimate.h"
+#include "spawned_output.h"
+#include "fault_count.h"
 
 extern char** environ;
 
@@ -37,25 +39,9 @@ int GrepCountOf(const SearchEstimate& e) {
   const std::string text = e.text.string();
   char* const argv[] = {const_cast<char*>("grep"), const_cast<char*>("-c"), const_cast<char*>("-F"),
                         const_cast<char*>(kv::bench::kName.c_str()), const_cast<char*>(text.c_str()), nullptr};
-  int out[2];
-  if (::pipe(out) != 0) std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, out[1]);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, "grep", &actions, nullptr, argv, env) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  char buf[32] = {};
-  size_t got = 0;
-  for (ssize_t n; got + 1 < sizeof buf && (n = ::read(out[0], buf + got, sizeof buf - 1 - got)) > 0;)
-    got += static_cast<size_t>(n);
-  ::close(out[0]);
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) std::abort();
-  return std::atoi(buf);
+  const kv::bench::SpawnedOutput grep = kv::bench::RunForOutput("grep", argv, env);
+  if (!WIFEXITED(grep.status)) std::abort();
+  return std::atoi(grep.out.c_str());
 }
 
 // A simple search for the name as the search window runs it, without the
@@ -65,11 +51,14 @@ void SimpleSearch(benchmark::State& state) {
   SearchEstimate& e = Estimate(static_cast<int>(state.range(0)));
   kv::KensakuHits hits;
   int found = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     const kv::KensakuOutcome out = kv::RunStringSearch(e.st, kv::bench::kName, 1, e.st.WorkFileBase, hits, {});
     if (out.status != kv::KensakuStatus::Done) state.SkipWithError("search failed");
     found = hits.HitCount;
   }
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
   state.counters["hits"] = found;
   state.counters["rows"] = e.rowsWalked;
 }
@@ -78,7 +67,9 @@ void SimpleSearch(benchmark::State& state) {
 void GrepCount(benchmark::State& state) {
   SearchEstimate& e = Estimate(static_cast<int>(state.range(0)));
   int found = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) found = GrepCountOf(e);
+  faults.Stop();
   state.counters["hits"] = found;
 }
 

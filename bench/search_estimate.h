@@ -18,11 +18,26 @@ namespace kv::bench {
 
 inline const std::string kName = "鉄骨階段手摺";
 
+// The estimate at `size`: the name planted in about 500 rows at every size.
+inline LargeEstimateSpec SearchSpec(int size) {
+  LargeEstimateSpec spec;
+  spec.targetRecords *= size;
+  spec.plantedName = kv::ToSjis(kName);
+  spec.plantEvery = 180 * size;
+  return spec;
+}
+
+// The program state's search settings: the name column, its caption.
+inline void SearchSettings(ProgramState& st) {
+  st.CurrentCol = 1;  // the name column
+  st.CaptionColmun1 = 1;
+}
+
 struct SearchEstimate {
   kv::bench::ScratchFolder scratch{"kvsearch-bench"};
   kv::bench::QuietUi ui;
   kv::ProgramState st{ui};
-  kv::bench::LargeEstimateSpec spec;
+  kv::bench::LargeEstimateSpec spec = SearchSpec(1);
   std::filesystem::path text;  // every row the search walks, one decoded record a line
   int rowsWalked = 0;
 

@@ -22,6 +22,7 @@
 #include "storage/level_files.h"
 #include "large_estimate.h"
 #include "storage/row_record.h"
+#include "fault_count.h"
 
 namespace kv::bench {
 namespace {
@@ -82,12 +83,14 @@ CodedEstimate& Estimate() {
 void BM_SiwakeBuild(benchmark::State& state) {
   CodedEstimate& e = Estimate();
   const std::string target = e.st.AppPath + "/WORK/仕訳";
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     const bool ok = CreateIndexDb(e.st, kCodeWidth, kNameWidth) &&
                     BuildSiwakeIndex(e.st, e.st.WorkFileBase, kCodeStart, kCodeWidth, kNameStart, kNameWidth) &&
                     MakeSiwakeFile(e.st, target, e.st.WorkFileBase);
     if (!ok) state.SkipWithError("build failed");
   }
+  faults.Stop();
   state.counters["coded_rows"] = e.coded;
 }
 BENCHMARK(BM_SiwakeBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -137,6 +140,7 @@ void BM_SiwakeBaseline_SqliteAndFiles(benchmark::State& state) {
   const std::filesystem::path db = std::filesystem::path(e.st.AppPath) / "baseline.db";
   const std::filesystem::path out = std::filesystem::path(e.st.AppPath) / "WORK";
   size_t read = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     std::filesystem::remove(db);
     {
@@ -163,6 +167,7 @@ void BM_SiwakeBaseline_SqliteAndFiles(benchmark::State& state) {
     PlainWrite(out / "baseline.Y1", b.level1);
     PlainWrite(out / "baseline.Y2", b.level2);
   }
+  faults.Stop();
   state.counters["rows"] = static_cast<double>(read);
 }
 BENCHMARK(BM_SiwakeBaseline_SqliteAndFiles)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,6 +52,7 @@ std::vector<std::string> ChildEnvironment(const stdfs::path& runtimeFolder) {
 struct RunTime {
   double wall = -1;  // seconds; negative when the program could not be started or failed
   double cpu = 0;    // user and system seconds
+  long faults = 0;   // minor page faults
 };
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
@@ -75,7 +76,7 @@ RunTime Run(const std::string& program, const std::vector<std::string>& env) {
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
+          Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_minflt};
 }
 
 // A scratch copy of the program folder with the program file.
@@ -131,6 +132,8 @@ void BM_StartToShownWindow(benchmark::State& state) {
     program.cpu += p.cpu;
     minimal.wall += m.wall;
     minimal.cpu += m.cpu;
+    program.faults += p.faults;
+    minimal.faults += m.faults;
     state.SetIterationTime(p.wall);
   }
   const double n = static_cast<double>(state.iterations());
@@ -139,6 +142,9 @@ void BM_StartToShownWindow(benchmark::State& state) {
     state.counters["minimal_qt_ms"] = 1000 * minimal.wall / n;
     state.counters["ratio"] = program.wall / minimal.wall;
     state.counters["cpu_ratio"] = program.cpu / minimal.cpu;
+    // A start's page faults, the editor's as "faults" beside its time.
+    state.counters["faults"] = static_cast<double>(program.faults) / n;
+    state.counters["minimal_qt_faults"] = static_cast<double>(minimal.faults) / n;
   }
 }
 BENCHMARK(BM_StartToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -21,6 +21,7 @@
 #include "paint_sheet.h"
 #include "platform/grid/qt/grid_view.h"
 #include "sheet/sheet_painting.h"
+#include "fault_count.h"
 
 namespace {
 
@@ -51,12 +52,14 @@ void SheetRepaint(benchmark::State& state) {
   ShownSheet shown;
   PaintSheet& s = shown.s;
   kv::GridView& view = shown.view;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     s.Toggle();
     kv::SheetRedisplay(s.st, s.grid, 1, s.st.UsedRows);
     view.viewport()->repaint();
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 
 // A table of texts that takes all of them at once.
@@ -103,19 +106,23 @@ void QTableViewRepaint(benchmark::State& state) {
   view.show();
   QApplication::processEvents();
   int n = 0;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     model.SetTexts(texts[n++ % 2]);
     view.viewport()->repaint();
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 
 void SheetPaintOnly(benchmark::State& state) {
   ShownSheet shown;
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     shown.view.viewport()->repaint();
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 
 void QTableViewPaintOnly(benchmark::State& state) {
@@ -128,10 +135,12 @@ void QTableViewPaintOnly(benchmark::State& state) {
   view.resize(1600, 900);
   view.show();
   QApplication::processEvents();
+  kv::bench::FaultCount faults(state);
   for (auto _ : state) {
     view.viewport()->repaint();
     benchmark::ClobberMemory();
   }
+  faults.Stop();
 }
 
 BENCHMARK(SheetRepaint)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "app/program_entry.h"
 #include "app/startup_steps.h"
 #include "app/windows/program_wiring.h"
+#include "core/kept_memory.h"
 #include "platform/crash_report.h"
 #include "platform/instance_lock.h"
 #include "platform/qt/banded_style.h"
@@ -22,6 +23,9 @@
 #include "state/program_state.h"
 
 int main(int argc, char** argv) {
+  // Freed memory kept for the next command, new memory in large pages: no
+  // command's speed hangs on what a page fault costs on this machine.
+  kv::KeepProcessMemory();
   QApplication app(argc, argv);
   // The program ends through the shut-down (or an end of the start-up), never
   // because a window closed.

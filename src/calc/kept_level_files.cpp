@@ -88,18 +88,22 @@ constexpr std::size_t kReadPart = std::size_t{1} << 20;
 bool ReadInParts(int fd, std::size_t size, std::string& out, std::error_code& ec,
                  const std::function<void(std::size_t)>& onRead) {
   // Sized as the file is now; a file that grows meanwhile is read to its end.
+  // Whether it did is asked into a small buffer of its own: the room is not
+  // grown (moved and doubled) for a read that finds nothing more.
   Reserve(out, size);
   out.resize(size);
   std::size_t got = 0;
+  char more[4096];
   for (;;) {
-    if (got == out.size()) out.resize(out.size() + 65536);
-    const ssize_t n = ::read(fd, out.data() + got, std::min(out.size() - got, kReadPart));
+    const bool full = got == out.size();
+    const ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, std::min(out.size() - got, kReadPart));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ec = Errno(errno);
       return false;
     }
     if (n == 0) break;
+    if (full) out.append(more, static_cast<std::size_t>(n));
     got += static_cast<std::size_t>(n);
     if (onRead) onRead(got);
   }

@@ -97,15 +97,15 @@ struct LevelImage {
   // The chains the last run walked over `links`, while they are as they were
   // then (kept_level_files.h).
   std::optional<WalkedChains> walked;
-  // Records of the file as read, kept when first rewritten: a record put and
-  // later put back as it was leaves the file as it was.
+  // Which records differ from the file as read: a record put and later put
+  // back as it was leaves the file as it was.
   RecordsBefore before;
 
   // Puts `rec` at byte `at` (a record of the file, or the end).
   void Replace(size_t at, std::string_view rec) { before.Replace(bytes, at, rec); }
   // The records (offset, length) whose bytes differ from the file as read,
-  // in file order.
-  std::vector<std::pair<size_t, size_t>> ChangedRecords() const { return before.Changed(bytes); }
+  // in file order (the file is not written before they are asked for).
+  std::vector<std::pair<size_t, size_t>> ChangedRecords() const { return before.Changed(bytes, path); }
 };
 
 class LevelTreeWalk {
@@ -170,7 +170,7 @@ class LevelTreeWalk {
     if (!TopLevelBuild(st_, bytes)) throw WalkStopped{};
     if (bytes.size() != image.bytes.size()) {
       for (size_t at = 0; at < std::min(image.readSize, image.bytes.size()); at += len_)
-        image.before.Keep(image.bytes, at);
+        image.before.Keep(at);
       image.bytes = std::move(bytes);
     } else {
       for (size_t at = 0; at < bytes.size(); at += len_) {

@@ -1,23 +1,29 @@
 #include "calc/records_before.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kv {
 namespace {
 
-constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+// Records compared with the file at most this many bytes at a time.
+constexpr std::size_t kCompareBytes = std::size_t{64} << 10;
 
-// Room for `size` bytes in `out`, asked for in large pages where the system
-// offers them (a hint): a walk that rewrites a whole file fills it all, and
-// small pages would each cost a fault.
-void ReserveLarge(std::string& out, std::size_t size) {
-  out.reserve(size);
-  const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
-  const std::uintptr_t first = (begin + kLargePage - 1) / kLargePage * kLargePage;
-  const std::uintptr_t last = (begin + out.capacity()) / kLargePage * kLargePage;
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+// Up to `n` bytes at `at` of the open file `fd` into `out`: fewer where the
+// file ends sooner or cannot be read further.
+void ReadAt(int fd, std::size_t at, std::size_t n, std::string& out) {
+  out.resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out.resize(got);
 }
 
 }  // namespace
@@ -25,54 +31,62 @@ void ReserveLarge(std::string& out, std::size_t size) {
 void RecordsBefore::Reset(std::size_t recordLength, std::size_t readSize) {
   length_ = recordLength;
   readSize_ = readSize;
-  slot_.clear();
+  touched_ = false;
   state_.clear();
-  kept_.clear();
 }
 
-void RecordsBefore::Keep(std::string_view bytes, std::size_t at) {
-  if (length_ == 0 || at >= readSize_ || at % length_ != 0) return;
-  const std::size_t index = at / length_;
-  if (slot_.empty()) {
-    slot_.assign((readSize_ + length_ - 1) / length_, 0);
-    state_.assign(slot_.size(), kNotKept);
-    ReserveLarge(kept_, slot_.size() * length_);  // room for every record: never moved while it fills
-  }
-  if (slot_[index] != 0) {
-    state_[index] = kUnknown;
-    return;
-  }
-  const std::size_t n = std::min(length_, readSize_ - at);
-  slot_[index] = static_cast<std::uint32_t>(kept_.size() / length_ + 1);
-  state_[index] = kUnknown;
-  kept_.append(bytes.substr(at, n));
-  kept_.append(length_ - n, '\0');  // each copy in a slot of the record's length
+std::uint8_t* RecordsBefore::State(std::size_t at) {
+  if (length_ == 0 || at >= readSize_ || at % length_ != 0) return nullptr;
+  if (state_.empty()) state_.assign((readSize_ + length_ - 1) / length_, kUntouched);
+  touched_ = true;
+  return &state_[at / length_];
+}
+
+void RecordsBefore::Keep(std::size_t at) {
+  if (std::uint8_t* state = State(at)) *state = kUnknown;
 }
 
 void RecordsBefore::Replace(std::string& bytes, std::size_t at, std::string_view rec) {
-  Keep(bytes, at);
+  if (std::uint8_t* state = State(at)) {
+    const std::size_t n = std::min(length_, readSize_ - at);
+    // Told now, while the bytes it had are at hand: as read when it was never
+    // written over, or written over with the same bytes.
+    if ((*state == kUntouched || *state == kSame) && rec.size() == length_ && bytes.size() >= at + n)
+      *state = rec.substr(0, n) == std::string_view(bytes).substr(at, n) ? kSame : kDiffers;
+    else
+      *state = kUnknown;
+  }
   bytes.replace(at, rec.size(), rec);
-  if (length_ == 0 || at >= readSize_ || at % length_ != 0 || rec.size() != length_) return;
-  // Told now, while both are at hand, rather than all compared at the end.
-  const std::size_t index = at / length_;
-  const std::size_t n = std::min(length_, readSize_ - at);
-  const std::string_view old = std::string_view(kept_).substr((slot_[index] - 1) * length_, n);
-  state_[index] = rec.substr(0, n) == old ? kSame : kDiffers;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> RecordsBefore::Changed(std::string_view bytes) const {
+std::vector<std::pair<std::size_t, std::size_t>> RecordsBefore::Changed(std::string_view bytes,
+                                                                          const std::filesystem::path& asRead) const {
   std::vector<std::pair<std::size_t, std::size_t>> out;
-  for (std::size_t index = 0; index < slot_.size(); ++index) {
-    if (state_[index] == kNotKept || state_[index] == kSame) continue;
+  int fd = -1;
+  std::string file;  // a run of the file's records, read to be compared
+  std::size_t fileAt = 0;
+  for (std::size_t index = 0; index < state_.size(); ++index) {
+    if (state_[index] == kUntouched || state_[index] == kSame) continue;
     const std::size_t at = index * length_;
     const std::size_t n = std::min(length_, readSize_ - at);
     if ((state_[index] == kDiffers && bytes.size() >= at + n) || bytes.size() <= at) {
       out.emplace_back(at, n);
       continue;
     }
-    const std::string_view old = std::string_view(kept_).substr((slot_[index] - 1) * length_, n);
-    if (bytes.substr(at, n) != old) out.emplace_back(at, n);
+    // Compared with the file: the records up to the next one known, read
+    // together.
+    if (at < fileAt || at + n > fileAt + file.size()) {
+      if (fd < 0) fd = ::open(asRead.c_str(), O_RDONLY | O_CLOEXEC);
+      std::size_t end = index + 1;
+      while (end < state_.size() && state_[end] == kUnknown && (end + 1 - index) * length_ <= kCompareBytes) ++end;
+      fileAt = at;
+      file.clear();
+      if (fd >= 0) ReadAt(fd, at, std::min(end * length_, readSize_) - at, file);
+    }
+    if (at + n > fileAt + file.size() || bytes.substr(at, n) != std::string_view(file).substr(at - fileAt, n))
+      out.emplace_back(at, n);
   }
+  if (fd >= 0) ::close(fd);
   return out;
 }
 

@@ -512,6 +512,24 @@ LevelFileProblem RecordFile::ReadLinks(bool hex, LevelLinks& links) const {
   return {};
 }
 
+LevelFileProblem RecordFile::Links(bool hex, LevelLinks& links) const {
+  if (fd_ < 0) throw RecordFileError("record file is closed: " + path_.string());
+  if (cache_) {
+    BlockCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    LevelFileProblem problem;
+    if (const LevelLinks* kept = cache.Links(*cache_, fd_, length_, hex, problem)) {
+      links = *kept;
+      return {};
+    }
+    if (problem) {
+      links.Reset(0, hex);
+      return problem;
+    }
+  }
+  return ReadLinks(hex, links);
+}
+
 std::int64_t RecordFile::FileLength() const {
   if (fd_ < 0) throw RecordFileError("record file is closed: " + path_.string());
   struct stat info {};

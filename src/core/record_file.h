@@ -103,6 +103,14 @@ class RecordFile {
   // Throws RecordFileError on a read error.
   LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const;
 
+  // The links of every record of the file, as ReadLinks gives them: a copy of
+  // those kept with the file's cached blocks (CachedChainWalk's), read once
+  // while the file stays as it was, so that a later opening of the unchanged
+  // file reads nothing; ReadLinks where the file is not cached or its blocks
+  // cannot all be read (a file cut meanwhile: ReadLinks tells it). For a
+  // caller that walks chains of the links with a walk of its own.
+  LevelFileProblem Links(bool hex, LevelLinks& links) const;
+
   // Length of the file in bytes, and the number of whole records it holds.
   std::int64_t FileLength() const;
   std::int32_t RecordCount() const;

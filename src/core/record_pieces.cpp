@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
+
+#include "core/kept_memory.h"
 
 namespace kv {
 
@@ -26,8 +27,7 @@ RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
   RecordPiecesRead r;
   if (len == 0) return r;
   const size_t piece = std::max<size_t>(1, kPieceBytes / len) * len;
-  static thread_local std::vector<char> room;
-  if (room.size() < piece) room.resize(piece);
+  KeptBuffer<struct RecordPieces> room(piece);
   char* const buf = room.data();
   whole = whole / len * len;
   for (size_t start = 0; start < whole;) {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading every record of a file of fixed-length records in turn, for
-// commands that look at each record once (the clearing of print marks; the
-// page numbers where a level file cannot be mapped). The records are read
+// commands that look at each record once (the clearing of print marks, the
+// page numbers, the links of a file read apart from its cache). The records are read
 // with a few large positioned reads into memory each thread keeps from one
 // reading to the next: no fresh memory (a page fault for every page of it).
 #include <cstddef>

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/mapped_file.h"
 #include "core/record_file.h"
 #include "core/record_pieces.h"
 #include "core/stored_number.h"
@@ -44,12 +43,11 @@ struct FieldPut {
   bool stored = false;  // written by this run
 };
 
-// The level files of a work set, each taken once into the page plan (out of
-// a mapping, or read a piece at a time where it cannot be mapped),
-// keeping only each record's page field; a changed field is then
-// written where it lies with one positioned write, so only the pages of
-// changed fields are written and a stop at any point leaves every record
-// whole. A file that cannot be read whole holds no sheet, as a missing one.
+// The level files of a work set, each taken once into the page plan (read a
+// piece at a time into the reader's kept buffer), keeping only each record's
+// page field; a changed field is then written where it lies with one
+// positioned write, so only the pages of changed fields are written and a
+// stop at any point leaves every record whole. A file that cannot be read whole holds no sheet, as a missing one.
 class LevelFileSet {
  public:
   LevelFileSet(const std::filesystem::path& workBase, const std::vector<std::string>& levelExts, int recordLength,
@@ -116,24 +114,6 @@ class LevelFileSet {
     p.holds = true;
   }
 
-  // The records of level i taken into the plan out of a mapping of its
-  // file: the plan looks at the first bytes of each record only, and a read
-  // copies every byte of the file first, which is most of its time. False
-  // when the file cannot be mapped, or was cut while it was taken (a page
-  // past the file's new end, or a length that changed meanwhile): the plan
-  // may then hold part of the level, and the caller reads it over.
-  bool TakeMapped(size_t i, File& f, size_t size, size_t count, PagePlanBuilder& plan) {
-    int error = 0;
-    const MappedFile map(f.fd, size, error);
-    if (!map) return false;
-    const char* const bytes = map.data();
-    char* const fields = f.fields.data();
-    auto take = [&] { plan.Records(i, 1, bytes, count, fields); };
-    if (!MappedAccess(take)) return false;
-    struct stat info {};
-    return ::fstat(f.fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) == size;
-  }
-
   void Open(size_t i, const std::string& name, PagePlanBuilder& plan) {
     File& f = files_[i];
     f.path = fs::ResolveNoCase(std::filesystem::path(name));
@@ -149,11 +129,6 @@ class LevelFileSet {
     if (len_ == 0 || size % len_ != 0) return;  // refused by the plan as a whole
     const size_t count = size / len_;
     f.fields.resize(count * kPageFieldWidth);
-    if (TakeMapped(i, f, size, count, plan)) {
-      f.records = count;
-      return;
-    }
-    plan.Level(i, static_cast<std::int64_t>(size));  // what a broken-off take left, dropped
     auto take = [&](const char* bytes, size_t first, size_t n) {
       plan.Records(i, static_cast<int>(first) + 1, bytes, n, &f.fields[first * kPageFieldWidth]);
       return 0;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/mapped_file.h"
 #include "core/record_file.h"
 #include "core/stored_number.h"
 #include "platform/grid/grid_api.h"
@@ -45,23 +44,6 @@ struct CopyFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The links of every record of a reference level file (`file`, open on
-// `path`), taken out of a read-only mapping of it: the check and the copy
-// need the first bytes of each record only, which a read would copy out
-// with all the rest. Read by the level reader instead when the file cannot
-// be mapped, is not a whole number of records, or was cut while it was
-// read, which tells its damage.
-LevelFileProblem ReadRefLinks(const stdfs::path& path, const RecordFile& file, int recordLength, bool hex,
-                              LevelLinks& links) {
-  const size_t len = static_cast<size_t>(std::max(recordLength, 0));
-  if (const MappedFile map(path, len); map) {
-    links.Reset(static_cast<int>(map.size() / len), hex);
-    auto add = [&] { links.AddMany(1, map.data(), map.size() / len, len); };
-    if (MappedAccess(add)) return {};
-  }
-  return LevelLinksRead(FileRecords(file), hex, links);
-}
-
 }  // namespace
 
 // The reference's level files, each opened once with the links of all its
@@ -84,7 +66,10 @@ class RefChainFiles {
       reported_ = true;
       return nullptr;
     }
-    if (const LevelFileProblem p = ReadRefLinks(path, *r.file, st_.DataLen, hex_, r.links)) {
+    // The links of every record: those kept with the file's cached blocks
+    // while the file stays as it was (a check made again reads nothing),
+    // else read in pieces.
+    if (const LevelFileProblem p = r.file->Links(hex_, r.links)) {
       r.file.reset();
       LevelFileFaultShow(st_, path, p);
       reported_ = true;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include "core/kept_memory.h"
+
 namespace kv {
 
 namespace {
@@ -41,7 +43,7 @@ LevelPiecesRead ReadLevelPieces(const std::filesystem::path& path, int recordLen
   const int count = static_cast<int>(size / len);
   if (start) start(count);
   const size_t pieceRecords = std::max<size_t>(kLevelPieceBytes / len, 1);
-  std::string buffer(pieceRecords * len, '\0');
+  KeptBuffer<struct LevelPieces> buffer(pieceRecords * len);
   for (int first = 1; first <= count;) {
     const size_t records = std::min(pieceRecords, static_cast<size_t>(count - first) + 1);
     const size_t got = std::fread(buffer.data(), 1, records * len, f.get());

@@ -1,6 +1,7 @@
 #pragma once
 // A level work file read once from its start in pieces of whole records, all
-// read into one buffer that is used again piece after piece, for a pass over
+// read into one buffer that is used again piece after piece (and kept for the
+// next reading: core/kept_memory.h), for a pass over
 // every record that keeps only what it needs of them. A level file of a
 // large estimate is tens of megabytes: read whole, into memory of its own, it
 // costs the clearing of that memory and copies that miss the processor's

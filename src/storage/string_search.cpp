@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "core/ini_parse.h"
-#include "core/mapped_file.h"
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -255,10 +254,6 @@ namespace {
 
 // ---- The walk over the work set ----
 
-// Records of this many bytes at most taken out of a mapping at a time: their
-// bytes stay in the processor's cache while they are tested.
-constexpr size_t kMappedPieceBytes = size_t{256} << 10;
-
 // What one pass over a record tells the walk.
 constexpr std::uint8_t kClosingRecord = 1;
 constexpr std::uint8_t kHitRecord = 2;
@@ -287,21 +282,6 @@ class SearchWalk {
         set_(conditions),
         result_(result) {
     for (const SearchCondition& c : conditions.conditions) matchers_.emplace_back(c);
-    // The bytes of a record the search reads: its kind and stored numbers
-    // (bytes 1-16), every condition's field and the heading, in order, runs
-    // that meet made one.
-    std::vector<Range> ranges{{0, std::min<size_t>(16, len_)}};
-    const auto add = [&](int start, int width) {
-      const size_t b = std::min(static_cast<size_t>(std::max(start, 0)), len_);
-      ranges.push_back({b, std::min(b + static_cast<size_t>(std::max(width, 0)), len_)});
-    };
-    for (const SearchCondition& c : conditions.conditions) add(c.start, c.width);
-    add(conditions.titleStart, conditions.titleWidth);
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-    for (const Range& r : ranges) {
-      if (!ranges_.empty() && r.begin <= ranges_.back().end) ranges_.back().end = std::max(ranges_.back().end, r.end);
-      else if (r.end > r.begin) ranges_.push_back(r);
-    }
   }
 
   void Run() {
@@ -336,7 +316,6 @@ class SearchWalk {
   // and of the headings on their paths, which are kept. False when the file
   // cannot be read; a missing file holds no records.
   bool Read(LevelImage& image, int level) {
-    if (ReadMapped(image, level)) return true;
     const bool headings = Headings(level);
     const LevelPiecesRead read = ReadLevelPieces(
         image.path, static_cast<int>(len_),
@@ -368,7 +347,6 @@ class SearchWalk {
 
   // What record n tells the walk: a closing record, a hit (its bytes kept
   // whole, as `whole` gives them), the heading of a row with a breakdown.
-  // `rec` holds at least the bytes the search reads (`ranges_`).
   template <typename Whole>
   void Take(LevelImage& image, bool headings, int n, std::string_view rec, Whole&& whole) {
     if (rec[kKindPos - 1] == kClosingKind) {
@@ -381,52 +359,6 @@ class SearchWalk {
     }
     if (headings && image.links.Child(n) != kNoRecord)
       image.headings.Keep(n, rec.substr(static_cast<size_t>(set_.titleStart), static_cast<size_t>(set_.titleWidth)));
-  }
-
-  // Read as Read does, out of a read-only mapping of the file: of each record
-  // only the bytes the search reads are copied (its kind and stored numbers,
-  // the condition fields, the heading), and a hit whole, where a read copies
-  // every byte of the file. False, with nothing taken in, when the file
-  // cannot be mapped, holds no whole number of records or was cut while it
-  // was read: Read then reads it in pieces and tells what it finds.
-  bool ReadMapped(LevelImage& image, int level) {
-    const MappedFile map(image.path, len_);
-    if (!map) return false;
-    const size_t count = map.size() / len_;
-    image.links.Reset(static_cast<int>(count), hex_);
-    image.marks.assign(count + 1, 0);
-    const bool headings = Headings(level);
-    const size_t pieceRecords = std::max<size_t>(kMappedPieceBytes / len_, 1);
-    piece_.resize(pieceRecords * len_);
-    whole_.resize(len_);
-    const auto unread = [&] {
-      image.links.Reset(0, hex_);
-      image.marks.clear();
-      image.hits = {};
-      image.headings = {};
-      return false;
-    };
-    for (size_t first = 0; first < count; first += pieceRecords) {
-      const size_t records = std::min(pieceRecords, count - first);
-      const char* const from = map.data() + first * len_;
-      char* const to = piece_.data();
-      auto take = [&] {
-        image.links.AddMany(static_cast<int>(first) + 1, from, records, len_);
-        for (size_t k = 0; k < records; ++k)
-          for (const Range& r : ranges_) std::memcpy(to + k * len_ + r.begin, from + k * len_ + r.begin, r.end - r.begin);
-      };
-      if (!MappedAccess(take)) return unread();
-      bool cut = false;
-      for (size_t k = 0; k < records && !cut; ++k) {
-        Take(image, headings, static_cast<int>(first + k) + 1, std::string_view(to + k * len_, len_), [&] {
-          auto copy = [&] { std::memcpy(whole_.data(), from + k * len_, len_); };
-          cut = !MappedAccess(copy);
-          return std::string_view(whole_);
-        });
-      }
-      if (cut) return unread();
-    }
-    return true;
   }
 
   [[noreturn]] void Damaged(const stdfs::path& file, const LevelFileProblem& p) {
@@ -566,12 +498,6 @@ class SearchWalk {
   std::array<BreakdownsEntered, kMaxLevelsSearched + 1> breakdowns_{};
   std::array<Step, kMaxLevelsSearched + 1> path_{};
   std::string out_;
-  struct Range {
-    size_t begin, end;  // bytes [begin, end) of a record
-  };
-  std::vector<Range> ranges_;
-  std::string piece_;  // a piece of records out of a mapping: `ranges_` of each
-  std::string whole_;  // a hit's record out of a mapping
 };
 
 }  // namespace

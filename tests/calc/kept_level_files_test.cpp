@@ -117,6 +117,29 @@ TEST(KeptLevelFiles, AFileOfNoWholeRecordsOrNoneAtAll) {
   EXPECT_TRUE(ec);
 }
 
+// The memory a file is read into is sized to the file (not grown and moved
+// at the end of the read: that took a second file's worth of memory), and
+// is the same memory when a smaller file is read into it next.
+TEST(KeptLevelFiles, TheMemoryReadIntoIsTheFilesSizeAndIsKept) {
+  TempFolder dir;
+  KeptLevelFile kept;
+  std::error_code ec;
+  LevelFileProblem p;
+  const std::string large = LevelFile(kRecords, false);
+  ASSERT_TRUE(ReadLevelFileInto(dir.Write("LV2", large), kept, kLen, false, ec, p));
+  ExpectAsFreshlyRead(kept, large, false);
+  EXPECT_LT(kept.bytes.capacity(), large.size() + 4096);
+  const char* const memory = kept.bytes.data();
+  const std::string small = LevelFile(40, false);
+  ASSERT_TRUE(ReadLevelFileInto(dir.Write("LV3", small), kept, kLen, false, ec, p));
+  ExpectAsFreshlyRead(kept, small, false);
+  EXPECT_EQ(kept.bytes.data(), memory);
+  std::string whole;
+  ASSERT_TRUE(ReadWholeFileInto(dir / "LV2", whole, ec));
+  EXPECT_EQ(whole, large);
+  EXPECT_LT(whole.capacity(), large.size() + 4096);
+}
+
 // A change of a level file after its stamp was taken (none, or byte
 // kLen + 40 made "y" as in `changed`, the size kept), and whether the next
 // read must read it again.

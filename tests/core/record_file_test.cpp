@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/stored_number.h"
 #include "state/program_state.h"
 #include "support/scripted_ui.h"
 
@@ -214,6 +215,62 @@ TEST_F(RecordFileTest, ChangesMadeWithoutARecordFileAreSeenAtTheNextOpening) {
     EXPECT_EQ(rec, Record(7, 256, '*'));
     EXPECT_EQ(f->RecordCount(), 7);
   }
+}
+
+// The links of a file taken from its cached blocks are those a read of the
+// file as it is now gives: at a later opening of the file unchanged, after
+// another program relinked a record in place, and after it cut the file
+// (inside a record: the cut told as a read tells it; at a record's end: the
+// records left).
+TEST_F(RecordFileTest, KeptLinksAreThoseOfTheFileAsItIsNow) {
+  constexpr int kLen = 256;
+  // Chains of five records; `relinked` ends record 3's chain at record 3.
+  const auto levelFile = [&](int count, bool relinked) {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) {
+      std::string rec(kLen, ' ');
+      const int next = n % 5 == 0 || n == count || (relinked && n == 3) ? kNoRecord : n + 1;
+      rec.replace(3, 4, StoredNumberField(n, false));
+      rec.replace(7, 4, StoredNumberField(next, false));
+      rec.replace(11, 4, StoredNumberField(kNoRecord, false));
+      bytes += rec;
+    }
+    return bytes;
+  };
+  const fs::path p = File("EST.Y2");
+  std::ofstream(p, std::ios::binary) << levelFile(40, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled: cached
+  // Links and ReadLinks of a fresh opening: the same problem, the same chains.
+  const auto expectAsRead = [&](const char* when) -> LevelFileProblem {
+    SCOPED_TRACE(when);
+    RecordFile f(p, kLen, RecordFileMode::ReadOnly);
+    LevelLinks kept, read;
+    const LevelFileProblem a = f.Links(false, kept), b = f.ReadLinks(false, read);
+    EXPECT_EQ(a.fault, b.fault);
+    EXPECT_EQ(a.record, b.record);
+    EXPECT_EQ(kept.Count(), read.Count());
+    if (kept.Count() != read.Count()) return a;
+    std::vector<int> x, y;
+    for (int n = 1; n <= read.Count(); ++n) {
+      EXPECT_EQ(kept.Walk(n, 100, x).fault, read.Walk(n, 100, y).fault) << n;
+      EXPECT_EQ(x, y) << n;
+    }
+    return a;
+  };
+  EXPECT_FALSE(expectAsRead("first opening"));
+  EXPECT_FALSE(expectAsRead("unchanged"));
+  {
+    std::fstream out(p, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(2 * kLen);
+    out << levelFile(40, true).substr(2 * kLen, kLen);
+  }
+  EXPECT_FALSE(expectAsRead("relinked in place"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(expectAsRead("relinked, settled"));
+  fs::resize_file(p, 7 * kLen + 100);
+  EXPECT_EQ(expectAsRead("cut inside a record").fault, LevelFault::BadLength);
+  fs::resize_file(p, 7 * kLen);
+  EXPECT_FALSE(expectAsRead("cut at a record's end"));
 }
 
 // A file larger than one read at the first record is read in blocks; a

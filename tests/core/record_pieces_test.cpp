@@ -100,5 +100,47 @@ TEST(RecordPieces, StopsOnTheVisitorsErrorACutFileAndAFailedRead) {
   }
 }
 
+// The reader's buffer is kept from one reading to the next: files of other
+// sizes read one after another each come whole and right, a file cut
+// between two readings gives what it still holds, and a reading begun from
+// inside another's visitor leaves the outer reading's bytes as they were.
+TEST(RecordPieces, TheKeptBufferServesFilesOfAnySizeInTurnAndNested) {
+  test::TempFolder dir;
+  const size_t len = 512;
+  // Every record of `path` read, compared with `bytes`; how many came.
+  const auto readAll = [&](const std::filesystem::path& path, const std::string& bytes, size_t whole) {
+    Fd f(path);
+    bool same = true;
+    auto visit = [&](const char* b, size_t first, size_t n) {
+      same = same && std::string(b, n * len) == bytes.substr(first * len, n * len);
+      return 0;
+    };
+    const RecordPiecesRead r = ReadRecordPieces(f.fd, whole, len, visit);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_TRUE(same) << path;
+    return r.records;
+  };
+  const std::string large = Records(9001, len), small = Records(3, len);
+  const auto largePath = dir.Write("large", large), smallPath = dir.Write("small", small);
+  EXPECT_EQ(readAll(largePath, large, large.size()), 9001u);
+  EXPECT_EQ(readAll(smallPath, small, small.size()), 3u);
+  EXPECT_EQ(readAll(largePath, large, large.size()), 9001u);
+
+  std::filesystem::resize_file(largePath, 100 * len + 7);  // cut by another program
+  EXPECT_EQ(readAll(largePath, large, large.size()), 100u);
+
+  Fd outer(dir.Write("outer", large));
+  bool same = true;
+  size_t inner = 0;
+  auto visit = [&](const char* b, size_t first, size_t n) {
+    if (first == 0) inner = readAll(smallPath, small, small.size());
+    same = same && std::string(b, n * len) == large.substr(first * len, n * len);
+    return 0;
+  };
+  EXPECT_EQ(ReadRecordPieces(outer.fd, large.size(), len, visit).records, 9001u);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(inner, 3u);
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,7 +1,5 @@
 #include "program_side.h"
 
-#include <malloc.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -10,6 +8,7 @@
 #include <iostream>
 
 #include "../print_failure.h"
+#include "core/kept_memory.h"
 #include "platform/qt/qt_translations.h"
 
 namespace kv::print_program {
@@ -19,12 +18,6 @@ std::filesystem::path ProgramFolder(const char* argv0) {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) self = std::filesystem::absolute(argv0, ec);
   return self.parent_path();
-}
-
-void KeepFreedMemory() {
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
 void UseOffscreenWithoutDisplay() {
@@ -46,7 +39,10 @@ void ReportFailure(const std::string& program, const std::string& message) {
 
 int RunPrintProgram(int argc, char** argv, const std::string& program,
                     const std::function<int(const std::filesystem::path&, const std::string&)>& body) {
-  KeepFreedMemory();
+  // Memory freed while a page is written is kept for the next page (the PDF
+  // writer allocates and frees a large buffer a page), and the level files
+  // are read into memory taken in large pages.
+  kv::KeepProcessMemory();
   UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   LoadQtTranslations(app);  // the save dialog and the buttons in Japanese
