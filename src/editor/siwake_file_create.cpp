@@ -238,6 +238,10 @@ void SiwakeFileCreate(ProgramState& st) {
   // A pack that failed stays pending, so the next save or close packs again.
   st.PackPending = !repacked;
   ShowLevelOne(st);
+  // The undo copy is the new estimate's, as after an open: the one taken
+  // before holds the old estimate's rows, whose breakdown links name records
+  // of the old files.
+  if (st.sheetEngine) st.sheetEngine->UndoSave(st);
   LanLockReleaseOf(st, oldPath);
 }
 

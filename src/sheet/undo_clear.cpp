@@ -1,9 +1,13 @@
 #include "sheet/undo_clear.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
 #include "sheet/cell_commit.h"
@@ -43,6 +47,12 @@ void BlankMemoRange(std::string& rec, int start, int width) {
   std::fill(rec.begin() + static_cast<std::ptrdiff_t>(from), rec.begin() + static_cast<std::ptrdiff_t>(to), ' ');
 }
 
+// The first record of the breakdown a row names, 0 for none.
+int BreakdownOf(const std::string& rec, bool hex) {
+  const std::optional<int> link = ReadStoredLink(LinkField(rec, kChildPos), hex);
+  return link && *link >= 1 ? *link : 0;
+}
+
 void StatusUsedRows(ProgramState& st) {
   if (st.sheetEngine != nullptr) st.sheetEngine->StatusPanelSet(st, 2, StrNum(st.UsedRows) + " 行");
 }
@@ -67,20 +77,46 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   // Whether the restore changes the sheet at all: an Undo that changes
   // nothing leaves the sheet as modified as it was.
   bool changed = st.SheetTotalRecord != st.UndoRows[kUndoTotalSlot];
+  // Puts a row back; true when that changed it.
   const auto restore = [&](int r, std::string rec) {
     std::string& row = st.SheetRows[static_cast<size_t>(r)];
-    if (row == rec) return;
+    if (row == rec) return false;
     // A recording since the copy left the copy's rows without their record
     // numbers: a row that is still the same keeps the number it has now.
     const size_t own = static_cast<size_t>(kOwnPos - 1);
     if (LinkField(rec, kOwnPos) == "    " && row.size() == rec.size() && row.size() > own + 4 &&
         row.compare(0, own, rec, 0, own) == 0 && row.compare(own + 4, std::string::npos, rec, own + 4) == 0)
-      return;
-    changed = true;
+      return false;
     row = std::move(rec);
+    return true;
   };
-  for (int r = 1; r <= rows; ++r) restore(r, st.UndoRows[static_cast<size_t>(r)]);
-  for (int r = rows + 1; r <= limit; ++r) restore(r, std::string(static_cast<size_t>(st.DataLen), ' '));
+  // The rows that hold a breakdown now, by its first record.
+  const bool hex = IsHexBase(st.H_Link);
+  std::map<int, int> holders;
+  for (int r = 1; r <= limit; ++r)
+    if (const int child = BreakdownOf(st.SheetRows[static_cast<size_t>(r)], hex); child >= 1) holders.emplace(child, r);
+  std::vector<bool> restored(static_cast<size_t>(limit) + 1, false);
+  for (int r = 1; r <= limit; ++r) {
+    std::string rec = r <= rows ? st.UndoRows[static_cast<size_t>(r)] : std::string(static_cast<size_t>(st.DataLen), ' ');
+    restored[static_cast<size_t>(r)] = restore(r, std::move(rec));
+  }
+  changed = changed || std::find(restored.begin(), restored.end(), true) != restored.end();
+  // A breakdown belongs to one row. A row brought back naming a breakdown
+  // that another row holds now, and still holds after the restore (a copy
+  // older than the sheet's file, or than a command that handed the
+  // breakdown on), comes back without that link: the breakdown stays with
+  // its row, and the file never has one record reached from two rows.
+  std::map<int, int> keeper;  // breakdown -> the row that keeps it
+  for (const auto& [child, r] : holders)
+    if (BreakdownOf(st.SheetRows[static_cast<size_t>(r)], hex) == child) keeper.emplace(child, r);
+  for (int r = 1; r <= limit; ++r) {
+    if (!restored[static_cast<size_t>(r)]) continue;
+    std::string& row = st.SheetRows[static_cast<size_t>(r)];
+    const int child = BreakdownOf(row, hex);
+    if (child < 1) continue;
+    const auto [kept, added] = keeper.emplace(child, r);
+    if (!added && kept->second != r) SetLinkField(row, kChildPos, kNoRecord, hex);
+  }
   st.SheetTotalRecord = st.UndoRows[kUndoTotalSlot];
   const int level = st.CurrentLevel;
   for (int c = 1; IsLevelColumn(st, level, c); ++c)

@@ -13,10 +13,14 @@
 
 #include "classify/siwake_make_frm.h"
 #include "editor/siwake_code_columns.h"
+#include "platform/grid/grid_model.h"
+#include "sheet/undo_clear.h"
 #include "storage/file_command_fixture.h"
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
+#include "storage/flush_levels.h"
 #include "storage/level_read.h"
+#include "support/recording_services.h"
 
 namespace kv {
 namespace {
@@ -59,6 +63,35 @@ TEST_F(SiwakeFileCreateTest, TheNewFileIsPackedAndOpenedTheOldOneLeftAlone) {
   ASSERT_EQ(x1.size(), 3u);
   EXPECT_EQ(x1[1], "X1");
   EXPECT_EQ(x1[2], "X1");
+}
+
+// A sheet engine whose undo copy is the editor's, over a grid of its own.
+class UndoCopySheet : public test::RecordingSheet {
+ public:
+  void UndoSave(ProgramState& s) override { kv::UndoSave(s, grid); }
+  GridModel grid;
+};
+
+// The new estimate is opened in place of the old one: an Undo right after it
+// has no row of the old estimate to bring back (their breakdown links name
+// records of the old files, and two rows of the new file came to name one
+// breakdown).
+TEST_F(SiwakeFileCreateTest, AnUndoAfterwardsBringsNoRowOfTheOldEstimateBack) {
+  UndoCopySheet sheet;
+  st.sheetEngine = &sheet;
+  sheet.UndoSave(st);  // the old sheet's copy, as its last command took it
+  ui.AnswerSaveDialog(Data("B.Y1"));
+  BuildAnswer();
+  SiwakeFileCreate(st);
+  ui.ExpectAllAnswered();
+  UndoRestore(st, sheet.grid);
+  ASSERT_EQ(st.UsedRows, 2);
+  EXPECT_EQ(a.Text(1, 1).substr(0, 2), "X1");
+  EXPECT_EQ(a.Text(1, 2).substr(0, 2), "X2");
+  ASSERT_TRUE(FlushLevels(st));
+  EXPECT_EQ(a.BreakdownTexts(1).size(), 3u);
+  EXPECT_EQ(a.BreakdownTexts(2).size(), 2u);
+  st.sheetEngine = nullptr;
 }
 
 TEST_F(SiwakeFileCreateTest, NamesAreCheckedOnTheFileToBeWritten) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/stored_number.h"
 #include "edit_fixture.h"
 #include "sheet/cell_commit.h"
+#include "storage/row_record.h"
 
 namespace kv::test {
 namespace {
@@ -155,6 +157,30 @@ TEST_F(UndoTest, TopCellAndCursorComeBack) {
   EXPECT_EQ(row, saved.row);
   EXPECT_EQ(grid.CurrentCol(), kPrice);
   EXPECT_EQ(grid.CurrentRow(), 1);
+}
+
+// A breakdown belongs to one row. A copy that no longer agrees with the
+// files (taken of another estimate's sheet) may name, on a row it brings
+// back, a breakdown that a row it leaves as it is holds: the row comes back
+// without the link and the holder keeps it; a row brought back with the
+// breakdown it holds keeps it.
+TEST_F(UndoTest, ARowBroughtBackLosesABreakdownAnotherRowHolds) {
+  const bool hex = IsHexBase(st.H_Link);
+  const auto linked = [&](std::string rec, int child) {
+    SetLinkField(rec, kChildPos, child, hex);
+    return rec;
+  };
+  const auto breakdown = [&](int row) { return ReadStoredLink(LinkField(st.SheetRows[size_t(row)], kChildPos), hex); };
+  Sheet({linked(Row(' ', {{kName, "上"}}), 5), linked(Row(' ', {{kName, "中"}}), 5), linked(Row(' ', {{kName, "下"}}), 7)});
+  engine.UndoSave(st);
+  Sheet({Row(' ', {{kName, "上2"}}), linked(Row(' ', {{kName, "中"}}), 5), linked(Row(' ', {{kName, "下2"}}), 7)});
+  UndoRestore(st, grid);
+  EXPECT_EQ(Cell(1, kName), "上");
+  EXPECT_EQ(breakdown(1), kNoRecord);
+  EXPECT_EQ(breakdown(2), 5);
+  EXPECT_EQ(Cell(3, kName), "下");
+  EXPECT_EQ(breakdown(3), 7);
+  EXPECT_TRUE(st.SheetModified);
 }
 
 class ClearSelCellsTest : public UndoTest {
