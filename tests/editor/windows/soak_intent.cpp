@@ -450,6 +450,13 @@ void Session::CheckFilled(const ShownSheet& after) {
   }
 }
 
+bool ShowsBlankRecord(const ShownRow& row) {
+  if (row.kind != " " || row.memo || row.breakdown || row.colour == 2) return false;
+  for (const std::string& c : row.cells)
+    if (!Plain(c).empty()) return false;
+  return true;
+}
+
 // Rows inserted: blank rows at the selection's top, the rows below moved down
 // by as many; rows deleted: the rows below moved up, blanks after the last.
 void Session::CheckRowsMoved(const ShownSheet& after) {
@@ -468,10 +475,8 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
   }
   const int n = bottom - top + 1;
   if (!unchanged && !insert && used == 1) {
-    // The only row of a sheet whose row 1 is blank stays.
-    bool blank = true;
-    for (const std::string& c : shownBefore_.rows[1].cells) blank = blank && Plain(c).empty();
-    if (blank) unchanged = true;
+    // The only row of a sheet stays when its record is blank in all its bytes.
+    if (ShowsBlankRecord(shownBefore_.rows[1])) unchanged = true;
   }
   const LevelColumns& cols = Cols(in.level);
   auto expectedRow = [&](int r) -> const ShownRow* {

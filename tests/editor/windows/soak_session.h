@@ -119,6 +119,13 @@ struct StepSeen {
 // not compared with the files) after a step, from whether it might before.
 bool EditsGivenUp(bool before, const StepSeen& step);
 
+// Whether a row on screen stands for a record blank in all its bytes: no
+// cell shows anything and it is a plain printed row. A special row whose
+// cells are empty (a memo row «ﾒ» or «Q» without text), a row with a
+// breakdown or a non-print row is not blank: its kind, link or mark byte is
+// set, so a row delete of a sheet's only row deletes it.
+bool ShowsBlankRecord(const ShownRow& row);
+
 // What an action means to do, held against the sheet after the step.
 struct Intent {
   enum class Kind {
