@@ -107,15 +107,12 @@ void SkipHiddenColumns(EditorGrids& g, int col, int from) {
   }
 }
 
-// Shows the stored value of the cursor cell again after a refused entry.
+// After an entry that is not taken, the edited cell shows again what it
+// showed before the edit (the grid put the typed text into it). Only that
+// cell: a repaint of its rows would put the values held over the masks the
+// total cells show while the automatic totals are off.
 void ReshowCursorCell(EditorGrids& g) {
-  ProgramState& st = g.st;
-  if (st.CurrentRow <= st.Imax) {
-    if (st.sheetEngine != nullptr) st.sheetEngine->SheetRedisplay(st, st.CurrentRow, st.CurrentRow);
-    return;
-  }
-  SetTextData32(g.sheet, st.CurrentCol, st.CurrentRow,
-                FieldText(st, st.SheetTotalRecord, st.CurrentCol, st.CurrentLevel));
+  g.sheet.SetCellText(g.sheet.EditCol(), g.sheet.EditRow(), g.sheet.TextBeforeEdit());
 }
 
 // A typed text written straight into the sheet's closing record on the

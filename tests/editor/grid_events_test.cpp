@@ -203,6 +203,7 @@ TEST_F(GridEventsTest, TotalsLineWriteStaysInsideItsColumnWithoutSplittingAChara
 
 TEST_F(GridEventsTest, TypedTextWithCharactersShiftJisCannotHoldIsRefused) {
   st.SheetTotalRecord = Record({{20, "合計"}});
+  grid.SetCellText(1, st.Imax + 1, "合計      ");  // as the totals line is painted
   MoveTo(1, st.Imax + 1);
   grid.BeginEdit(0);
   ui.AnswerMsgBox(vbOK, "保存できない文字が含まれています: 「😀」");

@@ -93,6 +93,7 @@ void GridModel::OpenEdit(const std::string& text, int caret, bool typing) {
   editing_ = true;
   editCol_ = curCol_;
   editRow_ = curRow_;
+  editBefore_ = CellText(curCol_, curRow_);
   dragging_ = false;
   if (observer_) observer_->GridEditStarted(text, caret, typing);
 }

@@ -291,6 +291,8 @@ class GridModel {
   bool Editing() const { return editing_; }
   int EditCol() const { return editCol_; }
   int EditRow() const { return editRow_; }
+  // What the edited cell showed when its edit opened.
+  const std::string& TextBeforeEdit() const { return editBefore_; }
   // The view's editor closed with this text: the cell takes it, EditEnd.
   // `advances`: the edit ended as Enter ends it, and the cursor may step on
   // (EditAdvances); false when it ended for a command or a key that acts
@@ -453,6 +455,7 @@ class GridModel {
   bool editing_ = false;
   int editCol_ = 0, editRow_ = 0;
   std::string editText_;
+  std::string editBefore_;
   bool editAdvances_ = true;
 
   std::vector<PlacedItem> items_;

@@ -329,27 +329,6 @@ TEST_F(EdtSheetEditing, AFormulaErrorCommitsNothingAndTheNextEntriesAreTaken) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
-// An entry typed into a column its mask screen hides is not taken: the cell
-// shows what it holds, not the text typed (found by the random estimator:
-// a formula typed into the hidden 計算式 column showed again, never stored,
-// when the mask was switched off).
-TEST_F(EdtSheetEditing, AnEntryIntoAMaskedColumnLeavesTheCellAsItHolds) {
-  EDTSHEET_FRM& w = Load();
-  st.SheetRows[1].replace(53, 4, "m2  ");
-  st.UsedRows = 1;
-  st.sheetEngine->SheetRedisplay(st, 1, 1);
-  GridModel& grid = w.EdtSheet();
-  grid.SetCursor(3, 1);
-  ASSERT_EQ(st.CurrentCol, 3);
-  // The mask screen hides the cursor's column while the cursor stands in it.
-  st.MaskDef[1][3][0] = 'M';
-  ASSERT_TRUE(grid.StartEditByTyping('x', "x"));
-  grid.CommitEdit("xyz");
-  test::Settle();
-  EXPECT_EQ(Field(1, 3), "m2  ");
-  EXPECT_EQ(grid.CellText(3, 1), "m2  ");
-}
-
 // A cursor moved up and down in a column the mask screen hid under it is the
 // sheet's cursor: the row follows it and the cursor leaves the hidden column
 // (found by the random estimator: the grid stood on row 77 while typing went
@@ -386,6 +365,35 @@ TEST_F(EdtSheetEditing, ATextTypedIntoANameColumnIsNotShownAsStored) {
   test::Settle();
   EXPECT_EQ(Field(1, 3), std::string(16, ' '));
   EXPECT_EQ(RTrimBlanks(grid.CellText(3, 1)), "");
+}
+
+// An entry typed into a column its mask screen hides is not taken: the cell
+// shows what it holds, not the text typed (found by the random estimator:
+// a formula typed into the hidden 計算式 column showed again, never stored,
+// when the mask was switched off). Only that cell is put back: the other rows
+// keep what they show, the mask of a total cell while the automatic totals
+// are off included (found by the random estimator too: a repaint of the rows
+// down to the cell showed the totals held over their masks).
+TEST_F(EdtSheetEditing, AnEntryIntoAMaskedColumnLeavesTheCellAsItHolds) {
+  st.ReCalcFlag = false;
+  EDTSHEET_FRM& w = Load();
+  st.SheetRows[1][2] = '#';
+  st.SheetRows[1].replace(69, 14, "          1200");
+  st.SheetRows[2].replace(53, 4, "m2  ");
+  st.UsedRows = 2;
+  st.sheetEngine->SheetRedisplay(st, 1, 2);
+  GridModel& grid = w.EdtSheet();
+  const std::string mask(14, '#');
+  grid.SetCellText(5, 1, mask);  // as the level calculation masks it
+  grid.SetCursor(3, 2);
+  ASSERT_EQ(st.CurrentRow, 2);
+  st.MaskDef[1][3][0] = 'M';
+  ASSERT_TRUE(grid.StartEditByTyping('x', "x"));
+  grid.CommitEdit("xyz");
+  test::Settle();
+  EXPECT_EQ(Field(2, 3), "m2  ");
+  EXPECT_EQ(grid.CellText(3, 2), "m2  ");
+  EXPECT_EQ(grid.CellText(5, 1), mask);
 }
 
 // A code typed into a code column that its master does not hold: the code

@@ -139,6 +139,10 @@ bool SameSheetShown(const ShownSheet& a, const ShownSheet& b) {
   return same(a.totals, b.totals);
 }
 
+bool TotalCellRefuses(const std::string& kind, const ColumnDef& col) {
+  return (kSumKinds.count(kind) || kind == "ｼ" || kind == "K") && (col.Numeric() || col.type.rfind("S", 0) == 0);
+}
+
 bool Session::BoxSeen(const std::string& start) const {
   for (const std::string& b : stepBoxes_)
     if (b.rfind(start, 0) == 0) return true;
@@ -258,7 +262,7 @@ void Session::CheckTyped(const ShownSheet& after) {
   const std::string& kind = before.kind;
   if (!d.type.empty() && (d.type[0] == 'I' || d.type[0] == 'D')) return;
   // Total rows refuse numbers and formulas: the stored value is shown again.
-  if ((kSumKinds.count(kind) || kind == "ｼ" || kind == "K") && (d.Numeric() || d.type.rfind("S", 0) == 0)) {
+  if (TotalCellRefuses(kind, d)) {
     CheckCount("typed");
     if (!kept) fail("the row refuses entries in this column");
     return;
@@ -450,6 +454,13 @@ void Session::CheckFilled(const ShownSheet& after) {
   }
 }
 
+bool ShowsBlankRecord(const ShownRow& row) {
+  if (row.kind != " " || row.memo || row.breakdown || row.colour == 2) return false;
+  for (const std::string& c : row.cells)
+    if (!Plain(c).empty()) return false;
+  return true;
+}
+
 // Rows inserted: blank rows at the selection's top, the rows below moved down
 // by as many; rows deleted: the rows below moved up, blanks after the last.
 void Session::CheckRowsMoved(const ShownSheet& after) {
@@ -468,10 +479,8 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
   }
   const int n = bottom - top + 1;
   if (!unchanged && !insert && used == 1) {
-    // The only row of a sheet whose row 1 is blank stays.
-    bool blank = true;
-    for (const std::string& c : shownBefore_.rows[1].cells) blank = blank && Plain(c).empty();
-    if (blank) unchanged = true;
+    // The only row of a sheet stays when its record is blank in all its bytes.
+    if (ShowsBlankRecord(shownBefore_.rows[1])) unchanged = true;
   }
   const LevelColumns& cols = Cols(in.level);
   auto expectedRow = [&](int r) -> const ShownRow* {
@@ -577,12 +586,35 @@ void Session::CheckTreeClick() {
   }
 }
 
+// Entries that take no undo copy, so that the copy before them stays: one
+// into a column the mask screen hides (not taken), one on the totals line
+// (written straight into the closing record), one on a memo row, and one a
+// total row's computed cell refuses. Each may still change the screen: the
+// cell is shown again from what the sheet holds, and with the totals off a
+// mask «###» gives way to the value held.
+bool Session::TypedTakesNoCopy() {
+  const Intent& in = intent_;
+  if (in.kind != Intent::Kind::Type || in.row < 1) return false;
+  if (in.hidden || in.row > shownBefore_.imax) return true;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.col < 1 || in.col > int(cols.size())) return false;
+  const ShownRow& row = shownBefore_.rows[size_t(in.row)];
+  return row.memo || row.kind == "ﾒ" || TotalCellRefuses(row.kind, cols[size_t(in.col - 1)]);
+}
+
 // The sheet an undo gives back, as far as the estimator knows it.
 void Session::UndoModel(const ShownSheet& after, bool read) {
   if (std::getenv("KORVANE_SOAK_WHY"))
     std::fprintf(stderr, "  undo model: read %d, entry open %d, commit «%s», undoable %d, may copy %d, changed %d\n",
                  int(read), int(entryOpenAtStart_), intent_.commit.c_str(), int(undoable_), int(mayCopy_),
                  int(!SameSheetShown(after, shownBefore_)));
+  if (std::getenv("KORVANE_SOAK_WHY") && intent_.kind == Intent::Kind::Type) {
+    const LevelColumns& cs = Cols(intent_.level);
+    const bool inside = intent_.row >= 1 && intent_.row <= shownBefore_.imax && intent_.col >= 1 && intent_.col <= int(cs.size());
+    std::fprintf(stderr, "  typed at %d,%d kind «%s» column type «%s» text «%s»\n", intent_.col, intent_.row,
+                 inside ? shownBefore_.rows[size_t(intent_.row)].kind.c_str() : "-",
+                 inside ? cs[size_t(intent_.col - 1)].type.c_str() : "-", intent_.text.c_str());
+  }
   if (std::getenv("KORVANE_SOAK_WHY") && after.imax == shownBefore_.imax)
     for (int r = 1; r <= after.imax; ++r) {
       const ShownRow &x = after.rows[size_t(r)], &y = shownBefore_.rows[size_t(r)];
@@ -605,6 +637,7 @@ void Session::UndoModel(const ShownSheet& after, bool read) {
     return;
   }
   if (intent_.kind == Intent::Kind::Undo) return;
+  if (TypedTakesNoCopy()) return;
   const bool changed = !SameSheetShown(after, shownBefore_);
   if (undoable_) {
     if (changed)

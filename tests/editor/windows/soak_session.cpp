@@ -260,7 +260,7 @@ void Session::Dump(const std::string& title) {
                  int(st.CellEditActive));
   }
   for (int r = 1; r <= std::min(g.LastBodyRow(), std::max(program_->st.UsedRows, 1) + 2); ++r) {
-    std::string line = "[" + g.CellText(0, r) + "]";
+    std::string line = "[" + g.CellText(0, r) + " c" + std::to_string(g.CellColour(0, r)) + "]";
     for (int c = 1; c <= g.ColCount(); ++c) line += "|" + Trim(g.CellText(c, r));
     for (size_t i; (i = line.find_first_of("\r\n")) != std::string::npos;) line.replace(i, 1, "~");
     const std::string& rec = program_->st.SheetRows[size_t(r)];

@@ -119,6 +119,17 @@ struct StepSeen {
 // not compared with the files) after a step, from whether it might before.
 bool EditsGivenUp(bool before, const StepSeen& step);
 
+// Whether a row on screen stands for a record blank in all its bytes: no
+// cell shows anything and it is a plain printed row. A special row whose
+// cells are empty (a memo row «ﾒ» or «Q» without text), a row with a
+// breakdown or a non-print row is not blank: its kind, link or mark byte is
+// set, so a row delete of a sheet's only row deletes it.
+bool ShowsBlankRecord(const ShownRow& row);
+
+// Whether an entry in this column of a row of this kind is refused: total
+// rows refuse numbers and formulas in their computed cells.
+bool TotalCellRefuses(const std::string& kind, const ColumnDef& col);
+
 // What an action means to do, held against the sheet after the step.
 struct Intent {
   enum class Kind {
@@ -226,6 +237,7 @@ class Session {
   // `read`: the step read a sheet (a move, an open, 新規作成), which takes
   // the undo copy of the sheet read.
   void UndoModel(const ShownSheet& after, bool read);
+  bool TypedTakesNoCopy();
   bool BoxSeen(const std::string& start) const;
 
   // ---- more commands (soak_commands.cpp) ----

@@ -9,7 +9,7 @@
 //   KORVANE_SOAK_SEED, KORVANE_SOAK_STEPS  the run: a violation at step n of
 //       seed s comes back with these two
 //   KORVANE_SOAK_TRACE=1        every action as it runs, with its time
-//   KORVANE_SOAK_DUMP=1         the sheet on screen and in memory at a violation
+//   KORVANE_SOAK_DUMP=1         the sheet on screen (headers with their colour) and in memory at a violation
 //   KORVANE_SOAK_DUMP_ACTS=n    that before every action from step n on
 //   KORVANE_SOAK_TREE_FROM=n    the sheets of the level files after every step from n on
 //   KORVANE_SOAK_KEEP=1         the run's folder is kept (its path is printed)
@@ -277,6 +277,24 @@ TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
       {"an edit", true, {.modified = true}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(EditsGivenUp(c.before, c.step), c.after) << c.what;
+}
+
+// A row delete of a sheet's only row leaves it only when its record is blank
+// in all its bytes; a memo row with no text left in it is deleted.
+TEST(SoakRowsMoved, OnlyARowBlankInAllItsBytesStaysOnDelete) {
+  const struct {
+    const char* what;
+    ShownRow row;
+    bool blank;
+  } cases[] = {
+      {"a blank row", {.kind = " ", .cells = {"", " ", ""}}, true},
+      {"a row showing a name", {.kind = " ", .cells = {"", "足場", ""}}, false},
+      {"a memo row without text", {.kind = "ﾒ", .memo = true, .cells = {"", "", ""}}, false},
+      {"a special memo row Q without text", {.kind = "Q", .cells = {"", "", ""}}, false},
+      {"a row with a breakdown", {.kind = " ", .breakdown = true, .cells = {"", "", ""}}, false},
+      {"a non-print row", {.kind = " ", .colour = 2, .cells = {"", "", ""}}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShowsBlankRecord(c.row), c.blank) << c.what;
 }
 
 TEST(SoakNumbers, ShownAndStoredTextsRead) {
