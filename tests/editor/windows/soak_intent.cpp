@@ -102,25 +102,27 @@ TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col) {
 }
 
 std::string TypedText(const std::string& typed, const ColumnDef& col) {
-  // The first two lines joined, as Shift-JIS.
-  std::string text = typed;
-  for (const char* lf : {"\r\n", "\n"}) {
-    const size_t at = text.find(lf);
-    if (at == std::string::npos) continue;
-    const size_t second = text.find('\n', at + 1);
-    text = text.substr(0, at) + text.substr(at + std::string(lf).size(), second == std::string::npos ? std::string::npos
-                                                                                             : second - at - std::string(lf).size());
-    break;
+  // The first line and the second, apart; a third is dropped.
+  std::string first = typed, second;
+  const size_t lf = typed.find('\n');
+  if (lf != std::string::npos) {
+    first = typed.substr(0, lf);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    const size_t next = typed.find('\n', lf + 1);
+    second = typed.substr(lf + 1, next == std::string::npos ? std::string::npos : next - lf - 1);
+    if (!second.empty() && second.back() == '\r') second.pop_back();
   }
-  const std::string sjis = Utf8ToSjis(text);
   if (col.type == "W") {
-    // Two lines of h bytes: the first h bytes (a double-byte character at the
-    // break moves to the second line), then h bytes of the rest.
+    // Two lines of h bytes each: line 1 is the first line's first h bytes (a
+    // double-byte character at the break moves down); what it leaves over goes
+    // in front of the second line, which keeps h bytes of that.
     const int h = std::max(0, (col.width - 2) / 2 + ((col.width - 2) % 2 != 0 && ((col.width - 2) / 2) % 2 != 0 ? 1 : 0));
-    const std::string line1(SjisHead(sjis, size_t(h)));
-    const std::string rest = sjis.substr(line1.size());
+    const std::string s1 = Utf8ToSjis(first);
+    const std::string line1(SjisHead(s1, size_t(h)));
+    const std::string rest = s1.substr(line1.size()) + Utf8ToSjis(second);
     return SjisToUtf8(line1 + std::string(SjisHead(rest, size_t(h))));
   }
+  const std::string sjis = Utf8ToSjis(first + second);
   return SjisToUtf8(std::string(SjisHead(sjis, size_t(std::max(col.width, 0)))));
 }
 

@@ -235,6 +235,12 @@ TEST(SoakTyped, NumbersAsTheColumnStoresThem) {
   // column keeps two lines of half its width less two bytes.
   EXPECT_EQ(TypedText("あいうえお", {"単位", "C", 0, 166, 5}), "あい");
   EXPECT_EQ(TypedText("あいうえおかきくけこ", {"名称", "W", 0, 20, 12}), "あいうえ");
+  // Two typed lines stay apart: the second is cut to its own h bytes, and only
+  // what the first leaves over goes in front of it.
+  EXPECT_EQ(TypedText("現場管理費\n一般管理費12345678901234567890", {"規格", "W", 0, 20, 42}),
+            "現場管理費一般管理費1234567890");
+  EXPECT_EQ(TypedText("あ\nかきくけ", {"名称", "W", 0, 20, 12}), "あかき");
+  EXPECT_EQ(TypedText("あいうえ\nかき", {"名称", "W", 0, 20, 12}), "あいうえ");
 }
 
 // The level bar's label of a parent row, and a sheet's signature, which
