@@ -15,6 +15,19 @@ namespace kv {
 
 namespace {
 
+// Whether a row record's fields lie, or are stored, otherwise under `b` than
+// under `a`: a column's count, place, width, type or decimals differ.
+bool FieldsPlacedOtherwise(const ColumnTables& a, const ColumnTables& b) {
+  for (int L = 1; L <= 8; ++L) {
+    if (a.ColCount[L] != b.ColCount[L]) return true;
+    for (int c = 1; c <= std::min(a.ColCount[L], kMaxColumns); ++c)
+      if (a.ColStart[L][c] != b.ColStart[L][c] || a.ColWidth[L][c] != b.ColWidth[L][c] ||
+          a.ColType[L][c] != b.ColType[L][c] || a.ColDecimals[L][c] != b.ColDecimals[L][c])
+        return true;
+  }
+  return false;
+}
+
 using Fields = std::vector<std::string>;
 
 // The lines of a layout file, checked: the column lines of levels 1..lastLevel.
@@ -258,6 +271,10 @@ bool LoadLayoutFile(ProgramState& st, const std::string& path) {
                        " の計算式が互いを参照しているか、参照が深すぎます。\nこのレイアウトは読み込みません。");
     return false;
   }
+  // Rows copied under another placement of the fields hold them where that
+  // layout had them: pasted byte for byte into this one, their fields would
+  // fall into other columns. They are given up.
+  if (FieldsPlacedOtherwise(previous, st)) st.RowClipTop = st.RowClipBottom = 0;
   return true;
 }
 

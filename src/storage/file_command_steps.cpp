@@ -179,13 +179,7 @@ void OpenedEstimateSettings(ProgramState& st, const std::string& name) {
       // its masks come with it. A layout that is refused leaves the current
       // one, which the estimate then keeps using.
       st.UsesCurrentSettings = false;
-      if (!LoadEditLayout(st, st.WorkFileBase)) {
-        st.UsesCurrentSettings = true;
-      } else {
-        // Rows copied under the layout left behind hold their fields where
-        // that layout had them: they are not pasted into this one.
-        st.RowClipTop = st.RowClipBottom = 0;
-      }
+      if (!LoadEditLayout(st, st.WorkFileBase)) st.UsesCurrentSettings = true;
       if (st.RefWindowOpen) {
         WarnMsgBox(st, "編集画面と参考画面のシステム設定の形式が異なりますので\r一旦参考画面を閉じます。");
         if (st.reference)

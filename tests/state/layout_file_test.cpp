@@ -106,6 +106,29 @@ TEST_F(LayoutFileTest, CurrentMasksStayWhileTheEstimateUsesTheCurrentSettings) {
   EXPECT_EQ(st.MaskDef[1][1], kShownEverywhere);
 }
 
+// Rows copied under one layout are pasted byte for byte: a layout that places
+// or stores the fields otherwise gives them up (found by the random
+// estimator: rows copied in an estimate of its own layout, 新規作成, then
+// 行貼付け put a name's bytes into 単価, shown as 「コ,ン・,Nリ」).
+TEST_F(LayoutFileTest, CopiedRowsLastOnlyWhileTheFieldsStayWhereTheyWere) {
+  SetThreeLevels(st);
+  ASSERT_TRUE(WriteLayoutFile(st, Base("SAME")));
+  test::SetLevelColumns(st, 3, {{"品名", "C", 16}, {"金額", "1", 10}});
+  ASSERT_TRUE(WriteLayoutFile(st, Base("NARROW")));
+  test::SetLevelColumns(st, 3, {{"品名", "C", 16}, {"金額", "2", 12}});
+  ASSERT_TRUE(WriteLayoutFile(st, Base("DECIMALS")));
+  SetThreeLevels(st);
+  struct Case {
+    const char* layout;
+    bool kept;
+  } cases[] = {{"SAME", true}, {"NARROW", false}, {"SAME", false}, {"DECIMALS", false}};
+  for (const Case& c : cases) {
+    st.RowClipTop = st.RowClipBottom = 1;
+    ASSERT_TRUE(LoadEditLayout(st, Base(c.layout))) << c.layout;
+    EXPECT_EQ(st.RowClipTop, c.kept ? 1 : 0) << c.layout;
+  }
+}
+
 TEST_F(LayoutFileTest, FileOfFewerLevelsLeavesDeeperLevelsAlone) {
   SetThreeLevels(st);
   st.LevelCount = 3;

@@ -363,6 +363,7 @@ TEST_F(FileOpenTest, ADifferentLayoutAnsweredNoTakesTheCurrentSettings) {
   const int width = st.ColWidth[1][1];
   st.ColWidth[1][1] = width - 2;
   ASSERT_TRUE(WriteLayoutFile(st, a.Untitled()));
+  ASSERT_TRUE(LoadEditLayout(st, a.Untitled()));  // the layout the program works in
   st.RowClipTop = st.RowClipBottom = 1;
   Pick(Data("SRC.YZH"));
   ui.AnswerMsgBox(vbNo, LayoutDiffersQuestion("SRC"));

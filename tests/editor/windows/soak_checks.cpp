@@ -627,7 +627,15 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s, bool co
         want += " / " + ExpectedLabel(sh.rows[size_t(r)], Cols(p), captionFrom_, captionTo_);
         sheet = r < int(sh.children.size()) ? sh.children[size_t(r)] : -1;
       }
-      Violation("level-bar", "level " + std::to_string(level) + labels + ": the estimator went down through" + want);
+      std::string rowsText, others;
+      for (int r : rows) rowsText += " " + std::to_string(r + 1);
+      for (const Candidate& c : candidates) {
+        others += others.empty() ? " (the bar fits rows" : ";";
+        for (int r : c.rows) others += " " + std::to_string(r + 1);
+      }
+      if (!others.empty()) others += ")";
+      Violation("level-bar", "level " + std::to_string(level) + labels + ": the estimator went down through" + want +
+                                 " (rows" + rowsText + ")" + others);
     }
     candidates = {*it};
   }
