@@ -11,6 +11,7 @@
 #include "storage/file_new.h"
 #include "storage/file_open.h"
 #include "storage/file_save.h"
+#include "support/sheet_typing.h"
 
 namespace kv::test {
 namespace {
@@ -19,11 +20,7 @@ namespace {
 constexpr int kName = 1, kFormula = 3, kQty = 4, kUnit = 5, kPrice = 6, kAmount = 7;
 
 std::string Cell(const ProgramState& st, int row, int col) {
-  const std::string& rec = row == 0 ? st.SheetTotalRecord : st.SheetRows[size_t(row)];
-  std::string s = FieldText(st, rec, col, 1);
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+  return TrimmedCell(st, row == 0 ? st.SheetTotalRecord : st.SheetRows[size_t(row)], col, 1);
 }
 
 TEST(TypingEndToEnd, WhatIsTypedThroughTheGridIsWhatTheNextProgramReads) {
@@ -50,8 +47,7 @@ TEST(TypingEndToEnd, WhatIsTypedThroughTheGridIsWhatTheNextProgramReads) {
     auto type = [&](int col, int row, const std::string& text) {
       grid.SetCursor(col, row);
       ASSERT_EQ(grid.EditMode(), 9) << col;
-      ASSERT_TRUE(grid.StartEditByTyping(text.empty() ? 0 : text[0], ""));
-      grid.CommitEdit(text);
+      ASSERT_TRUE(TypeIntoGridCell(grid, col, row, text));
     };
     type(kName, 1, "鉄骨工事");
     type(kFormula, 1, "12.5*4");

@@ -24,6 +24,7 @@
 #include "storage/windows/file_commands_wiring.h"
 #include "support/noting_ui.h"
 #include "support/qt_test_app.h"
+#include "support/sheet_typing.h"
 #include "support/temp_folder.h"
 
 namespace kv::equipment_rows_typed {
@@ -72,10 +73,7 @@ class EquipmentRowsTyped : public ::testing::Test {
     test::Settle();
   }
   void Type(int col, int row, const std::string& text) {
-    GridModel& g = w->EdtSheet();
-    g.SetCursor(col, row);
-    ASSERT_TRUE(g.StartEditByTyping(text[0], "")) << col << "," << row;
-    g.CommitEdit(text);
+    ASSERT_TRUE(test::TypeIntoGridCell(w->EdtSheet(), col, row, text)) << col << "," << row;
     test::Settle();
   }
   void Menu3(int index, int row) {
@@ -86,11 +84,7 @@ class EquipmentRowsTyped : public ::testing::Test {
     item->trigger();
     test::Settle();
   }
-  std::string Cell(int row, int col) const {
-    std::string s = FieldText(st, st.SheetRows[size_t(row)], col, 1);
-    const size_t a = s.find_first_not_of(' ');
-    return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
-  }
+  std::string Cell(int row, int col) const { return test::TrimmedCell(st, st.SheetRows[size_t(row)], col, 1); }
 
   test::TempFolder app;
   NamingUi ui;

@@ -4,62 +4,26 @@
 // breakdown and brought back by 元に戻す keeps its breakdown.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <filesystem>
+#include <string>
+#include <vector>
 
-#include "calc/calc_engine.h"
-#include "core/window_services.h"
 #include "editor/edit_menu.h"
-#include "editor/recent_file_open.h"
-#include "editor/windows/edtsheet_frm.h"
+#include "editor/windows/sample_editor_fixture.h"
 #include "platform/grid/grid_keys.h"
-#include "platform/qt/qt_ui.h"
 #include "platform/tree/tree_model.h"
 #include "sheet/sheet_fields.h"
-#include "storage/file_commands.h"
-#include "storage/program_copy.h"
-#include "storage/windows/file_commands_wiring.h"
-#include "support/build_paths.h"
-#include "support/noting_ui.h"
-#include "support/qt_test_app.h"
-#include "support/temp_folder.h"
 
 namespace kv::edtsheet_tree_refresh {
 namespace {
 
-class EdtSheetTreeRefresh : public ::testing::Test {
+class EdtSheetTreeRefresh : public test::SampleEditor {
  protected:
   void SetUp() override {
-    test::EnsureQtApp();
-    ui.answer = vbYes;  // 下階層にデ‐タが有ります.削除しますか?
-    test::CopyProgramFolder(app.path());
-    std::filesystem::create_directory(app.path() / "DATA");
-    for (const char* ext : {".YZH", ".OPD"})
-      std::filesystem::copy_file(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積" + ext,
-                                 app.path() / (std::string("DATA/サンプル見積") + ext));
-    st.MachineName = "MACHINE-A";
-    st.calc = &engine;
-    test::StartProgram(st, app.path());
-    st.EditWinWidth = 16000;
-    st.EditWinHeight = 8000;
-    st.SizerPos = 2400;
+    ui.answers.push_back({"削除しますか", vbYes});  // 下階層にデ‐タが有ります.削除しますか?
+    test::SampleEditor::SetUp();
+    if (HasFatalFailure()) return;
     st.ReCalcFlag = true;
-    for (std::string& r : st.SheetRows) r.assign(static_cast<size_t>(st.DataLen), ' ');
-    st.SheetTotalRecord.assign(static_cast<size_t>(st.DataLen), ' ');
-    WireFileCommands(ui, st, files);
-    st.RecentFiles[1] = "1 " + (app.path() / "DATA/サンプル見積.YZH").string();
-    RegisterEditorWindow(ui, st, hooks);
-    ui.ShowModeless(kEditWindow);
-    w = dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow));
-    ASSERT_NE(w, nullptr);
-    RecentFileOpen(st, 1);
-    test::Settle();
     ASSERT_TRUE(st.TreeShown);
-    ASSERT_EQ(st.UsedRows, 14);
-  }
-  void TearDown() override {
-    delete ui.LoadedWindow(kEditWindow);
-    test::Settle();
   }
 
   // The texts of the root's children: the top sheet as the tree shows it.
@@ -88,13 +52,6 @@ class EdtSheetTreeRefresh : public ::testing::Test {
     test::Settle();
   }
 
-  test::TempFolder app;
-  test::NotingUi ui;
-  ProgramState st{ui};
-  FileCommands files;
-  CalcEngine engine;
-  EditorWindowHooks hooks;
-  EDTSHEET_FRM* w = nullptr;
 };
 
 TEST_F(EdtSheetTreeRefresh, RowCommandsShowInTheTree) {
