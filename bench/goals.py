@@ -67,6 +67,10 @@ GOALS = [
     ('RecalcEquipmentTotals', 1.5, K, 'RecalcEquipmentTotals', ['EquipmentLevelCalc']),
     ('PageNumbersWrite as written', 1.3, K, 'BM_PageNumbersWrite/0', ['BM_PageNumbersBaseline_ReadLevelFiles/0']),
     ('PageNumbersWrite read back', 1.3, K, 'BM_PageNumbersWrite/1', ['BM_PageNumbersBaseline_ReadLevelFiles/1']),
+    # What the writes of the page fields cost apart: the numbering that writes
+    # them over the one that finds every field right already.
+    ('PageNumbersWrite as written / unchanged', None, K, 'BM_PageNumbersWrite/0', ['BM_PageNumbersUnchanged/0']),
+    ('PageNumbersWrite read back / unchanged', None, K, 'BM_PageNumbersWrite/1', ['BM_PageNumbersUnchanged/1']),
     ('NotPrnLevelLineClear as written', 1.5, K, 'BM_NotPrnLevelLineClear/0', ['BM_LevelMarksBaseline_ReadLevelFiles/0']),
     ('NotPrnLevelLineClear read back', 1.5, K, 'BM_NotPrnLevelLineClear/1', ['BM_LevelMarksBaseline_ReadLevelFiles/1']),
     ('CommitQuantity', 1.5, K, 'CommitQuantity', ['SheetRedisplayAll']),

@@ -5,7 +5,8 @@
 //
 // Each run of `PageNumbersWrite` changes the rows per page (40, then 30, in
 // turn), so every sheet's page field is written anew, not found right
-// already; `PagePlanMake` is the plan alone over the files already read.
+// already; `PagePlanMake` is the plan alone over the files already read, and
+// `PageNumbersUnchanged` the numbering that finds every field right.
 //
 // Both run over the estimate in two states: argument 0, its level files as
 // the program writes them; 1, read back from the disk after the system
@@ -66,6 +67,19 @@ void BM_PageNumbersWrite(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(e.made.records);
 }
 BENCHMARK(BM_PageNumbersWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same numbering with the rows per page left as they are: every page
+// field is found right already and nothing is written. Beside
+// `PageNumbersWrite` it tells what the writes of the fields cost apart.
+void BM_PageNumbersUnchanged(benchmark::State& state) {
+  Estimate& e = TheEstimate(state);
+  kv::PageNumbersWrite(e.st);  // the fields as this rows-per-page numbers them
+  kv::bench::FaultCount faults(state);
+  for (auto _ : state) kv::PageNumbersWrite(e.st);
+  faults.Stop();
+  kv::bench::LevelMiB(state, kv::bench::LevelFilesBytes(e.st));
+}
+BENCHMARK(BM_PageNumbersUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PagePlanMake(benchmark::State& state) {
   Estimate& e = TheEstimate(state);
