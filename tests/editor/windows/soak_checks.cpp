@@ -968,10 +968,25 @@ void Session::CheckAll(const std::string& after) {
     if (referenceCopy_)
       for (const auto& [sig, all] : appended)
         if (all) written.erase(sig);
+    // A breakdown reached again through a link brought back (an undo of a
+    // row delete restores the row and its link, the breakdown's records lie
+    // in the file as they were): new to the estimator, not written. Its
+    // parent row keeps what it holds, a price typed over the carried one
+    // included.
+    // (A sheet of the same content written elsewhere is held to it still.)
+    if (!newSet) {
+      std::set<std::string> kept, rewritten;
+      for (int l = 2; l < int(files.sheets.size()); ++l)
+        for (const FileSheet& sh : files.sheets[size_t(l)])
+          (SheetRecordsKept(sh, bytesBefore_) ? kept : rewritten).insert(SheetSignature(sh));
+      for (const std::string& sig : kept)
+        if (!rewritten.count(sig)) written.erase(sig);
+    }
     CheckCarries(files, &written);
   }
   sheetsBefore_ = std::move(sigs);
   sheetsKnown_ = true;
+  bytesBefore_ = bytes;
   recordsBefore_.assign(files.sheets.size() + 1, 0);
   for (const auto& [ext, b] : bytes) {
     const int l = std::atoi(ext.c_str() + 2);

@@ -391,6 +391,7 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
     if (recs[i][2] == 'G') {
       if (i + 1 != recs.size()) fault(1, "a closing record before the end (record " + std::to_string(no) + ")");
       top.closing = recs[i];
+      top.closingNo = no;
       break;
     }
     top.recNos.push_back(no);
@@ -444,6 +445,7 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
           const std::string& rec = recs[size_t(cur - 1)];
           if (rec[2] == 'G') {
             s.closing = rec;
+            s.closingNo = cur;
             closed = true;
             break;
           }
@@ -464,6 +466,21 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
     }
   }
   return out;
+}
+
+bool SheetRecordsKept(const FileSheet& sh, const std::map<std::string, std::string>& before) {
+  const auto found = before.find(".Y" + std::to_string(sh.level));
+  if (found == before.end() || sh.closingNo < 1) return false;
+  const std::string& file = found->second;
+  const auto kept = [&file](int no, const std::string& rec) {
+    const size_t at = size_t(no - 1) * size_t(kRecLen);
+    if (rec.size() != size_t(kRecLen) || at + size_t(kRecLen) > file.size()) return false;
+    // The page numbers (bytes 16-19) are rewritten by the numbering alone.
+    return file.compare(at, 15, rec, 0, 15) == 0 && file.compare(at + 19, size_t(kRecLen) - 19, rec, 19) == 0;
+  };
+  for (size_t i = 0; i < sh.rows.size(); ++i)
+    if (i >= sh.recNos.size() || !kept(sh.recNos[i], sh.rows[i])) return false;
+  return kept(sh.closingNo, sh.closing);
 }
 
 std::string IniValue(const fs::path& file, const std::string& section, const std::string& key) {

@@ -349,6 +349,7 @@ class Session {
   int downCopyFrom_ = -1, downCopyTo_ = -1;  // the heading columns a new breakdown's first row takes
   int memoMax_ = 200;                        // the bytes of a memo row
   std::vector<int> recordsBefore_;           // the records of each level file before the step
+  std::map<std::string, std::string> bytesBefore_;  // the level files before the step, by extension
   bool referenceCopy_ = false;               // the step copied from the reference window
   bool entryOpenAtStart_ = false;            // a cell entry was still open when the step began
   // The further commands of the step, and what their checks need.

@@ -111,6 +111,7 @@ struct FileSheet {
   std::vector<int> recNos;                // of the rows, in sheet order
   std::vector<std::string> rows;          // the row records, closing record left out
   std::string closing;                    // the "G" record
+  int closingNo = 0;                      // its record number
   std::vector<int> children;              // per row: index into the next level's sheets, -1 none
 };
 
@@ -124,6 +125,12 @@ struct EstimateFiles {
 };
 EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool hex,
                                 const std::map<std::string, std::string>* bytesByExt = nullptr);
+
+// Whether every record of `sh` (its rows and its closing record) held the same
+// bytes in the level file before (`before`, by extension ".Y<level>"), the
+// page numbers (bytes 16-19) aside: a sheet reached again through a link
+// brought back (an undo of a row delete), not written.
+bool SheetRecordsKept(const FileSheet& sh, const std::map<std::string, std::string>& before);
 
 // The cell text of column `c` (1-based) of a record, as bytes.
 std::string Field(const std::string& rec, const LevelColumns& cols, int c);

@@ -122,6 +122,36 @@ TEST_F(SoakFiles, DamagedChainsAreNamed) {
   }
 }
 
+// A breakdown whose records lie in the level file as they were before the
+// step (reached again through a link an undo brought back) was not written;
+// a change of its rows or closing record, or records appended, was. The page
+// numbers alone do not count.
+TEST_F(SoakFiles, ABreakdownIsWrittenOnlyWhenItsRecordsChange) {
+  const std::map<std::string, std::string> before = byExt;
+  const FileSheet sheet = Read().sheets[2][1];
+  ASSERT_FALSE(sheet.recNos.empty());
+  const size_t row = size_t(sheet.recNos[0] - 1) * kRecLen, closing = size_t(sheet.closingNo - 1) * kRecLen;
+  const struct {
+    const char* what;
+    size_t at;
+    bool kept;
+  } cases[] = {
+      {"untouched", 0, true},
+      {"a page number", row + 16, true},
+      {"a column of its first row", row + 40, false},
+      {"a column of its closing record", closing + 40, false},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> earlier = before;
+    if (c.at) earlier[".Y2"][c.at] = earlier[".Y2"][c.at] == '9' ? '8' : '9';
+    EXPECT_EQ(SheetRecordsKept(sheet, earlier), c.kept) << c.what;
+  }
+  std::map<std::string, std::string> shorter = before;
+  shorter[".Y2"].resize(size_t(sheet.closingNo - 1) * kRecLen);
+  EXPECT_FALSE(SheetRecordsKept(sheet, shorter)) << "its records appended by the step";
+  EXPECT_FALSE(SheetRecordsKept(sheet, {})) << "no level file before";
+}
+
 // The check of the sheet on screen against a row of the files, on a row whose
 // last column runs past the first 200 bytes of its columns with a double-byte
 // character lying across that cut.
