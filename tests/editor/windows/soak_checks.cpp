@@ -536,6 +536,18 @@ std::string ExpectedLabel(const std::string& rec, const LevelColumns& cols, int 
   return ":" + SjisToUtf8(bytes);
 }
 
+std::string NodeTextOf(const std::string& rec, const LevelColumns& cols, int from, int to) {
+  if (from < 1 || to < from || to > int(cols.size())) return {};
+  const int start = cols[size_t(from - 1)].start;
+  int width = 0;
+  for (int c = from; c <= to; ++c) width += cols[size_t(c - 1)].width;
+  if (start < 1 || width < 1 || size_t(start) > rec.size()) return {};
+  const std::string run = rec.substr(size_t(start - 1), size_t(width));
+  const size_t b = run.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return SjisToUtf8(run.substr(b, run.find_last_not_of(' ') + 1 - b));
+}
+
 std::string SheetSignature(const FileSheet& sh) {
   std::string sig = std::to_string(sh.level) + "|";
   for (const std::string& r : sh.rows) sig += r.substr(2, 1) + r.substr(19) + "\n";

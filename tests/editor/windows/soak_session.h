@@ -86,6 +86,9 @@ bool SameSheetShown(const ShownSheet& a, const ShownSheet& b);
 // (from..to), each as the one line a wide column shows alone (its first line,
 // or its text cut to half its width less four bytes), as UTF-8.
 std::string ExpectedLabel(const std::string& rec, const LevelColumns& cols, int from, int to);
+// The text of a row's node in the level tree: the bytes of its heading
+// columns (from..to) as one run, blanks trimmed at both ends, as UTF-8.
+std::string NodeTextOf(const std::string& rec, const LevelColumns& cols, int from, int to);
 
 // The signature of a sheet's content: its rows' kinds, marks and columns and
 // its closing record's columns, without the record numbers and links a save's
@@ -233,7 +236,7 @@ class Session {
   void CheckFilled(const ShownSheet& after);
   void CheckRowsMoved(const ShownSheet& after);
   void CheckUndone(const ShownSheet& after);
-  void CheckTreeClick();
+  void CheckTreeClick(const EstimateFiles& f);
   // `read`: the step read a sheet (a move, an open, 新規作成), which takes
   // the undo copy of the sheet read.
   void UndoModel(const ShownSheet& after, bool read);
