@@ -210,6 +210,12 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     } else {
       path_.assign(size_t(level - 1), std::nullopt);
     }
+  } else if (intent_.kind == Intent::Kind::Tree && int(intent_.nodePath.size()) - 1 == level &&
+             !BoxSeen("見積データの内容が変更されています。記録しますか？\tCancel")) {
+    // A node of this level opens its sheet, read from the files, whichever
+    // parent row leads to it: the bar reads the same where the parents'
+    // headings do (blank ones, say), and the path is to be told anew.
+    path_.assign(size_t(level - 1), std::nullopt);
   }
   if (moved || level != intent_.level) {
     if (intent_.kind == Intent::Kind::Tree) CheckTreeClick(f);
