@@ -361,6 +361,11 @@ class Session {
   bool paperAsked_ = false;      // a paper: it may record the sheet to number its pages
   std::string viewFiles_;        // the level files' key before it
   std::string dispMode_ = "縦";  // 階層表示設定: the level bar shows headings ("縦", "横") or totals ("縦計")
+  // A jump to a search hit writes the labels as the parents' headings
+  // whatever the display mode; showing the totals, they stay so until the
+  // program writes the level bar anew (a record, a move, a recalculation).
+  bool searchJumped_ = false;  // the step jumped to a hit of the estimate
+  bool barHeadings_ = false;   // the labels read as headings since such a jump
   bool classifyAsked_ = false;
   std::string classifySource_;
   int classifyKind_ = 1;         // 仕訳１ or 仕訳２
