@@ -42,6 +42,11 @@ TEST_F(GridMouseTest, LeftClickRules) {
       {"row header", 0, 2, false, false, false, false, 0, 0, 0, 0, true, kName, 2},  // no breakdown: stays on the row
       {"row header inside a command", 0, 2, false, false, true, false, 0, 0, 0, 0, false, kName, 1},
       {"a cell during an edit", kPrice, 3, true, false, false, false, 0, 0, 0, 0, false, kPrice, 3},  // the grid moves
+      // The blank past the last column or below the last row is no cell: the
+      // cursor stays where the grid shows it (F9 after it went down from the
+      // row the click named, not the one the grid showed).
+      {"past the last column", -1, 2, false, false, false, false, 0, 0, 0, 0, false, kName, 1},
+      {"below the last row", kPrice, -1, false, false, false, false, 0, 0, 0, 0, false, kName, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,6 +70,7 @@ TEST_F(GridMouseTest, LeftClickRules) {
     EXPECT_EQ(editor.calls.size(), c.locked ? 2u : 0u);
     EXPECT_EQ(st.CurrentCol, c.curCol);
     EXPECT_EQ(st.CurrentRow, c.curRow);
+    EXPECT_EQ(grid.CurrentRow(), c.curRow);
     st.CellEditActive = st.NotPrintLineMode = st.CommandBusy = false;
     grid.SetMouseMode(0);
   }

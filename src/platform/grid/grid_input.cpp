@@ -127,8 +127,12 @@ void GridModel::Refresh() {
 bool GridModel::LeftButtonDown(int pane, int col, int row, bool shift) {
   if (!enabled_) return false;
   if (pane >= 1) SetActivePane(pane);
+  // The blank past the last column or below the last row is no cell: the
+  // click is not raised, so that the window's cursor cell stays on the
+  // grid's cursor.
+  if (col < 0 || row < 0) return false;
   if (RaiseButton(true, col, row)) return false;
-  if (col < 0 || row < 0 || colCount_ < 1 || rowCount_ < 1) return false;
+  if (colCount_ < 1 || rowCount_ < 1) return false;
   if (col == 0 || row == 0) {
     if (!headerClickSelects_) return false;
     const int last = std::max(1, LastBodyRow());

@@ -246,7 +246,7 @@ void Session::AnswerPopup() {
 void Session::Step() {
   navigated_ = recalculated_ = saveAsked_ = openAsked_ = fileChosen_ = declined_ = false;
   undoable_ = mayCopy_ = recalcAsked_ = moveAsked_ = newAsked_ = referenceCopy_ = recalcWithTotalsOff_ = false;
-  printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = false;
+  printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = searchJumped_ = false;
   intent_ = Intent{};
   stepBoxes_.clear();
   busyTexts_.clear();
@@ -839,13 +839,13 @@ void Session::ActSearch() {
     const int row = 1 + Rand(hits);
     if (Chance(50)) {
       Act("search hit " + std::to_string(row) + ", 表示ｼﾞｬﾝﾌﾟ");
-      moveAsked_ = mayCopy_ = true;
+      moveAsked_ = mayCopy_ = searchJumped_ = true;
       ClickGrid(sw->SchSheetView(), 1, row);
       Settle();
       QTest::mouseClick(sw->CommandJump(), Qt::LeftButton);
     } else {
       Act("search hit " + std::to_string(row) + ", double click");
-      moveAsked_ = mayCopy_ = true;
+      moveAsked_ = mayCopy_ = searchJumped_ = true;
       ClickGrid(sw->SchSheetView(), 1, row, 0, false, true);
     }
     navigated_ = true;

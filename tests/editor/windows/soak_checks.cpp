@@ -536,6 +536,18 @@ std::string ExpectedLabel(const std::string& rec, const LevelColumns& cols, int 
   return ":" + SjisToUtf8(bytes);
 }
 
+std::string NodeTextOf(const std::string& rec, const LevelColumns& cols, int from, int to) {
+  if (from < 1 || to < from || to > int(cols.size())) return {};
+  const int start = cols[size_t(from - 1)].start;
+  int width = 0;
+  for (int c = from; c <= to; ++c) width += cols[size_t(c - 1)].width;
+  if (start < 1 || width < 1 || size_t(start) > rec.size()) return {};
+  const std::string run = rec.substr(size_t(start - 1), size_t(width));
+  const size_t b = run.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return SjisToUtf8(run.substr(b, run.find_last_not_of(' ') + 1 - b));
+}
+
 std::string SheetSignature(const FileSheet& sh) {
   std::string sig = std::to_string(sh.level) + "|";
   for (const std::string& r : sh.rows) sig += r.substr(2, 1) + r.substr(19) + "\n";
@@ -574,12 +586,19 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s, bool co
   };
   std::vector<Candidate> candidates = {{{}, 0, nullptr}};
   std::string labels;
+  // 階層表示設定 "縦計" shows each level's totals instead of the parent's
+  // heading, but for the headings a jump to a search hit writes (a jump that
+  // records first searches again instead), until the bar is written anew.
+  if (dispMode_ == "縦計" && level > 1) {
+    const std::string first = w.DMLabel(1) ? w.DMLabel(1)->text().toStdString() : "";
+    const bool jumped = searchJumped_ && !BoxSeen("データが変更されているので記録後に再検索を実行します。");
+    barHeadings_ = (jumped || barHeadings_) && first.rfind(":", 0) == 0;
+  }
   for (int p = 1; p < level; ++p) {
     const std::string label = w.DMLabel(p) ? w.DMLabel(p)->text().toStdString() : "";
     labels += " / " + label;
-    // 階層表示設定 "縦計" shows each level's totals instead of the parent's
-    // heading: the path is then the estimator's own or any.
-    const bool totals = dispMode_ == "縦計";
+    // Showing the totals the path is the estimator's own or any.
+    const bool totals = dispMode_ == "縦計" && !barHeadings_;
     const std::string start = totals ? std::to_string(p) + ")階層-計 (" : ":";
     if (label.rfind(start, 0) != 0)
       Violation("level-bar", "the label of level " + std::to_string(p) + " reads " + Show(label) + ", not " +

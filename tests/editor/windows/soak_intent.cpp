@@ -188,7 +188,6 @@ void Session::Mean(Intent::Kind kind) {
 }
 
 void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
-  (void)f;
   const int level = ShownLevel();
   std::string bar = std::to_string(level);
   for (int p = 1; p < level; ++p) bar += "/" + W().DMLabel(p)->text().toStdString();
@@ -211,9 +210,15 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     } else {
       path_.assign(size_t(level - 1), std::nullopt);
     }
+  } else if (intent_.kind == Intent::Kind::Tree && int(intent_.nodePath.size()) - 1 == level &&
+             !BoxSeen("見積データの内容が変更されています。記録しますか？\tCancel")) {
+    // A node of this level opens its sheet, read from the files, whichever
+    // parent row leads to it: the bar reads the same where the parents'
+    // headings do (blank ones, say), and the path is to be told anew.
+    path_.assign(size_t(level - 1), std::nullopt);
   }
   if (moved || level != intent_.level) {
-    if (intent_.kind == Intent::Kind::Tree) CheckTreeClick();
+    if (intent_.kind == Intent::Kind::Tree) CheckTreeClick(f);
     return;
   }
   switch (intent_.kind) {
@@ -223,7 +228,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     case Intent::Kind::InsertRows:
     case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
     case Intent::Kind::Undo: CheckUndone(after); break;
-    case Intent::Kind::Tree: CheckTreeClick(); break;
+    case Intent::Kind::Tree: CheckTreeClick(f); break;
     default: break;
   }
 }
@@ -570,7 +575,7 @@ void Session::CheckUndone(const ShownSheet& after) {
 // A tree click opens the sheet that holds the node's row, on the path of its
 // ancestors: the labels are the ancestors' headings, the cursor row the
 // node's.
-void Session::CheckTreeClick() {
+void Session::CheckTreeClick(const EstimateFiles& f) {
   const Intent& in = intent_;
   if (in.nodePath.empty()) return;
   const int depth = int(in.nodePath.size()) - 1;  // the root is the estimate
@@ -579,12 +584,42 @@ void Session::CheckTreeClick() {
   if (level != depth) return;  // not opened (a No, a node no longer there)
   if (dispMode_ == "縦計") return;  // the labels show the levels' totals
   CheckCount("tree");
+  // The label of each level above is its parent row's heading as the level
+  // bar shows it (a two-line heading by its first line), where the tree's
+  // node shows the whole heading: the labels of the rows of the files whose
+  // nodes read as the node's parents, down the path.
+  std::vector<int> sheets = {0};
   for (int p = 1; p < level; ++p) {
+    const std::string parent = Plain(in.nodePath[size_t(p)]);
+    std::set<std::string> labels;
+    std::vector<int> next;
+    for (int i : sheets) {
+      if (i < 0 || p >= int(f.sheets.size()) || i >= int(f.sheets[size_t(p)].size())) continue;
+      const FileSheet& sh = f.sheets[size_t(p)][size_t(i)];
+      for (size_t r = 0; r < sh.rows.size(); ++r) {
+        if (Plain(NodeTextOf(sh.rows[r], Cols(p), captionFrom_, captionTo_)) != parent) continue;
+        labels.insert(Plain(ExpectedLabel(sh.rows[r], Cols(p), captionFrom_, captionTo_).substr(1)));
+        next.push_back(r < sh.children.size() ? sh.children[r] : -1);
+      }
+    }
+    sheets = std::move(next);
+    if (labels.empty() && captionFrom_ >= 1 && captionFrom_ <= int(Cols(p).size())) {
+      // No row of the files reads so (its heading written anew by the
+      // record the click made): the node's own text as the heading.
+      std::string rec(size_t(kRecLen), ' ');
+      const std::string text = Utf8ToSjis(in.nodePath[size_t(p)]);
+      const int start = Cols(p)[size_t(captionFrom_ - 1)].start;
+      if (start >= 1 && size_t(start) <= rec.size())
+        rec.replace(size_t(start - 1), std::min(text.size(), rec.size() - size_t(start - 1)), text);
+      labels.insert(Plain(ExpectedLabel(rec, Cols(p), captionFrom_, captionTo_).substr(1)));
+    }
+    if (labels.empty()) labels.insert("");  // no heading columns: the bare mark
     const std::string label = W().DMLabel(p) ? W().DMLabel(p)->text().toStdString() : "";
-    if (Plain(label.substr(std::min<size_t>(1, label.size()))) != Plain(in.nodePath[size_t(p)]))
+    if (!labels.count(Plain(label.substr(std::min<size_t>(1, label.size())))))
       Violation("tree", "the node " + Show(in.nodePath.back()) + " opened level " + std::to_string(level) +
                             " with the label of level " + std::to_string(p) + " " + Show(label) + " where its parent is " +
-                            Show(in.nodePath[size_t(p)]));
+                            Show(in.nodePath[size_t(p)]) + " (its heading as the bar shows it " +
+                            Show(*labels.begin()) + ")");
   }
 }
 

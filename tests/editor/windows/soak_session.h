@@ -86,6 +86,9 @@ bool SameSheetShown(const ShownSheet& a, const ShownSheet& b);
 // (from..to), each as the one line a wide column shows alone (its first line,
 // or its text cut to half its width less four bytes), as UTF-8.
 std::string ExpectedLabel(const std::string& rec, const LevelColumns& cols, int from, int to);
+// The text of a row's node in the level tree: the bytes of its heading
+// columns (from..to) as one run, blanks trimmed at both ends, as UTF-8.
+std::string NodeTextOf(const std::string& rec, const LevelColumns& cols, int from, int to);
 
 // The signature of a sheet's content: its rows' kinds, marks and columns and
 // its closing record's columns, without the record numbers and links a save's
@@ -233,7 +236,7 @@ class Session {
   void CheckFilled(const ShownSheet& after);
   void CheckRowsMoved(const ShownSheet& after);
   void CheckUndone(const ShownSheet& after);
-  void CheckTreeClick();
+  void CheckTreeClick(const EstimateFiles& f);
   // `read`: the step read a sheet (a move, an open, 新規作成), which takes
   // the undo copy of the sheet read.
   void UndoModel(const ShownSheet& after, bool read);
@@ -359,6 +362,11 @@ class Session {
   bool paperAsked_ = false;      // a paper: it may record the sheet to number its pages
   std::string viewFiles_;        // the level files' key before it
   std::string dispMode_ = "縦";  // 階層表示設定: the level bar shows headings ("縦", "横") or totals ("縦計")
+  // A jump to a search hit writes the labels as the parents' headings
+  // whatever the display mode; showing the totals, they stay so until the
+  // program writes the level bar anew (a record, a move, a recalculation).
+  bool searchJumped_ = false;  // the step jumped to a hit of the estimate
+  bool barHeadings_ = false;   // the labels read as headings since such a jump
   bool classifyAsked_ = false;
   std::string classifySource_;
   int classifyKind_ = 1;         // 仕訳１ or 仕訳２

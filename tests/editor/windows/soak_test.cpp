@@ -283,6 +283,16 @@ TEST(SoakPath, LabelsAndSignatures) {
   EXPECT_EQ(ExpectedLabel(rec, cols, 1, 1), ":躯体工事");
   rec.replace(19, 24, Utf8ToSjis("あいうえおかきくけこさし"));
   EXPECT_EQ(ExpectedLabel(rec, cols, 1, 1), ":あいうえお");  // the one-line width, 10 bytes
+  // The tree's node shows the whole heading, both lines; the bar its first.
+  const LevelColumns wide = {{"名称", "W", 0, 20, 66}};
+  std::string two(kRecLen, ' ');
+  const std::string both = Utf8ToSjis("あいうえおかきくけこさしすせそ  たちつてとなにぬねのはひふへほ");
+  two.replace(19, both.size(), both);
+  EXPECT_EQ(NodeTextOf(two, wide, 1, 1), "あいうえおかきくけこさしすせそ  たちつてとなにぬねのはひふへほ");
+  EXPECT_EQ(ExpectedLabel(two, wide, 1, 1), ":あいうえおかきくけこさしすせそ ");  // 31 bytes
+  two.replace(19, 2, "  ");  // behind blanks the node trims, the cut falls earlier
+  EXPECT_EQ(NodeTextOf(two, wide, 1, 1), "いうえおかきくけこさしすせそ  たちつてとなにぬねのはひふへほ");
+  EXPECT_EQ(NodeTextOf(rec, cols, 1, 2), "あいうえおかきくけこさし");
   FileSheet a;
   a.level = 2;
   a.rows = {rec};
