@@ -643,8 +643,10 @@ void Session::ActRecalcAll() {
       recalcWithTotalsOff_ = !totalsOn_;
     Key(Qt::Key_F1, Qt::ShiftModifier);
   }
+  // The sheet the user is on is read again, recalculated, without an undo
+  // copy: the recalculation stays where it is (with the levels' totals on
+  // the level bar its labels change all the same).
   recalculated_ = true;
-  navigated_ = true;
 }
 
 // A File command by its menu item or its button on the basic toolbar.
