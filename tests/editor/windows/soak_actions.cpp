@@ -209,15 +209,17 @@ void Session::SelectRange() {
   Settle();
   const int rows = Rand(4);
   const int cols = wholeRows ? g.ColCount() - 1 : Rand(2);
-  if (rows == 0 && cols == 0) return;
-  if (Chance(50) || wholeRows) {
-    ClickCell(std::min(g.ColCount(), col + cols), std::min(g.LastBodyRow(), row + rows), Qt::ShiftModifier);
-  } else {
-    for (int i = 0; i < rows; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
-    for (int i = 0; i < cols; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  if (rows != 0 || cols != 0) {
+    if (Chance(50) || wholeRows) {
+      ClickCell(std::min(g.ColCount(), col + cols), std::min(g.LastBodyRow(), row + rows), Qt::ShiftModifier);
+    } else {
+      for (int i = 0; i < rows; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+      for (int i = 0; i < cols; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+    }
+    Act("select from " + std::to_string(col) + "," + std::to_string(row) + " by " + std::to_string(cols) + "," +
+        std::to_string(rows));
   }
-  Act("select from " + std::to_string(col) + "," + std::to_string(row) + " by " + std::to_string(cols) + "," +
-      std::to_string(rows));
+  selectedOn_ = ReadShown();
 }
 
 void Session::AnswerPopup() {
@@ -248,6 +250,7 @@ void Session::Step() {
   undoable_ = mayCopy_ = recalcAsked_ = moveAsked_ = newAsked_ = referenceCopy_ = recalcWithTotalsOff_ = false;
   printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = false;
   intent_ = Intent{};
+  selectedOn_.reset();
   stepBoxes_.clear();
   busyTexts_.clear();
   // An entry left open by the step before (a two-line cell keeps Up and Down
