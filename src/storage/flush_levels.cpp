@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui.h"
 #include "sheet/last_used_row.h"
@@ -32,6 +33,11 @@ bool RestartUntitled(ProgramState& st) {
   }
   st.SheetModified = false;
   return ok;
+}
+
+// The column fields of a record (from byte 20), without its kind and links.
+std::string_view ColumnBytes(std::string_view rec) {
+  return rec.size() >= static_cast<size_t>(kColumnDataPos) ? rec.substr(kColumnDataPos - 1) : std::string_view();
 }
 
 // Reads the path from level 1 down to the current level.
@@ -69,6 +75,7 @@ bool FlushLevels(ProgramState& st, FileCommandServices* services) {
   // to it when a sheet above cannot be read, so no other level's rows stay in
   // memory as the current level's.
   std::optional<SheetState> current;
+  const std::string closingShown = st.SheetTotalRecord;
   bool pathUnread = false;
   for (int k = st.CurrentLevel; k >= 1; --k) {
     bool recorded = false;
@@ -98,6 +105,13 @@ bool FlushLevels(ProgramState& st, FileCommandServices* services) {
   // again: the current sheet comes back as written.
   bool readBack = true;
   if (currentSheetWritten && !pathUnread) readBack = ReadPathBack(st);
+  // An emptied breakdown is not written (its parent row drops the link):
+  // read back, the sheet gets the level's default closing record. The sheet
+  // stays on screen, so its totals line shows that record, not the one the
+  // user last saw, which no file holds any more.
+  if (currentSheetWritten && readBack && st.CurrentLevel > 1 && st.UsedRows == 0 && st.sheetEngine &&
+      ColumnBytes(st.SheetTotalRecord) != ColumnBytes(closingShown))
+    st.sheetEngine->SheetRedisplay(st, 1, 0);
   // The file of the current sheet numbers its records afresh: the rows of the
   // undo copy carry the numbers of the file as it was, which may name other
   // rows now. Brought back by Undo they count as never recorded, so that a

@@ -230,6 +230,27 @@ TEST_F(FlushLevelsTest, TheParentRowOfAnOpenBreakdownStaysInItsSheet) {
   EXPECT_EQ(Text(ReadLevel(3).at(size_t(Child(rows[2]) - 1))), Pad("new"));
 }
 
+// An emptied breakdown recorded while it stays on screen (a row command or an
+// undo with the tree shown, a save) is not written: read back, it has the
+// level's default closing record, and the totals line is painted from it.
+// (The line went on showing the closing record the user had cleared, while
+// the sheet held the default one: the next undo brought its name up.)
+TEST_F(FlushLevelsTest, AnEmptiedBreakdownShowsTheClosingLineItIsReadBackWith) {
+  BuildPath(2);
+  RecordingSheet sheet;
+  st.sheetEngine = &sheet;
+  st.TotalRecordDefaults[2] = Make({'G', 0, kNoRecord, kNoRecord, "TOTAL"});
+  SetRow(1, "");
+  st.SheetTotalRecord = std::string(static_cast<size_t>(st.DataLen), ' ');
+
+  ASSERT_TRUE(FlushLevels(st, &files));
+  st.sheetEngine = nullptr;
+
+  EXPECT_EQ(st.UsedRows, 0);
+  EXPECT_EQ(Text(st.SheetTotalRecord), Pad("TOTAL"));
+  EXPECT_TRUE(sheet.Has("SheetRedisplay(1,0)")) << ::testing::PrintToString(sheet.calls);
+}
+
 // An emptied top sheet of a named estimate goes to the confirmed discard; the
 // estimate file is never deleted here.
 TEST_F(FlushLevelsTest, EmptyTopSheetOfANamedEstimateGoesToTheConfirmedDiscard) {

@@ -209,15 +209,17 @@ void Session::SelectRange() {
   Settle();
   const int rows = Rand(4);
   const int cols = wholeRows ? g.ColCount() - 1 : Rand(2);
-  if (rows == 0 && cols == 0) return;
-  if (Chance(50) || wholeRows) {
-    ClickCell(std::min(g.ColCount(), col + cols), std::min(g.LastBodyRow(), row + rows), Qt::ShiftModifier);
-  } else {
-    for (int i = 0; i < rows; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
-    for (int i = 0; i < cols; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  if (rows != 0 || cols != 0) {
+    if (Chance(50) || wholeRows) {
+      ClickCell(std::min(g.ColCount(), col + cols), std::min(g.LastBodyRow(), row + rows), Qt::ShiftModifier);
+    } else {
+      for (int i = 0; i < rows; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+      for (int i = 0; i < cols; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+    }
+    Act("select from " + std::to_string(col) + "," + std::to_string(row) + " by " + std::to_string(cols) + "," +
+        std::to_string(rows));
   }
-  Act("select from " + std::to_string(col) + "," + std::to_string(row) + " by " + std::to_string(cols) + "," +
-      std::to_string(rows));
+  selectedOn_ = ReadShown();
 }
 
 void Session::AnswerPopup() {
@@ -248,6 +250,7 @@ void Session::Step() {
   undoable_ = mayCopy_ = recalcAsked_ = moveAsked_ = newAsked_ = referenceCopy_ = recalcWithTotalsOff_ = false;
   printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = searchJumped_ = false;
   intent_ = Intent{};
+  selectedOn_.reset();
   stepBoxes_.clear();
   busyTexts_.clear();
   // An entry left open by the step before (a two-line cell keeps Up and Down
@@ -643,8 +646,10 @@ void Session::ActRecalcAll() {
       recalcWithTotalsOff_ = !totalsOn_;
     Key(Qt::Key_F1, Qt::ShiftModifier);
   }
+  // The sheet the user is on is read again, recalculated, without an undo
+  // copy: the recalculation stays where it is (with the levels' totals on
+  // the level bar its labels change all the same).
   recalculated_ = true;
-  navigated_ = true;
 }
 
 // A File command by its menu item or its button on the basic toolbar.

@@ -1084,6 +1084,16 @@ void Session::CheckViewed(const ShownSheet& after) {
     for (int c = 1; c < int(a.cells.size()) && c < int(b.cells.size()) && c <= int(cols.size()); ++c) {
       const ColumnDef& d = cols[size_t(c - 1)];
       if (!totalsOn_ && !Trim(d.totalDef).empty() && (IsMaskedKind(a.kind) || where == "the closing line")) continue;
+      // With them off the computed cells on screen may be older than the
+      // sheet held: a recording works the formulas and row definitions out
+      // whatever the automatic totals say and reads the sheet back without
+      // painting it. A repaint shows them as held.
+      if (!totalsOn_ && a.kind != "Q" && (!d.rowDef.empty() || d.type.rfind("A", 0) == 0)) {
+        if (!CellCanShow(a.cells[size_t(c)], d, false))
+          Violation("viewed", "a display command shows " + where + " column " + d.heading + " as " +
+                                  Show(a.cells[size_t(c)]) + ", which the column cannot hold");
+        continue;
+      }
       if (Plain(a.cells[size_t(c)]) != Plain(b.cells[size_t(c)]))
         Violation("viewed", "a display command changed " + where + " column " + d.heading + " from " +
                                 Show(b.cells[size_t(c)]) + " to " + Show(a.cells[size_t(c)]));

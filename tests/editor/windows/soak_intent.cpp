@@ -675,15 +675,18 @@ void Session::UndoModel(const ShownSheet& after, bool read) {
   }
   if (intent_.kind == Intent::Kind::Undo) return;
   if (TypedTakesNoCopy()) return;
-  const bool changed = !SameSheetShown(after, shownBefore_);
+  // A command copies the sheet as it finds it: after the step's selection
+  // (whose clicks mark rows in a non-print marking mode, and take no copy).
+  const ShownSheet& before = selectedOn_ ? *selectedOn_ : shownBefore_;
+  const bool changed = !SameSheetShown(after, before);
   if (undoable_) {
     if (changed)
-      undoCopy_ = shownBefore_;
-    else if (undoCopy_ && !SameSheetShown(*undoCopy_, shownBefore_))
+      undoCopy_ = before;
+    else if (undoCopy_ && !SameSheetShown(*undoCopy_, before))
       undoCopy_.reset();  // a refusal may or may not have taken its copy
     return;
   }
-  if (mayCopy_ && (changed || (undoCopy_ && !SameSheetShown(*undoCopy_, shownBefore_)))) undoCopy_.reset();
+  if (mayCopy_ && (changed || (undoCopy_ && !SameSheetShown(*undoCopy_, before)))) undoCopy_.reset();
 }
 
 }  // namespace kv::soak

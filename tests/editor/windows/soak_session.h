@@ -337,6 +337,10 @@ class Session {
   bool moveAsked_ = false;   // a command that reads another sheet was given (a tree click, a search's jump)
   bool newAsked_ = false;    // 新規作成
   ShownSheet shownBefore_;   // the sheet on screen after the step before
+  // The sheet on screen as the step's selection left it, when it selected
+  // first: a click in a non-print marking mode marks its row before the
+  // command starts.
+  std::optional<ShownSheet> selectedOn_;
   int levelBefore_ = 1;
   bool cleanBefore_ = false; // the sheet on screen was the files' sheet on the path after the step before
   std::optional<ShownSheet> undoCopy_;  // the sheet an undo gives back, when the estimator knows it
