@@ -401,9 +401,11 @@ void Session::CheckPasted(const ShownSheet& after) {
         const Num cut = CutTo(n->units * 10000, d.decimals);
         CheckCount("pasted");
         if (TextLength(cut, d.decimals) > d.width) {
-          if (!IsOverflowMark(is))
+          // The paste fits it to its overflow mark, and the field fitted once
+          // more reads the mark as no number: the cell is left blank.
+          if (!Trim(is).empty())
             Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
-                                    Show(is) + " where the column cannot hold it");
+                                    Show(is) + " where the column cannot hold it: a blank cell");
           continue;
         }
         const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
