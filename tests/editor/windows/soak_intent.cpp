@@ -447,7 +447,10 @@ void Session::CheckFilled(const ShownSheet& after) {
   static const std::set<std::string> series = {"A", "a", "ｱ", "ｲ", "い", "あ", "Ａ", "ａ", "I", "Ｉ", "Ⅰ", "ア", "イ", "１"};
   if (series.count(first)) return;
   int k = 0;
-  const int bottom = std::min({in.bottom, after.imax, in.before.imax});
+  // A range reaching below the sheet's last row (the totals line) ends at
+  // the last used row.
+  const int end = in.bottom > in.before.imax ? in.used : in.bottom;
+  const int bottom = std::min({end, after.imax, in.before.imax});
   for (int r = in.top; r <= bottom; ++r) {
     const ShownRow& before = in.before.rows[size_t(r)];
     const ShownRow& now = after.rows[size_t(r)];
