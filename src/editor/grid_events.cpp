@@ -205,6 +205,11 @@ void EdtSheet_Locate(EditorGrids& g, int col, int row) {
     g.port.SheetFocus();
   }
   if (IsMaskedColumn(st, col)) {
+    // The cell the cursor already stands on, reported again (a command
+    // storing the selection sets the grid's row to the sheet's): no move,
+    // and the cursor stays, so that the command works at the column the
+    // user chose.
+    if (col == st.CurrentCol && row == st.CurrentRow) return;
     // The cursor's row is the sheet's whatever column it stands in; it
     // stands in the hidden column until it is moved off it (an entry there
     // is not taken).

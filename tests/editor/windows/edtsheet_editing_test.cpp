@@ -349,6 +349,31 @@ TEST_F(EdtSheetEditing, TheCursorInAColumnMaskedUnderItStaysTheSheetsCursor) {
   }
 }
 
+// A cursor that stands in a hidden last column (moved onto it from the left:
+// nothing right of it to move on to) stays there when a command stores the
+// selection and sets the grid's row again, and the command works at that
+// column (found by the random estimator, seeds 610004 and 610019: a paste
+// over the hidden 備考 went into the column left of it).
+TEST_F(EdtSheetEditing, ACommandRunInAHiddenLastColumnWorksThere) {
+  test::SetDefaultItemLayout(st);
+  test::SetLevelColumns(st, 1, {{"名称", "C", 24}, {"数量", "2", 10}, {"備考", "C", 20}});
+  st.FormatMasks[1] = MakeColumnMasks(st, 1);
+  EDTSHEET_FRM& w = Load();
+  GridModel& grid = w.EdtSheet();
+  st.MaskDef[1][3][0] = 'M';
+  grid.SetCursor(3, 2);
+  test::Settle();
+  ASSERT_EQ(grid.CurrentCol(), 3);
+  ASSERT_EQ(st.CurrentCol, 3);
+  ui.SetClipboardText("12");
+  w.MenuAction("Menu_2Sub", 3)->trigger();  // 貼り付け
+  test::Settle();
+  EXPECT_EQ(grid.CurrentCol(), 3);
+  EXPECT_EQ(st.CurrentCol, 3);
+  EXPECT_EQ(RTrimBlanks(Field(2, 3)), "12");
+  EXPECT_EQ(RTrimBlanks(Field(2, 2)), "");
+}
+
 // A name column takes its text from its code column: a text typed into it
 // is not stored, and the cell shows what it holds (found by the random
 // estimator: 「7」 typed into 工種名 stayed on screen over an empty field).

@@ -424,6 +424,7 @@ void Session::ActKeys() {
   static const std::set<std::string> edits = {"Delete", "Backspace", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "F8", "F7", "F3"};
   if (Chance(30)) SelectRange();
   const int n = 1 + Rand(3);
+  int editKeys = 0;
   for (int i = 0; i < n; ++i) {
     const K& k = Pick(keys);
     Act(std::string("key ") + k.name);
@@ -431,10 +432,17 @@ void Session::ActKeys() {
       if (auto it = intents.find(k.name); it != intents.end()) Mean(it->second);
       undoable_ = edits.count(k.name) && std::string(k.name) != "Ctrl+Z" && std::string(k.name) != "F3";
     }
-    if (edits.count(k.name)) mayCopy_ = true;
+    if (edits.count(k.name)) {
+      mayCopy_ = true;
+      ++editKeys;
+    }
     Key(k.key, k.mods);
     Settle();
   }
+  // A second edit may copy a sheet the first left, which the estimator never
+  // saw: an undo gives back what it cannot tell (F8 then F7 show the sheet
+  // as it was, and the copy holds the inserted row).
+  if (editKeys > 1) undoCopy_.reset();
 }
 
 void Session::ActLevelDown() {

@@ -185,6 +185,9 @@ void Session::Mean(Intent::Kind kind) {
       intent_.kind = Intent::Kind::None;
   }
   if (kind == Intent::Kind::Paste) intent_.text = QApplication::clipboard()->text().toStdString();
+  // The sheet as the action finds it (a typed entry's: as the step before
+  // left it, its editor being open over the cell now).
+  intent_.before = kind == Intent::Kind::Type ? shownBefore_ : ReadShown();
 }
 
 void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
@@ -243,8 +246,8 @@ void Session::CheckTyped(const ShownSheet& after) {
   // is still open.
   if (View()->cellEditor()) return;
   const LevelColumns& cols = Cols(in.level);
-  if (in.row < 1 || in.row > shownBefore_.imax || in.row > after.imax || in.col < 1 || in.col > int(cols.size())) return;
-  const ShownRow& before = shownBefore_.rows[size_t(in.row)];
+  if (in.row < 1 || in.row > in.before.imax || in.row > after.imax || in.col < 1 || in.col > int(cols.size())) return;
+  const ShownRow& before = in.before.rows[size_t(in.row)];
   const ShownRow& now = after.rows[size_t(in.row)];
   if (before.memo || now.memo) return;
   const ColumnDef& d = cols[size_t(in.col - 1)];
@@ -329,7 +332,7 @@ void Session::CheckPasted(const ShownSheet& after) {
   if (in.col < 1 || in.row < 1) return;
   if (BoxSeen("編集画面の範囲をｵｰﾊﾞｰしてます")) {
     CheckCount("pasted");
-    if (!SameSheetShown(after, shownBefore_))
+    if (!SameSheetShown(after, in.before))
       Violation("pasted", "a paste refused as too wide changed the sheet");
     return;
   }
@@ -370,9 +373,9 @@ void Session::CheckPasted(const ShownSheet& after) {
   const bool wideCursor = cols[size_t(in.col - 1)].type.rfind("W", 0) == 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i];
-    if (r > after.imax || r > shownBefore_.imax) break;
+    if (r > after.imax || r > in.before.imax) break;
     const std::vector<std::string>& cells = lines.size() == 1 ? lines[0] : lines[i];
-    const ShownRow& before = shownBefore_.rows[size_t(r)];
+    const ShownRow& before = in.before.rows[size_t(r)];
     const ShownRow& now = after.rows[size_t(r)];
     if (before.memo || now.memo) continue;
     for (int j = 0; j < width; ++j) {
@@ -403,9 +406,11 @@ void Session::CheckPasted(const ShownSheet& after) {
         const Num cut = CutTo(n->units * 10000, d.decimals);
         CheckCount("pasted");
         if (TextLength(cut, d.decimals) > d.width) {
-          if (!IsOverflowMark(is))
+          // The paste fits it to its overflow mark, and the field fitted once
+          // more reads the mark as no number: the cell is left blank.
+          if (!Trim(is).empty())
             Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
-                                    Show(is) + " where the column cannot hold it");
+                                    Show(is) + " where the column cannot hold it: a blank cell");
           continue;
         }
         const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
@@ -436,20 +441,23 @@ void Session::CheckFilled(const ShownSheet& after) {
   const Intent& in = intent_;
   const LevelColumns& cols = Cols(in.level);
   if (in.left != in.right || in.left < 1 || in.left > int(cols.size())) return;
-  if (in.top < 1 || in.top > shownBefore_.imax) return;
+  if (in.top < 1 || in.top > in.before.imax) return;
   const ColumnDef& d = cols[size_t(in.left - 1)];
   if (d.type != "C" || in.col != in.left) return;  // the plain text columns only
   if (!stepBoxes_.empty()) return;                   // refused
-  const std::string first = Trim(CellOf(shownBefore_.rows[size_t(in.top)], in.left));
-  if (shownBefore_.rows[size_t(in.top)].kind != " ") return;
+  const std::string first = Trim(CellOf(in.before.rows[size_t(in.top)], in.left));
+  if (in.before.rows[size_t(in.top)].kind != " ") return;
   const bool count = first == "1";
   if (!count && first.find_first_of("1)(.") != std::string::npos && first.size() <= 3) return;
   static const std::set<std::string> series = {"A", "a", "ｱ", "ｲ", "い", "あ", "Ａ", "ａ", "I", "Ｉ", "Ⅰ", "ア", "イ", "１"};
   if (series.count(first)) return;
   int k = 0;
-  const int bottom = std::min({in.bottom, after.imax, shownBefore_.imax});
+  // A range reaching below the sheet's last row (the totals line) ends at
+  // the last used row.
+  const int end = in.bottom > in.before.imax ? in.used : in.bottom;
+  const int bottom = std::min({end, after.imax, in.before.imax});
   for (int r = in.top; r <= bottom; ++r) {
-    const ShownRow& before = shownBefore_.rows[size_t(r)];
+    const ShownRow& before = in.before.rows[size_t(r)];
     const ShownRow& now = after.rows[size_t(r)];
     if (before.memo || before.kind != " " || before.colour == 2) continue;  // passed over
     const std::string want = count ? std::to_string(1 + k) : first;
@@ -473,7 +481,7 @@ bool ShowsBlankRecord(const ShownRow& row) {
 void Session::CheckRowsMoved(const ShownSheet& after) {
   const Intent& in = intent_;
   const bool insert = in.kind == Intent::Kind::InsertRows;
-  const int imax = shownBefore_.imax;
+  const int imax = in.before.imax;
   if (in.row > imax || in.top < 1) return;  // the totals line
   int top = in.top, bottom = std::min(in.bottom, imax);
   const int used = in.used;
@@ -487,13 +495,13 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
   const int n = bottom - top + 1;
   if (!unchanged && !insert && used == 1) {
     // The only row of a sheet stays when its record is blank in all its bytes.
-    if (ShowsBlankRecord(shownBefore_.rows[1])) unchanged = true;
+    if (ShowsBlankRecord(in.before.rows[1])) unchanged = true;
   }
   const LevelColumns& cols = Cols(in.level);
   auto expectedRow = [&](int r) -> const ShownRow* {
-    if (unchanged || r < top) return &shownBefore_.rows[size_t(r)];
-    if (insert) return r < top + n ? nullptr : (r - n >= 1 ? &shownBefore_.rows[size_t(r - n)] : nullptr);
-    return r + n <= imax ? &shownBefore_.rows[size_t(r + n)] : nullptr;
+    if (unchanged || r < top) return &in.before.rows[size_t(r)];
+    if (insert) return r < top + n ? nullptr : (r - n >= 1 ? &in.before.rows[size_t(r - n)] : nullptr);
+    return r + n <= imax ? &in.before.rows[size_t(r + n)] : nullptr;
   };
   CheckCount(insert ? "rows-inserted" : "rows-deleted");
   const int last = std::min(after.imax, imax);

@@ -155,6 +155,9 @@ struct Intent {
   std::string commit;  // how a typed entry was committed
   std::vector<std::string> nodePath;  // tree: the node's text and its ancestors', top first
   bool hidden = false;  // the cursor's column is hidden by the mask screen (typed: not taken)
+  // The sheet on screen as the action found it: after the selection made for
+  // it, whose clicks mark rows while a non-print marking mode runs.
+  ShownSheet before;
 };
 
 class SoakProgram;
