@@ -41,6 +41,10 @@ constexpr std::string_view kCrLf = "\r\n";
 // is a sheet's closing record.
 constexpr std::string_view kPassedOverKinds = "123HD\xD2G";
 
+// What became of a prepared cell of a numeric column: written as pasted, or
+// left blank because its formula failed or its number did not fit.
+constexpr char kWritten = 0, kFormulaFailed = 1, kTooWide = 2;
+
 // A fitted number that did not fit its column: a run of "+" or of "-".
 bool IsOverflowMark(std::string_view fitted) {
   return !fitted.empty() && (fitted.find_first_not_of('+') == std::string_view::npos ||
@@ -201,7 +205,7 @@ class Paste {
       }
     }
     Finish(oldUsed, last);
-    if (failedCells_ > 0) WarnMsgBox(st_, PasteFormulaFailedMessage(failedCells_));
+    if (failedCells_ > 0 || tooWideCells_ > 0) WarnMsgBox(st_, PasteFailedMessage(failedCells_, tooWideCells_));
   }
 
  private:
@@ -287,7 +291,8 @@ class Paste {
   // The bytes of a line as they go into their columns (cut to the field,
   // short of its blanks), into prepared_: pieces of the text, or of
   // buffers_ for numbers and "W" texts (computed columns keep an empty
-  // slot); failed_ marks the formulas that could not be evaluated.
+  // slot); failed_ marks the formulas that could not be evaluated and the
+  // numbers too large for their columns.
   void Prepared(const Line& line) {
     ReadCells(line);
     for (int j = 1; j <= width_; ++j) {
@@ -296,14 +301,14 @@ class Paste {
       std::string& buffer = buffers_[i];
       std::string_view& out = prepared_[i];
       out = {};
-      failed_[i] = false;
+      failed_[i] = kWritten;
       if (!col.writable) continue;
       const std::string_view cell = j <= count_ ? cells_[i] : std::string_view();
       if (col.numeric) {
         bool fails = false;
         NumberOf(cell, buffer, fails);
-        failed_[i] = fails;
         NumFitColumn(buffer, col.number);
+        failed_[i] = fails ? kFormulaFailed : IsOverflowMark(buffer) ? kTooWide : kWritten;
         out = FitCut(buffer, col.width);
       } else if (col.type == 'W') {
         buffer.clear();
@@ -375,7 +380,8 @@ class Paste {
       const size_t i = static_cast<size_t>(j - 1);
       if (!columns_[i].writable) continue;
       WriteCell(rec, r, col_ + j - 1, columns_[i], prepared_[i]);
-      if (failed_[i]) ++failedCells_;
+      if (failed_[i] == kFormulaFailed) ++failedCells_;
+      if (failed_[i] == kTooWide) ++tooWideCells_;
     }
   }
 
@@ -494,7 +500,8 @@ class Paste {
   std::vector<Line> lines_;  // down to the sheet's last row
   bool fitted_ = false;      // the paste starts in a "W" column
   int width_ = 0;
-  int failedCells_ = 0;  // formulas that could not be evaluated, left blank
+  int failedCells_ = 0;   // formulas that could not be evaluated, left blank
+  int tooWideCells_ = 0;  // numbers larger than their columns hold, left blank
   std::vector<Column> columns_;  // col_ .. col_ + width_ - 1
   std::vector<std::string_view> cells_;  // of the line being written
   std::vector<std::string> changed_;     // the cells that are not pieces of their line
@@ -506,8 +513,14 @@ class Paste {
 
 }  // namespace
 
-std::string PasteFormulaFailedMessage(int cells) {
-  return "計算できない式が " + StrNum(cells) + " セルありました。空白にしました。";
+std::string PasteFailedMessage(int formulas, int tooWide) {
+  std::string text;
+  if (formulas > 0) text = "計算できない式が " + StrNum(formulas) + " セルありました。空白にしました。";
+  if (tooWide > 0) {
+    if (!text.empty()) text += "\n";
+    text += "桁数が多すぎる数値が " + StrNum(tooWide) + " セルありました。空白にしました。";
+  }
+  return text;
 }
 
 void ClipboardPut(ProgramState& st) {

@@ -12,9 +12,10 @@ class GridModel;
 
 inline constexpr const char* kPasteRangeMessage = "編集画面の範囲をｵｰﾊﾞｰしてます.";
 
-// The message that ends a paste in which `cells` pasted formulas of numeric
-// columns could not be evaluated (those cells were left blank).
-std::string PasteFormulaFailedMessage(int cells);
+// The message that ends a paste which left cells of numeric columns blank:
+// `formulas` pasted formulas that could not be evaluated, `tooWide` numbers
+// larger than their columns hold. Empty when there were none.
+std::string PasteFailedMessage(int formulas, int tooWide);
 
 // Puts the selection SelLeft .. SelRight x SelTop .. SelBottom of the
 // current level on the clipboard, each cell its field as stored (blanks
@@ -25,8 +26,9 @@ void ClipboardPut(ProgramState& st);
 
 // Pastes the clipboard's text at the cursor cell: numbers fitted to their
 // columns (a text of a numeric column that is no number as a whole is
-// evaluated as a typed formula; those that fail are left blank and counted
-// in one message at the end), two-line cells split, codes looked up, links and row formulas
+// evaluated as a typed formula; those that fail, and numbers the column
+// cannot hold, are left blank and counted in one message at the end),
+// two-line cells split, codes looked up, links and row formulas
 // brought up to date; memo-type rows, closing records and computed columns
 // are passed over. One line with several rows selected fills every
 // selected row. A text that reaches below the sheet or right of the

@@ -98,8 +98,10 @@ TEST_F(ClipboardTest, PutThenPasteGivesTheSameRecords) {
 
 TEST_F(ClipboardTest, NumbersAreFittedAndTheAmountsAndTotalsFollow) {
   Sheet({Row(' ', {{kName, "a"}, {kQty, "2"}})});
-  ui.AnswerMsgBox(vbOK, PasteFormulaFailedMessage(1));
+  // The two cells left blank are told in one message.
+  ui.AnswerMsgBox(vbOK, PasteFailedMessage(1, 1));
   PasteAt(kPrice, 1, "1,234\r\n  56 \r\nabc\r\n12345678901\r\n");
+  ui.ExpectAllAnswered();
   EXPECT_EQ(Field(1, kPrice), "      1234");
   EXPECT_EQ(Shown(kPrice, 1), "1,234");
   EXPECT_EQ(Cell(1, kAmount), "2468");
@@ -287,7 +289,7 @@ TEST_F(ClipboardTest, ATwoLineCellFromTheClipboardKeepsItsLines) {
 // fail are left blank and counted in one message.
 TEST_F(ClipboardTest, AFormulaIsEvaluatedAndTheFailuresAreCountedOnce) {
   Sheet({Row(' ', {{kQty, "2"}})});
-  ui.AnswerMsgBox(vbOK, PasteFormulaFailedMessage(2));
+  ui.AnswerMsgBox(vbOK, PasteFailedMessage(2, 0));
   PasteAt(kPrice, 1, "2*3\r\n1,000+5\r\n2*(3\r\n-7\r\nabc\r\n 8 \r\n");
   ui.ExpectAllAnswered();
   const char* expected[] = {"6", "1005", "", "-7", "", "8"};
@@ -296,7 +298,7 @@ TEST_F(ClipboardTest, AFormulaIsEvaluatedAndTheFailuresAreCountedOnce) {
   EXPECT_EQ(Cell(0, kAmount), "12");
 
   // One line over three selected rows: three cells fail.
-  ui.AnswerMsgBox(vbOK, PasteFormulaFailedMessage(3));
+  ui.AnswerMsgBox(vbOK, PasteFailedMessage(3, 0));
   ui.clipboard = "1\t2*(3\r\n";
   Cursor(kQty, 1);
   Select(kQty, 1, kQty, 3);

@@ -407,10 +407,15 @@ void Session::CheckPasted(const ShownSheet& after) {
         CheckCount("pasted");
         if (TextLength(cut, d.decimals) > d.width) {
           // The paste fits it to its overflow mark, and the field fitted once
-          // more reads the mark as no number: the cell is left blank.
+          // more reads the mark as no number: the cell is left blank, and the
+          // paste ends telling the cells so left (the count follows any
+          // formulas that failed, in the same message).
           if (!Trim(is).empty())
             Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
                                     Show(is) + " where the column cannot hold it: a blank cell");
+          else if (!BoxSeen("桁数が多すぎる数値が") && !BoxSeen("計算できない式が"))
+            Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) +
+                                    ", left blank without a message");
           continue;
         }
         const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
