@@ -407,8 +407,9 @@ bool Session::BarMoved(const std::string& bar) const {
   if (bar == barBefore_ || viewAsked_) return false;
   // Showing the levels' totals (階層表示設定 "縦計"), the labels change with
   // every change of a total: on the same level only a step that moves tells
-  // another sheet.
-  if (dispMode_ == "縦計" && std::atoi(bar.c_str()) == std::atoi(barBefore_.c_str())) return navigated_;
+  // another sheet. A save, under its name or another, stays on its sheet
+  // (its recording changes the totals) and takes no undo copy.
+  if (dispMode_ == "縦計" && std::atoi(bar.c_str()) == std::atoi(barBefore_.c_str())) return navigated_ && !saveAsked_;
   return true;
 }
 
