@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <memory>
 #include <string>
@@ -295,6 +296,41 @@ TEST_F(TreeViewTest, TheProgramsExpandedStateShowsWithoutASecondEvent) {
   EXPECT_TRUE(events.empty());
   ExpectConsistent();
   EXPECT_TRUE(Shown("Y12Y22Y31"));
+}
+
+// A node indented past a narrow pane's width is reached by the horizontal
+// scroll: its column is as wide as the deepest shown node, not the pane, so
+// scrolled into view it has a rectangle inside the pane that a click hits
+// (an empty text too, which has no width of its own).
+TEST_F(TreeViewTest, ADeepNodeInANarrowPaneScrollsIntoViewAndCanBeHit) {
+  // A shallow tree that fits has no scroll bar.
+  ASSERT_TRUE(tree.SetExpanded("Y12", true));
+  test::Settle();
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+
+  std::string parent = "Y12Y22Y31";
+  for (int depth = 4; depth <= 9; ++depth) {
+    const std::string key = parent + "Y" + std::to_string(depth);
+    ASSERT_TRUE(tree.Add(parent, key, depth == 9 ? "" : "深", "Close", 2));
+    ASSERT_TRUE(tree.SetExpanded(parent, true));
+    parent = key;
+  }
+  ASSERT_TRUE(tree.SetExpanded("Y12", true));
+  ASSERT_TRUE(tree.SetExpanded("Y12Y22", true));
+  view->resize(124, 338);
+  test::Settle();
+  const QModelIndex deep = Index(parent.c_str());
+  ASSERT_GT(view->indentation() * 9, view->viewport()->width());
+
+  view->scrollTo(deep);
+  test::Settle();
+  const QRect r = view->visualRect(deep);
+  const QRect seen = r.intersected(view->viewport()->rect());
+  EXPECT_GT(r.width(), 0) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+  ASSERT_GE(seen.width(), 2);
+  EXPECT_EQ(view->indexAt(seen.center()), deep);
+  Click(seen.center());
+  EXPECT_EQ(events.back(), "Click " + parent);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace kv {
@@ -121,6 +123,15 @@ void TreeItemModel::TreeCleared() { endResetModel(); }
 TreeView::TreeView(TreeModel& tree, QWidget* parent)
     : QTreeView(parent), items_(new TreeItemModel(tree, this)) {
   setHeaderHidden(true);
+  // The one column is as wide as its widest shown node (indentation
+  // included), not as the pane: a node indented past a narrow pane's edge is
+  // then reached by the horizontal scroll bar, which shows only when some
+  // node does not fit. The width is measured over the header's
+  // resizeContentsPrecision rows around those in view, so a large tree stays
+  // cheap to lay out.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setUniformRowHeights(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -145,6 +156,20 @@ void TreeView::changeEvent(QEvent* e) {
     viewport()->update();
   }
   QTreeView::changeEvent(e);
+}
+
+void TreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTreeView::scrollTo(index, hint);
+  if (!index.isValid()) return;
+  // QTreeView scrolls across to the column, not to the node indented in it:
+  // bring the node's own image and text into view, its start first.
+  const QRect r = visualRect(index);
+  const int width = viewport()->width();
+  QScrollBar* bar = horizontalScrollBar();
+  if (r.left() < 0 || r.width() > width)
+    bar->setValue(bar->value() + r.left());
+  else if (r.right() >= width)
+    bar->setValue(bar->value() + r.right() - width + 1);
 }
 
 void TreeView::ShowExpanded(const QModelIndex& index, bool expanded) {

@@ -76,6 +76,9 @@ class TreeView : public QTreeView {
   TreeItemModel* itemModel() const { return items_; }
   TreeModel& tree() const { return items_->tree(); }
 
+  // Scrolls down and across until the node's image and text are in view.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
  protected:
   void changeEvent(QEvent* e) override;
 
