@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "editor/windows/edtsheet_frm.h"
@@ -601,19 +602,41 @@ void Session::CheckTreeClick(const EstimateFiles& f) {
   // bar shows it (a two-line heading by its first line), where the tree's
   // node shows the whole heading: the labels of the rows of the files whose
   // nodes read as the node's parents, down the path.
+  // The click recorded the sheet in memory first: where the node's path runs
+  // through it, the program follows the row by its place there, and the
+  // record may have given that row a new heading the node (read before the
+  // click) does not show yet.
+  const bool recorded = BoxSeen("見積データの内容が変更されています。記録しますか？\tYes");
   std::vector<int> sheets = {0};
   for (int p = 1; p < level; ++p) {
     const std::string parent = Plain(in.nodePath[size_t(p)]);
     std::set<std::string> labels;
     std::vector<int> next;
-    for (int i : sheets) {
-      if (i < 0 || p >= int(f.sheets.size()) || i >= int(f.sheets[size_t(p)].size())) continue;
-      const FileSheet& sh = f.sheets[size_t(p)][size_t(i)];
-      for (size_t r = 0; r < sh.rows.size(); ++r) {
-        if (Plain(NodeTextOf(sh.rows[r], Cols(p), captionFrom_, captionTo_)) != parent) continue;
-        labels.insert(Plain(ExpectedLabel(sh.rows[r], Cols(p), captionFrom_, captionTo_).substr(1)));
-        next.push_back(r < sh.children.size() ? sh.children[r] : -1);
+    const auto rowsOf = [&](const std::function<bool(const FileSheet&, size_t)>& takes) {
+      for (int i : sheets) {
+        if (i < 0 || p >= int(f.sheets.size()) || i >= int(f.sheets[size_t(p)].size())) continue;
+        const FileSheet& sh = f.sheets[size_t(p)][size_t(i)];
+        for (size_t r = 0; r < sh.rows.size(); ++r) {
+          if (!takes(sh, r)) continue;
+          labels.insert(Plain(ExpectedLabel(sh.rows[r], Cols(p), captionFrom_, captionTo_).substr(1)));
+          next.push_back(r < sh.children.size() ? sh.children[r] : -1);
+        }
       }
+    };
+    rowsOf([&](const FileSheet& sh, size_t r) {
+      return Plain(NodeTextOf(sh.rows[r], Cols(p), captionFrom_, captionTo_)) == parent;
+    });
+    if (recorded && p == in.level && p + 1 < int(f.sheets.size())) {
+      // A row that record may have renamed: one of this sheet whose
+      // breakdown holds the path's next node.
+      const std::string below = Plain(in.nodePath[size_t(p + 1)]);
+      rowsOf([&](const FileSheet& sh, size_t r) {
+        const int c = r < sh.children.size() ? sh.children[r] : -1;
+        if (c < 0 || c >= int(f.sheets[size_t(p + 1)].size())) return false;
+        for (const std::string& row : f.sheets[size_t(p + 1)][size_t(c)].rows)
+          if (Plain(NodeTextOf(row, Cols(p + 1), captionFrom_, captionTo_)) == below) return true;
+        return false;
+      });
     }
     sheets = std::move(next);
     if (labels.empty() && captionFrom_ >= 1 && captionFrom_ <= int(Cols(p).size())) {
