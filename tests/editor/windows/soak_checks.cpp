@@ -1088,8 +1088,12 @@ void Session::CheckViewed(const ShownSheet& after) {
       // With them off the computed cells on screen may be older than the
       // sheet held: a recording works the formulas and row definitions out
       // whatever the automatic totals say and reads the sheet back without
-      // painting it. A repaint shows them as held.
-      if (!totalsOn_ && a.kind != "Q" && (!d.rowDef.empty() || d.type.rfind("A", 0) == 0)) {
+      // painting it. A repaint shows them as held. Not on the closing line:
+      // no calculation writes its columns without a total definition, they
+      // hold the text typed there (cut to the column's bytes, not fitted as
+      // a number) and every paint shows it as stored.
+      if (!totalsOn_ && a.kind != "Q" && where != "the closing line" &&
+          (!d.rowDef.empty() || d.type.rfind("A", 0) == 0)) {
         if (!CellCanShow(a.cells[size_t(c)], d, false))
           Violation("viewed", "a display command shows " + where + " column " + d.heading + " as " +
                                   Show(a.cells[size_t(c)]) + ", which the column cannot hold");
