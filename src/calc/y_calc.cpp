@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "sheet/cell_commit.h"
 #include "sheet/column_links.h"
+#include "sheet/last_used_row.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_painting.h"
 #include "sheet/undo_clear.h"
@@ -193,12 +194,18 @@ void YKeisanRun(ProgramState& st) {
     grid->Refresh();
     return;
   }
+  // The rate's run covers the selected rows below the used ones; once it is
+  // over, the used rows are those that hold something again (a refused or
+  // cancelled rate leaves them as they were), their row headers shown so.
+  const int oldUsed = st.UsedRows;
   if (st.SelBottom >= SheetRowLimit(st))
     st.SelBottom = st.UsedRows;
   else if (st.SelBottom > st.UsedRows)
     st.UsedRows = st.SelBottom;
   st.SelTop = std::max(st.SelTop, 1);
   RateCalcY(st);
+  st.UsedRows = std::max(oldUsed, LastUsedRow(st));
+  for (int r = oldUsed + 1; r <= st.UsedRows; ++r) SetCellTextColor32(*grid, 0, r, 0);
   ClearSelect32(*grid);
   st.ui.SetBusyPointer(false);
 }

@@ -169,6 +169,21 @@ TEST_F(YCalcTest, WrongColumnsAndRatesAreRefused) {
   EXPECT_TRUE(grid.AutoScroll());
 }
 
+// A range reaching below the used rows: a refused or cancelled rate leaves
+// the used rows as they were (a row typed into below them is then taken in
+// and its header shown as used).
+TEST_F(YCalcTest, ARateOverRowsBelowTheUsedOnesKeepsTheUsedRows) {
+  Sheet({Row(1, ' ', {{1, "a"}, {kPrice, "100"}})});
+  for (const char* rate : {"abc", ""}) {
+    Select(kPrice, 1, 4);
+    Rate(rate, *rate != 0);
+    if (*rate) ui.AnswerMsgBox(vbOK, "正しく入力して下さい");
+    YKeisanRun(st);
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.UsedRows, 1) << rate;
+  }
+}
+
 TEST_F(YCalcTest, WrongRoundingDigitsAreAskedAgainAndCancelKeepsTheRate) {
   Sheet({Row(1, ' ', {{kPrice, "1234"}})});
   Select(kPrice, 1, 1);
