@@ -25,6 +25,10 @@ KeptHeap Keep() {
   KeptHeap kept;
   ::mallopt(M_MMAP_THRESHOLD, kHeapMmapThreshold);
   ::mallopt(M_TRIM_THRESHOLD, -1);  // never trimmed
+  // Every thread allocates from this one heap: the worker threads a command
+  // spreads its work over (spread_work.h) would otherwise each be given a
+  // heap of their own in small pages, faulted in anew.
+  ::mallopt(M_ARENA_MAX, 1);
   // The heap grows by the pad and the block asked for when no free memory
   // can hold the block: a block larger than all of it, taken from the heap
   // whatever its size (no mapping of its own while it is asked for).

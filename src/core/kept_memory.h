@@ -26,6 +26,7 @@ struct KeptHeap {
 // - blocks up to 32 MiB (the most the C library allows) come from the heap,
 //   not from a mapping of their own that is handed back at every free;
 // - the heap is never given back to the system;
+// - every thread allocates from it (no heap of a thread's own);
 // - the heap's next gigabyte (address space only: memory is taken as it is
 //   touched) is asked for in pages of 2 MiB where the system offers them
 //   (transparent huge pages "madvise" or "always"): memory touched for the

@@ -13,6 +13,7 @@
 
 #include "core/record_file.h"
 #include "core/record_pieces.h"
+#include "core/spread_work.h"
 #include "core/stored_number.h"
 #include "platform/fs.h"
 
@@ -47,14 +48,20 @@ struct FieldPut {
 // piece at a time into the reader's kept buffer), keeping only each record's
 // page field; a changed field is then written where it lies with one
 // positioned write, so only the pages of changed fields are written and a
-// stop at any point leaves every record whole. A file that cannot be read whole holds no sheet, as a missing one.
+// stop at any point leaves every record whole. A file that cannot be read
+// whole holds no sheet, as a missing one.
+//
+// The files are read, and later written, several at once (spread_work.h):
+// the copy out of the system's cache and each positioned write are the
+// processor's work, and each file's share of the plan is its own.
 class LevelFileSet {
  public:
   LevelFileSet(const std::filesystem::path& workBase, const std::vector<std::string>& levelExts, int recordLength,
                PagePlanBuilder& plan)
       : len_(static_cast<size_t>(recordLength)) {
     files_.resize(levelExts.size());
-    for (size_t i = 0; i < levelExts.size(); ++i) Open(i, workBase.string() + levelExts[i], plan);
+    auto open = [&](size_t i) { Open(i, workBase.string() + levelExts[i], plan); };
+    SpreadWork(levelExts.size(), open);
   }
   ~LevelFileSet() {
     for (File& f : files_) {
@@ -67,18 +74,31 @@ class LevelFileSet {
 
   // Puts each field into its record's page field where it differs from what
   // the field held when it was read, and tells in `holds` whether the field
-  // holds its text afterwards.
+  // holds its text afterwards. `puts` are in file order; each file's are put
+  // by one thread.
   void Put(std::vector<FieldPut>& puts) {
+    std::vector<size_t> from(files_.size() + 1);  // file i's puts: [from[i], from[i + 1])
+    for (size_t i = 0; i <= files_.size(); ++i)
+      from[i] = static_cast<size_t>(
+          std::partition_point(puts.begin(), puts.end(), [i](const FieldPut& p) { return p.file < i; }) -
+          puts.begin());
     for (FieldPut& p : puts) {
       p.holds = p.stored = false;
-      if (p.file >= files_.size() || p.record < 1 || static_cast<size_t>(p.record) > files_[p.file].records) {
-        p.record = 0;
-        continue;
-      }
-      File& f = files_[p.file];
-      PutByWrite(f, p);
-      if (p.stored) f.changed = true;
+      if (p.file >= files_.size()) p.record = 0;
     }
+    auto putFile = [&](size_t i) {
+      File& f = files_[i];
+      for (size_t k = from[i]; k < from[i + 1]; ++k) {
+        FieldPut& p = puts[k];
+        if (p.record < 1 || static_cast<size_t>(p.record) > f.records) {
+          p.record = 0;
+          continue;
+        }
+        PutByWrite(f, p);
+        if (p.stored) f.changed = true;
+      }
+    };
+    SpreadWork(files_.size(), putFile);
   }
 
  private:

@@ -267,7 +267,9 @@ class PagePlanBuilder::Walk {
   const PagePlanRule rule_;
   std::vector<std::vector<RecordInfo>> levels_;  // per level, by record number (0 unused)
   std::vector<LevelLinks> links_;                // per level
-  std::vector<bool> badLength_;                  // per level: not a whole number of records
+  // Per level: not a whole number of records (bytes, not bits: the levels are
+  // taken in by several threads at once).
+  std::vector<std::uint8_t> badLength_;
   std::vector<std::int64_t> lengths_;            // per level: the file's length
   std::vector<LevelChains> chains_;              // per level: the chains walked for the plan
   std::vector<BreakdownsEntered> entered_;       // per level: the first records named below

@@ -107,7 +107,8 @@ PagePlan PagePlanMake(const std::vector<std::string_view>& levelBytes, const Pag
 // at a time, for files read so and not held whole: `Level` gives a level
 // file's length (0 for a missing or unreadable file, again to start the
 // level over), `Records` its whole records 1, 2, ... in turn, and `Make` the
-// plan once every level has been given.
+// plan once every level has been given. `Level` and `Records` of different
+// levels may be called from different threads at once.
 class PagePlanBuilder {
  public:
   PagePlanBuilder(size_t levels, const PagePlanRule& rule);

@@ -1,0 +1,144 @@
+#include "core/spread_work.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace kv {
+namespace {
+
+constexpr std::size_t kMostWorkers = 3;
+
+// Set on the workers for good and on a caller while it runs tasks: a spread
+// begun there runs its tasks in turn.
+thread_local bool tInTask = false;
+
+std::size_t CoresAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// One spread: its tasks, taken by the threads one index at a time.
+struct Job {
+  std::size_t count = 0;
+  void (*task)(void*, std::size_t) = nullptr;
+  void* arg = nullptr;
+  std::atomic<std::size_t> next{0};
+  // Under the pool's lock:
+  std::size_t finished = 0;  // tasks ended
+  std::size_t inside = 0;    // workers taking tasks of this job
+  std::exception_ptr error;
+};
+
+class Pool {
+ public:
+  static Pool& Get() {
+    // Never destroyed: the workers wait on it to the program's end.
+    static Pool* const pool = new Pool();
+    return *pool;
+  }
+
+  std::size_t Width() const { return workers_ + 1; }
+
+  // Runs the job with the workers; false when another thread's job holds
+  // them (the job is then not begun).
+  bool Run(Job& job) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (job_ != nullptr) return false;
+      job_ = &job;
+      ++generation_;
+    }
+    wake_.notify_all();
+    tInTask = true;
+    const std::size_t ran = Take(job);
+    tInTask = false;
+    std::unique_lock<std::mutex> lock(m_);
+    job.finished += ran;
+    // Only the workers that took the job are waited for: one the system has
+    // not run yet finds no job when it wakes.
+    settled_.wait(lock, [&] { return job.finished == job.count && job.inside == 0; });
+    job_ = nullptr;
+    return true;
+  }
+
+ private:
+  Pool() : workers_(std::min(kMostWorkers, CoresAllowed() - 1)) {
+    for (std::size_t i = 0; i < workers_; ++i) std::thread([this] { Serve(); }).detach();
+  }
+
+  void Serve() {
+    tInTask = true;
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [&] { return job_ != nullptr && generation_ != seen; });
+      seen = generation_;
+      Job& job = *job_;
+      ++job.inside;
+      lock.unlock();
+      const std::size_t ran = Take(job);
+      lock.lock();
+      job.finished += ran;
+      --job.inside;
+      if (job.finished == job.count && job.inside == 0) settled_.notify_all();
+    }
+  }
+
+  // Runs tasks of the job until none is left; the number run.
+  std::size_t Take(Job& job) {
+    std::size_t ran = 0;
+    for (std::size_t i; (i = job.next.fetch_add(1, std::memory_order_relaxed)) < job.count; ++ran) {
+      try {
+        job.task(job.arg, i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!job.error) job.error = std::current_exception();
+      }
+    }
+    return ran;
+  }
+
+  const std::size_t workers_;
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::condition_variable settled_;
+  Job* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace
+
+std::size_t SpreadWidth() { return Pool::Get().Width(); }
+
+void SpreadWork(std::size_t count, void (*task)(void* arg, std::size_t i), void* arg) {
+  if (count == 0) return;
+  Job job;
+  job.count = count;
+  job.task = task;
+  job.arg = arg;
+  if (count == 1 || tInTask || SpreadWidth() == 1 || !Pool::Get().Run(job)) {
+    // In turn on this thread, with the same rule for exceptions.
+    const bool outer = !tInTask;
+    tInTask = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      try {
+        task(arg, i);
+      } catch (...) {
+        if (!job.error) job.error = std::current_exception();
+      }
+    }
+    if (outer) tInTask = false;
+  }
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+}  // namespace kv

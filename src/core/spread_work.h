@@ -1,0 +1,31 @@
+#pragma once
+// Work spread over the processor's cores: a few independent pieces of one
+// command (a level file each) done at once by the calling thread and the
+// program's kept worker threads.
+//
+// The workers are started at the first spread and kept for the program's
+// life, so that a repeated command starts no thread and finds the buffers
+// its readers keep for each thread (kept_memory.h) where it left them.
+#include <cstddef>
+
+namespace kv {
+
+// Runs task(arg, i) for every i in [0, count), each once, on the calling
+// thread and up to one worker less than the cores the program may run on
+// (at most 3 workers), and returns when every task has ended. The tasks run
+// in any order and at the same time: each must touch only what is its own.
+// A spread begun inside a task, or while another thread's spread is running,
+// runs its tasks in turn on its own thread. An exception leaving a task is
+// thrown again here once every task has ended (the first one, when several).
+void SpreadWork(std::size_t count, void (*task)(void* arg, std::size_t i), void* arg);
+
+// The same for a callable taken by reference: fn(std::size_t i).
+template <typename F>
+void SpreadWork(std::size_t count, F& fn) {
+  SpreadWork(count, [](void* f, std::size_t i) { (*static_cast<F*>(f))(i); }, &fn);
+}
+
+// The threads a spread runs on: the caller and the workers.
+std::size_t SpreadWidth();
+
+}  // namespace kv

@@ -1,0 +1,83 @@
+#include "core/spread_work.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every task runs exactly once, spread after spread: a worker waking late
+// for a spread already over must neither run a task of the next one twice
+// nor leave one out.
+TEST(SpreadWorkTest, EveryTaskRunsOnceInSpreadAfterSpread) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, SpreadWidth(), size_t{37}}) {
+    for (int round = 0; round < 300; ++round) {
+      std::vector<std::atomic<int>> runs(count);
+      auto task = [&](size_t i) { runs[i].fetch_add(1); };
+      SpreadWork(count, task);
+      for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "count " << count << " task " << i;
+    }
+  }
+}
+
+// With more than one core the tasks run at the same time: two tasks that
+// each wait for the other to have begun both end.
+TEST(SpreadWorkTest, TasksRunAtTheSameTime) {
+  if (SpreadWidth() < 2) GTEST_SKIP() << "one core only";
+  std::atomic<int> begun{0};
+  std::atomic<int> metOther{0};
+  auto task = [&](size_t) {
+    begun.fetch_add(1);
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (begun.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    if (begun.load() >= 2) metOther.fetch_add(1);
+  };
+  SpreadWork(2, task);
+  EXPECT_EQ(metOther.load(), 2);
+}
+
+// A spread inside a task, and spreads from two threads at once, run every
+// task without waiting on each other for ever.
+TEST(SpreadWorkTest, NestedAndSimultaneousSpreadsEnd) {
+  std::atomic<int> inner{0};
+  auto outer = [&](size_t) {
+    auto one = [&](size_t) { inner.fetch_add(1); };
+    SpreadWork(5, one);
+  };
+  SpreadWork(4, outer);
+  EXPECT_EQ(inner.load(), 20);
+
+  std::atomic<int> total{0};
+  auto many = [&] {
+    for (int round = 0; round < 200; ++round) {
+      auto add = [&](size_t) { total.fetch_add(1); };
+      SpreadWork(3, add);
+    }
+  };
+  std::thread other(many);
+  many();
+  other.join();
+  EXPECT_EQ(total.load(), 2 * 200 * 3);
+}
+
+// A task that throws does not stop the others; the exception reaches the
+// caller once they have all ended.
+TEST(SpreadWorkTest, AnExceptionReachesTheCallerAfterEveryTask) {
+  std::atomic<int> ran{0};
+  auto task = [&](size_t i) {
+    ran.fetch_add(1);
+    if (i == 1) throw std::runtime_error("task 1");
+  };
+  EXPECT_THROW(SpreadWork(6, task), std::runtime_error);
+  EXPECT_EQ(ran.load(), 6);
+}
+
+}  // namespace
+}  // namespace kv
