@@ -206,9 +206,12 @@ class Commit {
   }
 
   // Stores the text of a text column: a "W" column as its two lines, any
-  // other as one line. Answers the text as stored (byte form).
+  // other as one line. Answers the text as stored (byte form). An emptied
+  // entry blanks the field in either: the two-line store leaves its field as
+  // it was for an empty text, which would keep the old text in the row while
+  // the cell shows it empty (and bring it back at the next repaint or save).
   std::string StoreText(const std::string& text) {
-    if (type_ == 'W') {
+    if (type_ == 'W' && !text.empty()) {
       std::string shown = FromSjis(text);
       CellTextStore(st_, shown, col_, row_, level_);
       return ToSjis(shown);

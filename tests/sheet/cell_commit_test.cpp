@@ -34,11 +34,11 @@ void PrintTo(const CommitCase& c, std::ostream* os) { *os << c.what; }
 
 class CellCommitTable : public EditFixture, public ::testing::WithParamInterface<CommitCase> {
  protected:
-  // The cursor row before each case: name 旧, quantity 3, unit price 10,
-  // amount 30, code B02 with its name, note "メモ".
+  // The cursor row before each case: name 旧, two-line detail 旧仕様,
+  // quantity 3, unit price 10, amount 30, code B02 with its name, note "メモ".
   std::string CursorRow(char kind) const {
-    return Row(kind, {{kName, "旧"}, {kQty, "3"}, {kPrice, "10"}, {kAmount, "30"}, {kCode, "B02"},
-                      {kCodeName, "木材"}, {kNote, "メモ"}});
+    return Row(kind, {{kName, "旧"}, {kDetail, "旧仕様"}, {kQty, "3"}, {kPrice, "10"}, {kAmount, "30"},
+                      {kCode, "B02"}, {kCodeName, "木材"}, {kNote, "メモ"}});
   }
 };
 
@@ -63,6 +63,9 @@ const CommitCase kCases[] = {
     {"half character at the cut", ' ', kName, "abcあいうえ", true, "abcあいう", "abcあいう "},
     {"two lines joined", ' ', kName, "名前\r\n二行", true, "名前二行", "名前二行"},
     {"two-line column", ' ', kDetail, "上段\r\n下段", true, "上段\r\n下段", "上段\r\n下段"},
+    // An entry emptied in the editor empties the cell, as in a one-line
+    // column: the cell shows it blank, so the row must hold it blank.
+    {"two-line column emptied", ' ', kDetail, "", true, "", ""},
     {"formula text and its value", ' ', kFormula, "12.5*4", true, "12.5*4", "12.5*4          ", "", true, kQty, "50.00"},
     // A formula text that cannot be computed is told and stored nowhere: the
     // quantity keeps its value (the formula would blank it at every entry).
@@ -81,6 +84,7 @@ const CommitCase kCases[] = {
     {"special memo number", 'Q', kQty, "12345", true, "12345", "   12345"},
     {"special memo text", 'Q', kQty, "abc", true, "abc", "abc"},
     {"special memo name", 'Q', kName, "備考\r\n二行", true, "備考二行", "備考二行"},
+    {"special memo two-line column emptied", 'Q', kDetail, "", true, "", ""},
 };
 
 TEST_P(CellCommitTable, StoresShowsAndReports) {

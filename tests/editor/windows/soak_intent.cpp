@@ -288,12 +288,7 @@ void Session::CheckTyped(const ShownSheet& after) {
     return;
   }
   if (IsTextType(d)) {
-    // A wide column keeps its text for an empty entry.
-    if (d.type == "W" && in.text.empty()) {
-      CheckCount("typed");
-      if (!kept) fail("an empty entry leaves the cell as it was");
-      return;
-    }
+    // An emptied entry empties the cell, a wide column's too.
     CheckCount("typed");
     const std::string want = TypedText(in.text, d);
     if (Plain(is) != Plain(want)) fail(Show(want) + " is the text the column holds");
