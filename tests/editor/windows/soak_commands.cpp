@@ -625,17 +625,27 @@ void Session::ActToolbarButton() {
   if (!Toolbar(b.bar, key)) intent_ = Intent{};
 }
 
+bool CellDragPoint(const GridModel& g, int col, int row, int& x, int& y) {
+  GridRect r;
+  if (!g.CellRect(0, col, row, r)) return false;
+  const int left = std::max(r.left, g.CellsLeft(0)), right = std::min(r.right, g.ViewportWidth());
+  const int top = std::max(r.top, g.BodyTop()), bottom = std::min(r.bottom, g.BodyBottom());
+  if (left >= right || top >= bottom) return false;
+  x = (left + right) / 2;
+  y = (top + bottom) / 2;
+  const GridHit hit = g.HitTest(x, y);
+  return hit.kind == GridHit::Cell && hit.col == col && hit.row == row;
+}
+
 void Session::ActDrag() {
   // A drag across the grid from one cell to another selects the cells.
   GridModel& g = Grid();
   const int used = std::max(1, UsedRowsShown());
   const int c1 = 1 + Rand(g.ColCount()), r1 = 1 + Rand(used);
   const int c2 = std::min(g.ColCount(), c1 + Rand(3)), r2 = std::min(g.LastBodyRow(), r1 + Rand(4));
-  GridRect a, b;
-  if (!g.CellRect(0, c1, r1, a) || !g.CellRect(0, c2, r2, b)) return;
-  const QPoint from((a.left + std::min(a.right, g.ViewportWidth() - 1)) / 2, (a.top + a.bottom) / 2);
-  const QPoint to((b.left + std::min(b.right, g.ViewportWidth() - 1)) / 2, (b.top + b.bottom) / 2);
-  if (from.x() < 0 || to.x() < 0 || from.y() >= g.ViewportHeight() || to.y() >= g.ViewportHeight()) return;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!CellDragPoint(g, c1, r1, x1, y1) || !CellDragPoint(g, c2, r2, x2, y2)) return;
+  const QPoint from(x1, y1), to(x2, y2);
   Act("drag from " + std::to_string(c1) + "," + std::to_string(r1) + " to " + std::to_string(c2) + "," +
       std::to_string(r2));
   QWidget* vp = View()->viewport();

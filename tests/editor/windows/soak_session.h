@@ -133,6 +133,14 @@ bool ShowsBlankRecord(const ShownRow& row);
 // rows refuse numbers and formulas in their computed cells.
 bool TotalCellRefuses(const std::string& kind, const ColumnDef& col);
 
+// The viewport pixel a drag presses or lets go of in a cell: the middle of
+// the part of the cell the grid shows (a column scrolled partly out of the
+// pane is cut at the header column and at the pane's edge, a row at the
+// caption and the body's foot); false when the grid shows no part of the
+// cell there, so that a drag named by its cells never presses the header
+// column (a row header click moves down a level) or the caption row.
+bool CellDragPoint(const GridModel& g, int col, int row, int& x, int& y);
+
 // What an action means to do, held against the sheet after the step.
 struct Intent {
   enum class Kind {

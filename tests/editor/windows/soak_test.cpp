@@ -26,6 +26,7 @@
 
 #include "editor/windows/soak_session.h"
 #include "editor/windows/soak_support.h"
+#include "platform/grid/grid_api.h"
 #include "support/build_paths.h"
 
 namespace kv::soak {
@@ -361,6 +362,44 @@ TEST(SoakNumbers, ShownAndStoredTextsRead) {
   EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1235"))), "124");
   tax.method = 0;
   EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1231"))), "124");
+}
+
+// A drag is named by its cells: it presses inside the part of the cell the
+// grid shows, never on the header column under a column scrolled out to the
+// left (a row header click moves down a level) nor on the caption row.
+TEST(SoakDrag, PressesOnlyThePartOfACellTheGridShows) {
+  // Header column 80, six columns of 100, rows of 20 under a caption of 20;
+  // scrolled to column 3 and row 5, columns 3..6 at 80..480 cut at 450.
+  GridModel g;
+  g.SetTotalsLine(true);
+  g.SetColCount(6);
+  g.SetRowCount(41);
+  for (int r = 0; r <= 41; ++r) SetRowHeight32(g, r, 20);
+  SetColWidth32(g, 0, 80);
+  for (int c = 1; c <= 6; ++c) SetColWidth32(g, c, 100);
+  g.SetViewportSize(450, 220);
+  SetTopCell32(g, 0, 3, 5);
+  const struct {
+    const char* what;
+    int col, row;
+    bool pressed;
+    int left, right;  // where x must lie
+  } cases[] = {
+      {"a column scrolled out to the left, under the header column", 2, 6, false, 0, 0},
+      {"a row scrolled out above, under the caption", 3, 4, false, 0, 0},
+      {"a row below the body", 3, 14, false, 0, 0},
+      {"the first column shown", 3, 6, true, 80, 180},
+      {"a column cut at the viewport's edge", 6, 6, true, 380, 450},
+  };
+  for (const auto& c : cases) {
+    int x = -1, y = -1;
+    ASSERT_EQ(CellDragPoint(g, c.col, c.row, x, y), c.pressed) << c.what << " at " << x << "," << y;
+    if (!c.pressed) continue;
+    EXPECT_GE(x, c.left) << c.what;
+    EXPECT_LT(x, c.right) << c.what;
+    const GridHit hit = g.HitTest(x, y);
+    EXPECT_EQ(std::make_pair(hit.col, hit.row), std::make_pair(c.col, c.row)) << c.what;
+  }
 }
 
 }  // namespace
