@@ -129,9 +129,12 @@ std::string TypedText(const std::string& typed, const ColumnDef& col) {
 
 bool SameSheetShown(const ShownSheet& a, const ShownSheet& b) {
   if (a.imax != b.imax) return false;
-  // A cell of blanks shows what an empty one shows.
+  // A cell of blanks shows what an empty one shows. The header's colour
+  // marks a row with a breakdown (its kind shows blank as a plain row's):
+  // rows moved by a delete may carry that mark alone to another row.
   auto same = [](const ShownRow& x, const ShownRow& y) {
-    if (!(x.header == y.header && x.memo == y.memo && x.colour == y.colour && x.cells.size() == y.cells.size()))
+    if (!(x.header == y.header && x.breakdown == y.breakdown && x.memo == y.memo && x.colour == y.colour &&
+          x.cells.size() == y.cells.size()))
       return false;
     for (size_t c = 0; c < x.cells.size(); ++c)
       if (x.cells[c] != y.cells[c] && !(Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) return false;
@@ -551,7 +554,9 @@ void Session::CheckUndone(const ShownSheet& after) {
   const int last = std::min(after.imax, want.imax);
   auto compare = [&](const ShownRow& now, const ShownRow& w, const std::string& where) {
     if (now.memo != w.memo || now.kind != w.kind || now.breakdown != w.breakdown)
-      Violation("undo", where + " has kind " + Show(now.kind) + " where the sheet before had " + Show(w.kind));
+      Violation("undo", where + " has kind " + Show(now.kind) + (now.memo ? " as a memo" : "") +
+                            (now.breakdown ? " with a breakdown" : "") + " where the sheet before had " + Show(w.kind) +
+                            (w.memo ? " as a memo" : "") + (w.breakdown ? " with a breakdown" : ""));
     for (int c = 1; c <= int(cols.size()) && c < int(now.cells.size()) && c < int(w.cells.size()); ++c) {
       const ColumnDef& d = cols[size_t(c - 1)];
       const std::string& is = now.cells[size_t(c)];
@@ -686,9 +691,9 @@ void Session::UndoModel(const ShownSheet& after, bool read) {
   if (std::getenv("KORVANE_SOAK_WHY") && after.imax == shownBefore_.imax)
     for (int r = 1; r <= after.imax; ++r) {
       const ShownRow &x = after.rows[size_t(r)], &y = shownBefore_.rows[size_t(r)];
-      if (x.header != y.header || x.memo != y.memo || x.colour != y.colour)
-        std::fprintf(stderr, "    row %d: header «%s»/«%s» colour %d/%d\n", r, x.header.c_str(), y.header.c_str(),
-                     x.colour, y.colour);
+      if (x.header != y.header || x.memo != y.memo || x.colour != y.colour || x.breakdown != y.breakdown)
+        std::fprintf(stderr, "    row %d: header «%s»/«%s» colour %d/%d breakdown %d/%d\n", r, x.header.c_str(),
+                     y.header.c_str(), x.colour, y.colour, int(x.breakdown), int(y.breakdown));
       for (size_t c = 0; c < x.cells.size() && c < y.cells.size(); ++c)
         if (x.cells[c] != y.cells[c])
           std::fprintf(stderr, "    row %d col %zu: «%s» was «%s»\n", r, c, x.cells[c].c_str(), y.cells[c].c_str());

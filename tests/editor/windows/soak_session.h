@@ -79,7 +79,7 @@ std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumn
 bool CellCanShow(const std::string& shown, const ColumnDef& d, bool maskAllowed);
 // The kinds of row whose totals the automatic totals mask when off.
 bool IsMaskedKind(const std::string& kind);
-// The same sheet on screen: every header and cell.
+// The same sheet on screen: every header (with its breakdown mark) and cell.
 bool SameSheetShown(const ShownSheet& a, const ShownSheet& b);
 
 // The label the level bar shows for a parent row: ":" and its heading columns

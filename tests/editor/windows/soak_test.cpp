@@ -344,6 +344,33 @@ TEST(SoakRowsMoved, OnlyARowBlankInAllItsBytesStaysOnDelete) {
   for (const auto& c : cases) EXPECT_EQ(ShowsBlankRecord(c.row), c.blank) << c.what;
 }
 
+// Whether a step changed the sheet decides which undo copy the estimator
+// keeps: a blank row with a breakdown moved up by a row delete changes only
+// the headers' breakdown marks, and is a change all the same.
+TEST(SoakUndoCopy, ABreakdownMarkMovedAloneChangesTheSheet) {
+  const ShownRow plain{.header = " 27 ", .kind = " ", .cells = {"", "", ""}};
+  ShownRow holder = plain;
+  holder.breakdown = true;
+  ShownRow spaced = plain;
+  spaced.cells = {"", "   ", " "};
+  const auto sheet = [](const ShownRow& row) {
+    ShownSheet s;
+    s.imax = 1;
+    s.rows = {ShownRow{}, row};
+    return s;
+  };
+  const struct {
+    const char* what;
+    ShownRow now;
+    bool same;
+  } cases[] = {
+      {"the same row", plain, true},
+      {"blanks where empty cells were", spaced, true},
+      {"the breakdown mark alone", holder, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameSheetShown(sheet(c.now), sheet(plain)), c.same) << c.what;
+}
+
 TEST(SoakNumbers, ShownAndStoredTextsRead) {
   EXPECT_EQ(ParseNum("  1,234.50")->units, 12345000);
   EXPECT_EQ(ParseNum("-12")->units, -120000);
