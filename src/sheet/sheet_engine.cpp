@@ -1,5 +1,6 @@
 #include "sheet/sheet_engine.h"
 
+#include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
 #include "sheet/edit_tree.h"
 #include "sheet/grid_setup.h"
@@ -51,6 +52,7 @@ void SheetEngine::StatusPageShow(ProgramState& st, int row) {
 
 bool SheetEngine::LevelSheetRecord(ProgramState& st) {
   const LevelWarningsOnce once;  // the write, the page numbers and the tree
+  const int usedShown = st.UsedRows;
   st.UsedRows = LastUsedRow(st);
   if (st.UsedRows == 0 && st.CurrentLevel == 1) {
     if (!IsUntitledName(st.WorkFileBase) && st.fileCommands != nullptr)
@@ -66,6 +68,14 @@ bool SheetEngine::LevelSheetRecord(ProgramState& st) {
   // without painting, and a second pass may move them (the overheads count
   // the tax row, and the tax the overheads): the sheet shows what was saved.
   if (recorded && st.SystemKind == 1) SheetRedisplay(st, 1, st.UsedRows);
+  // The rows recorded count to the last embedded object of the grid too: rows
+  // an object lies on below the rows shown used (an object inserted there, or
+  // left when every row was deleted) are painted as the sheet's rows, rows no
+  // longer used turn grey, so the headers say which rows the sheet holds.
+  if (recorded) {
+    if (st.UsedRows > usedShown) RowDisplay(st, grid_, usedShown + 1, st.UsedRows);
+    for (int r = st.UsedRows + 1; r <= usedShown; ++r) SetCellTextColor32(grid_, 0, r, 7);
+  }
   if (recorded && st.editor != nullptr) st.editor->PageNumbersWrite(st);
   if (treeWasOpen) EditTreeSync(st);
   StatusPanelClear(st, 1);

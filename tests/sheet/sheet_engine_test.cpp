@@ -3,6 +3,7 @@
 #include "sheet/sheet_engine.h"
 
 #include "platform/grid/grid_model.h"
+#include "sheet/sheet_painting.h"
 #include "storage/file_commands_double.h"
 #include "storage/level_fixture.h"
 #include "storage/level_read.h"
@@ -33,16 +34,21 @@ class SheetEngineRecord : public LevelFixture {
     st.fileCommands = &files;
     st.editor = &editor;
   }
+
+  // Level 2 shown: one row "C1", the breakdown of level 1's row "P1".
+  void OpenBreakdown() {
+    WriteLevel(1, {{' ', 0, 2, 1, "P1"}, {'G', 0, kNoRecord, kNoRecord, ""}});
+    WriteLevel(2, {{' ', 0, 2, kNoRecord, "C1", '@'}, {'G', 0, kNoRecord, kNoRecord, ""}});
+    st.CurrentLevel = 1;
+    ASSERT_TRUE(LevelRowsRead(st, 1));
+    SetParent(2, 1);
+    st.CurrentLevel = 2;
+    ASSERT_TRUE(LevelRowsRead(st, 2));
+  }
 };
 
 TEST_F(SheetEngineRecord, RecordsTheSheetAndItsParentsAndWritesPageNumbers) {
-  WriteLevel(1, {{' ', 0, 2, 1, "P1"}, {'G', 0, kNoRecord, kNoRecord, ""}});
-  WriteLevel(2, {{' ', 0, 2, kNoRecord, "C1", '@'}, {'G', 0, kNoRecord, kNoRecord, ""}});
-  st.CurrentLevel = 1;
-  ASSERT_TRUE(LevelRowsRead(st, 1));
-  SetParent(2, 1);
-  st.CurrentLevel = 2;
-  ASSERT_TRUE(LevelRowsRead(st, 2));
+  ASSERT_NO_FATAL_FAILURE(OpenBreakdown());
   SetRow(1, "changed");
   SetRow(2, "added");
 
@@ -84,6 +90,26 @@ TEST_F(SheetEngineRecord, EquipmentTotalsShowWhatWasRecorded) {
   const std::string saved = ReadLevel(1)[0].substr(29, 12);
   EXPECT_EQ(saved, std::string(11, ' ') + std::to_string(calc.passes));
   EXPECT_EQ(grid.CellText(2, 1), std::to_string(calc.passes));
+}
+
+// The used rows reach down to the grid's embedded objects: a recording that
+// takes in the rows an object lies on (inserted below the used rows, or left
+// on a sheet whose rows were all deleted) shows their headers as used, so a
+// row typed or inserted there afterwards moves with the sheet.
+TEST_F(SheetEngineRecord, RowsAnObjectLiesOnAreShownUsedOnceRecorded) {
+  grid.SetColCount(2);
+  grid.SetRowCount(st.Imax + 1);
+  ASSERT_NO_FATAL_FAILURE(OpenBreakdown());
+  RowDisplay(st, grid, 1, st.UsedRows);
+  ASSERT_EQ(grid.CellColour(0, 2), 7);
+  st.EditGridObjectsLastRow = [] { return 3; };
+  SetRow(1, "changed");
+
+  ASSERT_TRUE(engine.LevelSheetRecord(st));
+
+  EXPECT_EQ(st.UsedRows, 3);
+  for (int r : {1, 2, 3}) EXPECT_EQ(grid.CellColour(0, r), 0) << r;
+  EXPECT_EQ(grid.CellColour(0, 4), 7);
 }
 
 TEST_F(SheetEngineRecord, EmptyTopSheetIsNotRecorded) {
