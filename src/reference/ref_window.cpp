@@ -389,9 +389,13 @@ void RefSheetWindow::mnuEItem_Click(int index) {
   if (!CopyLayoutChecked()) return;
   GridModel* edt = st_.sheetEngine != nullptr ? st_.sheetEngine->EdtSheetGrid(st_) : nullptr;
   if (edt == nullptr) return;
-  // What is being typed in the editor's sheet goes to its cell before rows
-  // or cells are copied in (the edit stays open while this window is used).
+  // What is being typed in the editor's sheet goes to its cell, and what is
+  // being typed in a memo row to that row, before rows or cells are copied
+  // in (the edits stay open while this window is used). A memo edit left
+  // open would be stored after the copy moved the rows: into whatever row
+  // then lies at its old place.
   edt->EndEdit();
+  if (port_.EditorEditsEnd) port_.EditorEditsEnd();
   {
     RefMenuLock(true);
     ToolBarLock(true);

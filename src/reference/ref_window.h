@@ -71,6 +71,9 @@ struct RefWindowPort {
   std::function<void()> MenusChanged;  // the menu model changed: show it
   std::function<void()> GridFocus;
   std::function<void()> EditorGridFocus;  // unless the editor is minimised
+  // Ends what is being typed in the editor, in a sheet cell or a memo row,
+  // as Enter does.
+  std::function<void()> EditorEditsEnd;
   std::function<void(bool locked)> HiinsatuStateSet;
   std::function<void()> PopupCopyMenu;  // the copy menu at the mouse
   std::function<void()> Close;          // closes the window (its close request decides)

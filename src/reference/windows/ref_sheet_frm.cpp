@@ -174,6 +174,9 @@ RefSheet_Frm::RefSheet_Frm(ProgramState& st, QtUi& ui) : QMainWindow(nullptr), s
     e->activateWindow();
     e->EdtSheetView()->setFocus(Qt::OtherFocusReason);
   };
+  port.EditorEditsEnd = [editor] {
+    if (EDTSHEET_FRM* e = editor()) e->EndCellEdits();
+  };
   port.HiinsatuStateSet = [editor](bool locked) {
     if (EDTSHEET_FRM* e = editor()) e->HiinsatuStateSet(locked);
   };

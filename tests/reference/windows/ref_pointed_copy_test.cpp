@@ -56,6 +56,23 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// The program started: the reference window opened from the editor's menu,
+// wide enough to show 単価 beside the tree, with `reference` read into it.
+RefSheet_Frm* OpenReference(test::WholeProgram& program, const std::string& reference, EDTSHEET_FRM*& editor) {
+  editor = LoadedEditWindow(program.qt);
+  if (editor == nullptr) std::_Exit(kNoWindows);
+  editor->setGeometry(0, 30, 1000, 640);
+  editor->MenuAction("Menu_1Sub", 7)->trigger();
+  test::Settle();
+  auto* ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
+  if (ref == nullptr) std::_Exit(kNoWindows);
+  ref->setGeometry(0, 30, 1600, 700);
+  program.st.RecentRefFiles[1] = "1 " + reference;
+  ref->Logic().RefM1Sub_Click(3);
+  test::Settle();
+  return ref;
+}
+
 [[noreturn]] void CopyWhatIsPointedAt(const std::string& prog, const std::string& sample,
                                       const std::string& reference) {
   test::WholeProgram program(prog, sample);
@@ -86,17 +103,8 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   });
   user.start(10);
   program.Start();
-  EDTSHEET_FRM* editor = LoadedEditWindow(program.qt);
-  if (editor == nullptr) std::_Exit(kNoWindows);
-  editor->setGeometry(0, 30, 1000, 640);
-  editor->MenuAction("Menu_1Sub", 7)->trigger();
-  test::Settle();
-  auto* ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
-  if (ref == nullptr) std::_Exit(kNoWindows);
-  ref->setGeometry(0, 30, 1600, 700);  // wide enough to show 単価 beside the tree
-  st.RecentRefFiles[1] = "1 " + reference;
-  ref->Logic().RefM1Sub_Click(3);
-  test::Settle();
+  EDTSHEET_FRM* editor = nullptr;
+  RefSheet_Frm* ref = OpenReference(program, reference, editor);
   GridModel& g = ref->RefSheet();
   QWidget* port = ref->RefSheetView()->viewport();
   if (otherBoxes > 0 || st.RefFilePath != reference || TrimBlanks(g.CellText(1, 5)) != "防水工事" ||
@@ -148,11 +156,75 @@ QPoint CellCentre(const GridModel& g, int col, int row) {
   std::_Exit(0);
 }
 
+// A memo row being typed in the editor when the reference copies a row in
+// at it: the typed text is stored in the memo row before the rows move, and
+// the copied row shows its name. (Left open, the memo edit was stored after
+// the copy into the copied row's place, which is no memo: the text was lost
+// and the row's whole record shown as its name.)
+[[noreturn]] void CopyWhileAMemoIsTyped(const std::string& prog, const std::string& sample,
+                                        const std::string& reference) {
+  test::WholeProgram program(prog, sample);
+  ProgramState& st = program.st;
+  int boxes = 0;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++boxes;
+      box->accept();
+    }
+  });
+  user.start(10);
+  program.Start();
+  EDTSHEET_FRM* editor = nullptr;
+  RefSheet_Frm* ref = OpenReference(program, reference, editor);
+  GridModel& g = ref->RefSheet();
+  if (boxes > 0 || TrimBlanks(g.CellText(1, 5)) != "防水工事") std::_Exit(kNotOpened);
+
+  // A memo row inserted above row 3 of the estimate, "AB" typed into it.
+  GridModel& e = editor->EdtSheet();
+  SetSheetLocate32(e, 1, 3);
+  QApplication::setActiveWindow(editor);
+  editor->EdtSheetView()->setFocus();
+  test::Settle();
+  editor->MenuAction("Tokusyusub", 2)->trigger();
+  test::Settle();
+  if (!editor->MemoEditor().Visible() || !IsMemoTextRow(st.SheetRows[3])) std::_Exit(kWrongRow);
+  if (QApplication::focusWidget() == nullptr) std::_Exit(kWrongRow);
+  QTest::keyClicks(QApplication::focusWidget(), "AB");
+
+  // Row header "5" of the reference, then 行コピー.
+  QWidget* port = ref->RefSheetView()->viewport();
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, CellCentre(g, 0, 5));
+  ref->Menus().Action("MnuEItem", 1)->trigger();
+  test::Settle();
+  int memos = 0, copies = 0;
+  for (int r = 1; r <= st.UsedRows; ++r) {
+    const std::string name = e.CellText(1, r);
+    if (IsMemoTextRow(st.SheetRows[size_t(r)]) &&
+        st.SheetRows[size_t(r)].compare(size_t(kColumnDataPos - 1), 3, "AB ") == 0)
+      ++memos;
+    if (name.find("防水工事") == std::string::npos) continue;
+    if (TrimBlanks(name) != "防水工事") std::_Exit(kWrongCell);
+    ++copies;
+  }
+  // The sample's own 防水工事 and the copy.
+  if (memos != 1 || copies != 2 || boxes > 0) std::_Exit(kBreakdownCopied);
+  std::_Exit(0);
+}
+
 TEST(RefPointedCopy, RowHeaderRightClickAndEscActOnWhatThePointerShows) {
   test::EnsureQtApp();
   const test::SampleWithReference files;
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(CopyWhatIsPointedAt(files.prog, files.sample, files.reference), ::testing::ExitedWithCode(0), "");
+}
+
+
+TEST(RefPointedCopy, ARowCopiedWhileAMemoIsTypedLeavesTheMemoAndTheNameInPlace) {
+  test::EnsureQtApp();
+  const test::SampleWithReference files;
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(CopyWhileAMemoIsTyped(files.prog, files.sample, files.reference), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
