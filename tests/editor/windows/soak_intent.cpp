@@ -129,9 +129,12 @@ std::string TypedText(const std::string& typed, const ColumnDef& col) {
 
 bool SameSheetShown(const ShownSheet& a, const ShownSheet& b) {
   if (a.imax != b.imax) return false;
-  // A cell of blanks shows what an empty one shows.
+  // A cell of blanks shows what an empty one shows. The header's breakdown
+  // mark is shown too: a row inserted or deleted above a row with a
+  // breakdown and blank columns moves nothing else.
   auto same = [](const ShownRow& x, const ShownRow& y) {
-    if (!(x.header == y.header && x.memo == y.memo && x.colour == y.colour && x.cells.size() == y.cells.size()))
+    if (!(x.header == y.header && x.memo == y.memo && x.breakdown == y.breakdown && x.colour == y.colour &&
+          x.cells.size() == y.cells.size()))
       return false;
     for (size_t c = 0; c < x.cells.size(); ++c)
       if (x.cells[c] != y.cells[c] && !(Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) return false;

@@ -376,6 +376,21 @@ TEST(SoakRowsMoved, OnlyARowBlankInAllItsBytesStaysOnDelete) {
   for (const auto& c : cases) EXPECT_EQ(ShowsBlankRecord(c.row), c.blank) << c.what;
 }
 
+// Whether a step changed the sheet on screen (and so took an undo copy): a
+// breakdown mark that moved to another row is a change, blanks for an empty
+// cell are none.
+TEST(SoakUndoCopy, TheBreakdownMarkIsPartOfTheSheetShown) {
+  const ShownRow blank{.kind = " ", .cells = {"", "", ""}};
+  ShownRow held = blank, spaces = blank;
+  held.breakdown = true;
+  spaces.cells = {"", "   ", " "};
+  const auto sheet = [](const ShownRow& r1, const ShownRow& r2) {
+    return ShownSheet{.imax = 2, .rows = {ShownRow{}, r1, r2}, .totals = {}};
+  };
+  EXPECT_FALSE(SameSheetShown(sheet(held, blank), sheet(blank, held))) << "the mark moved down a row";
+  EXPECT_TRUE(SameSheetShown(sheet(held, blank), sheet(held, spaces))) << "blanks in empty cells";
+}
+
 TEST(SoakNumbers, ShownAndStoredTextsRead) {
   EXPECT_EQ(ParseNum("  1,234.50")->units, 12345000);
   EXPECT_EQ(ParseNum("-12")->units, -120000);
