@@ -556,6 +556,15 @@ std::string SheetSignature(const FileSheet& sh) {
   return sig;
 }
 
+bool BreakdownLeftOut(const FileSheet& was, const EstimateFiles& now, const std::map<std::string, std::string>& bytes) {
+  if (SheetRecordsKept(was, bytes)) return false;
+  const std::string sig = SheetSignature(was);
+  if (was.level >= 0 && was.level < int(now.sheets.size()))
+    for (const FileSheet& sh : now.sheets[size_t(was.level)])
+      if (SheetSignature(sh) == sig) return false;
+  return true;
+}
+
 // The first row of a breakdown not yet recorded: the parent row's heading
 // columns at the parent level's places, the rest blank.
 FileSheet Session::FirstVisitSheet(const std::string& parent, int level) {
@@ -1043,10 +1052,17 @@ void Session::CheckAll(const std::string& after) {
     std::optional<FileSheet> firstVisit;
     const FileSheet* sheet = PathSheet(files, firstVisit);
     cleanBefore_ = sheet && SheetDiff(shown, *sheet, Cols(level), !totalsOn_, memoMax_).empty();
+    breakdownsNow_.assign(size_t(std::max(shown.imax, 0)) + 1, std::nullopt);
+    if (cleanBefore_ && level + 1 < int(files.sheets.size()))
+      for (int r = 1; r <= shown.imax && r <= int(sheet->children.size()); ++r)
+        if (const int child = sheet->children[size_t(r - 1)];
+            child >= 0 && child < int(files.sheets[size_t(level + 1)].size()))
+          breakdownsNow_[size_t(r)] = files.sheets[size_t(level + 1)][size_t(child)];
   }
   // (A save under another name reads nothing: the undo copy stays.)
   UndoModel(shown, moved || firstCheck || reopened || (estimateChanged && openAsked_) ||
                        (newAsked_ && !declined_ && estimate.empty()));
+  breakdownsBefore_ = std::move(breakdownsNow_);
   barBefore_ = bar;
   estimateShown_ = estimate;
   shownBefore_ = shown;

@@ -234,7 +234,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     case Intent::Kind::Fill: CheckFilled(after); break;
     case Intent::Kind::InsertRows:
     case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
-    case Intent::Kind::Undo: CheckUndone(after); break;
+    case Intent::Kind::Undo: CheckUndone(after, f); break;
     case Intent::Kind::Tree: CheckTreeClick(f); break;
     default: break;
   }
@@ -546,17 +546,28 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
 }
 
 // An undo gives back the sheet as it was before the action it undoes.
-void Session::CheckUndone(const ShownSheet& after) {
+void Session::CheckUndone(const ShownSheet& after, const EstimateFiles& f) {
   if (!undoCopy_) return;
   const ShownSheet& want = *undoCopy_;
   const LevelColumns& cols = Cols(intent_.level);
   CheckCount("undo");
   const int last = std::min(after.imax, want.imax);
-  auto compare = [&](const ShownRow& now, const ShownRow& w, const std::string& where) {
-    if (now.memo != w.memo || now.kind != w.kind || now.breakdown != w.breakdown)
-      Violation("undo", where + " has kind " + Show(now.kind) + (now.memo ? " as a memo" : "") +
-                            (now.breakdown ? " with a breakdown" : "") + " where the sheet before had " + Show(w.kind) +
-                            (w.memo ? " as a memo" : "") + (w.breakdown ? " with a breakdown" : ""));
+  // A compaction since the copy (before a pack) left out the breakdowns of
+  // rows deleted and recorded, and the copy's rows followed the compacted
+  // files: a row whose breakdown the files no longer hold comes back without
+  // it.
+  auto breakdownGone = [&](int r) {
+    return r >= 1 && r < int(undoBreakdowns_.size()) && undoBreakdowns_[size_t(r)] &&
+           BreakdownLeftOut(*undoBreakdowns_[size_t(r)], f, bytesBefore_);
+  };
+  auto compare = [&](const ShownRow& now, const ShownRow& w, const std::string& where, int r) {
+    const bool dropped = w.breakdown && !now.breakdown && breakdownGone(r);
+    if (now.memo != w.memo || now.kind != w.kind || (now.breakdown != w.breakdown && !dropped)) {
+      auto describe = [](const ShownRow& r) {
+        return "kind " + Show(r.kind) + (r.memo ? ", a memo row" : "") + (r.breakdown ? ", with a breakdown" : "");
+      };
+      Violation("undo", where + " has " + describe(now) + " where the sheet before had " + describe(w));
+    }
     for (int c = 1; c <= int(cols.size()) && c < int(now.cells.size()) && c < int(w.cells.size()); ++c) {
       const ColumnDef& d = cols[size_t(c - 1)];
       const std::string& is = now.cells[size_t(c)];
@@ -581,9 +592,9 @@ void Session::CheckUndone(const ShownSheet& after) {
                               " where the sheet before showed " + Show(CellOf(w, 1)));
       continue;
     }
-    compare(now, w, "row " + std::to_string(r));
+    compare(now, w, "row " + std::to_string(r), r);
   }
-  compare(after.totals, want.totals, "the closing line");
+  compare(after.totals, want.totals, "the closing line", 0);
 }
 
 // A tree click opens the sheet that holds the node's row, on the path of its
@@ -707,6 +718,7 @@ void Session::UndoModel(const ShownSheet& after, bool read) {
   if (read) {
     // Every read of a sheet takes its copy.
     undoCopy_ = after;
+    undoBreakdowns_ = breakdownsNow_;
     return;
   }
   if (intent_.kind == Intent::Kind::Undo) return;
@@ -716,8 +728,10 @@ void Session::UndoModel(const ShownSheet& after, bool read) {
   const ShownSheet& before = selectedOn_ ? *selectedOn_ : shownBefore_;
   const bool changed = !SameSheetShown(after, before);
   if (undoable_) {
-    if (changed)
+    if (changed) {
       undoCopy_ = before;
+      undoBreakdowns_ = breakdownsBefore_;
+    }
     else if (undoCopy_ && !SameSheetShown(*undoCopy_, before))
       undoCopy_.reset();  // a refusal may or may not have taken its copy
     return;

@@ -95,6 +95,14 @@ std::string NodeTextOf(const std::string& rec, const LevelColumns& cols, int fro
 // compaction renumbers and the page numbers the numbering writes.
 std::string SheetSignature(const FileSheet& sh);
 
+// Whether the breakdown `was` (read when the undo copy was taken) is gone
+// from the files: its records no longer lie where they lay in the level file
+// (`bytes`, by extension), and no sheet of its content is left on its level
+// of `now`. A compaction before a pack leaves out the breakdowns no row
+// reaches (those of rows deleted and recorded) and renumbers the rest: a row
+// the undo copy holds with a breakdown so left out comes back without it.
+bool BreakdownLeftOut(const FileSheet& was, const EstimateFiles& now, const std::map<std::string, std::string>& bytes);
+
 // A typed entry as a numeric column stores it: nullopt when the checker
 // cannot tell (a formula it does not work out exactly, a text of two points);
 // `refused` when the column's width refuses it (the cell keeps its value).
@@ -246,7 +254,7 @@ class Session {
   void CheckPasted(const ShownSheet& after);
   void CheckFilled(const ShownSheet& after);
   void CheckRowsMoved(const ShownSheet& after);
-  void CheckUndone(const ShownSheet& after);
+  void CheckUndone(const ShownSheet& after, const EstimateFiles& f);
   void CheckTreeClick(const EstimateFiles& f);
   // `read`: the step read a sheet (a move, an open, 新規作成), which takes
   // the undo copy of the sheet read.
@@ -355,6 +363,10 @@ class Session {
   int levelBefore_ = 1;
   bool cleanBefore_ = false; // the sheet on screen was the files' sheet on the path after the step before
   std::optional<ShownSheet> undoCopy_;  // the sheet an undo gives back, when the estimator knows it
+  // The breakdowns of the rows of a sheet on screen ([r], none where the row
+  // has none or the screen was not the files' sheet): of the undo copy, of
+  // the sheet after the step before and of the sheet now.
+  std::vector<std::optional<FileSheet>> undoBreakdowns_, breakdownsBefore_, breakdownsNow_;
   std::vector<std::optional<int>> path_; // the row of each level above the sheet on screen, when known
   std::string estimateShown_;  // the estimate the title named after the step before
   bool foreignTaken_ = false;

@@ -153,6 +153,39 @@ TEST_F(SoakFiles, ABreakdownIsWrittenOnlyWhenItsRecordsChange) {
   EXPECT_FALSE(SheetRecordsKept(sheet, {})) << "no level file before";
 }
 
+// An undo after a compaction gives a row back without its breakdown only when
+// the files no longer hold that breakdown: a row deleted and recorded leaves
+// it in place (an undo brings it back), a compaction that kept it moved its
+// records, one that left it out overwrote them.
+TEST_F(SoakFiles, ABreakdownIsGoneOnlyWhenACompactionLeftItOut) {
+  const std::map<std::string, std::string> before = byExt;
+  const EstimateFiles whole = Read();
+  const FileSheet was = whole.sheets[2][1];
+  const FileSheet& top = whole.sheets[1][0];
+  size_t parent = 0;
+  while (parent < top.children.size() && top.children[parent] != 1) ++parent;
+  ASSERT_LT(parent, top.children.size());
+  const size_t firstRow = size_t(was.recNos[0] - 1) * kRecLen;
+  auto changed = [](std::map<std::string, std::string> bytes, size_t at) {
+    bytes[".Y2"][at] = bytes[".Y2"][at] == '9' ? '8' : '9';
+    return bytes;
+  };
+  SetLink(".Y1", top.recNos[parent], 12, " -99");
+  const EstimateFiles unreached = Read();
+  const struct {
+    const char* what;
+    const EstimateFiles& now;
+    std::map<std::string, std::string> bytes;
+    bool gone;
+  } cases[] = {
+      {"untouched", whole, before, false},
+      {"its row deleted and recorded", unreached, byExt, false},
+      {"moved by a compaction that kept it", whole, changed(before, firstRow + 40), false},
+      {"left out by a compaction", unreached, changed(byExt, firstRow + 40), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BreakdownLeftOut(was, c.now, c.bytes), c.gone) << c.what;
+}
+
 // The check of the sheet on screen against a row of the files, on a row whose
 // last column runs past the first 200 bytes of its columns with a double-byte
 // character lying across that cut.
