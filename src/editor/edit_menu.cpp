@@ -54,8 +54,9 @@ void Menu_2Sub_Click(ProgramState& st, GridModel& sheet, int index) {
   // The row commands leave the totals line alone, without a word.
   if ((index == kEditRowDeleteItem || index == kEditRowInsertItem) && st.CurrentRow > st.Imax) return;
   if (index == kEditUndoItem) {
+    const SheetRowsBefore before = st.SheetRows;
     UndoRestore(st, sheet);
-    RowsChangedTreeRefresh(st);
+    RowsChangedTreeRefresh(st, before);
   } else if (index >= kEditCutItem && index <= kEditRowPasteItem) {
     // Items 1 .. 10 are the grid's popup edit menu, one place further on.
     mnuSysInfo_Click(st, sheet, index - 1);

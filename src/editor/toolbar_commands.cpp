@@ -102,8 +102,9 @@ void Toolbar1_ButtonClick(ProgramState& st, GridModel& sheet, ToolbarCommandPort
   } else if (key == "PRINT") {
     port.Menu_1Sub_Click(kFilePrintItem);
   } else if (key == "UNDO") {
+    const SheetRowsBefore before = st.SheetRows;
     UndoRestore(st, sheet);
-    RowsChangedTreeRefresh(st);
+    RowsChangedTreeRefresh(st, before);
   } else if (key == "UNDER" || key == "RIGHT" || key == "NOT") {
     st.AutoDownFlag = key == "UNDER" ? 1 : key == "RIGHT" ? 2 : 0;
     if (fromFloating) port.DockedButtonPress(key);

@@ -119,6 +119,7 @@ RefRowRange RefRowRangeCheck(ProgramState& st, const GridModel& ref) {
 }
 
 void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
+  const SheetRowsBefore before = st.SheetRows;
   const int imax = SheetRowLimit(st);
   const int level = st.CurrentLevel;
   st.UsedRows = LastUsedRow(st);
@@ -209,7 +210,7 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
   st.ui.SetBusyPointer(false);
   // Rows copied without their breakdowns are in memory only (a copy with
   // them has recorded the sheet): the tree shows them too.
-  RowsChangedTreeRefresh(st);
+  RowsChangedTreeRefresh(st, before);
 }
 
 }  // namespace kv

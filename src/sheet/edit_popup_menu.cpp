@@ -11,6 +11,7 @@
 namespace kv {
 
 void mnuSysInfo_Click(ProgramState& st, GridModel& grid, int index) {
+  const SheetRowsBefore before = st.SheetRows;
   switch (index) {
     case 0:
     case 1:
@@ -38,13 +39,13 @@ void mnuSysInfo_Click(ProgramState& st, GridModel& grid, int index) {
       RowCopy(st);
       RowDelete(st, grid);
       KeepSelVisible(grid);
-      RowsChangedTreeRefresh(st);
+      RowsChangedTreeRefresh(st, before);
       break;
     case 6:
       SelRectStore(st, grid);
       RowInsert(st, grid);
       KeepSelVisible(grid);
-      RowsChangedTreeRefresh(st);
+      RowsChangedTreeRefresh(st, before);
       break;
     case 8:
       SelRectStore(st, grid);
@@ -52,7 +53,7 @@ void mnuSysInfo_Click(ProgramState& st, GridModel& grid, int index) {
       break;
     case 9:
       RowPaste(st, grid);
-      RowsChangedTreeRefresh(st);
+      RowsChangedTreeRefresh(st, before);
       break;
     default:
       break;

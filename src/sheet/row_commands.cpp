@@ -212,7 +212,8 @@ void RowPaste(ProgramState& st, GridModel& grid) {
   grid.SetCurrentCol(col);
 }
 
-void RowsChangedTreeRefresh(ProgramState& st) {
+void RowsChangedTreeRefresh(ProgramState& st, const SheetRowsBefore& before) {
+  if (st.SheetRows == before) return;
   if (!st.TreeShown || st.EditTree == nullptr || st.sheetEngine == nullptr || !st.SheetModified) return;
   if (IsUntitledName(st.WorkFileBase)) return;
   if (st.CurrentLevel == 1 && LastUsedRow(st) == 0) return;

@@ -5,6 +5,8 @@
 // record (the record mark) belongs to the row's position: rows move with
 // bytes 2 .. DataLen only. Each works on the stored selection (`SelTop` ..
 // `SelBottom`, SelRectStore) or the cursor row.
+#include "state/sheet_state.h"
+
 namespace kv {
 
 struct ProgramState;
@@ -42,13 +44,20 @@ RowInsertResult RowInsert(ProgramState& st, GridModel& grid);
 // rows would reach past Imax.
 void RowPaste(ProgramState& st, GridModel& grid);
 
-// After a command that changed which rows the sheet shown holds (a row
-// delete, insert or paste, an undo, rows copied from a reference): the level
-// tree, which is read from the level work files, shows the sheet as it now
-// stands. While the tree is shown, the sheet is recorded (記録, as a move
-// between levels records it) and the tree read again. Nothing for the
-// untitled estimate (its tree is its name alone), for a sheet not modified,
-// or for an emptied top sheet (recording it would discard the estimate).
-void RowsChangedTreeRefresh(ProgramState& st);
+// The sheet's rows as a row command finds them (SheetRows).
+using SheetRowsBefore = decltype(SheetState::SheetRows);
+
+// After a row command (a row delete, insert or paste, an undo, rows copied
+// from a reference), given the rows as it found them: the level tree, which
+// is read from the level work files, shows the sheet as it now stands. While
+// the tree is shown, the sheet is recorded (記録, as a move between levels
+// records it) and the tree read again. Nothing when the command left the rows
+// as they were (refused, nothing to move, an undo that gives back only the
+// totals line): recording then would show the tree nothing new, and a
+// breakdown without rows, which is not written, would lose the text typed
+// on its totals line. Nothing either for the untitled estimate (its tree is
+// its name alone), for a sheet not modified, or for an emptied top sheet
+// (recording it would discard the estimate).
+void RowsChangedTreeRefresh(ProgramState& st, const SheetRowsBefore& before);
 
 }  // namespace kv

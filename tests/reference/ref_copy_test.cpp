@@ -108,8 +108,9 @@ TEST_F(RefCopy, RowsCopiedShowInTheTree) {
   EXPECT_FALSE(st.SheetModified);
   EXPECT_TRUE(st.PackPending);
   // Taken back, it goes from the tree too.
+  const SheetRowsBefore before = st.SheetRows;
   UndoRestore(st, edt);
-  RowsChangedTreeRefresh(st);
+  RowsChangedTreeRefresh(st, before);
   shown.clear();
   for (const TreeNode* n : tree.TopNodes()[0]->children) shown.push_back(n->data.text);
   EXPECT_EQ(shown, (std::vector<std::string>{"x", "y"}));

@@ -105,5 +105,37 @@ TEST_F(EdtSheetTreeRefresh, ARowBroughtBackKeepsItsBreakdown) {
   EXPECT_EQ(ui.messages.size(), 1u) << ui.messages.back();
 }
 
+
+// A breakdown emptied by 行削除, a text put on its totals line, then 行挿入
+// with nothing to move and 元に戻す: neither changes the rows, so neither
+// records the sheet for the tree (a breakdown without rows is not written,
+// and its totals line would come back blank).
+TEST_F(EdtSheetTreeRefresh, CommandsThatLeaveTheRowsKeepTheTotalsLineText) {
+  int leaf = 0;  // a top row without a breakdown
+  const auto& rows = w->EditTree().TopNodes()[0]->children;
+  for (size_t i = 0; i < rows.size() && leaf == 0; ++i)
+    if (rows[i]->children.empty()) leaf = int(i) + 1;
+  ASSERT_GE(leaf, 1);
+  w->EdtSheet().SetCursor(1, leaf);
+  w->EdtSheet().KeyDown(gridkey::kF9, false, false);
+  test::Settle();
+  ASSERT_EQ(st.CurrentLevel, 2);
+  Edit(kEditRowDeleteItem, 1);
+  ASSERT_EQ(st.UsedRows, 0);
+  // What a text typed on the totals line does: straight into the closing
+  // record, the sheet modified.
+  const int closing = w->EdtSheet().TotalsRow();
+  FieldStore(st, st.SheetTotalRecord, 5, 2, "ABC");
+  w->EdtSheet().SetCellText(5, closing, FieldText(st, st.SheetTotalRecord, 5, 2));
+  st.SheetModified = true;
+  for (int item : {kEditRowInsertItem, kEditUndoItem}) {
+    Edit(item, 1);
+    EXPECT_EQ(RTrimBlanks(FieldText(st, st.SheetTotalRecord, 5, 2)), "ABC") << item;
+    EXPECT_EQ(RTrimBlanks(w->EdtSheet().CellText(5, closing)), "ABC") << item;
+    EXPECT_TRUE(st.SheetModified) << item;
+  }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 }  // namespace
 }  // namespace kv::edtsheet_tree_refresh
