@@ -225,7 +225,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     path_.assign(size_t(level - 1), std::nullopt);
   }
   if (moved || level != intent_.level) {
-    if (intent_.kind == Intent::Kind::Tree) CheckTreeClick(f);
+    if (intent_.kind == Intent::Kind::Tree) CheckTreeClick(f, moved);
     return;
   }
   switch (intent_.kind) {
@@ -235,7 +235,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     case Intent::Kind::InsertRows:
     case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
     case Intent::Kind::Undo: CheckUndone(after, f); break;
-    case Intent::Kind::Tree: CheckTreeClick(f); break;
+    case Intent::Kind::Tree: CheckTreeClick(f, moved); break;
     default: break;
   }
 }
@@ -599,10 +599,20 @@ void Session::CheckUndone(const ShownSheet& after, const EstimateFiles& f) {
 
 // A tree click opens the sheet that holds the node's row, on the path of its
 // ancestors: the labels are the ancestors' headings, the cursor row the
-// node's.
-void Session::CheckTreeClick(const EstimateFiles& f) {
+// node's. Cancel to the question whether to record the sheet in memory stops
+// the click: the sheet on screen stays, on whatever level it is (the node's
+// own, say), and the bar with it.
+void Session::CheckTreeClick(const EstimateFiles& f, bool moved) {
   const Intent& in = intent_;
   if (in.nodePath.empty()) return;
+  if (BoxSeen("見積データの内容が変更されています。記録しますか？\tCancel")) {
+    CheckCount("tree");
+    if (moved)
+      Violation("tree", "the node " + Show(in.nodePath.back()) + " was given up at the record question (Cancel), " +
+                            "yet the level bar moved from " + Show(barBefore_) + " to level " +
+                            std::to_string(ShownLevel()));
+    return;
+  }
   const int depth = int(in.nodePath.size()) - 1;  // the root is the estimate
   if (depth < 1) return;
   const int level = ShownLevel();

@@ -255,7 +255,7 @@ class Session {
   void CheckFilled(const ShownSheet& after);
   void CheckRowsMoved(const ShownSheet& after);
   void CheckUndone(const ShownSheet& after, const EstimateFiles& f);
-  void CheckTreeClick(const EstimateFiles& f);
+  void CheckTreeClick(const EstimateFiles& f, bool moved);
   // `read`: the step read a sheet (a move, an open, 新規作成), which takes
   // the undo copy of the sheet read.
   void UndoModel(const ShownSheet& after, bool read);
