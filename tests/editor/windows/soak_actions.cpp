@@ -250,6 +250,7 @@ void Session::Step() {
   undoable_ = mayCopy_ = recalcAsked_ = moveAsked_ = newAsked_ = referenceCopy_ = recalcWithTotalsOff_ = false;
   printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = searchJumped_ = false;
   intent_ = Intent{};
+  savedAs_.clear();
   selectedOn_.reset();
   stepBoxes_.clear();
   busyTexts_.clear();

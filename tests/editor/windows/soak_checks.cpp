@@ -455,6 +455,10 @@ bool EditsGivenUp(bool before, const StepSeen& step) {
   return givenUp;
 }
 
+bool EstimateLoaded(const std::string& before, const std::string& now, const std::string& savedAs) {
+  return now != before && (savedAs.empty() || now != savedAs);
+}
+
 // The sheet on screen against a sheet of the files: every cell of every row,
 // then the rows below (blank on screen where the file has none).
 std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff, int memoMax) {
@@ -1059,8 +1063,10 @@ void Session::CheckAll(const std::string& after) {
             child >= 0 && child < int(files.sheets[size_t(level + 1)].size()))
           breakdownsNow_[size_t(r)] = files.sheets[size_t(level + 1)][size_t(child)];
   }
-  // (A save under another name reads nothing: the undo copy stays.)
-  UndoModel(shown, moved || firstCheck || reopened || (estimateChanged && openAsked_) ||
+  // (A save under another name reads nothing: the undo copy stays. An open
+  // of the very file a save on the way named is a reopen.)
+  UndoModel(shown, moved || firstCheck || reopened ||
+                       (openAsked_ && EstimateLoaded(estimateShown_, estimate, savedAs_)) ||
                        (newAsked_ && !declined_ && estimate.empty()));
   breakdownsBefore_ = std::move(breakdownsNow_);
   barBefore_ = bar;

@@ -115,8 +115,8 @@ class SoakUi : public QtUi {
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
     return s ? s->AnswerOpenFile() : std::nullopt;
   }
-  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-    return s ? s->AnswerSaveFile() : std::nullopt;
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest& req) override {
+    return s ? s->AnswerSaveFile(req.title) : std::nullopt;
   }
   std::optional<long> ColorDialog(const ColorDialogRequest&) override { return std::nullopt; }
   std::optional<FontDialogFont> FontDialog(const FontDialogRequest&) override { return std::nullopt; }
@@ -335,7 +335,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   return f;
 }
 
-std::optional<std::string> Session::AnswerSaveFile() {
+std::optional<std::string> Session::AnswerSaveFile(const std::string& title) {
   if (Chance(20)) {
     Act("  save dialog → Cancel");
     declined_ = true;
@@ -344,6 +344,9 @@ std::optional<std::string> Session::AnswerSaveFile() {
   static const std::vector<std::string> names = {"サンプル見積", "別名A", "別名B"};
   const std::string f = ctx_.prog + "/DATA/" + Pick(names) + ".YZH";
   Act("  save dialog → " + fs::path(f).filename().string());
+  // The estimate's own name (not the new file the classification build
+  // writes, which it then opens).
+  if (title != "仕訳ファイル作成") savedAs_ = f;
   return f;
 }
 

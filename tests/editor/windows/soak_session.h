@@ -130,6 +130,15 @@ struct StepSeen {
 // not compared with the files) after a step, from whether it might before.
 bool EditsGivenUp(bool before, const StepSeen& step);
 
+// Whether a file command (an open, a new estimate, the classification build)
+// read the estimate it ends on into the sheet, and so took its undo copy of
+// it: the estimate on screen is another than `before`, and not the one a save
+// on the way named (`savedAs`: the untitled estimate named at the save
+// question, a save as after a pack that failed) and left on screen when the
+// command then stopped (its open dialog cancelled, say). A save reads back
+// the sheet it writes but takes no undo copy.
+bool EstimateLoaded(const std::string& before, const std::string& now, const std::string& savedAs);
+
 // Whether a row on screen stands for a record blank in all its bytes: no
 // cell shows anything and it is a plain printed row. A special row whose
 // cells are empty (a memo row «ﾒ» or «Q» without text), a row with a
@@ -200,7 +209,7 @@ class Session {
   int AnswerMsgBox(const std::string& text, int style);
   std::optional<std::string> AnswerInputBox(const std::string& prompt);
   std::optional<std::string> AnswerOpenFile();
-  std::optional<std::string> AnswerSaveFile();
+  std::optional<std::string> AnswerSaveFile(const std::string& title);
   void AnswerModal(const std::string& window, int tries = 0);
 
  private:
@@ -328,6 +337,7 @@ class Session {
   bool saveAsked_ = false;
   bool openAsked_ = false;
   bool fileChosen_ = false;  // the open dialog was answered with a file
+  std::string savedAs_;      // the estimate a file-name dialog named in the step
   bool reopenDue_ = true;  // the session's start is a reopen
   std::string estimateBefore_;
   FileStamp packedBefore_;

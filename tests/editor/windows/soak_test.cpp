@@ -359,6 +359,26 @@ TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
   for (const auto& c : cases) EXPECT_EQ(EditsGivenUp(c.before, c.step), c.after) << c.what;
 }
 
+// A file command takes its undo copy only when it reads the estimate it ends
+// on: an open given up at its dialog after the save question named the
+// untitled estimate leaves the sheet (and the copy an F8 took) as they were.
+TEST(SoakUndoCopy, AFileCommandReadsOnlyTheEstimateItOpens) {
+  const std::string named = "/p/DATA/別名B.YZH", other = "/p/DATA/別名A.YZH";
+  const struct {
+    const char* what;
+    std::string before, now, savedAs;
+    bool loaded;
+  } cases[] = {
+      {"the untitled estimate named, then the open cancelled", "", named, named, false},
+      {"the untitled estimate named, then another opened", "", other, named, true},
+      {"an estimate opened from a named one", named, other, "", true},
+      {"a new estimate from a named one", named, "", "", true},
+      {"a save as after a failed pack, the open stopped", other, named, named, false},
+      {"nothing changed", named, named, "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EstimateLoaded(c.before, c.now, c.savedAs), c.loaded) << c.what;
+}
+
 // A row delete of a sheet's only row leaves it only when its record is blank
 // in all its bytes; a memo row with no text left in it is deleted.
 TEST(SoakRowsMoved, OnlyARowBlankInAllItsBytesStaysOnDelete) {
