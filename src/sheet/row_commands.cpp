@@ -108,8 +108,12 @@ void RowDeleteRun(ProgramState& st, GridModel& grid) {
     BlankRowBody(Row(st, r), st.DataLen);
     grid.SetCellText(0, r, RowNumberText(r) + " ");
   }
+  // Counted again from a blank last row, the rows may reach down to an
+  // embedded object: the blank rows moved up over it show as used.
+  const int shownUsed = st.UsedRows;
   if (st.UsedRows >= 1 && IsBlank(FieldBytes(Row(st, st.UsedRows), kColumnDataPos, st.DataLen - kColumnDataPos)))
     st.UsedRows = LastUsedRow(st);
+  UsedRowsHeadersFollow(st, grid, shownUsed);
   for (int r = st.UsedRows + 1; r <= oldUsed; ++r) SetCellTextColor32(grid, 0, r, 7);
   st.SheetModified = true;
   StatusUsedRows(st);

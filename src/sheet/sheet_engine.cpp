@@ -1,6 +1,5 @@
 #include "sheet/sheet_engine.h"
 
-#include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
 #include "sheet/edit_tree.h"
 #include "sheet/grid_setup.h"
@@ -72,10 +71,7 @@ bool SheetEngine::LevelSheetRecord(ProgramState& st) {
   // an object lies on below the rows shown used (an object inserted there, or
   // left when every row was deleted) are painted as the sheet's rows, rows no
   // longer used turn grey, so the headers say which rows the sheet holds.
-  if (recorded) {
-    if (st.UsedRows > usedShown) RowDisplay(st, grid_, usedShown + 1, st.UsedRows);
-    for (int r = st.UsedRows + 1; r <= usedShown; ++r) SetCellTextColor32(grid_, 0, r, 7);
-  }
+  if (recorded) UsedRowsHeadersFollow(st, grid_, usedShown);
   if (recorded && st.editor != nullptr) st.editor->PageNumbersWrite(st);
   if (treeWasOpen) EditTreeSync(st);
   StatusPanelClear(st, 1);

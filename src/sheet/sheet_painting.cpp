@@ -187,6 +187,11 @@ void RowDisplay(ProgramState& st, GridModel& grid, int first, int last) {
   st.ui.SetBusyPointer(false);
 }
 
+void UsedRowsHeadersFollow(ProgramState& st, GridModel& grid, int shownUsed) {
+  if (st.UsedRows > shownUsed) RowDisplay(st, grid, shownUsed + 1, st.UsedRows);
+  for (int r = st.UsedRows + 1; r <= shownUsed; ++r) SetCellTextColor32(grid, 0, r, 7);
+}
+
 void SheetRedisplay(ProgramState& st, GridModel& grid, int top, int last) {
   const int imax = SheetRowLimit(st);
   if (top == imax + 1) {

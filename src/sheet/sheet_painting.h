@@ -22,6 +22,12 @@ class GridModel;
 // it turn grey (7). The busy pointer shows meanwhile.
 void RowDisplay(ProgramState& st, GridModel& grid, int first, int last);
 
+// After `UsedRows` was counted again (`LastUsedRow`, which reaches down to
+// the grid's embedded objects) with rows 1 .. `shownUsed` shown used: rows it
+// took in are painted as the sheet's rows (RowDisplay), rows it let go turn
+// grey, so the headers say which rows the sheet holds.
+void UsedRowsHeadersFollow(ProgramState& st, GridModel& grid, int shownUsed);
+
 // Repaints rows top .. last so that the block the user sees first is painted
 // first: 51 rows from `top`, the grid scrolled to `top` (not when top is 1 and
 // the range is shorter), the rest, then the rows above `top`. Rows below

@@ -173,8 +173,9 @@ void ClearSelCells(ProgramState& st, GridModel& grid) {
     st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
   st.SheetModified = true;
   ClearSelect32(grid);
+  // Counted again, the rows reach down to an embedded object lying below them.
   st.UsedRows = LastUsedRow(st);
-  for (int r = st.UsedRows + 1; r <= oldUsed; ++r) SetCellTextColor32(grid, 0, r, 7);
+  UsedRowsHeadersFollow(st, grid, oldUsed);
   StatusUsedRows(st);
 }
 

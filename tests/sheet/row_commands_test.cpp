@@ -134,6 +134,20 @@ TEST_F(RowCommandsTest, DeletingTheLastRowRecountsFromTheBottom) {
   for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid.CellColour(0, r), 7) << r;
 }
 
+// Rows counted again after a delete reach down to an embedded object: the
+// blank rows it lies on, moved up from below the rows shown used, show their
+// headers as used.
+TEST_F(RowCommandsTest, DeleteAboveAnObjectShowsTheRowsItLiesOnUsed) {
+  st.EditGridObjectsLastRow = [] { return 4; };
+  Sheet({Row(' ', {{kName, "a"}}), Row(' ', {{kName, "b"}}), Blank(), Blank()});
+  ASSERT_EQ(grid.CellColour(0, 4), 0);
+  Select(1, 2);
+  RowDelete(st, grid);
+  EXPECT_EQ(st.UsedRows, 4);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid.CellColour(0, r), 0) << r;
+  EXPECT_EQ(grid.CellColour(0, 5), 7);
+}
+
 TEST_F(RowCommandsTest, InsertOpensBlankRowsAndMovesTheRestDown) {
   Rows(5);
   WithBreakdown(4, 7);

@@ -257,5 +257,19 @@ TEST_F(ClearSelCellsTest, BottomRowsClearedLowerTheUsedRows) {
   EXPECT_EQ(Cell(1, kNote), "上");
 }
 
+// The used rows reach down to the grid's embedded objects: a clear that
+// counts the rows again and takes in the rows an object lies on below the
+// rows shown used shows their headers as used, as a recording does.
+TEST_F(ClearSelCellsTest, RowsAnObjectLiesOnAreShownUsedOnceCounted) {
+  Sheet({Row(' ', {{kName, "上"}, {kNote, "x"}})});
+  ASSERT_EQ(grid.CellColour(0, 2), 7);
+  st.EditGridObjectsLastRow = [] { return 3; };
+  Select(kNote, 1, kNote, 1);
+  ClearSelCells(st, grid);
+  EXPECT_EQ(st.UsedRows, 3);
+  for (int r : {1, 2, 3}) EXPECT_EQ(grid.CellColour(0, r), 0) << r;
+  EXPECT_EQ(grid.CellColour(0, 4), 7);
+}
+
 }  // namespace
 }  // namespace kv::test
