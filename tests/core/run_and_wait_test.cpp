@@ -28,9 +28,10 @@ TEST(WaitForProcess, KeepsTheWindowsAliveWhileTheProgramRuns) {
   double s = SecondsSince(t0);
   EXPECT_GE(s, 0.4);
   EXPECT_LT(s, 3.0);
-  // One event pass per 200 ms wait that timed out.
+  // One event pass per 200 ms wait that timed out: as many as the time the
+  // program took allows (a loaded machine runs the half-second sleep longer).
   EXPECT_GE(ui.ProcessEventsCount(), 1);
-  EXPECT_LE(ui.ProcessEventsCount(), 3);
+  EXPECT_LE(ui.ProcessEventsCount(), static_cast<int>(s / 0.2) + 1);
   EXPECT_FALSE(ProcessRunning(pid));
 }
 
