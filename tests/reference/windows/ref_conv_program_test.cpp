@@ -24,6 +24,7 @@
 #include "reference/ref_window.h"
 #include "reference/windows/ref_link_n_frm.h"
 #include "reference/windows/ref_sheet_frm.h"
+#include "reference/windows/reference_from_menu.h"
 #include "state/float_windows.h"
 #include "editor/windows/edtsheet_frm.h"
 #include "storage/program_copy.h"
@@ -113,15 +114,8 @@ QPushButton* ButtonOf(QWidget* w, const char* name) { return w->findChild<QPushB
   program.Start();
   EDTSHEET_FRM* editor = LoadedEditWindow(program.qt);
   if (editor == nullptr) std::_Exit(kNoMainWindow);
-  editor->MenuAction("Menu_1Sub", 7)->trigger();
-  test::Settle();
-  auto* ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
+  RefSheet_Frm* ref = test::ReferenceFromMenu(program, *editor, first, QRect(0, 30, 1100, 640));
   if (ref == nullptr || !st.RefWindowOpen) std::_Exit(kNoRefWindow);
-  ref->setGeometry(0, 30, 1100, 640);
-
-  st.RecentRefFiles[1] = "1 " + first;
-  ref->Logic().RefM1Sub_Click(3);
-  test::Settle();
   if (questions != 1) std::_Exit(kNoQuestion);
   GridModel& g = ref->RefSheet();
   if (st.RefFilePath != first || !CheckRefSystem(st) || Trim(g.CellText(1, 1)) != "仮設工事" ||

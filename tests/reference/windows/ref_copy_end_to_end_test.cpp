@@ -33,6 +33,7 @@
 #include "reference/windows/ref_dm_copy_dialog.h"
 #include "reference/windows/ref_sheet_frm.h"
 #include "reference/windows/sample_reference.h"
+#include "reference/windows/reference_from_menu.h"
 #include "state/float_windows.h"
 #include "storage/row_record.h"
 #include "support/qt_test_app.h"
@@ -89,13 +90,8 @@ std::string Trim(const std::string& t) {
   EDTSHEET_FRM* editor = LoadedEditWindow(program.qt);
   if (editor == nullptr) std::_Exit(kNoWindows);
   editor->setGeometry(0, 30, 1000, 640);
-  editor->MenuAction("Menu_1Sub", 7)->trigger();
-  test::Settle();
-  auto* ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
+  RefSheet_Frm* ref = test::ReferenceFromMenu(program, *editor, reference);
   if (ref == nullptr) std::_Exit(kNoWindows);
-  st.RecentRefFiles[1] = "1 " + reference;
-  ref->Logic().RefM1Sub_Click(3);
-  test::Settle();
   if (otherBoxes > 0 || st.RefFilePath != reference) std::_Exit(kNotOpened);
 
   // A reference row whose breakdown has a breakdown of its own.

@@ -25,6 +25,7 @@
 #include "reference/windows/ref_dm_copy_dialog.h"
 #include "reference/windows/ref_sheet_frm.h"
 #include "reference/windows/sample_reference.h"
+#include "reference/windows/reference_from_menu.h"
 #include "state/float_windows.h"
 #include "storage/row_record.h"
 #include "support/qt_test_app.h"
@@ -62,14 +63,8 @@ RefSheet_Frm* OpenReference(test::WholeProgram& program, const std::string& refe
   editor = LoadedEditWindow(program.qt);
   if (editor == nullptr) std::_Exit(kNoWindows);
   editor->setGeometry(0, 30, 1000, 640);
-  editor->MenuAction("Menu_1Sub", 7)->trigger();
-  test::Settle();
-  auto* ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
+  RefSheet_Frm* ref = test::ReferenceFromMenu(program, *editor, reference, QRect(0, 30, 1600, 700));
   if (ref == nullptr) std::_Exit(kNoWindows);
-  ref->setGeometry(0, 30, 1600, 700);
-  program.st.RecentRefFiles[1] = "1 " + reference;
-  ref->Logic().RefM1Sub_Click(3);
-  test::Settle();
   return ref;
 }
 

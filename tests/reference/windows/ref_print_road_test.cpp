@@ -44,6 +44,7 @@
 #include "reference/windows/ref_dm_copy_dialog.h"
 #include "reference/windows/ref_sheet_frm.h"
 #include "reference/windows/sample_reference.h"
+#include "reference/windows/reference_from_menu.h"
 #include "support/grid_cell_point.h"
 #include "support/qt_test_app.h"
 #include "support/whole_program.h"
@@ -461,14 +462,8 @@ enum QueuedPrintEnd : int { kQueuedNoWindows = 3, kQueuedNotOpened, kQueuedNoPri
   program.Start();
   EDTSHEET_FRM* editor = LoadedEditWindow(program.qt);
   if (editor == nullptr) std::_Exit(kQueuedNoWindows);
-  editor->MenuAction("Menu_1Sub", 7)->trigger();
-  test::Settle();
-  QPointer<RefSheet_Frm> ref = dynamic_cast<RefSheet_Frm*>(program.qt.LoadedWindow(kRefWindow));
+  QPointer<RefSheet_Frm> ref = test::ReferenceFromMenu(program, *editor, reference, QRect(0, 30, 1600, 700));
   if (ref == nullptr) std::_Exit(kQueuedNoWindows);
-  ref->setGeometry(0, 30, 1600, 700);
-  st.RecentRefFiles[1] = "1 " + reference;
-  ref->Logic().RefM1Sub_Click(3);
-  test::Settle();
   GridModel& g = ref->RefSheet();
   if (st.RefFilePath != reference) std::_Exit(kQueuedNotOpened);
 
