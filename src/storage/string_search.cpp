@@ -368,53 +368,110 @@ class SearchWalk {
     throw WalkEnd{};
   }
 
-  // The records of the sheet: the top level in file order, each checked; a
-  // deeper one the chain from `first` by the checked walk. At most a sheet's
-  // rows and its closing record are taken, as the level reader reads them.
-  // On damage `chain` holds the records met before it, `problem` the fault
-  // and the file it lies in.
-  struct ChainFound {
-    std::vector<int> chain;
-    LevelFileProblem problem;
-    const stdfs::path* file = nullptr;
-  };
-  ChainFound Chain(int level, int first, int from) {
-    LevelImage& image = Image(level);
-    ChainFound out;
-    out.file = &image.path;
-    if (level == 1) {
-      const int count = std::min(image.links.Count(), maxRecords_);
-      for (int n = 1; n <= count && !out.problem; ++n) {
-        out.problem = image.links.Check(n);
-        if (!out.problem) out.chain.push_back(n);
+  // The chains of one level, walked all at once when the walk first enters
+  // the level: one after another, each record with its breakdown link. The
+  // walk down the tree then reads each sheet's records in order, where
+  // walking each chain as it is reached would fetch every record's links
+  // from anywhere in the level's table again after the levels below it were
+  // walked (the tables of all the levels do not stay in the processor's
+  // cache together; one level's does). Each chain is walked by the one
+  // checked walk, as it would be when reached, so its records and damage are
+  // the same; a chain the walk down never reaches is walked for nothing.
+  struct LevelChains {
+    bool walked = false;
+    std::vector<int> records;   // the chains one after another
+    std::vector<int> children;  // the breakdown link of each of `records`
+    std::vector<size_t> from;   // chain i: [from[i], from[i + 1])
+    std::vector<LevelFileProblem> problems;
+    std::vector<std::uint32_t> byFirst;  // by first record: its chain + 1 (0: not walked)
+
+    // Keeps the chain walked from `first` and its damage; the chain's index.
+    size_t Add(int first, const LevelLinks& links, std::vector<int>& walked, LevelFileProblem problem) {
+      // Records after one reached from two sheets belong to no sheet for sure.
+      if (problem.fault == LevelFault::SharedRecord)
+        walked.erase(std::find(walked.begin(), walked.end(), problem.record), walked.end());
+      for (int n : walked) {
+        records.push_back(n);
+        children.push_back(links.Child(n));
       }
-      return out;
+      from.push_back(records.size());
+      problems.push_back(problem);
+      if (first >= 1 && static_cast<size_t>(first) < byFirst.size())
+        byFirst[static_cast<size_t>(first)] = static_cast<std::uint32_t>(problems.size());
+      return problems.size() - 1;
     }
-    if (first > image.links.Count()) {
-      out.problem = {LevelFault::LinkPastEnd, from};
-      out.file = &Image(level - 1).path;
-      return out;
+  };
+
+  // The chains of `level` walked ahead (see LevelChains): the top level's
+  // records in file order, each checked; a deeper level's, the chains from
+  // the first records the rows of the level above name as their breakdown.
+  LevelChains& Chains(int level) {
+    LevelChains& c = chains_[static_cast<size_t>(level)];
+    if (c.walked) return c;
+    c.walked = true;
+    const LevelImage& image = Image(level);
+    const LevelLinks& links = image.links;
+    c.byFirst.assign(static_cast<size_t>(links.Count()) + 1, 0);
+    c.from.assign(1, 0);
+    c.records.reserve(static_cast<size_t>(links.Count()));  // each record in one sheet at most, unless damaged
+    c.children.reserve(static_cast<size_t>(links.Count()));
+    std::vector<int>& walked = walked_;
+    walked.clear();
+    if (level == 1) {
+      const int count = std::min(links.Count(), maxRecords_);
+      LevelFileProblem problem;
+      for (int n = 1; n <= count && !problem; ++n) {
+        problem = links.Check(n);
+        if (!problem) walked.push_back(n);
+      }
+      c.Add(1, links, walked, problem);
+      return c;
     }
-    out.problem = image.links.Walk(first, maxRecords_, out.chain);
-    // Records after one reached from two sheets belong to no sheet for sure.
-    if (out.problem.fault == LevelFault::SharedRecord) {
-      const auto at = std::find(out.chain.begin(), out.chain.end(), out.problem.record);
-      out.chain.erase(at, out.chain.end());
+    const LevelChains& above = chains_[static_cast<size_t>(level - 1)];
+    const LevelImage& aboveImage = Image(level - 1);
+    for (size_t k = 0; k < above.records.size(); ++k) {
+      const int child = above.children[k];
+      if (child < 1 || child > links.Count() || c.byFirst[static_cast<size_t>(child)] != 0) continue;
+      if (aboveImage.marks[static_cast<size_t>(above.records[k])] & kClosingRecord) continue;
+      const LevelFileProblem problem = links.Walk(child, maxRecords_, walked);
+      c.Add(child, links, walked, problem);
     }
-    return out;
+    return c;
+  }
+
+  // The sheet from `first` of `level`: the index of its chain in
+  // Chains(level). A first record past the end of the file is damage of the
+  // row linking to it (`from`, of the level above).
+  size_t Chain(int level, int first, int from) {
+    if (level == 1) {
+      Chains(1);
+      return 0;
+    }
+    if (first > Image(level).links.Count())
+      Damaged(Image(level - 1).path, {LevelFault::LinkPastEnd, from});
+    LevelChains& c = Chains(level);
+    const size_t at = static_cast<size_t>(first);
+    if (at < c.byFirst.size() && c.byFirst[at] != 0) return c.byFirst[at] - 1;
+    // Not walked ahead (no road the walk down takes): walked now.
+    std::vector<int>& walked = walked_;
+    const LevelFileProblem problem = Image(level).links.Walk(first, maxRecords_, walked);
+    return c.Add(first, Image(level).links, walked, problem);
   }
 
   // A breakdown belongs to one row: a first record named as their breakdown
   // by two records of the sheets walked is damage of the level below, and
-  // the walk ends where the second names it.
+  // the walk ends where the second names it. At most a sheet's rows and its
+  // closing record are taken, as the level reader reads them; on damage the
+  // rows met before it are searched, then the walk ends.
   void Sheet(int level, int first, int from) {
-    const ChainFound sheet = Chain(level, first, from);
-    const std::vector<int>& chain = sheet.chain;
-    for (size_t i = 0; i < chain.size(); ++i) {
-      const int n = chain[i];
-      const int row = static_cast<int>(i) + 1;
+    const size_t i = Chain(level, first, from);
+    const LevelChains& c = chains_[static_cast<size_t>(level)];
+    const size_t begin = c.from[i], end = c.from[i + 1];
+    for (size_t k = begin; k < end; ++k) {
+      const int n = c.records[k];
+      const int row = static_cast<int>(k - begin) + 1;
       const LevelImage& image = Image(level);
-      const int child = image.links.Child(n);
+      const int child = c.children[k];
       if (child != kNoRecord && level < Levels()) {  // the last level has none
         if (LevelFileProblem p = breakdowns_[static_cast<size_t>(level)].Enter(child)) {
           p.levelShift = 1;
@@ -428,8 +485,7 @@ class SearchWalk {
       if (child == kNoRecord || level >= Levels()) continue;
       Sheet(level + 1, child, n);
     }
-    // The rows met before a fault have been searched; the walk ends here.
-    if (sheet.problem) Damaged(*sheet.file, sheet.problem);
+    if (const LevelFileProblem& p = c.problems[i]) Damaged(Image(level).path, p);
   }
 
   bool Hit(std::string_view rec) const {
@@ -496,6 +552,8 @@ class SearchWalk {
   std::array<LevelImage, kMaxLevelsSearched + 1> images_{};
   // By level: the first records the records walked there name in the level below.
   std::array<BreakdownsEntered, kMaxLevelsSearched + 1> breakdowns_{};
+  std::array<LevelChains, kMaxLevelsSearched + 1> chains_{};
+  std::vector<int> walked_;  // the chain being walked, its room kept from chain to chain
   std::array<Step, kMaxLevelsSearched + 1> path_{};
   std::string out_;
 };

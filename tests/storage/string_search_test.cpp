@@ -347,6 +347,29 @@ TEST_F(StringSearchTest, ADamagedLevelFileKeepsTheHitsBeforeIt) {
   EXPECT_NE(Result().find("0,2,1\r\n"), std::string::npos);
 }
 
+// The chains of a level are walked all at once when the search first enters
+// it; damage is still told where one reading the estimate meets it first:
+// here in the breakdown under the first row's breakdown (level 3), before
+// the damaged breakdown of the second row (level 2), walked earlier.
+TEST_F(StringSearchTest, DamageIsToldWhereReadingTheEstimateMeetsItFirst) {
+  Configure(256, "10", 3);
+  WriteLevel(1, {{' ', 0, 2, 1, AB("", "KEY a")}, {' ', 0, kNoRecord, 3, AB("", "x")}});
+  WriteLevel(2, {{' ', 0, 2, 1, AB("", "KEY b")},
+                 {'G', 0, kNoRecord, kNoRecord, ""},
+                 {' ', 0, 4, kNoRecord, AB("", "y")},
+                 {' ', 0, 3, kNoRecord, AB("", "KEY c")}});  // comes back to record 3
+  WriteLevel(3, {{' ', 0, 5, kNoRecord, AB("", "KEY d")}});  // its next link past the end
+  Conditions({"29,12,KEY,1,1"});
+
+  const StringSearchResult r = Search();
+
+  EXPECT_EQ(r.status, StringSearchStatus::Damaged);
+  EXPECT_EQ(r.file.filename(), "EST.Y3");
+  EXPECT_EQ(r.problem.fault, LevelFault::LinkPastEnd);
+  EXPECT_EQ(r.problem.record, 1);
+  EXPECT_EQ(r.hits, 2);
+}
+
 TEST_F(StringSearchTest, ADamagedTopLevelRecordEndsTheSearchAfterTheRowsBeforeIt) {
   WriteLevel(1, {{' ', 0, 2, kNoRecord, AB("", "KEY")},
                  {' ', 0, 3, kNoRecord, AB("", "KEY")},
