@@ -68,6 +68,9 @@ struct ChainsAhead {
   std::vector<int> firsts;
   std::vector<std::vector<int>> chains;
   std::vector<LevelFileProblem> problems;
+  // The breakdown link of every record of each chain found whole, in step
+  // with `chains`: taken while the level's links were at hand.
+  std::vector<std::vector<int>> children;
   std::unordered_map<int, size_t> byFirst;  // index of each first record
 };
 
@@ -276,19 +279,19 @@ class LevelTreeWalk {
   void WalkAhead() {
     const int deepest = std::clamp(st_.LevelCount, 1, kMaxLevels);
     if (!Load(1)) return;
-    std::vector<int> rows;  // the rows of the level above whose breakdowns are walked
-    for (int n = 1; n <= std::min(images_[1].links.Count(), kMaxChainRecords); ++n) rows.push_back(n);
-    for (int level = 2; level <= deepest && !rows.empty(); ++level) {
+    // The breakdown links of the rows of the level above whose breakdowns are walked.
+    std::vector<int> children;
+    const LevelLinks& top = images_[1].links;
+    for (int n = 1; n <= std::min(top.Count(), kMaxChainRecords); ++n) children.push_back(top.Child(n));
+    for (int level = 2; level <= deepest && !children.empty(); ++level) {
       if (!Load(level)) return;
-      const LevelLinks& above = images_[static_cast<size_t>(level - 1)].links;
       ChainsAhead& ahead = ahead_[static_cast<size_t>(level)];
+      const LevelLinks& links = images_[static_cast<size_t>(level)].links;
       ahead.linksVersion = images_[static_cast<size_t>(level)].linksVersion;
-      const int count = images_[static_cast<size_t>(level)].links.Count();
-      for (int n : rows) {
-        const int child = above.Child(n);
+      const int count = links.Count();
+      for (int child : children)
         if (child != kNoRecord && child <= count && ahead.byFirst.try_emplace(child, ahead.firsts.size()).second)
           ahead.firsts.push_back(child);
-      }
       // The chains of the last run where the links and the first records are
       // those it walked.
       std::optional<WalkedChains>& last = images_[static_cast<size_t>(level)].walked;
@@ -301,9 +304,19 @@ class LevelTreeWalk {
       }
       last.reset();
       ahead.walked = true;
-      rows.clear();
-      for (size_t i = 0; i < ahead.chains.size(); ++i)
-        if (!ahead.problems[i]) rows.insert(rows.end(), ahead.chains[i].begin(), ahead.chains[i].end());
+      // The breakdown links of the records walked, taken while this level's
+      // links are in the processor's cache: the walk down the tree reads
+      // them here rather than from anywhere in the level's links again.
+      children.clear();
+      if (level == deepest) break;  // a row of the deepest level has no level below it
+      ahead.children.assign(ahead.chains.size(), {});
+      for (size_t i = 0; i < ahead.chains.size(); ++i) {
+        if (ahead.problems[i]) continue;
+        std::vector<int>& of = ahead.children[i];
+        of.reserve(ahead.chains[i].size());
+        for (int n : ahead.chains[i]) of.push_back(links.Child(n));
+        children.insert(children.end(), of.begin(), of.end());
+      }
     }
   }
 
@@ -412,6 +425,7 @@ class LevelTreeWalk {
   // or one walked now into the level's own memory (`walked_`): valid until
   // the next chain of the same level is asked for.
   const std::vector<int>& Chain(int level, int first, int from) {
+    chainChildren_ = nullptr;
     LevelImage& image = Image(level);
     std::vector<int>& chain = walked_[static_cast<size_t>(level)];
     chain.clear();
@@ -428,6 +442,7 @@ class LevelTreeWalk {
     if (ahead.linksVersion == image.linksVersion) {
       if (const auto it = ahead.byFirst.find(first); it != ahead.byFirst.end()) {
         if (ahead.problems[it->second]) Damaged(level, ahead.problems[it->second]);
+        if (it->second < ahead.children.size()) chainChildren_ = &ahead.children[it->second];
         return ahead.chains[it->second];
       }
     }
@@ -450,14 +465,17 @@ class LevelTreeWalk {
       // A first record two records of the tree name as their breakdown is
       // damage of the level below: its carry would land in both.
       const LevelLinks& links = Image(level).links;
-      for (int n : again)
-        if (const int child = links.Child(n); child != kNoRecord) {
+      const std::vector<int>* children = chainChildren_;
+      for (size_t k = 0; k < again.size(); ++k) {
+        const int n = again[k];
+        if (const int child = children != nullptr ? (*children)[k] : links.Child(n); child != kNoRecord) {
           if (LevelFileProblem p = entered_[static_cast<size_t>(level)].Enter(child)) {
             p.levelShift = 1;
             Damaged(level, p);
           }
           breakdowns.emplace_back(n, child);
         }
+      }
       for (const auto& [n, child] : breakdowns) {
         st_.ParentRows[static_cast<size_t>(level)] = Get(level, n);
         RecalcLevelTree(level + 1, child, n);
@@ -551,6 +569,9 @@ class LevelTreeWalk {
   std::string rowBytes_;  // PutRow's record, its memory kept from row to row
   std::array<LevelImage, kMaxLevels + 1> images_;
   std::array<ChainsAhead, kMaxLevels + 1> ahead_;
+  // The breakdown links of the records of the chain Chain gave last, when it
+  // was walked ahead with them (ChainsAhead::children); null otherwise.
+  const std::vector<int>* chainChildren_ = nullptr;
   // Memory of each level's walk, kept from sheet to sheet: a chain walked
   // when none was walked ahead, and the rows with breakdowns (row, first
   // record below).
