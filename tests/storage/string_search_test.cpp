@@ -383,6 +383,27 @@ TEST_F(StringSearchTest, ADamagedTopLevelRecordEndsTheSearchAfterTheRowsBeforeIt
   EXPECT_EQ(r.hits, 2);
 }
 
+// A breakdown cut short, and one whose row names itself as its next record:
+// damage of the level file, told once, after the rows met before it.
+TEST_F(StringSearchTest, ACutOrSelfLinkedBreakdownIsDamage) {
+  struct Case {
+    const char* what;
+    bool cut;
+    LevelFault fault;
+  };
+  for (const Case& c : {Case{"cut", true, LevelFault::BadLength}, Case{"self-link", false, LevelFault::LinkLoop}}) {
+    WriteLevel(1, {{' ', 0, 2, kNoRecord, AB("", "KEY")}, {' ', 0, kNoRecord, 1, AB("", "x")}});
+    WriteLevel(2, {{' ', 0, c.cut ? 2 : 1, kNoRecord, AB("", "y")}, {' ', 0, kNoRecord, kNoRecord, AB("", "z")}});
+    if (c.cut) stdfs::resize_file(LevelPath(2), stdfs::file_size(LevelPath(2)) - 7);
+    Conditions({"29,12,KEY,1,1"});
+    const StringSearchResult r = Search();
+    EXPECT_EQ(r.status, StringSearchStatus::Damaged) << c.what;
+    EXPECT_EQ(r.file.filename(), "EST.Y2") << c.what;
+    EXPECT_EQ(r.problem.fault, c.fault) << c.what;
+    EXPECT_EQ(r.hits, 1) << c.what;
+  }
+}
+
 TEST_F(StringSearchTest, ALinkPastTheNextFileIsDamageOfTheRowHoldingIt) {
   WriteLevel(1, {{' ', 0, 2, kNoRecord, AB("", "KEY")}, {' ', 0, kNoRecord, 9, AB("", "x")}});
   WriteLevel(2, {{' ', 0, kNoRecord, kNoRecord, AB("", "y")}});
