@@ -19,9 +19,19 @@ namespace {
 // 2 MB of cache.
 constexpr size_t kPieceBytes = size_t{256} << 10;
 
+// The bytes of a range of RecordRanges: few enough ranges that taking one
+// costs nothing beside its reading, enough that the last ones even out.
+constexpr size_t kRangeBytes = size_t{1} << 20;
+
 }  // namespace
 
 RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
+                                  int (*visit)(void* arg, const char* bytes, size_t first, size_t count),
+                                  void* arg) {
+  return ReadRecordPieces(fd, 0, whole, len, visit, arg);
+}
+
+RecordPiecesRead ReadRecordPieces(int fd, size_t from, size_t to, size_t len,
                                   int (*visit)(void* arg, const char* bytes, size_t first, size_t count),
                                   void* arg) {
   RecordPiecesRead r;
@@ -29,9 +39,10 @@ RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
   const size_t piece = std::max<size_t>(1, kPieceBytes / len) * len;
   KeptBuffer<struct RecordPieces> room(piece);
   char* const buf = room.data();
-  whole = whole / len * len;
-  for (size_t start = 0; start < whole;) {
-    const size_t want = std::min(piece, whole - start);
+  from = from / len * len;
+  to = to / len * len;
+  for (size_t start = from; start < to;) {
+    const size_t want = std::min(piece, to - start);
     size_t got = 0;
     while (got < want) {
       const ssize_t n = ::pread(fd, buf + got, want - got, static_cast<off_t>(start + got));
@@ -55,6 +66,24 @@ RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
     start += got;
   }
   return r;
+}
+
+std::vector<RecordRange> RecordRanges(const std::vector<size_t>& wholes, size_t len) {
+  std::vector<RecordRange> ranges;
+  if (len == 0) return ranges;
+  const size_t step = std::max<size_t>(1, kRangeBytes / len) * len;
+  // Taken in turn from each file: the ranges running at once are of
+  // different files, whose writes do not wait for each other.
+  for (size_t from = 0;; from += step) {
+    bool any = false;
+    for (size_t i = 0; i < wholes.size(); ++i) {
+      const size_t whole = wholes[i] / len * len;
+      if (from >= whole) continue;
+      ranges.push_back({i, from, std::min(whole, from + step)});
+      any = true;
+    }
+    if (!any) return ranges;
+  }
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 // with a few large positioned reads into memory each thread keeps from one
 // reading to the next: no fresh memory (a page fault for every page of it).
 #include <cstddef>
+#include <vector>
 
 namespace kv {
 
@@ -25,6 +26,12 @@ RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len,
                                   int (*visit)(void* arg, const char* bytes, size_t first, size_t count),
                                   void* arg);
 
+// The same for the records of bytes [from, to) of the file only (`from` and
+// `to` on record boundaries); `first` still counts from the file's start.
+RecordPiecesRead ReadRecordPieces(int fd, size_t from, size_t to, size_t len,
+                                  int (*visit)(void* arg, const char* bytes, size_t first, size_t count),
+                                  void* arg);
+
 // The same for a callable taken by reference (a lambda with captures):
 // int fn(const char* bytes, size_t first, size_t count).
 template <typename F>
@@ -34,5 +41,26 @@ RecordPiecesRead ReadRecordPieces(int fd, size_t whole, size_t len, F& fn) {
       [](void* f, const char* bytes, size_t first, size_t count) { return (*static_cast<F*>(f))(bytes, first, count); },
       &fn);
 }
+
+template <typename F>
+RecordPiecesRead ReadRecordPieces(int fd, size_t from, size_t to, size_t len, F& fn) {
+  return ReadRecordPieces(
+      fd, from, to, len,
+      [](void* f, const char* bytes, size_t first, size_t count) { return (*static_cast<F*>(f))(bytes, first, count); },
+      &fn);
+}
+
+// Several files' records cut into ranges of about a mebibyte (whole
+// records), so that a spread over the ranges (spread_work.h) keeps every
+// thread busy to the end whatever the files' sizes: with a file a task, the
+// thread that takes the last large file works alone while the others wait.
+struct RecordRange {
+  size_t file = 0;  // index into the sizes given
+  size_t from = 0;  // first byte
+  size_t to = 0;    // byte after the last
+};
+// `wholes[i]`: the bytes of file i's whole records. The ranges of each file
+// are in file order, the files in the order given.
+std::vector<RecordRange> RecordRanges(const std::vector<size_t>& wholes, size_t len);
 
 }  // namespace kv

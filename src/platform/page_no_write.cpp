@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -51,17 +52,40 @@ struct FieldPut {
 // stop at any point leaves every record whole. A file that cannot be read
 // whole holds no sheet, as a missing one.
 //
-// The files are read, and later written, several at once (spread_work.h):
-// the copy out of the system's cache and each positioned write are the
-// processor's work, and each file's share of the plan is its own.
+// The files are read a range of records at a time and written a file at a
+// time, several at once (spread_work.h): the copy out of the system's cache
+// and each positioned write are the processor's work, each range's share of
+// the plan is its own, and a file's writes wait for each other anyway.
 class LevelFileSet {
  public:
   LevelFileSet(const std::filesystem::path& workBase, const std::vector<std::string>& levelExts, int recordLength,
                PagePlanBuilder& plan)
       : len_(static_cast<size_t>(recordLength)) {
     files_.resize(levelExts.size());
-    auto open = [&](size_t i) { Open(i, workBase.string() + levelExts[i], plan); };
-    SpreadWork(levelExts.size(), open);
+    std::vector<size_t> wholes(files_.size(), 0);
+    for (size_t i = 0; i < files_.size(); ++i) wholes[i] = Open(i, workBase.string() + levelExts[i], plan);
+    const std::vector<RecordRange> ranges = RecordRanges(wholes, len_);
+    std::vector<std::atomic<bool>> failed(files_.size());
+    auto read = [&](size_t k) {
+      const RecordRange& r = ranges[k];
+      File& f = files_[r.file];
+      auto take = [&](const char* bytes, size_t first, size_t n) {
+        plan.Records(r.file, static_cast<int>(first) + 1, bytes, n, &f.fields[first * kPageFieldWidth]);
+        return 0;
+      };
+      if (const RecordPiecesRead got = ReadRecordPieces(f.fd, r.from, r.to, len_, take);
+          got.error != 0 || got.records * len_ != r.to - r.from)
+        failed[r.file].store(true, std::memory_order_relaxed);
+    };
+    SpreadWork(ranges.size(), read);
+    for (size_t i = 0; i < files_.size(); ++i) {
+      File& f = files_[i];
+      if (!failed[i].load()) continue;
+      // Unreadable, or cut meanwhile: no sheet, as an empty file.
+      plan.Level(i, 0);
+      f.fields.clear();
+      f.records = 0;
+    }
   }
   ~LevelFileSet() {
     for (File& f : files_) {
@@ -134,32 +158,24 @@ class LevelFileSet {
     p.holds = true;
   }
 
-  void Open(size_t i, const std::string& name, PagePlanBuilder& plan) {
+  // Opens level file i and gives the plan its length; the bytes of its
+  // whole records to be read, 0 when there is nothing to read.
+  size_t Open(size_t i, const std::string& name, PagePlanBuilder& plan) {
     File& f = files_[i];
     f.path = fs::ResolveNoCase(std::filesystem::path(name));
     f.fd = ::open(f.path.c_str(), O_RDWR | O_CLOEXEC);
     f.writable = f.fd >= 0;
     if (f.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
       f.fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (f.fd < 0) return;
+    if (f.fd < 0) return 0;
     struct stat info {};
-    if (::fstat(f.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
+    if (::fstat(f.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
     plan.Level(i, static_cast<std::int64_t>(info.st_size));
     const size_t size = static_cast<size_t>(info.st_size);
-    if (len_ == 0 || size % len_ != 0) return;  // refused by the plan as a whole
-    const size_t count = size / len_;
-    f.fields.resize(count * kPageFieldWidth);
-    auto take = [&](const char* bytes, size_t first, size_t n) {
-      plan.Records(i, static_cast<int>(first) + 1, bytes, n, &f.fields[first * kPageFieldWidth]);
-      return 0;
-    };
-    if (const RecordPiecesRead read = ReadRecordPieces(f.fd, size, len_, take);
-        read.error != 0 || read.records != count) {  // unreadable, or cut meanwhile: no sheet, as an empty file
-      plan.Level(i, 0);
-      f.fields.clear();
-      return;
-    }
-    f.records = count;
+    if (len_ == 0 || size % len_ != 0) return 0;  // refused by the plan as a whole
+    f.records = size / len_;
+    f.fields.resize(f.records * kPageFieldWidth);
+    return size;
   }
 
   size_t len_;

@@ -108,7 +108,8 @@ PagePlan PagePlanMake(const std::vector<std::string_view>& levelBytes, const Pag
 // file's length (0 for a missing or unreadable file, again to start the
 // level over), `Records` its whole records 1, 2, ... in turn, and `Make` the
 // plan once every level has been given. `Level` and `Records` of different
-// levels may be called from different threads at once.
+// levels, and `Records` of different records of one level once its `Level`
+// is given, may be called from different threads at once.
 class PagePlanBuilder {
  public:
   PagePlanBuilder(size_t levels, const PagePlanRule& rule);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -61,32 +62,27 @@ LevelMarksClearResult OpenToClear(LevelToClear& f, size_t len, size_t at, char m
   return {};
 }
 
-// Clears the marks of one opened level file and closes it, read a piece at
-// a time, each mark byte replaced where it lies by a positioned write of
-// that one byte: a record changes by that one byte, and a stop at any point
-// leaves whole records, some cleared and the rest as they were. A file cut
-// shorter meanwhile is cleared as far as it goes.
-LevelMarksClearResult ClearOpened(LevelToClear& f, size_t len, size_t at, char mark) {
-  bool changed = false;
+// Clears the marks in bytes [from, to) of an opened level file, read a
+// piece at a time, each mark byte replaced where it lies by a positioned
+// write of that one byte: a record changes by that one byte, and a stop at
+// any point leaves whole records, some cleared and the rest as they were. A
+// file cut shorter meanwhile is cleared as far as it goes. The errno of a
+// failed read or write, else 0.
+int ClearRange(int fd, size_t from, size_t to, size_t len, size_t at, char mark, bool& changed) {
   auto clear = [&](const char* bytes, size_t first, size_t count) {
     for (size_t pos = at; pos < count * len; pos += len) {
       if (bytes[pos] != mark) continue;
       static constexpr char kBlank = ' ';
       const off_t offset = static_cast<off_t>(first * len + pos);
       ssize_t w;
-      do w = ::pwrite(f.fd, &kBlank, 1, offset);
+      do w = ::pwrite(fd, &kBlank, 1, offset);
       while (w < 0 && errno == EINTR);
       if (w != 1) return w < 0 ? errno : EIO;
       changed = true;
     }
     return 0;
   };
-  int err = ReadRecordPieces(f.fd, f.whole, len, clear).error;
-  if (changed) RecordFileChanged(f.path);
-  if (::close(f.fd) != 0 && err == 0) err = errno;
-  f.fd = -1;
-  if (err != 0) return {false, f.path, ErrnoText(err)};
-  return {};
+  return ReadRecordPieces(fd, from, to, len, clear).error;
 }
 
 }  // namespace
@@ -108,14 +104,38 @@ LevelMarksClearResult NotPrnLevelLineClear(const ProgramState& st, std::string_v
     if (!stop.ok) break;
     if (f.fd >= 0) files.push_back(std::move(f));
   }
-  // Those opened are cleared several at once, each by one thread: the copy
-  // out of the system's cache and the writes are the processor's work.
-  std::vector<LevelMarksClearResult> cleared(files.size());
-  auto clearOne = [&](size_t i) { cleared[i] = ClearOpened(files[i], len, at, mark); };
-  SpreadWork(files.size(), clearOne);
-  for (LevelMarksClearResult& r : cleared)
-    if (!r.ok) return std::move(r);
-  return stop;
+  // Those opened are cleared several at once, a range of records at a
+  // time, each range by one thread: the copy out of the system's cache and
+  // the writes are the processor's work. A range begun after another of its
+  // file failed is left as it is, as a file cleared in order stops there.
+  std::vector<size_t> wholes;
+  for (const LevelToClear& f : files) wholes.push_back(f.whole);
+  const std::vector<RecordRange> ranges = RecordRanges(wholes, len);
+  std::vector<int> errors(ranges.size(), 0);
+  std::vector<std::atomic<bool>> failed(files.size());
+  std::vector<std::atomic<bool>> changed(files.size());
+  auto clearRange = [&](size_t i) {
+    const RecordRange& r = ranges[i];
+    if (failed[r.file].load(std::memory_order_relaxed)) return;
+    bool wrote = false;
+    errors[i] = ClearRange(files[r.file].fd, r.from, r.to, len, at, mark, wrote);
+    if (wrote) changed[r.file].store(true, std::memory_order_relaxed);
+    if (errors[i] != 0) failed[r.file].store(true, std::memory_order_relaxed);
+  };
+  SpreadWork(ranges.size(), clearRange);
+  // Each file's first failure in record order is its error.
+  std::vector<int> fileError(files.size(), 0);
+  for (size_t i = 0; i < ranges.size(); ++i)
+    if (int& e = fileError[ranges[i].file]; e == 0) e = errors[i];
+  std::optional<LevelMarksClearResult> failure;  // the first file in level order that failed
+  for (size_t i = 0; i < files.size(); ++i) {
+    LevelToClear& f = files[i];
+    if (changed[i].load()) RecordFileChanged(f.path);
+    if (::close(f.fd) != 0 && fileError[i] == 0) fileError[i] = errno;
+    f.fd = -1;
+    if (fileError[i] != 0 && !failure) failure = LevelMarksClearResult{false, f.path, ErrnoText(fileError[i])};
+  }
+  return failure ? std::move(*failure) : stop;
 }
 
 }  // namespace kv

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/spread_work.h"
 #include "support/temp_folder.h"
 
 namespace kv {
@@ -140,6 +143,47 @@ TEST(RecordPieces, TheKeptBufferServesFilesOfAnySizeInTurnAndNested) {
   EXPECT_EQ(ReadRecordPieces(outer.fd, large.size(), len, visit).records, 9001u);
   EXPECT_TRUE(same);
   EXPECT_EQ(inner, 3u);
+}
+
+// Files cut into ranges and the ranges read at once by several threads:
+// every whole record of every file reaches a visitor once, with its own
+// bytes and index, whatever the files' sizes (none, less than a range, a
+// range and a record, several ranges with a cut record after them).
+TEST(RecordPieces, RangesOfSeveralFilesReadAtOnceCoverEveryRecordOnce) {
+  test::TempFolder dir;
+  const size_t len = 512;
+  const std::vector<size_t> counts = {0, 3, 2048, 2049, 9001};
+  std::vector<std::string> files;
+  std::vector<size_t> wholes;
+  std::vector<std::unique_ptr<Fd>> fds;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    files.push_back(Records(counts[i], len, i == 4 ? 100 : 0));
+    wholes.push_back(files.back().size() / len * len);
+    fds.push_back(std::make_unique<Fd>(dir.Write("F" + std::to_string(i), files.back())));
+  }
+  const std::vector<RecordRange> ranges = RecordRanges(wholes, len);
+  std::vector<std::vector<int>> seen(counts.size());
+  for (size_t i = 0; i < counts.size(); ++i) seen[i].assign(counts[i], 0);
+  std::vector<int> wrongBytes(ranges.size(), 0);
+  std::vector<RecordPiecesRead> reads(ranges.size());
+  auto read = [&](size_t k) {
+    const RecordRange& r = ranges[k];
+    auto visit = [&](const char* b, size_t first, size_t n) {
+      if (std::string(b, n * len) != files[r.file].substr(first * len, n * len)) ++wrongBytes[k];
+      for (size_t j = first; j < first + n; ++j) ++seen[r.file][j];  // each record by one range only
+      return 0;
+    };
+    reads[k] = ReadRecordPieces(fds[r.file]->fd, r.from, r.to, len, visit);
+  };
+  SpreadWork(ranges.size(), read);
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    EXPECT_EQ(reads[k].error, 0) << k;
+    EXPECT_EQ(reads[k].records * len, ranges[k].to - ranges[k].from) << k;
+    EXPECT_EQ(wrongBytes[k], 0) << k;
+  }
+  for (size_t i = 0; i < counts.size(); ++i)
+    EXPECT_EQ(std::count(seen[i].begin(), seen[i].end(), 1), static_cast<std::ptrdiff_t>(counts[i])) << "file " << i;
+  EXPECT_GT(ranges.size(), counts.size());  // the large file is cut
 }
 
 }  // namespace

@@ -224,6 +224,42 @@ TEST_F(PagePlanTest, NumberingAgainChangesOnlyWrongFields) {
   EXPECT_EQ(All(), numbered);
 }
 
+// Level files larger than one reading's range, their sheets scattered
+// through them in reverse order: every sheet's first record gets its page,
+// wherever in the file it lies, no other byte changes, and a numbering
+// again finds every field right.
+TEST_F(PagePlanTest, SheetsThroughLargeFilesGetTheirPages) {
+  constexpr int kSheets = 1500, kRowsPerPage = 10;  // breakdowns of 3 rows: 6,000 records
+  std::vector<R> top, below(4 * kSheets);
+  for (int k = 0; k < kSheets; ++k) {
+    const int first = 4 * (kSheets - 1 - k) + 1;  // the last row's breakdown first in its file
+    top.push_back({k + 2, first});
+    below[size_t(first - 1)] = {first + 1};
+    below[size_t(first)] = {first + 2};
+    below[size_t(first + 1)] = {first + 3};
+    below[size_t(first + 2)] = Closing();
+  }
+  top.push_back(Closing());
+  app.Write("EST.Y1", FileOf(top, false));
+  app.Write("EST.Y2", FileOf(below, false));
+  const std::vector<std::string> two{".Y1", ".Y2"};
+  const std::vector<std::string> before{Bytes(1), Bytes(2)};
+
+  ASSERT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", kRowsPerPage, two), kSheets + 1);
+  std::map<std::pair<int, int>, std::string> fields{{{1, 1}, PageFieldText(1, false)}};
+  for (int k = 0; k < kSheets; ++k)  // the top sheet's 150 pages, then a page for each breakdown
+    fields[{2, 4 * (kSheets - 1 - k) + 1}] = PageFieldText(kSheets / kRowsPerPage + 1 + k, false);
+  const std::vector<std::string> numbered = With(before, fields);
+  EXPECT_TRUE(Bytes(1) == numbered[0]);
+  EXPECT_TRUE(Bytes(2) == numbered[1]);
+  EXPECT_EQ(Field(2, 1), "672h");  // page 1650 (hexadecimal past 999), the last breakdown's
+
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(Level(2), past);
+  ASSERT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", kRowsPerPage, two), kSheets + 1);
+  EXPECT_EQ(std::filesystem::last_write_time(Level(2)), past);
+}
+
 // A record file that read a level file before the numbering reads the
 // numbers written, as does one opened after.
 TEST_F(PagePlanTest, RecordFilesReadTheNumbersWritten) {
