@@ -14,6 +14,8 @@
 #include "calc/kept_level_files.h"
 #include "calc/level_calc.h"
 #include "calc/records_before.h"
+#include "calc/sheets_gathered_ahead.h"
+#include "core/kept_memory.h"
 #include "core/record_file.h"
 #include "core/stored_number.h"
 #include "core/window_services.h"
@@ -120,6 +122,7 @@ class LevelTreeWalk {
         len_(static_cast<size_t>(st.DataLen)),
         calcLen_(CalculatedBytes(st, len_)) {}
   ~LevelTreeWalk() {
+    StopGather();
     for (size_t level = 1; level < images_.size(); ++level) {
       LevelImage& image = images_[level];
       if (!image.loaded) continue;
@@ -146,7 +149,19 @@ class LevelTreeWalk {
   // written.
   void Run() {
     WalkAhead();
-    RecalcLevelTree(1, 1, 0);
+    {
+      // The breakdown sheets' rows gathered by a worker ahead of the walk.
+      std::vector<SheetToGather> order = GatherOrder();
+      const size_t roomBytes = SheetsGatheredAhead::RoomFor(order, calcLen_);
+      KeptBuffer<struct SheetsGathered> room(roomBytes);
+      gather_ = std::make_unique<SheetsGatheredAhead>(std::move(order), len_, calcLen_, room.data(), roomBytes);
+      sheetNo_ = 0;
+      struct Stopper {
+        LevelTreeWalk& walk;
+        ~Stopper() { walk.StopGather(); }
+      } stopper{*this};
+      RecalcLevelTree(1, 1, 0);
+    }
     SheetChain top;
     const LevelImage& image = Image(1);
     if (LevelFileProblem p = ReadSheetChain(MemoryRecords(image.bytes, st_.DataLen), true, 1, hex_,
@@ -336,6 +351,7 @@ class LevelTreeWalk {
     const size_t at = static_cast<size_t>(n - 1) * len_;
     const std::string_view linkFields = bytes.substr(kOwnPos - 1, kLinkBytes);
     if (at == image.bytes.size()) {
+      StopGather();  // the image may move
       image.bytes += bytes;
       image.links.Append(bytes);
       ++image.linksVersion;
@@ -355,34 +371,90 @@ class LevelTreeWalk {
   // The records of a chain, copied into the sheet's rows 1 .. in order: of a
   // row already a record long only the bytes the calculation reads
   // (`calcLen_`); its bytes past them are another record's and are never
-  // written back (PutRow). The closing record is copied whole. They lie
-  // scattered through their file: each is asked for from memory a few
-  // records ahead of its copy, so that the copies do not wait for each record
-  // in turn and the fetches go on while the records before are copied.
+  // written back (PutRow). The closing record is copied whole. Those of a
+  // breakdown sheet the worker gathered ahead (sheets_gathered_ahead.h) are
+  // copied from there; the others lie scattered through their file: each is
+  // asked for from memory a few records ahead of its copy, so that the
+  // copies do not wait for each record in turn and the fetches go on while
+  // the records before are copied.
   void CopyIntoSheet(int level, const std::vector<int>& chain) {
+    const size_t sheet = sheetNo_;
+    const char* gathered = nullptr;
+    gathered_ = nullptr;
+    if (level >= 2) {
+      ++sheetNo_;
+      if (gather_) gathered = gather_->Take(sheet, &chain);
+    }
+    const auto fromGathered = [&](size_t i) { return gathered != nullptr && gather_->Gathers(sheet, i); };
     constexpr size_t kAhead = 16;
     const std::string_view bytes = Image(level).bytes;
     const auto fetch = [&](size_t i) {
+      if (fromGathered(i)) return;
       const char* rec = bytes.data() + static_cast<size_t>(chain[i] - 1) * len_;
       for (size_t at = 0; at < calcLen_; at += 64) __builtin_prefetch(rec + at);
     };
     for (size_t i = 0; i < std::min(kAhead, chain.size()); ++i) fetch(i);
     for (size_t i = 0; i < chain.size(); ++i) {
       if (i + kAhead < chain.size()) fetch(i + kAhead);
-      const std::string_view rec = bytes.substr(static_cast<size_t>(chain[i] - 1) * len_, len_);
       std::string& row = st_.SheetRows[i + 1];
+      const char* rec = fromGathered(i) ? gathered + i * calcLen_ : bytes.data() + static_cast<size_t>(chain[i] - 1) * len_;
       if (row.size() == len_ && i + 1 < chain.size())
-        std::memcpy(row.data(), rec.data(), calcLen_);  // a plain copy: a string's replace costs more
+        std::memcpy(row.data(), rec, calcLen_);  // a plain copy: a string's replace costs more
       else
-        row.assign(rec);
+        row.assign(bytes.data() + static_cast<size_t>(chain[i] - 1) * len_, len_);
     }
+    gathered_ = gathered;
+    gatheredSheet_ = sheet;
+  }
+
+  // The breakdown sheets in the order the walk comes to them (each after the
+  // breakdowns of its rows), as far as the chains walked ahead tell it.
+  std::vector<SheetToGather> GatherOrder() const {
+    std::vector<SheetToGather> order;
+    const int deepest = std::clamp(st_.LevelCount, 1, kMaxLevels);
+    const LevelImage& top = images_[1];
+    if (deepest < 2 || !top.loaded || top.readError || top.problem || top.links.Count() > kMaxChainRecords)
+      return order;
+    for (int n = 1; n <= top.links.Count(); ++n)
+      if (const int child = top.links.Child(n); child != kNoRecord && !GatherOrderBelow(2, child, deepest, order)) break;
+    return order;
+  }
+
+  // The sheet of `level` that starts at `first`, after those below its rows;
+  // false where the walk ahead does not tell the way on.
+  bool GatherOrderBelow(int level, int first, int deepest, std::vector<SheetToGather>& order) const {
+    const LevelImage& image = images_[static_cast<size_t>(level)];
+    const ChainsAhead& ahead = ahead_[static_cast<size_t>(level)];
+    if (!image.loaded || image.readError || image.problem || !ahead.walked || ahead.linksVersion != image.linksVersion)
+      return false;
+    const auto it = ahead.byFirst.find(first);
+    if (it == ahead.byFirst.end() || ahead.problems[it->second] || ahead.chains[it->second].empty()) return false;
+    const std::vector<int>& chain = ahead.chains[it->second];
+    const std::vector<int>* children = nullptr;
+    if (level < deepest) {
+      if (it->second >= ahead.children.size() || ahead.children[it->second].size() != chain.size()) return false;
+      children = &ahead.children[it->second];
+      for (const int child : *children)
+        if (child != kNoRecord && !GatherOrderBelow(level + 1, child, deepest, order)) return false;
+    }
+    order.push_back({image.bytes.data(), &chain, children});
+    return true;
+  }
+
+  // The worker gathering ahead stopped (before an image moves or the walk ends).
+  void StopGather() {
+    if (gather_) gather_->Stop();
   }
 
   // Row `row` of the sheet, copied in by CopyIntoSheet from record n and
   // calculated, written back: its bytes the calculation reads and writes,
-  // with the record's own bytes past them. Whether it differed.
-  bool PutRow(int level, int n, const std::string& row) {
+  // with the record's own bytes past them. Whether it differed. `copied`:
+  // the bytes it was copied in from, when gathered ahead (the record's own,
+  // which nothing has written since): compared there, the record itself is
+  // not looked at unless the row differs.
+  bool PutRow(int level, int n, const std::string& row, const char* copied) {
     const size_t at = static_cast<size_t>(n - 1) * len_;
+    if (copied != nullptr && row.size() == len_ && std::memcmp(copied, row.data(), calcLen_) == 0) return false;
     const std::string_view stored = std::string_view(Image(level).bytes).substr(at, len_);
     if (row.size() == len_ && stored.substr(0, calcLen_) == std::string_view(row).substr(0, calcLen_)) return false;
     rowBytes_ = row.size() == len_ ? row : FitRecord(row, st_.DataLen);
@@ -392,13 +464,16 @@ class LevelTreeWalk {
   }
 
   // The calculated rows 1 .. `UsedRows` of the sheet of `chain` put back
-  // (PutRow). A row that differs reads the rest of its record, which the
-  // copy into the sheet left in memory: while rows differ (as at a first
-  // calculation, where every row does), the rests of the rows ahead are asked
-  // for early, as the copy asks for the rows.
+  // (PutRow). Once a row differed, the next are likely to: the bytes of
+  // their records past what the calculation reads are asked for ahead, as
+  // their copies back will need them. The rows gathered ahead are given
+  // back to the worker's memory after.
   void PutRows(int level, const std::vector<int>& chain) {
     constexpr size_t kAhead = 16;
     const size_t rows = static_cast<size_t>(std::max(st_.UsedRows, 0));
+    const auto copiedFrom = [&](size_t i) -> const char* {
+      return gathered_ != nullptr && gather_->Gathers(gatheredSheet_, i) ? gathered_ + i * calcLen_ : nullptr;
+    };
     bool differed = false;
     for (size_t i = 0; i < rows; ++i) {
       if (differed && i + kAhead < rows) {
@@ -406,8 +481,10 @@ class LevelTreeWalk {
         for (size_t at = calcLen_; at < len_; at += 64) __builtin_prefetch(rec + at);
         __builtin_prefetch(rec + len_ - 1);
       }
-      differed = PutRow(level, chain[i], st_.SheetRows[i + 1]);
+      differed = PutRow(level, chain[i], st_.SheetRows[i + 1], copiedFrom(i));
     }
+    if (gathered_ != nullptr) gather_->Done(gatheredSheet_);
+    gathered_ = nullptr;
   }
 
   // The damaged-file message of every chain walk; the command stops.
@@ -579,6 +656,14 @@ class LevelTreeWalk {
   std::array<std::vector<std::pair<int, int>>, kMaxLevels + 1> breakdowns_;
   // By level: the first records the rows walked there name in the level below.
   std::array<BreakdownsEntered, kMaxLevels + 1> entered_;
+  // The breakdown sheets' rows gathered ahead of the walk, and the number of
+  // the next breakdown sheet the walk copies in (their order).
+  std::unique_ptr<SheetsGatheredAhead> gather_;
+  size_t sheetNo_ = 0;
+  // The rows of the sheet being calculated as gathered ahead (null: none),
+  // from CopyIntoSheet to the end of PutRows, and that sheet's number.
+  const char* gathered_ = nullptr;
+  size_t gatheredSheet_ = 0;
 };
 
 // The closing record of the sheet whose chain starts at `first` in the level

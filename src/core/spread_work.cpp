@@ -11,7 +11,22 @@
 #include <thread>
 
 namespace kv {
+
+// One spread: its tasks, taken by the threads one index at a time.
+struct SpreadJob {
+  std::size_t count = 0;
+  void (*task)(void*, std::size_t) = nullptr;
+  void* arg = nullptr;
+  std::atomic<std::size_t> next{0};
+  // Under the pool's lock:
+  std::size_t finished = 0;  // tasks ended
+  std::size_t inside = 0;    // workers taking tasks of this job
+  std::exception_ptr error;
+};
+
 namespace {
+
+using Job = SpreadJob;
 
 constexpr std::size_t kMostWorkers = 3;
 
@@ -26,18 +41,6 @@ std::size_t CoresAllowed() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// One spread: its tasks, taken by the threads one index at a time.
-struct Job {
-  std::size_t count = 0;
-  void (*task)(void*, std::size_t) = nullptr;
-  void* arg = nullptr;
-  std::atomic<std::size_t> next{0};
-  // Under the pool's lock:
-  std::size_t finished = 0;  // tasks ended
-  std::size_t inside = 0;    // workers taking tasks of this job
-  std::exception_ptr error;
-};
-
 class Pool {
  public:
   static Pool& Get() {
@@ -48,9 +51,9 @@ class Pool {
 
   std::size_t Width() const { return workers_ + 1; }
 
-  // Runs the job with the workers; false when another thread's job holds
-  // them (the job is then not begun).
-  bool Run(Job& job) {
+  // Puts the job where the workers take its tasks, without the caller
+  // taking any; false when another thread's job holds them.
+  bool Post(Job& job) {
     {
       std::lock_guard<std::mutex> lock(m_);
       if (job_ != nullptr) return false;
@@ -58,15 +61,29 @@ class Pool {
       ++generation_;
     }
     wake_.notify_all();
+    return true;
+  }
+
+  // The posted job's tasks no worker took run here; returns when every
+  // task has ended and the job is no longer posted.
+  void Finish(Job& job) {
+    const bool outer = !tInTask;
     tInTask = true;
     const std::size_t ran = Take(job);
-    tInTask = false;
+    if (outer) tInTask = false;
     std::unique_lock<std::mutex> lock(m_);
     job.finished += ran;
-    // Only the workers that took the job are waited for: one the system has
-    // not run yet finds no job when it wakes.
     settled_.wait(lock, [&] { return job.finished == job.count && job.inside == 0; });
     job_ = nullptr;
+  }
+
+  // Runs the job with the workers; false when another thread's job holds
+  // them (the job is then not begun).
+  bool Run(Job& job) {
+    if (!Post(job)) return false;
+    // Only the workers that took the job are waited for: one the system has
+    // not run yet finds no job when it wakes.
+    Finish(job);
     return true;
   }
 
@@ -137,6 +154,52 @@ void SpreadWork(std::size_t count, void (*task)(void* arg, std::size_t i), void*
       }
     }
     if (outer) tInTask = false;
+  }
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+struct SideWork::Posted {
+  Job job;
+  void (*side)(void*) = nullptr;
+  void* arg = nullptr;
+  bool posted = false;
+  bool waited = false;
+};
+
+SideWork::SideWork(void (*side)(void* arg), void* arg) : posted_(new Posted) {
+  posted_->side = side;
+  posted_->arg = arg;
+  Job& job = posted_->job;
+  job.count = 1;
+  job.task = [](void* p, std::size_t) {
+    const Posted& posted = *static_cast<const Posted*>(p);
+    posted.side(posted.arg);
+  };
+  job.arg = posted_;
+  posted_->posted = !tInTask && SpreadWidth() > 1 && Pool::Get().Post(job);
+}
+
+SideWork::~SideWork() {
+  try {
+    Wait();
+  } catch (...) {
+    // Told by Wait when it was called; a destructor throws nothing.
+  }
+  delete posted_;
+}
+
+void SideWork::Wait() {
+  if (posted_->waited) return;
+  posted_->waited = true;
+  Job& job = posted_->job;
+  if (posted_->posted) {
+    Pool::Get().Finish(job);
+  } else {
+    try {
+      job.task(job.arg, 0);
+    } catch (...) {
+      job.error = std::current_exception();
+    }
   }
   if (job.error) std::rethrow_exception(job.error);
 }

@@ -28,4 +28,25 @@ void SpreadWork(std::size_t count, F& fn) {
 // The threads a spread runs on: the caller and the workers.
 std::size_t SpreadWidth();
 
+// Work done beside the caller's own: side(arg) begun on a kept worker when
+// one is free (none is inside a task, on one core, or while another
+// thread's spread holds the workers), while the caller goes on with its own
+// work. `Wait` (or the destructor) returns once it has ended; side(arg) not
+// taken by a worker by then runs there, on the caller, so it must end at
+// once when asked to (the caller's own flag, set before waiting). An
+// exception leaving it is thrown again by `Wait`. Spreads the caller begins
+// in the meantime run their tasks in turn.
+class SideWork {
+ public:
+  SideWork(void (*side)(void* arg), void* arg);
+  ~SideWork();
+  SideWork(const SideWork&) = delete;
+  SideWork& operator=(const SideWork&) = delete;
+  void Wait();
+
+ private:
+  struct Posted;
+  Posted* posted_;
+};
+
 }  // namespace kv

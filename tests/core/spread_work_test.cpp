@@ -79,5 +79,63 @@ TEST(SpreadWorkTest, AnExceptionReachesTheCallerAfterEveryTask) {
   EXPECT_EQ(ran.load(), 6);
 }
 
+// Side work runs beside the caller when a worker is free: the caller and
+// it each wait for the other to have begun. While another thread's spread
+// holds the workers it runs at Wait, on the caller, after the caller's own
+// work; a spread begun by the caller meanwhile still runs every task; an
+// exception leaving it reaches Wait.
+TEST(SpreadWorkTest, SideWorkRunsBesideTheCallerOrAtWait) {
+  struct Flags {
+    std::atomic<bool> sideBegun{false}, callerBegun{false}, metCaller{false};
+  };
+  const auto side = [](void* arg) {
+    auto& f = *static_cast<Flags*>(arg);
+    f.sideBegun = true;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!f.callerBegun && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    f.metCaller = f.callerBegun.load();
+  };
+  if (SpreadWidth() >= 2) {
+    Flags f;
+    SideWork work(side, &f);
+    f.callerBegun = true;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!f.sideBegun && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    EXPECT_TRUE(f.sideBegun.load()) << "not begun beside the caller";
+    std::atomic<int> ran{0};
+    auto task = [&](size_t) { ran.fetch_add(1); };
+    SpreadWork(5, task);
+    EXPECT_EQ(ran.load(), 5);
+    work.Wait();
+    EXPECT_TRUE(f.metCaller.load());
+  }
+
+  // The workers held by another thread's spread: the side work waits for Wait.
+  std::atomic<bool> held{false}, release{false};
+  std::thread other([&] {
+    auto hold = [&](size_t) {
+      held = true;
+      while (!release) std::this_thread::yield();
+    };
+    SpreadWork(2, hold);
+  });
+  while (!held) std::this_thread::yield();
+  Flags f;
+  f.callerBegun = true;
+  {
+    SideWork work(side, &f);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(f.sideBegun.load()) << "begun while the workers were held";
+    work.Wait();
+    EXPECT_TRUE(f.sideBegun.load());
+  }
+  release = true;
+  other.join();
+
+  const auto thrower = [](void*) { throw std::runtime_error("side"); };
+  SideWork failing(thrower, nullptr);
+  EXPECT_THROW(failing.Wait(), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace kv
