@@ -280,6 +280,7 @@ class LevelTreeWalk {
     LevelImage& image = images_[static_cast<size_t>(level)];
     if (Load(level)) return image;
     if (image.readError) {
+      StopGather();
       LevelFileErrorShow(st_, image.path, *image.readError);
       throw WalkStopped{};
     }
@@ -489,6 +490,7 @@ class LevelTreeWalk {
 
   // The damaged-file message of every chain walk; the command stops.
   [[noreturn]] void Damaged(int level, const LevelFileProblem& p) {
+    StopGather();  // nothing is gathered while the message waits
     LevelFileFaultShow(st_, LevelFilePath(st_, base_, level), p);
     throw WalkStopped{};
   }
@@ -595,6 +597,7 @@ class LevelTreeWalk {
         SetLinkField(rec, kOwnPos, added, hex_);
         SetLinkField(lastRow, kNextPos, added, hex_);
       } catch (const std::out_of_range&) {
+        StopGather();
         LevelFileErrorShow(st_, Image(level).path, "記録できる最大行数を越えました。");
         throw WalkStopped{};
       }

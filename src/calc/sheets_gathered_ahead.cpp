@@ -1,6 +1,7 @@
 #include "calc/sheets_gathered_ahead.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,15 +12,20 @@ namespace kv {
 
 namespace {
 
-// A short wait for the other thread: a few pauses, then the processor given
-// up, in case the other thread waits for it.
+// A wait for the other thread: a few pauses, then the processor given up,
+// then short sleeps, so that a wait while the walk stands (a message shown)
+// does not keep a processor busy.
 void Pause(unsigned& spins) {
-  if (++spins < 64) {
+  ++spins;
+  if (spins < 64) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
-  } else {
+  } else if (spins < 4096) {  // some milliseconds: longer than the walk takes over a sheet
     ::sched_yield();
+  } else {
+    const timespec nap{0, 50'000};
+    ::nanosleep(&nap, nullptr);
   }
 }
 
