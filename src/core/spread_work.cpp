@@ -1,5 +1,6 @@
 #include "core/spread_work.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kv {
 
@@ -59,6 +61,7 @@ class Pool {
       if (job_ != nullptr) return false;
       job_ = &job;
       ++generation_;
+      KeepOffCallersCore();
     }
     wake_.notify_all();
     return true;
@@ -89,7 +92,33 @@ class Pool {
 
  private:
   Pool() : workers_(std::min(kMostWorkers, CoresAllowed() - 1)) {
-    for (std::size_t i = 0; i < workers_; ++i) std::thread([this] { Serve(); }).detach();
+    for (std::size_t i = 0; i < workers_; ++i) {
+      std::thread worker([this] { Serve(); });
+      threads_.push_back(worker.native_handle());
+      worker.detach();
+    }
+  }
+
+  // Where the system knows no cache shared between the cores (as in some
+  // virtual machines), it wakes a sleeping worker on the core of the thread
+  // that woke it, and the two then share that core until the system moves
+  // one of them, often milliseconds later: a spread ran no faster than the
+  // caller alone. So the workers are woken with the caller's core left out
+  // of the cores they may run on, and each takes back all the caller's
+  // cores as soon as it runs. Under the pool's lock.
+  void KeepOffCallersCore() {
+    restore_valid_ = false;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int core = ::sched_getcpu();
+    if (core < 0 || core >= CPU_SETSIZE || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        CPU_COUNT(&allowed) < 2 || !CPU_ISSET(core, &allowed))
+      return;
+    cpu_set_t others = allowed;
+    CPU_CLR(core, &others);
+    restore_ = allowed;
+    restore_valid_ = true;
+    for (pthread_t t : threads_) ::pthread_setaffinity_np(t, sizeof others, &others);
   }
 
   void Serve() {
@@ -99,6 +128,7 @@ class Pool {
     for (;;) {
       wake_.wait(lock, [&] { return job_ != nullptr && generation_ != seen; });
       seen = generation_;
+      if (restore_valid_) ::pthread_setaffinity_np(::pthread_self(), sizeof restore_, &restore_);
       Job& job = *job_;
       ++job.inside;
       lock.unlock();
@@ -130,6 +160,9 @@ class Pool {
   std::condition_variable settled_;
   Job* job_ = nullptr;
   std::uint64_t generation_ = 0;
+  std::vector<pthread_t> threads_;  // the workers
+  cpu_set_t restore_{};             // the cores a woken worker takes back
+  bool restore_valid_ = false;
 };
 
 }  // namespace

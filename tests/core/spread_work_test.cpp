@@ -1,6 +1,7 @@
 #include "core/spread_work.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -41,6 +42,27 @@ TEST(SpreadWorkTest, TasksRunAtTheSameTime) {
   };
   SpreadWork(2, task);
   EXPECT_EQ(metOther.load(), 2);
+}
+
+// A worker is woken away from the caller's core, and takes back every core
+// the caller may run on before it runs a task: no worker is left kept off a
+// core, spread after spread.
+TEST(SpreadWorkTest, AWorkerRunsItsTasksOnEveryCoreOfTheCaller) {
+  if (SpreadWidth() < 2) GTEST_SKIP() << "one core only";
+  cpu_set_t callers;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof callers, &callers), 0);
+  for (int round = 0; round < 50; ++round) {
+    std::atomic<int> begun{0};
+    std::vector<cpu_set_t> seen(2);
+    auto task = [&](size_t i) {
+      begun.fetch_add(1);
+      const auto until = std::chrono::steady_clock::now() + 10s;
+      while (begun.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      ::sched_getaffinity(0, sizeof seen[i], &seen[i]);
+    };
+    SpreadWork(2, task);
+    for (const cpu_set_t& s : seen) ASSERT_TRUE(CPU_EQUAL(&s, &callers)) << "round " << round;
+  }
 }
 
 // A spread inside a task, and spreads from two threads at once, run every
