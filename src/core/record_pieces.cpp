@@ -68,12 +68,17 @@ RecordPiecesRead ReadRecordPieces(int fd, size_t from, size_t to, size_t len,
   return r;
 }
 
-std::vector<RecordRange> RecordRanges(const std::vector<size_t>& wholes, size_t len) {
+std::vector<RecordRange> RecordRanges(const std::vector<size_t>& wholes, size_t len, RangeOrder order) {
   std::vector<RecordRange> ranges;
   if (len == 0) return ranges;
   const size_t step = std::max<size_t>(1, kRangeBytes / len) * len;
-  // Taken in turn from each file: the ranges running at once are of
-  // different files, whose writes do not wait for each other.
+  if (order == RangeOrder::FileAfterFile) {
+    for (size_t i = 0; i < wholes.size(); ++i) {
+      const size_t whole = wholes[i] / len * len;
+      for (size_t from = 0; from < whole; from += step) ranges.push_back({i, from, std::min(whole, from + step)});
+    }
+    return ranges;
+  }
   for (size_t from = 0;; from += step) {
     bool any = false;
     for (size_t i = 0; i < wholes.size(); ++i) {

@@ -60,7 +60,14 @@ struct RecordRange {
   size_t to = 0;    // byte after the last
 };
 // `wholes[i]`: the bytes of file i's whole records. The ranges of each file
-// are in file order, the files in the order given.
-std::vector<RecordRange> RecordRanges(const std::vector<size_t>& wholes, size_t len);
+// are in record order. In turn (`RangeOrder::FilesInTurn`) the first range of
+// every file comes first, then the second of every file, and so on: ranges
+// taken one after another are of different files, whose writes do not wait
+// for each other. File after file (`RangeOrder::FileAfterFile`) every range
+// of a file comes before those of the next: the files are read whole one
+// after another, for work that takes a file once all of it is read.
+enum class RangeOrder { FilesInTurn, FileAfterFile };
+std::vector<RecordRange> RecordRanges(const std::vector<size_t>& wholes, size_t len,
+                                      RangeOrder order = RangeOrder::FilesInTurn);
 
 }  // namespace kv

@@ -55,7 +55,9 @@ struct FieldPut {
 // The files are read a range of records at a time and written a file at a
 // time, several at once (spread_work.h): the copy out of the system's cache
 // and each positioned write are the processor's work, each range's share of
-// the plan is its own, and a file's writes wait for each other anyway.
+// the plan is its own, and a file's writes wait for each other anyway. The
+// plan walks each level's chains on the thread that read the level's last
+// range, while the others read on.
 class LevelFileSet {
  public:
   LevelFileSet(const std::filesystem::path& workBase, const std::vector<std::string>& levelExts, int recordLength,
@@ -64,8 +66,14 @@ class LevelFileSet {
     files_.resize(levelExts.size());
     std::vector<size_t> wholes(files_.size(), 0);
     for (size_t i = 0; i < files_.size(); ++i) wholes[i] = Open(i, workBase.string() + levelExts[i], plan);
-    const std::vector<RecordRange> ranges = RecordRanges(wholes, len_);
+    // File after file, so that the plan walks each level's chains as soon
+    // as the level is read, while the levels below it are still being read.
+    const std::vector<RecordRange> ranges = RecordRanges(wholes, len_, RangeOrder::FileAfterFile);
     std::vector<std::atomic<bool>> failed(files_.size());
+    std::vector<std::atomic<size_t>> left(files_.size());  // each file's ranges not read yet
+    for (const RecordRange& r : ranges) left[r.file].fetch_add(1, std::memory_order_relaxed);
+    for (size_t i = 0; i < files_.size(); ++i)
+      if (left[i].load(std::memory_order_relaxed) == 0) plan.LevelIn(i);  // nothing to read
     auto read = [&](size_t k) {
       const RecordRange& r = ranges[k];
       File& f = files_[r.file];
@@ -76,16 +84,17 @@ class LevelFileSet {
       if (const RecordPiecesRead got = ReadRecordPieces(f.fd, r.from, r.to, len_, take);
           got.error != 0 || got.records * len_ != r.to - r.from)
         failed[r.file].store(true, std::memory_order_relaxed);
+      if (left[r.file].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+      // The file's last range: the level is in, whole or not at all.
+      if (failed[r.file].load(std::memory_order_relaxed)) {
+        // Unreadable, or cut meanwhile: no sheet, as an empty file.
+        plan.Level(r.file, 0);
+        f.fields.clear();
+        f.records = 0;
+      }
+      plan.LevelIn(r.file);
     };
     SpreadWork(ranges.size(), read);
-    for (size_t i = 0; i < files_.size(); ++i) {
-      File& f = files_[i];
-      if (!failed[i].load()) continue;
-      // Unreadable, or cut meanwhile: no sheet, as an empty file.
-      plan.Level(i, 0);
-      f.fields.clear();
-      f.records = 0;
-    }
   }
   ~LevelFileSet() {
     for (File& f : files_) {

@@ -1,10 +1,12 @@
 #include "platform/page_plan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <span>
 #include <unordered_map>
@@ -38,7 +40,10 @@ class PagePlanBuilder::Walk {
         levels_(levels, std::vector<RecordInfo>(1)),
         links_(levels),
         badLength_(levels, false),
-        lengths_(levels, 0) {}
+        lengths_(levels, 0),
+        in_(levels),
+        chains_(levels),
+        entered_(levels) {}
 
   void Level(size_t lv, std::int64_t length) {
     const std::int64_t len = rule_.recordLength;
@@ -76,13 +81,34 @@ class PagePlanBuilder::Walk {
     }
   }
 
-  PagePlan Run() {
-    const size_t start = rule_.startLevel > 1 ? static_cast<size_t>(rule_.startLevel - 1) : 0;
-    if (start < levels_.size() && (Count(start) > 0 || badLength_[start])) {
-      const int first = start == 0 ? 1 : rule_.startRecord;
-      WalkAll(start, first);
-      Sheet(start, first, 0);
+  // Level lv's records are all in: the levels not walked yet are walked in
+  // order up to the first still being read, here unless another thread is
+  // walking them already (that one goes on to this level when it is done).
+  void LevelIn(size_t lv) {
+    in_[lv].store(true, std::memory_order_release);
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(walking_, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        size_t next = walked_.load(std::memory_order_relaxed);
+        for (; next < levels_.size() && in_[next].load(std::memory_order_acquire); ++next) WalkLevel(next);
+        walked_.store(next, std::memory_order_release);
+      }
+      // A level that came in after the look above, while this thread held
+      // the walk: its thread found the walk taken.
+      const size_t next = walked_.load(std::memory_order_acquire);
+      if (next >= levels_.size() || !in_[next].load(std::memory_order_acquire)) return;
     }
+  }
+
+  PagePlan Run() {
+    {
+      // Every level is in by now: those not walked yet are walked here.
+      std::lock_guard<std::mutex> lock(walking_);
+      for (size_t next = walked_.load(std::memory_order_relaxed); next < levels_.size(); ++next) WalkLevel(next);
+      walked_.store(levels_.size(), std::memory_order_relaxed);
+    }
+    if (planned_) Sheet(StartLevel(), StartRecord(), 0);
     plan_.pageCount = nextPage_ - 1;
     return std::move(plan_);
   }
@@ -131,67 +157,75 @@ class PagePlanBuilder::Walk {
     return (levels_[lv][static_cast<size_t>(n)].flags & noBreakdown) == 0;
   }
 
-  // The records of every sheet the plan can reach from the sheet at `first`
-  // of level `start`, walked a level at a time before the plan is laid out.
-  // Each chain is walked once by the one checked walk (the level-1 sheet:
-  // its records in file order): a level's table of links, 16 bytes a
-  // record, is small enough to stay in the processor's cache, and a first
-  // pass fetching every chain's records side by side (LevelLinks::WalkEach)
-  // cost more than it saved here. The plan below takes
+  size_t StartLevel() const { return rule_.startLevel > 1 ? static_cast<size_t>(rule_.startLevel - 1) : 0; }
+  int StartRecord() const { return StartLevel() == 0 ? 1 : rule_.startRecord; }
+
+  // The records of every sheet the plan can reach from the sheet at the
+  // rule's start, walked a level at a time before the plan is laid out: each
+  // level as soon as its records are all in, while the levels below it are
+  // still being read. This call walks level lv's sheets, whose first records
+  // the level above found (or the start sheet), and finds the first records
+  // of the next level's. Each chain is walked once by the one checked walk
+  // (the level-1 sheet: its records in file order): a level's table of
+  // links, 16 bytes a record, is small enough to stay in the processor's
+  // cache, and a first pass fetching every chain's records side by side
+  // (LevelLinks::WalkEach) cost more than it saved here. The plan below takes
   // them in print order, so its sheets and damage are those of walking each
   // sheet as it is reached.
-  void WalkAll(size_t start, int first) {
-    chains_.assign(levels_.size(), LevelChains{});
-    entered_.assign(levels_.size(), BreakdownsEntered{});
-    std::vector<int> firsts{first};
-    std::vector<int> walked;  // the chain being walked, its room kept from sheet to sheet
-    for (size_t lv = start; lv < levels_.size() && !firsts.empty(); ++lv) {
-      LevelChains& c = chains_[lv];
-      c.firsts = std::move(firsts);
-      firsts.clear();
-      for (size_t i = 0; i < c.firsts.size(); ++i) c.at.emplace(c.firsts[i], i);
-      const size_t sheets = c.firsts.size();
-      c.recordsFrom.assign(sheets + 1, 0);
-      c.problems.assign(sheets, {});
-      if (badLength_[lv]) {
-        for (LevelFileProblem& p : c.problems) p = CutFileProblem(lengths_[lv], rule_.recordLength);
-      } else if (lv == 0) {
-        for (size_t i = 0; i < sheets; ++i) {
-          c.records.resize(c.records.size() + static_cast<size_t>(Count(lv)));
-          std::iota(c.records.begin() + static_cast<std::ptrdiff_t>(c.recordsFrom[i]), c.records.end(), 1);
-          c.recordsFrom[i + 1] = c.records.size();
-        }
-      } else {
-        c.records.reserve(static_cast<size_t>(Count(lv)));  // each record in one sheet at most, unless damaged
-        for (size_t i = 0; i < sheets; ++i) {
-          c.problems[i] = links_[lv].Walk(c.firsts[i], INT32_MAX, walked);
-          c.records.insert(c.records.end(), walked.begin(), walked.end());
-          c.recordsFrom[i + 1] = c.records.size();
-        }
-      }
-      if (lv + 1 >= levels_.size()) break;
-      c.breakdownsFrom.assign(sheets + 1, 0);
-      for (size_t i = 0; i < sheets; ++i) {
-        c.breakdownsFrom[i] = c.breakdowns.size();
-        if (c.problems[i]) continue;
-        const std::span<const int> chain = c.Chain(i);
-        const size_t rows = RowCount(lv, chain);
-        for (size_t k = 0; k < chain.size(); ++k) {
-          const int child = links_[lv].Child(chain[k]);
-          if (child < 1) continue;
-          // A breakdown belongs to one record: a first record named by a
-          // second record (planned below it or not) is damage there.
-          if (entered_[lv].Enter(child)) {
-            c.breakdowns.push_back({chain[k], child, true});
-            continue;
-          }
-          if (k >= rows || !Planned(lv, chain[k])) continue;
-          c.breakdowns.push_back({chain[k], child, false});
-          firsts.push_back(child);  // named once: entered above
-        }
-      }
-      c.breakdownsFrom.back() = c.breakdowns.size();
+  void WalkLevel(size_t lv) {
+    std::vector<int>& firsts = firsts_;
+    if (lv < StartLevel()) return;
+    if (lv == StartLevel()) {
+      planned_ = Count(lv) > 0 || badLength_[lv];
+      firsts.assign(planned_ ? 1 : 0, StartRecord());
     }
+    if (firsts.empty()) return;
+    std::vector<int>& walked = walkedChain_;
+    LevelChains& c = chains_[lv];
+    c.firsts = std::move(firsts);
+    firsts.clear();
+    for (size_t i = 0; i < c.firsts.size(); ++i) c.at.emplace(c.firsts[i], i);
+    const size_t sheets = c.firsts.size();
+    c.recordsFrom.assign(sheets + 1, 0);
+    c.problems.assign(sheets, {});
+    if (badLength_[lv]) {
+      for (LevelFileProblem& p : c.problems) p = CutFileProblem(lengths_[lv], rule_.recordLength);
+    } else if (lv == 0) {
+      for (size_t i = 0; i < sheets; ++i) {
+        c.records.resize(c.records.size() + static_cast<size_t>(Count(lv)));
+        std::iota(c.records.begin() + static_cast<std::ptrdiff_t>(c.recordsFrom[i]), c.records.end(), 1);
+        c.recordsFrom[i + 1] = c.records.size();
+      }
+    } else {
+      c.records.reserve(static_cast<size_t>(Count(lv)));  // each record in one sheet at most, unless damaged
+      for (size_t i = 0; i < sheets; ++i) {
+        c.problems[i] = links_[lv].Walk(c.firsts[i], INT32_MAX, walked);
+        c.records.insert(c.records.end(), walked.begin(), walked.end());
+        c.recordsFrom[i + 1] = c.records.size();
+      }
+    }
+    if (lv + 1 >= levels_.size()) return;
+    c.breakdownsFrom.assign(sheets + 1, 0);
+    for (size_t i = 0; i < sheets; ++i) {
+      c.breakdownsFrom[i] = c.breakdowns.size();
+      if (c.problems[i]) continue;
+      const std::span<const int> chain = c.Chain(i);
+      const size_t rows = RowCount(lv, chain);
+      for (size_t k = 0; k < chain.size(); ++k) {
+        const int child = links_[lv].Child(chain[k]);
+        if (child < 1) continue;
+        // A breakdown belongs to one record: a first record named by a
+        // second record (planned below it or not) is damage there.
+        if (entered_[lv].Enter(child)) {
+          c.breakdowns.push_back({chain[k], child, true});
+          continue;
+        }
+        if (k >= rows || !Planned(lv, chain[k])) continue;
+        c.breakdowns.push_back({chain[k], child, false});
+        firsts.push_back(child);  // named once: entered above
+      }
+    }
+    c.breakdownsFrom.back() = c.breakdowns.size();
   }
 
   void Sheet(size_t lv, int first, int parent) {
@@ -271,8 +305,15 @@ class PagePlanBuilder::Walk {
   // taken in by several threads at once).
   std::vector<std::uint8_t> badLength_;
   std::vector<std::int64_t> lengths_;            // per level: the file's length
+  // Per level: all its records are in (LevelIn), and so it may be walked.
+  std::vector<std::atomic<bool>> in_;
+  std::mutex walking_;                           // held by the thread walking levels
+  std::atomic<size_t> walked_{0};                // the levels before it are walked
   std::vector<LevelChains> chains_;              // per level: the chains walked for the plan
   std::vector<BreakdownsEntered> entered_;       // per level: the first records named below
+  std::vector<int> firsts_;                      // the first records of the next level's sheets
+  std::vector<int> walkedChain_;                 // the chain being walked, its room kept from sheet to sheet
+  bool planned_ = false;                         // the start sheet is there to plan
   PagePlan plan_;
   int nextPage_ = 1;
 };
@@ -288,6 +329,9 @@ void PagePlanBuilder::Level(size_t lv, std::int64_t length) {
 }
 void PagePlanBuilder::Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields) {
   if (walk_) walk_->Records(lv, first, bytes, count, pageFields);
+}
+void PagePlanBuilder::LevelIn(size_t lv) {
+  if (walk_) walk_->LevelIn(lv);
 }
 PagePlan PagePlanBuilder::Make() { return walk_ ? walk_->Run() : PagePlan{}; }
 

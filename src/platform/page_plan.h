@@ -106,10 +106,12 @@ PagePlan PagePlanMake(const std::vector<std::string_view>& levelBytes, const Pag
 // The same plan made from the records of the level files taken in a piece
 // at a time, for files read so and not held whole: `Level` gives a level
 // file's length (0 for a missing or unreadable file, again to start the
-// level over), `Records` its whole records 1, 2, ... in turn, and `Make` the
-// plan once every level has been given. `Level` and `Records` of different
-// levels, and `Records` of different records of one level once its `Level`
-// is given, may be called from different threads at once.
+// level over), `Records` its whole records 1, 2, ... in turn, `LevelIn` that
+// all of a level is given (optional), and `Make` the plan once every level
+// has been given. `Level` and `Records` of different levels, and `Records`
+// of different records of one level once its `Level` is given, may be
+// called from different threads at once; so may `LevelIn`, once for each
+// level after its last `Level` and `Records`.
 class PagePlanBuilder {
  public:
   PagePlanBuilder(size_t levels, const PagePlanRule& rule);
@@ -125,6 +127,11 @@ class PagePlanBuilder {
   // is also copied there, one after another, in the same pass over the
   // records (none under a rule that plans nothing: no rows per page).
   void Records(size_t lv, int first, const char* bytes, size_t count, char* pageFields = nullptr);
+  // Every record of level lv is given: the chains of the levels given whole
+  // so far, from the top down, are walked now on the calling thread, while
+  // other threads go on giving the levels below (unless another thread is
+  // walking them already). `Make` walks those not walked yet.
+  void LevelIn(size_t lv);
   PagePlan Make();
 
  private:

@@ -161,7 +161,9 @@ TEST(RecordPieces, RangesOfSeveralFilesReadAtOnceCoverEveryRecordOnce) {
     wholes.push_back(files.back().size() / len * len);
     fds.push_back(std::make_unique<Fd>(dir.Write("F" + std::to_string(i), files.back())));
   }
-  const std::vector<RecordRange> ranges = RecordRanges(wholes, len);
+  for (const RangeOrder order : {RangeOrder::FilesInTurn, RangeOrder::FileAfterFile}) {
+  SCOPED_TRACE(order == RangeOrder::FilesInTurn ? "files in turn" : "file after file");
+  const std::vector<RecordRange> ranges = RecordRanges(wholes, len, order);
   std::vector<std::vector<int>> seen(counts.size());
   for (size_t i = 0; i < counts.size(); ++i) seen[i].assign(counts[i], 0);
   std::vector<int> wrongBytes(ranges.size(), 0);
@@ -184,6 +186,18 @@ TEST(RecordPieces, RangesOfSeveralFilesReadAtOnceCoverEveryRecordOnce) {
   for (size_t i = 0; i < counts.size(); ++i)
     EXPECT_EQ(std::count(seen[i].begin(), seen[i].end(), 1), static_cast<std::ptrdiff_t>(counts[i])) << "file " << i;
   EXPECT_GT(ranges.size(), counts.size());  // the large file is cut
+  std::vector<size_t> readTo(counts.size(), 0);  // each file's ranges in record order
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    EXPECT_EQ(ranges[k].from, readTo[ranges[k].file]) << k;
+    readTo[ranges[k].file] = ranges[k].to;
+    if (order == RangeOrder::FileAfterFile && k > 0) {
+      EXPECT_LE(ranges[k - 1].file, ranges[k].file) << k;
+    }
+  }
+  if (order == RangeOrder::FilesInTurn) {
+    EXPECT_NE(ranges[0].file, ranges[1].file);
+  }
+  }
 }
 
 }  // namespace

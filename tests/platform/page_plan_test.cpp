@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -526,6 +531,101 @@ TEST_F(PagePlanTest, ALevelFileCutShortIsDamaged) {
   const std::vector<std::string> before = All();
   EXPECT_EQ(PageNoWrite2(Base(), app.path(), kLen, "10", 2, exts), 0);
   EXPECT_EQ(All(), before);
+}
+
+// A tree of sheets `rows` rows deep on each of `levels` levels, every other
+// row with a breakdown down to the last level, each breakdown's records
+// scattered through its level's file.
+std::vector<std::vector<R>> ScatteredTree(int levels, int rows, std::mt19937& rng) {
+  std::vector<std::vector<R>> files(static_cast<size_t>(levels));
+  std::vector<int> owners{0};  // the rows of the level above owning this level's sheets
+  for (size_t lv = 0; lv < files.size(); ++lv) {
+    const size_t per = size_t(rows) + 1;
+    std::vector<int> at(owners.size() * per);
+    std::iota(at.begin(), at.end(), 1);
+    if (lv > 0) std::shuffle(at.begin(), at.end(), rng);
+    files[lv].resize(at.size());
+    std::vector<int> next;
+    for (size_t s = 0; s < owners.size(); ++s) {
+      const int* p = &at[s * per];
+      for (size_t k = 0; k + 1 < per; ++k) {
+        files[lv][size_t(p[k] - 1)].next = p[k + 1];
+        if (lv + 1 < files.size() && k % 2 == 0) next.push_back(p[k]);
+      }
+      files[lv][size_t(p[per - 1] - 1)] = Closing();
+      if (lv > 0) files[lv - 1][size_t(owners[s] - 1)].child = p[0];
+    }
+    owners = std::move(next);
+  }
+  return files;
+}
+
+// A plan given a piece of a level at a time by several threads at once, in
+// any order, each level walked by the thread that gave its last piece while
+// the others give the levels below, is the plan of the whole files: the
+// same sheets, pages and damage (a loop, a breakdown shared by two rows),
+// whole or from a sheet of level 2.
+TEST(PagePlanBuilderTest, LevelsGivenFromSeveralThreadsPlanAsTheWholeFiles) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<R>> tree = ScatteredTree(5, 7, rng);
+    if (round % 2 == 1) {
+      std::uniform_int_distribution<size_t> pick3(0, tree[2].size() - 1), pick4(0, tree[3].size() - 1);
+      tree[2][pick3(rng)].next = int(pick3(rng)) + 1;  // a loop, or a chain entered in its middle
+      tree[3][pick4(rng)].child = tree[3][pick4(rng)].child;  // a breakdown named twice, or none
+    }
+    std::vector<std::string> files;
+    for (const std::vector<R>& f : tree) files.push_back(FileOf(f, true));
+    const std::vector<std::string_view> views(files.begin(), files.end());
+    PagePlanRule rule{kLen, true, 3, false};
+    if (round % 4 >= 2) {
+      rule.startLevel = 2;
+      rule.startRecord = tree[0][0].child;
+    }
+    const PagePlan whole = PagePlanMake(views, rule);
+
+    struct Piece {
+      size_t lv;
+      int first;
+      size_t count;
+    };
+    std::vector<Piece> pieces;
+    for (size_t lv = 0; lv < files.size(); ++lv)
+      for (size_t from = 0, n = files[lv].size() / kLen; from < n;) {
+        const size_t count = std::min(n - from, size_t(1) + rng() % 40);
+        pieces.push_back({lv, int(from) + 1, count});
+        from += count;
+      }
+    std::shuffle(pieces.begin(), pieces.end(), rng);
+    PagePlanBuilder builder(files.size(), rule);
+    std::vector<std::atomic<size_t>> left(files.size());
+    for (size_t lv = 0; lv < files.size(); ++lv) builder.Level(lv, std::int64_t(files[lv].size()));
+    for (const Piece& p : pieces) left[p.lv].fetch_add(1);
+    std::atomic<size_t> taken{0};
+    auto give = [&] {
+      for (size_t i; (i = taken.fetch_add(1)) < pieces.size();) {
+        const Piece& p = pieces[i];
+        builder.Records(p.lv, p.first, files[p.lv].data() + size_t(p.first - 1) * kLen, p.count);
+        if (left[p.lv].fetch_sub(1) == 1) builder.LevelIn(p.lv);
+      }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) threads.emplace_back(give);
+    for (std::thread& t : threads) t.join();
+    const PagePlan pieced = builder.Make();
+
+    EXPECT_EQ(Describe(pieced), Describe(whole));
+    EXPECT_EQ(pieced.pageCount, whole.pageCount);
+    ASSERT_EQ(pieced.damaged.size(), whole.damaged.size());
+    for (size_t i = 0; i < whole.damaged.size(); ++i) {
+      EXPECT_EQ(pieced.damaged[i].level, whole.damaged[i].level);
+      EXPECT_EQ(pieced.damaged[i].record, whole.damaged[i].record);
+      EXPECT_EQ(pieced.damaged[i].fault, whole.damaged[i].fault);
+    }
+    for (size_t i = 0; i < whole.sheets.size() && i < pieced.sheets.size(); ++i)
+      EXPECT_EQ(Rows(pieced.sheets[i]), Rows(whole.sheets[i])) << i;
+  }
 }
 
 // A missing level file holds no sheet: a link into it is damage, and
