@@ -8,13 +8,18 @@
 # process; a failure still names its suite in ctest's summary, and its output
 # (shown with --output-on-failure) names the test and what it checked.
 #
-#   korvane_test_suites(<target> [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...])
+#   korvane_test_suites(<target> [TIMEOUT <seconds>] [LONG <suite>...] [ENVIRONMENT <var=value>...])
+#
+# LONG names the suites that take tens of seconds: ctest starts them first
+# (a high COST), so that on two cores a long suite does not begin among the
+# last and run on alone while the other core waits. Once ctest has timed a
+# build's tests it orders them by those times itself.
 #
 # Names: the suite's name ("LayoutFileTest", "Prefix/ParamSuite"), so that
 # `ctest -R LayoutFile` selects as before; one test of a suite is run by the
 # program itself: build/tests/korvane_tests --gtest_filter='LayoutFileTest.Reads*'.
 function(korvane_test_suites target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;LONG" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
   set(list_script ${CMAKE_SOURCE_DIR}/cmake/korvane_list_suites.cmake)
   set(properties "WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"")
@@ -43,9 +48,14 @@ if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
   endif()
 endif()
 include(\"\${list_file}\")
+set(long_suites \"${ARG_LONG}\")
 foreach(suite IN LISTS korvane_suites)
   add_test(\"\${suite}\" \"\${exe}\" \"--gtest_filter=\${suite}.*\")
   set_tests_properties(\"\${suite}\" PROPERTIES ${properties})
+  list(FIND long_suites \"\${suite}\" at)  # (ctest's scripts know no IN_LIST)
+  if(NOT at EQUAL -1)
+    set_tests_properties(\"\${suite}\" PROPERTIES COST 1000)
+  endif()
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_suites_include.cmake)
