@@ -1,5 +1,6 @@
 #include "calc/row_def_readers.h"
 
+#include <optional>
 #include <string>
 
 #include "calc/calc_cells.h"
@@ -10,11 +11,15 @@
 namespace kv {
 
 RowDefinitionReaders::RowDefinitionReaders(const ProgramState& st, int level) {
+  formAt_.fill(-1);
   const int count = CalcColumns(st, level);
   for (int c = 1; c <= count; ++c) {
     if (!IsNumericColumn(st, level, c)) continue;
     const std::string& def = st.ColFormula[level][c];
-    if (!def.empty()) forms_[static_cast<size_t>(c)] = ProductSumFormOf(def);
+    if (std::optional<ProductSumForm> form = def.empty() ? std::nullopt : ProductSumFormOf(def)) {
+      formAt_[static_cast<size_t>(c)] = static_cast<signed char>(forms_.size());
+      forms_.push_back(*form);
+    }
     numbers_[static_cast<size_t>(c)] = NumColumnOf(st, level, c);
     // The references "[[X" the definition holds (overlapping ones too: "[[[A"
     // holds "[[A"); any "[[" is the reference of a column without a letter.

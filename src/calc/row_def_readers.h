@@ -4,7 +4,6 @@
 // column that no other definition reads changed, the row's recalculation
 // evaluates nothing (it only sets the row's column variables).
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "calc/formula_evaluate.h"
@@ -29,7 +28,11 @@ class RowDefinitionReaders {
   // The definition of a numeric column taken apart when it is a product sum
   // of the row's cells (ProductSumFormOf), and the column's number
   // properties: found once for the rows of a run.
-  const std::optional<ProductSumForm>& Form(int col) const { return forms_[Slot(col)]; }
+  // Null when the definition is of another form.
+  const ProductSumForm* Form(int col) const {
+    const int at = formAt_[Slot(col)];
+    return at < 0 ? nullptr : &forms_[static_cast<size_t>(at)];
+  }
   const NumColumn& Number(int col) const { return numbers_[Slot(col)]; }
 
  private:
@@ -38,7 +41,10 @@ class RowDefinitionReaders {
 
   std::array<bool, kMaxColumns + 1> read_{};
   std::array<std::vector<int>, kMaxColumns + 1> readers_;
-  std::array<std::optional<ProductSumForm>, kMaxColumns + 1> forms_;
+  // The product sums found, by column through formAt_ (-1: none): a form
+  // is large, and a run builds this for a few columns only.
+  std::vector<ProductSumForm> forms_;
+  std::array<signed char, kMaxColumns + 1> formAt_;
   std::array<NumColumn, kMaxColumns + 1> numbers_{};
 };
 

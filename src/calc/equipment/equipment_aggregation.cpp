@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -38,9 +37,6 @@ class RuleRun {
         last_(std::clamp(st.UsedRows, 0, kMaxSheetRows)),
         done_(static_cast<size_t>(last_) + 2, 0),
         ruleTexts_(static_cast<size_t>(last_) + 2),
-        ruleBytes_(static_cast<size_t>(last_) + 2),
-        ruleBytesFromThird_(static_cast<size_t>(last_) + 2),
-        ruleWide_(static_cast<size_t>(last_) + 2),
         groupCodes_(static_cast<size_t>(last_) + 2, 0) {}
 
   // Every rule row of the rule; the row that failed in `failedRow`.
@@ -66,44 +62,49 @@ class RuleRun {
 
  private:
   // The rule column of every row is read once per rule and again only after
-  // the row itself is written (only the row being completed is written).
-  // Its characters are kept by their codes: a single-byte character in the
-  // byte sets (all, and those from the third character on), a double-byte
-  // Shift-JIS character as its lead and trail byte together with its place,
-  // so that the trail byte of a Japanese remark never passes for a code.
+  // the row itself is written (only the row being completed is written),
+  // with its group code.
   void ReadRuleText(int row) {
     std::string buffer;
     const size_t i = static_cast<size_t>(row);
     const std::string& t = ruleTexts_[i] = EquipCellStrippedView(st_, row, ruleCol_, buffer);
-    ruleBytes_[i].reset();
-    ruleBytesFromThird_[i].reset();
-    ruleWide_[i].clear();
     groupCodes_[i] = 0;
-    size_t place = 0;  // the character's place, 0 the first
+    ForEachCode(t, [&](std::uint16_t code, size_t place) {
+      if (place == 1) groupCodes_[i] = code;
+      return place >= 1;
+    });
+  }
+
+  // Calls `f(code, place)` for each character of the text in turn, until it
+  // returns true: a single-byte character as its byte, a double-byte
+  // Shift-JIS character as its lead and trail byte together (so that the
+  // trail byte of a Japanese remark never passes for a code), with its
+  // place, 0 the first.
+  template <typename F>
+  static void ForEachCode(const std::string& t, F f) {
+    size_t place = 0;
     for (size_t p = 0; p < t.size(); ++p, ++place) {
       const auto lead = static_cast<unsigned char>(t[p]);
       std::uint16_t code = lead;
-      if (IsSjisLead(lead) && p + 1 < t.size()) {
+      if (IsSjisLead(lead) && p + 1 < t.size())
         code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(t[++p]));
-        ruleWide_[i].push_back({code, static_cast<std::uint16_t>(std::min<size_t>(place, 0xFFFF))});
-      } else {
-        ruleBytes_[i].set(lead);
-        if (place >= 2) ruleBytesFromThird_[i].set(lead);
-      }
-      if (place == 1) groupCodes_[i] = code;
+      if (f(code, place)) return;
     }
   }
 
   static bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
   // Whether row i's rule text holds `code` anywhere (fromThird false) or as
-  // its third character or a later one.
+  // its third character or a later one. The texts are a few bytes: read
+  // again here rather than kept as sets, which would hold more memory than
+  // the rows the run reads.
   bool Holds(int i, std::uint16_t code, bool fromThird) const {
-    const size_t r = static_cast<size_t>(i);
-    if (code < 0x100) return (fromThird ? ruleBytesFromThird_[r] : ruleBytes_[r]).test(code);
-    for (const WideChar& w : ruleWide_[r])
-      if (w.code == code && (!fromThird || w.place >= 2)) return true;
-    return false;
+    bool held = false;
+    ForEachCode(ruleTexts_[static_cast<size_t>(i)], [&](std::uint16_t c, size_t place) {
+      held = c == code && (!fromThird || place >= 2);
+      return held;
+    });
+    return held;
   }
 
   // A rule row's group code: the character after its "*" (0: none).
@@ -240,15 +241,7 @@ class RuleRun {
   const int last_;
   std::vector<char> done_;
   std::vector<std::string> ruleTexts_;  // the rule column of each row, stripped
-  // The characters of each rule text (ReadRuleText): the single-byte ones in
-  // byte sets, all and those from the third on; the double-byte ones listed
-  // with their places; the group code, its second character.
-  struct WideChar {
-    std::uint16_t code;
-    std::uint16_t place;
-  };
-  std::vector<std::bitset<256>> ruleBytes_, ruleBytesFromThird_;
-  std::vector<std::vector<WideChar>> ruleWide_;
+  // The group code of each rule text, its second character (ForEachCode).
   std::vector<std::uint16_t> groupCodes_;
   std::string buffer_;  // a stripped cell's copy, when it is not read in place
   int ruleCol_ = 0;

@@ -36,7 +36,7 @@ bool UnitRoundsInto(const ProgramState& st, int col) {
 // and whose value nothing rounds: what evaluating it and fitting its answer
 // gives. Empty for any other definition.
 std::optional<std::string> ProductSumFitted(Chain& ch, int col) {
-  const std::optional<ProductSumForm>& form = ch.readers.Form(col);
+  const ProductSumForm* form = ch.readers.Form(col);
   if (!form || (ch.st.SystemKind == 1 && UnitRoundsInto(ch.st, col))) return std::nullopt;
   const std::optional<Currency> value = ProductSumFormValue(ch.st, ch.ctx, ch.rec, *form);
   if (!value) return std::nullopt;

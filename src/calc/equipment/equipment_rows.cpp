@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <optional>
 #include <string_view>
 
@@ -77,25 +76,28 @@ class MarkSums {
   bool Add(ProgramState& st, std::string_view mark, const EquipAmount& amount) {
     if (mark.size() != 1) return EquipSumAddOrStart(st, letter_ + std::string(mark), amount);
     const auto c = static_cast<unsigned char>(mark.front());
-    std::optional<EquipSum>& sum = sums_[c];
-    if (!sum) {
-      sum.emplace(letter_ + std::string(mark));
-      used_.push_back(c);
+    if (at_[c] < 0) {
+      at_[c] = static_cast<short>(sums_.size());
+      sums_.emplace_back(letter_ + std::string(mark));
     }
-    return sum->AddOrStart(st, amount);
+    return sums_[static_cast<size_t>(at_[c])].AddOrStart(st, amount);
   }
 
   // The amounts every sum holds back, added to its variable.
   bool Flush(ProgramState& st) {
-    for (unsigned char c : used_)
-      if (!sums_[c]->Flush(st)) return false;
+    for (EquipSum& sum : sums_)
+      if (!sum.Flush(st)) return false;
     return true;
   }
 
  private:
   std::string letter_;
-  std::array<std::optional<EquipSum>, 256> sums_;
-  std::vector<unsigned char> used_;  // the marks with a sum, in order
+  std::vector<EquipSum> sums_;  // by mark, in the order the marks came
+  std::array<short, 256> at_ = [] {
+    std::array<short, 256> a{};
+    a.fill(-1);
+    return a;
+  }();  // a mark's sum in sums_, -1 none
 };
 
 // The marks and amount of row i join the overhead sums of the entry.
@@ -227,25 +229,17 @@ Outcome ConsumablesEntry(ProgramState& st, int s, bool paint, bool& again) {
   }
 
   // The mark text and numeric amount of every item row, read once for all
-  // marks, with the bytes a single-byte mark is found among: the third one
-  // of a text that begins with "*", else every one of the text. (The rows
-  // are not written before the sums are done.)
+  // marks. (The rows are not written before the sums are done.)
   struct Counted {
     std::string_view markText;
     const EquipAmount* amount = nullptr;  // none: the row is not counted
-    std::bitset<256> bytes;
   };
   std::vector<Counted> items(static_cast<size_t>(std::max(st.UsedRows, 0)) + 1);
   for (int i = 1; i <= st.UsedRows; ++i) {
     if (!IsItemRow(st.SheetRows[static_cast<size_t>(i)])) continue;
     const EquipAmount* amount = EquipRowNumber(i, EquipCellView(st, i, cols.amount));
     if (amount == nullptr) continue;
-    Counted& item = items[static_cast<size_t>(i)];
-    item = {EquipCellView(st, i, cols.mark), amount, {}};
-    const std::string_view text = item.markText;
-    const bool starred = !text.empty() && text.front() == '*';
-    for (size_t p = starred ? 2 : 0; p < (starred ? std::min<size_t>(text.size(), 3) : text.size()); ++p)
-      item.bytes.set(static_cast<unsigned char>(text[p]));
+    items[static_cast<size_t>(i)] = {EquipCellView(st, i, cols.mark), amount};
   }
 
   std::string r;
@@ -258,12 +252,14 @@ Outcome ConsumablesEntry(ProgramState& st, int s, bool paint, bool& again) {
       SbMsgSetDetail(st, i);
       const Counted& item = items[static_cast<size_t>(i)];
       if (item.amount == nullptr) continue;
+      // A text that begins with "*" is counted by its third byte, any
+      // other by any of its bytes (a double-byte mark by the whole).
       const std::string_view markText = item.markText;
+      const bool starred = !markText.empty() && markText.front() == '*';
       const bool counted =
-          all || (m.size() == 1 ? item.bytes.test(static_cast<unsigned char>(m.front()))
-                                : !markText.empty() && markText.front() == '*'
-                                      ? markText.size() > 2 && markText.substr(2, m.size()) == m
-                                      : markText.find(m) != std::string::npos);
+          all || (starred ? markText.size() > 2 && markText.substr(2, m.size()) == m
+                  : m.size() == 1 ? std::find(markText.begin(), markText.end(), m.front()) != markText.end()
+                                  : markText.find(m) != std::string_view::npos);
       if (!counted) continue;
       if (!sum.Add(st, *item.amount)) return Outcome::Failed;
     }
