@@ -36,26 +36,6 @@ bool SingleByteOnly(std::string_view s) {
 
 }  // namespace
 
-int CalcColumns(const ProgramState& st, int level) {
-  if (level < 1 || level > kMaxLevels) return 0;
-  return std::clamp(st.ColCount[level], 0, kMaxColumns);
-}
-
-bool IsColumnOf(const ProgramState& st, int level, int col) { return col >= 1 && col <= CalcColumns(st, level); }
-
-std::string_view CellBytes(const ProgramState& st, std::string_view rec, int level, int col) {
-  if (!IsColumnOf(st, level, col)) return {};
-  // A column of the level is a column of the tables: its bytes straight away.
-  return FieldBytes(rec, st.ColStart[level][col], st.ColWidth[level][col]);
-}
-
-std::string_view CellTrimmed(const ProgramState& st, std::string_view rec, int level, int col) {
-  std::string_view s = CellBytes(st, rec, level, col);
-  s.remove_prefix(LeadingBlanks(s));
-  s.remove_suffix(TrailingBlanks(s));
-  return s;
-}
-
 FixedSum CellValue(const ProgramState& st, std::string_view rec, int level, int col) {
   return FixedSum::ParseCell(rec, CellBytes(st, rec, level, col));
 }

@@ -3,25 +3,46 @@
 // computed value is stored in the column's fitted form (`NumFitColumn`:
 // right-aligned, the column's decimals, blanks for zero, a run of "+" or "-"
 // when it does not fit) over exactly the column's bytes.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "calc/blank_runs.h"
 #include "calc/fixed_sum.h"
+#include "state/column_tables.h"
 
 namespace kv {
 
 struct ProgramState;
 class GridModel;
 
+// The cell readers below are the calculation's innermost steps, called for
+// nearly every cell of every row: defined here so that they are inlined.
+
 // The columns of a level (`ColCount` within 0..52; 0 outside levels 1..8).
-int CalcColumns(const ProgramState& st, int level);
+inline int CalcColumns(const ColumnTables& t, int level) {
+  if (level < 1 || level >= static_cast<int>(t.ColCount.size())) return 0;
+  return std::clamp(t.ColCount[static_cast<size_t>(level)], 0, kMaxColumns);
+}
 // True when `col` is one of the level's columns.
-bool IsColumnOf(const ProgramState& st, int level, int col);
+inline bool IsColumnOf(const ColumnTables& t, int level, int col) { return col >= 1 && col <= CalcColumns(t, level); }
 
 // The column's bytes of a record ("" outside the record or the tables).
-std::string_view CellBytes(const ProgramState& st, std::string_view rec, int level, int col);
+inline std::string_view CellBytes(const ColumnTables& t, std::string_view rec, int level, int col) {
+  if (!IsColumnOf(t, level, col)) return {};
+  const int start = t.ColStart[static_cast<size_t>(level)][static_cast<size_t>(col)];
+  const int width = t.ColWidth[static_cast<size_t>(level)][static_cast<size_t>(col)];
+  if (start < 1 || width < 1 || static_cast<size_t>(start) > rec.size()) return {};
+  const size_t from = static_cast<size_t>(start) - 1;
+  return std::string_view(rec.data() + from, std::min(static_cast<size_t>(width), rec.size() - from));
+}
 // The same without blanks at either end.
-std::string_view CellTrimmed(const ProgramState& st, std::string_view rec, int level, int col);
+inline std::string_view CellTrimmed(const ColumnTables& t, std::string_view rec, int level, int col) {
+  std::string_view s = CellBytes(t, rec, level, col);
+  s.remove_prefix(LeadingBlanks(s));
+  s.remove_suffix(TrailingBlanks(s));
+  return s;
+}
 // The column's value; a text that is no number (blanks, an overflow mark,
 // letters) reads 0.
 FixedSum CellValue(const ProgramState& st, std::string_view rec, int level, int col);

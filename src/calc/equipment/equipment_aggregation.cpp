@@ -277,13 +277,33 @@ class FittedValues {
   std::string other_;
 };
 
+// The unit factors of one row's unit columns, each read once until the row
+// is written: the unit pairs often share their unit column.
+class RowUnitFactors {
+ public:
+  std::int64_t Of(const ProgramState& st, int r, int col) {
+    if (r != row_ || col != col_) {
+      row_ = r;
+      col_ = col;
+      factor_ = EquipCellUnitFactor(st, r, col);
+    }
+    return factor_;
+  }
+  // The row was written: its units are read again.
+  void Forget() { row_ = 0; }
+
+ private:
+  int row_ = 0, col_ = 0;
+  std::int64_t factor_ = 1;
+};
+
 // The unit pair z of row r when the unit rounding rounds it: its unit has a
 // factor other than 1 and its value column is numeric and holds a value
 // (without spaces, in place or in `buffer`).
-bool PairToRound(const ProgramState& st, int r, int z, std::string& buffer, std::int64_t& factor,
-                 std::string_view& value) {
+bool PairToRound(const ProgramState& st, int r, int z, RowUnitFactors& units, std::string& buffer,
+                 std::int64_t& factor, std::string_view& value) {
   const int valueCol = st.ZokuValueCols[static_cast<size_t>(z)];
-  factor = EquipCellUnitFactor(st, r, st.ZokuUnitCols[static_cast<size_t>(z)]);
+  factor = units.Of(st, r, st.ZokuUnitCols[static_cast<size_t>(z)]);
   if (factor == 1) return false;  // no unit to round to: the value is not read
   value = EquipCellStrippedView(st, r, valueCol, buffer);
   return !value.empty() && !IsOverflowMarkText(value) && IsNumericColumn(st, st.CurrentLevel, valueCol);
@@ -291,12 +311,12 @@ bool PairToRound(const ProgramState& st, int r, int z, std::string& buffer, std:
 
 // Whether the unit rounding recalculates row r, read before the run (a row
 // is written only by its own rounding): an item row with a pair to round.
-bool RoundingRecalculates(const ProgramState& st, int r, std::string& buffer) {
+bool RoundingRecalculates(const ProgramState& st, int r, RowUnitFactors& units, std::string& buffer) {
   if (!IsItemRow(st.SheetRows[static_cast<size_t>(r)])) return false;
   std::int64_t factor = 1;
   std::string_view value;
   for (int z = 1; z <= st.ZokuCount; ++z)
-    if (PairToRound(st, r, z, buffer, factor, value)) return true;
+    if (PairToRound(st, r, z, units, buffer, factor, value)) return true;
   return false;
 }
 
@@ -309,6 +329,7 @@ bool ZokuRoundAllRows(ProgramState& st, bool paint) {
   const LevelContext ctx = EquipContext(st);
   FittedValues fitted(st, level);
   std::string buffer;
+  RowUnitFactors units;
   // Every row recalculation sets all the row's column variables: only those
   // of the last one of the run are left. Before the last row recalculated,
   // the rows are recalculated without them (nothing painted; the customer
@@ -316,7 +337,7 @@ bool ZokuRoundAllRows(ProgramState& st, bool paint) {
   int lastRecalculated = 0;
   if (!paint && !st.CustomerVariant)
     for (int r = last; r >= 1 && lastRecalculated == 0; --r)
-      if (RoundingRecalculates(st, r, buffer)) lastRecalculated = r;
+      if (RoundingRecalculates(st, r, units, buffer)) lastRecalculated = r;
   // After a value column that no definition reads, the row recalculation
   // only sets the row's column variables, and the next one sets them all
   // again: of those, only one left at the end of the run counts. It is made
@@ -328,7 +349,8 @@ bool ZokuRoundAllRows(ProgramState& st, bool paint) {
     for (int z = 1; z <= st.ZokuCount; ++z) {
       std::int64_t factor = 1;
       std::string_view value;
-      if (!PairToRound(st, r, z, buffer, factor, value)) continue;
+      if (!PairToRound(st, r, z, units, buffer, factor, value)) continue;
+      units.Forget();  // the row is written below
       const int valueCol = st.ZokuValueCols[static_cast<size_t>(z)];
       if (IsColumnOf(st, level, valueCol)) EquipWriteFitted(st, r, valueCol, fitted.Of(valueCol, factor, value), paint);
       if (readers.IsRead(valueCol)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/blank_runs.h"
 #include "calc/calc_cells.h"
 #include "calc/equipment/equipment_definitions.h"
 #include "calc/row_calc.h"
@@ -117,7 +118,7 @@ void EquipWriteFitted(ProgramState& st, int row, int col, std::string_view fitte
 std::int64_t EquipCellUnitFactor(const ProgramState& st, int row, int col) {
   // The first character that is no blank, half- or full-width ("　").
   const std::string_view cell = CellBytes(st, st.SheetRows[static_cast<size_t>(row)], st.CurrentLevel, col);
-  for (size_t i = 0; i < cell.size(); ++i) {
+  for (size_t i = LeadingBlanks(cell); i < cell.size(); ++i) {
     const auto c = static_cast<unsigned char>(cell[i]);
     if (c == ' ') continue;
     if (IsSjisLeadByte(c) && i + 1 < cell.size() && c == 0x81 && static_cast<unsigned char>(cell[i + 1]) == 0x40) {

@@ -1,7 +1,6 @@
 #include "calc/equipment/equipment_definitions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -206,7 +205,9 @@ void SbLoadDefinitions(ProgramState& st, const std::string& path) {
 
 std::int64_t UnitLetterFactor(std::string_view unit) {
   if (unit.empty()) return 1;
-  switch (std::toupper(static_cast<unsigned char>(unit.front()))) {
+  // The unit letters are ASCII: upper-cased without the locale.
+  const char c = unit.front();
+  switch (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) {
     case 'J': return 10;
     case 'H': return 100;
     case 'S': return 1000;
