@@ -189,14 +189,22 @@ TEST_F(RecalcAllLevelsTest, AChangeAfterASettledRunIsSeenByTheNext) {
 // a change right after the run (here through a record file, the size
 // unchanged, in the same tick of the clock where it can) is seen by the next
 // run, each time, over files written back by the run before.
+//
+// A file the run wrote is kept with a stamp only when no later change could
+// share its change time; where the file system takes change times from a
+// coarse clock, that depends on where the clock's tick falls. The changes go
+// on (each seen by the next run) until a written file was kept with one.
 TEST_F(RecalcAllLevelsTest, AChangeRightAfterARunThatWroteTheFileIsSeenByTheNext) {
   ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));  // every file read settled
   const int l3 = Level3Row1();
   bool keptWritten = false;  // a file the run wrote was kept with a stamp
-  for (const char* quantity : {"5", "3", "7", "2", "9", "4"}) {
+  const char* const quantities[] = {"5", "3", "7", "2", "9", "4"};
+  for (int change = 0; change < 60 && (change < 6 || !keptWritten); ++change) {
+    const char* quantity = quantities[change % 6];
     SCOPED_TRACE(quantity);
+    if (change >= 6) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PutRecord(3, l3, WithCell(Record(3, l3), 3, kQuantity, quantity));
     ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
     KeptLevelFile kept = TakeKeptLevelFile(2);
