@@ -9,6 +9,7 @@
 
 #include "calc/blank_runs.h"
 #include "calc/fixed_sum.h"
+#include "sheet/sheet_fields.h"
 #include "state/column_tables.h"
 
 namespace kv {
@@ -30,11 +31,9 @@ inline bool IsColumnOf(const ColumnTables& t, int level, int col) { return col >
 // The column's bytes of a record ("" outside the record or the tables).
 inline std::string_view CellBytes(const ColumnTables& t, std::string_view rec, int level, int col) {
   if (!IsColumnOf(t, level, col)) return {};
-  const int start = t.ColStart[static_cast<size_t>(level)][static_cast<size_t>(col)];
-  const int width = t.ColWidth[static_cast<size_t>(level)][static_cast<size_t>(col)];
-  if (start < 1 || width < 1 || static_cast<size_t>(start) > rec.size()) return {};
-  const size_t from = static_cast<size_t>(start) - 1;
-  return std::string_view(rec.data() + from, std::min(static_cast<size_t>(width), rec.size() - from));
+  // A column of the level is a column of the tables: its bytes straight away.
+  return FieldBytes(rec, t.ColStart[static_cast<size_t>(level)][static_cast<size_t>(col)],
+                    t.ColWidth[static_cast<size_t>(level)][static_cast<size_t>(col)]);
 }
 // The same without blanks at either end.
 inline std::string_view CellTrimmed(const ColumnTables& t, std::string_view rec, int level, int col) {

@@ -15,7 +15,11 @@ struct ProgramState;
 // the record reaches. Inline: the calculation reads cells with it row by row.
 inline std::string_view FieldBytes(std::string_view rec, int start, int width) {
   if (start < 1 || width < 1 || static_cast<size_t>(start) > rec.size()) return {};
-  return rec.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(width));
+  // Built directly rather than with substr, whose range check (already made
+  // here) would stay a call.
+  const size_t from = static_cast<size_t>(start) - 1;
+  const size_t room = rec.size() - from;
+  return std::string_view(rec.data() + from, static_cast<size_t>(width) < room ? static_cast<size_t>(width) : room);
 }
 // The column's bytes of a record at a level (byte form).
 std::string_view FieldBytes(const ProgramState& st, std::string_view rec, int col, int level);
