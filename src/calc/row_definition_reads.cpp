@@ -5,6 +5,7 @@
 #include "calc/calc_cells.h"
 #include "calc/formula_evaluate.h"
 #include "core/column_letter.h"
+#include "core/number_text.h"
 #include "state/column_numbers.h"
 #include "state/program_state.h"
 
@@ -39,9 +40,17 @@ std::optional<std::uint64_t> RowDefinitionsReading(const ProgramState& st, int l
 void RowDefinitionsCompute(ProgramState& st, const LevelContext& ctx, std::string& rec, std::uint64_t definitions) {
   const int level = ctx.level;
   const int count = CalcColumns(st, level);
+  std::string fitted;
   for (int col = 1; col <= count; ++col) {
     if (!(definitions >> col & 1)) continue;
-    std::string result = RowDefinitionAnswer(st, ctx, rec, st.ColFormula[level][col]);
+    // A sum of products is fitted from its value, not from its text read
+    // back; the stored bytes are the same.
+    if (const std::optional<Currency> value = ProductSumValue(st, ctx, rec, st.ColFormula[level][col])) {
+      NumFitValue(fitted, *value, NumColumnOf(st, level, col));
+      StoreCell(st, rec, level, col, fitted);
+      continue;
+    }
+    std::string result = FormulaEvaluate(st, ctx, rec, st.ColFormula[level][col]);
     if (!IsFormulaError(result))
       StoreCell(st, rec, level, col, FitToColumn(st, level, col, std::move(result)));
     else if (st.FormulaRangeSign != 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "core/number_scan.h"
 
@@ -330,7 +331,12 @@ bool FitPlain(std::string_view text, std::string& out, const NumColumn& col) {
     bool negative;
     std::string_view whole, fraction;
   } v{p.negative && !(p.whole.empty() && p.fraction.empty()), p.whole, p.fraction};
-  switch (Classify(v.negative, v.whole, v.fraction, col)) {
+  // A value with fewer whole digits than the column's limit (the whole
+  // digits of the width's nines, one fewer for a negative value) lies within
+  // it; only a value as long as the limit is compared with it.
+  const int limitWhole = col.decimals > 0 && w > 0 ? std::max(w - col.decimals, 1) - 1 : w;
+  const bool within = !v.whole.empty() && static_cast<int>(v.whole.size()) < limitWhole - (v.negative ? 1 : 0);
+  switch (within ? Fit::Value : Classify(v.negative, v.whole, v.fraction, col)) {
     case Fit::Zero: out.assign(static_cast<size_t>(w), ' '); return true;
     case Fit::Over: out.assign(static_cast<size_t>(w), '+'); return true;
     case Fit::Under: out.assign(static_cast<size_t>(w), '-'); return true;
@@ -338,6 +344,7 @@ bool FitPlain(std::string_view text, std::string& out, const NumColumn& col) {
   }
   const size_t d = static_cast<size_t>(col.decimals);
   char buf[64];
+  char line[64];
   size_t n = 0;
   auto put = [&](std::string_view part) {
     part.copy(buf + n, part.size());
@@ -382,8 +389,15 @@ bool FitPlain(std::string_view text, std::string& out, const NumColumn& col) {
     out.assign(static_cast<size_t>(w), v.negative ? '-' : '+');
     return true;
   }
-  out.assign(static_cast<size_t>(w) - n, ' ');
-  out.append(buf, n);
+  // Right-aligned in one write: blanks, then the digits.
+  if (static_cast<size_t>(w) <= sizeof line) {
+    std::memset(line, ' ', static_cast<size_t>(w) - n);
+    std::memcpy(line + (static_cast<size_t>(w) - n), buf, n);
+    out.assign(line, static_cast<size_t>(w));
+  } else {
+    out.assign(static_cast<size_t>(w) - n, ' ');
+    out.append(buf, n);
+  }
   if (barePointFix) NoBarePoint(out);
   return true;
 }
@@ -406,6 +420,12 @@ void NumFitColumn(std::string& text, const NumColumn& col) {
   // than a cut number.
   if (static_cast<int>(fitted.size()) > w) fitted = Repeat(v.negative ? '-' : '+', w);
   text = std::move(fitted);
+}
+
+void NumFitColumnTo(std::string_view text, const NumColumn& col, std::string& out) {
+  if (FitPlain(text, out, col)) return;
+  out.assign(text);
+  NumFitColumn(out, col);
 }
 
 char* ShortestNumberText(Currency value, char* end) {
@@ -437,9 +457,7 @@ void NumFitValue(std::string& out, Currency value, const NumColumn& col) {
   char* end = buf + sizeof buf;
   const char* begin = ShortestNumberText(value, end);
   const std::string_view text(begin, static_cast<size_t>(end - begin));
-  if (FitPlain(text, out, col)) return;
-  out.assign(text);
-  NumFitColumn(out, col);
+  NumFitColumnTo(text, col, out);
 }
 
 void NumCommaFormatTo(std::string_view text, const NumColumn& col, std::string& out) {

@@ -34,6 +34,8 @@ NumColumn NumColumnFor(int width, std::string_view typeCode, std::string_view ze
 // lies beyond what the width holds, else the value with the column's decimals
 // (cut, not rounded) right-aligned.
 void NumFitColumn(std::string& text, const NumColumn& col);
+// The same fitted form of `text` into `out` (its bytes replaced).
+void NumFitColumnTo(std::string_view text, const NumColumn& col, std::string& out);
 
 // The shortest text of a value ("1234.5", ".5", "-.25", "0"), written
 // backwards so as to end just before `end`; answers its first character.

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -221,11 +222,31 @@ std::string ToSjis(std::string_view utf8) {
     }
     while (i < size && static_cast<unsigned char>(in[i]) < 0x80) o[n++] = in[i++];
     if (i == size) break;
+    // A run of three-byte characters already known (a Japanese text is
+    // mostly such runs), decoded here without the general path's checks.
+    // Overlong forms and surrogates leave the run for the general path,
+    // which takes them through iconv.
+    if (!table) table = cache.Table();
+    static_assert(std::endian::native == std::endian::little, "the word is read as bytes in memory order");
+    while (i + 4 <= size) {
+      uint32_t w;  // the three bytes, and the next one, read as one word
+      std::memcpy(&w, in + i, 4);
+      if ((w & 0xC0C0F0u) != 0x8080E0u) break;  // not a lead byte of three and two trail bytes
+      const uint32_t cp = (w & 0x0Fu) << 12 | (w >> 2 & 0x0FC0u) | (w >> 16 & 0x3Fu);
+      if (cp < 0x800 || cp - 0xD800u < 0x800u) break;
+      const uint32_t e = table[cp];
+      if (e == 0) break;
+      const auto bytes = static_cast<uint16_t>(e);
+      std::memcpy(o + n, &bytes, 2);
+      n += (e >> 24) & 0xF;
+      i += 3;
+    }
+    if (i == size) break;
+    if (static_cast<unsigned char>(in[i]) < 0x80) continue;
     const std::string_view rest = utf8.substr(i);
     const size_t len = Utf8SeqLen(static_cast<unsigned char>(rest.front()));
     const int32_t cp = Bmp(rest, len);
     if (cp >= 0) {
-      if (!table) table = cache.Table();
       uint32_t& e = table[cp];
       if (e != 0) {  // one or two bytes, for two or three read
         o[n] = static_cast<char>(e & 0xFF);

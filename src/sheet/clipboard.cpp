@@ -306,8 +306,13 @@ class Paste {
       const std::string_view cell = j <= count_ ? cells_[i] : std::string_view();
       if (col.numeric) {
         bool fails = false;
-        NumberOf(cell, buffer, fails);
-        NumFitColumn(buffer, col.number);
+        const std::string_view trimmed = TrimBlanks(cell);
+        if (!trimmed.empty() && trimmed.find(',') == std::string_view::npos && IsPlainNumber(trimmed)) {
+          NumFitColumnTo(trimmed, col.number, buffer);  // a number as a whole, as NumberOf keeps it
+        } else {
+          NumberOf(trimmed, buffer, fails);
+          NumFitColumn(buffer, col.number);
+        }
         failed_[i] = fails ? kFormulaFailed : IsOverflowMark(buffer) ? kTooWide : kWritten;
         out = FitCut(buffer, col.width);
       } else if (col.type == 'W') {

@@ -93,6 +93,7 @@ TEST(Codepage, ToSjisEqualsIconvForMixedAndBrokenTexts) {
       "\xE3" "AB見",                       // lead byte without its trail bytes
       "\x80\xBF\xC0\xC1\xF5\xFF見",     // bytes that open nothing
       "\xC0\xAF\xE0\x80\xAF",           // overlong forms
+      "é見\xE0\x83\xA9見\xE8\xA6",           // a known character's overlong form, a cut one after a run
       "\xED\xA0\x80\xED\xBF\xBF",      // encoded surrogates
       "\xF4\x90\x80\x80\xF0\x9F\x98", // beyond U+10FFFF, cut four-byte
       "♪♫ⅰ①～－￢∥―ｶﾅ\x7F",                // unencodable and Windows mappings
