@@ -14,7 +14,7 @@
 namespace kv {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KORVANE_SANITIZED)
 constexpr bool kOwnAllocator = true;  // the sanitizer's allocator takes no advice
 #else
 constexpr bool kOwnAllocator = false;

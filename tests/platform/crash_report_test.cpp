@@ -86,7 +86,7 @@ TEST_P(CrashReport, TheSignalAndItsBacktraceAreLeftAndTheNextStartIsTold) {
   test::TempFolder dir;
   const std::string prog = dir.path().string();
   const bool sanitizers = HandledAlready(c.sig);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(KORVANE_SANITIZED)
   ASSERT_FALSE(sanitizers) << "no handler may stand before ours in a build without sanitizers";
 #endif
   const int status = CrashedChild(prog, dir / "stderr.txt", c.crash);

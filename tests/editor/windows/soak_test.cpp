@@ -37,7 +37,7 @@ long EnvLong(const char* name, long fallback) {
   return v && *v ? std::atol(v) : fallback;
 }
 
-#ifdef KORVANE_SOAK_SANITIZED
+#ifdef KORVANE_SANITIZED
 constexpr long kDefaultSteps = 1000;
 #else
 constexpr long kDefaultSteps = 3000;
