@@ -26,13 +26,16 @@ class FaultCount {
   FaultCount(const FaultCount&) = delete;
   FaultCount& operator=(const FaultCount&) = delete;
 
+  // The count is read with the timing stopped: its four system calls are
+  // no part of what is timed (on a virtual machine a call costs
+  // microseconds, more under load).
   void Pause() {
-    counted_ += MinorFaultsSoFar() - from_;
     state_.PauseTiming();
+    counted_ += MinorFaultsSoFar() - from_;
   }
   void Resume() {
-    state_.ResumeTiming();
     from_ = MinorFaultsSoFar();
+    state_.ResumeTiming();
   }
   void Stop() {
     if (stopped_) return;
