@@ -1,7 +1,7 @@
 // Writing the page numbers of a large generated estimate (8 levels, about
 // 100,000 records; large_estimate.h) against one plain read of all its level
 // files in the same run (`PageNumbersBaseline_ReadLevelFiles`). Goal:
-// `PageNumbersWrite` within 1.5 x the baseline.
+// `PageNumbersWrite` within 1.3 x the baseline.
 //
 // Each run of `PageNumbersWrite` changes the rows per page (40, then 30, in
 // turn), so every sheet's page field is written anew, not found right
