@@ -519,11 +519,13 @@ class Paste {
 }  // namespace
 
 std::string PasteFailedMessage(int formulas, int tooWide) {
+  // One blank on either side of the count (StrNum would put a second one
+  // before it).
   std::string text;
-  if (formulas > 0) text = "計算できない式が " + StrNum(formulas) + " セルありました。空白にしました。";
+  if (formulas > 0) text = "計算できない式が " + std::to_string(formulas) + " セルありました。空白にしました。";
   if (tooWide > 0) {
     if (!text.empty()) text += "\n";
-    text += "桁数が多すぎる数値が " + StrNum(tooWide) + " セルありました。空白にしました。";
+    text += "桁数が多すぎる数値が " + std::to_string(tooWide) + " セルありました。空白にしました。";
   }
   return text;
 }

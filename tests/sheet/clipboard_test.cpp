@@ -285,6 +285,22 @@ TEST_F(ClipboardTest, ATwoLineCellFromTheClipboardKeepsItsLines) {
   EXPECT_EQ(Field(2, kDetail), "あいうえ \r\nおかきく ");
 }
 
+// The counts stand between single blanks, each kind of failure on its line.
+TEST(PasteFailedMessageTest, CountsStandBetweenSingleBlanks) {
+  const struct {
+    int formulas, tooWide;
+    const char* text;
+  } cases[] = {
+      {0, 0, ""},
+      {1, 0, "計算できない式が 1 セルありました。空白にしました。"},
+      {0, 1, "桁数が多すぎる数値が 1 セルありました。空白にしました。"},
+      {12, 305,
+       "計算できない式が 12 セルありました。空白にしました。\n"
+       "桁数が多すぎる数値が 305 セルありました。空白にしました。"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PasteFailedMessage(c.formulas, c.tooWide), c.text) << c.formulas << " " << c.tooWide;
+}
+
 // A formula in a numeric column is evaluated as a typed entry is; those that
 // fail are left blank and counted in one message.
 TEST_F(ClipboardTest, AFormulaIsEvaluatedAndTheFailuresAreCountedOnce) {
