@@ -1,12 +1,14 @@
 #pragma once
 // The manual's sources as the tests read them: its folder, a file's text,
-// and the page files its table of contents names.
+// its pages, and the page files its table of contents names.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/build_paths.h"
 
@@ -19,6 +21,15 @@ inline std::string ReadText(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The manual's pages, by file name, in name order.
+inline std::vector<std::string> ManualPageFiles() {
+  std::vector<std::string> pages;
+  for (const auto& e : std::filesystem::directory_iterator(kManualFolder))
+    if (e.path().extension() == ".html") pages.push_back(e.path().filename().string());
+  std::sort(pages.begin(), pages.end());
+  return pages;
 }
 
 // The page files (anchors left off) the help project's contents name.
