@@ -233,7 +233,7 @@ bool NameDelimiterAt(const std::string& text, size_t at, bool before) {
 
 // The item a path step names: the shown child of `items` whose caption the
 // text at `at` begins with (the longest of them), ending where a name ends.
-const MenuItem* StepOf(const std::vector<MenuItem>& items, const std::string& text, size_t at) {
+const MenuItem* MenuPathStep(const std::vector<MenuItem>& items, const std::string& text, size_t at) {
   const MenuItem* found = nullptr;
   size_t length = 0;
   for (const MenuItem& m : items) {
@@ -255,7 +255,7 @@ bool PathLeadsToAnItem(const EditorMenus& menus, const std::string& text, size_t
   const std::string arrow = " > ";
   bool first = true;
   for (;;) {
-    const MenuItem* step = StepOf(*items, text, at);
+    const MenuItem* step = MenuPathStep(*items, text, at);
     if (step == nullptr) return false;
     at += Spoken(step->caption).size();
     if (text.compare(at, arrow.size(), arrow) != 0) return !first;
@@ -351,7 +351,7 @@ TEST(HelpManual, NamesNoMenuItemTheProgramHides) {
 }
 
 // The cells of each data row of the page's table of that class (HTML).
-std::vector<std::vector<std::string>> TableRows(const std::string& page, const std::string& cls) {
+std::vector<std::vector<std::string>> ManualTableRows(const std::string& page, const std::string& cls) {
   const std::string html = ReadText(kManual / page);
   const size_t from = html.find("<table class=\"" + cls + "\">");
   if (from == std::string::npos) return {};
@@ -402,7 +402,7 @@ TEST(HelpManual, TheMenuTableGivesEachItemWithTheEditionsThatShowIt) {
     else editions.kinds = {1, 2, 3, 4};
 
   std::map<std::pair<std::string, std::string>, ItemEditions> manual;
-  for (const std::vector<std::string>& row : TableRows("menus.html", "menus")) {
+  for (const std::vector<std::string>& row : ManualTableRows("menus.html", "menus")) {
     ASSERT_GE(row.size(), 3u);
     std::string item = HelpPlainText(row[1]);
     item = item.substr(0, item.find("（"));
@@ -549,14 +549,14 @@ TEST(HelpManual, TheFormulaExamplesComputeAsThePageSays) {
     return FromSjis(FormulaEvaluate(st, LevelContext{1, {}, {}}, "", ToSjis(formula)));
   };
   int examples = 0;
-  for (const std::vector<std::string>& row : TableRows("typing.html", "formulas")) {
+  for (const std::vector<std::string>& row : ManualTableRows("typing.html", "formulas")) {
     const std::string example = HelpPlainText(row.back());
     const size_t arrow = example.find(" → ");
     ASSERT_NE(arrow, std::string::npos) << example;
     EXPECT_EQ(evaluate(example.substr(0, arrow)), example.substr(arrow + 5)) << example;
     ++examples;
   }
-  for (const std::vector<std::string>& row : TableRows("typing.html", "errors")) {
+  for (const std::vector<std::string>& row : ManualTableRows("typing.html", "errors")) {
     ASSERT_EQ(row.size(), 3u);
     const std::string formula = HelpPlainText(row[2]);
     if (formula == "—") continue;  // one that takes too long to write
@@ -580,7 +580,7 @@ TEST(HelpManual, TheToolbarTableNamesEveryButton) {
     for (const ToolButtonDef& d : table)
       if (d.style != ToolButtonStyle::Separator) program.insert(std::string(d.tooltip));
   std::set<std::string> manual;
-  for (const std::vector<std::string>& row : TableRows("start.html", "toolbar")) {
+  for (const std::vector<std::string>& row : ManualTableRows("start.html", "toolbar")) {
     ASSERT_GE(row.size(), 2u);
     manual.insert(HelpPlainText(row[1]));
   }
