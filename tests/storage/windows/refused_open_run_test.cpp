@@ -167,9 +167,7 @@ std::string Trimmed(std::string s) {
   std::_Exit(findings);
 }
 
-class RefusedOpenRun : public ::testing::Test {};
-
-TEST_F(RefusedOpenRun, ATopSheetThatCannotBeReadIsToldOnceAndTheEstimateShownStays) {
+TEST(RefusedOpenRun, ATopSheetThatCannotBeReadIsToldOnceAndTheEstimateShownStays) {
   const Case cases[] = {
       {"開く, shared breakdown", Road::Open, Damage::SharedBreakdown},
       {"開く, random bytes", Road::Open, Damage::RandomBytes},
