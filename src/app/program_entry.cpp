@@ -35,6 +35,7 @@
 #include "storage/file_command_steps.h"
 #include "storage/recover_wizard.h"
 #include "storage/split_path.h"
+#include "storage/top_level_check.h"
 #include "storage/work_files.h"
 
 namespace kv {
@@ -107,6 +108,12 @@ bool CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   const UnpackResult unpacked = UnpackEstimateFile(st, st.CurrentFilePath);
   if (!unpacked.ok()) {
     UnpackFailureShow(st, unpacked);
+    CommandLineFileDrop(st, steps, parts.name);
+    return false;
+  }
+  // A top sheet that cannot be read is told once, and the estimate is not
+  // opened: the untitled one is, rather than an empty sheet under its name.
+  if (!TopLevelReadable(st, st.WorkFileBase)) {
     CommandLineFileDrop(st, steps, parts.name);
     return false;
   }

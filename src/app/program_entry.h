@@ -34,8 +34,10 @@ struct StartupContext {
 // the title screen; the customer variant (DAVIROV.INI [SysInfo] SysName holds
 // "Varnok"): per-user values of the companion program; the machine name; the
 // start-up initialisation; a warning when no printer is installed; the
-// estimate named on the command line (lock, unpack, old-format check, the
-// layout question, its settings) unless a recovery is pending; level 1 read;
+// estimate named on the command line (lock, unpack, its top sheet read
+// whole, old-format check, the layout question, its settings; a top sheet
+// that cannot be read is told once and the untitled estimate starts instead)
+// unless a recovery is pending; level 1 read;
 // the main window loaded, set up and shown; its totals line; the toolbars'
 // state; the level tree; the numbering sets; the recovery wizard when work
 // files of a named estimate were left by an abnormal end.

@@ -8,10 +8,13 @@
 #include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
+#include "platform/page_no_write.h"
 #include "platform/ui.h"
+#include "print/print_forms.h"
 #include "sheet/last_used_row.h"
 #include "sheet/selection_helpers.h"
 #include "state/editor_services.h"
+#include "state/file_set_def.h"
 #include "state/float_windows.h"
 #include "state/print_services.h"
 #include "state/program_state.h"
@@ -61,6 +64,29 @@ bool SaveBeforePrint(ProgramState& st) {
   SheetFirstRecordReread(st);
   if (st.sheetEngine) st.sheetEngine->StatusPageShow(st, 1);
   return true;
+}
+
+// The estimate's level work files walked as the page numbering and the print
+// program walk them: false after one message (title "印刷") naming the
+// damaged file and record, the print not started. The editor has found the
+// damage, so neither its page numbering nor the print program is left to
+// tell it again.
+bool PrintableEstimate(ProgramState& st) {
+  if (IsUntitledName(st.WorkFileBase)) return true;
+  PagePlanRule rule;
+  rule.recordLength = st.DataLen;
+  rule.hex = IsHexBase(st.H_Link);
+  rule.rowsPerPage = std::max(1, st.PrintRows[size_t(PrintFormInUse(st))]);
+  rule.leaveOutX = st.SpecialPrintSpec && st.OrviKenPrn == 1;
+  rule.firstRowOnly = true;
+  const PagePlan plan = PagePlanOfFiles(st.WorkFileBase, PackFileSetFrom(st).LevelExt, rule);
+  if (plan.damaged.empty()) return true;
+  const PagePlanDamage& d = plan.damaged.front();
+  std::string text = "作業ファイル [ " + LevelFilePath(st, st.WorkFileBase, d.level).filename().string() +
+                     " ] が壊れているため、印刷できません。\r" + LevelFaultText(d.fault);
+  if (d.record > 0) text += " (レコード " + std::to_string(d.record) + ")";
+  AskUser(st, text, vbOKOnly | vbExclamation, kPrintTitle);
+  return false;
 }
 
 }  // namespace
@@ -125,7 +151,7 @@ bool PrintRun(ProgramState& st) {
     AskUser(st, "印刷するデータがありません。", vbOKOnly, kPrintTitle);
     return false;
   }
-  if (!SaveBeforePrint(st)) return false;
+  if (!PrintableEstimate(st) || !SaveBeforePrint(st)) return false;
   SearchAndRefUnload(st);
   st.PrintRequest = PrintRequestOf(st.SheetRows[1]);
   // A selection dragged upwards counts as the same rows as one dragged down.

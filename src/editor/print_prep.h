@@ -48,7 +48,10 @@ void PrintRangeSet(ProgramState& st, int top, int bottom);
 bool PrintSetUpRun(ProgramState& st);
 
 // Print: without a printer, or without rows to print ("印刷するデータがあり
-// ません。"), a message and nothing else. A modified or untitled estimate is
+// ません。"), a message and nothing else; so too when a sheet of the
+// estimate's level work files is damaged: one message naming the file and
+// the record ("... が壊れているため、印刷できません。"), nothing saved or
+// numbered, no dialog and no print program. A modified or untitled estimate is
 // saved first when the user agrees ("編集中のﾌｧｲﾙを保存後に印刷をします"), its
 // page numbers written and the sheet's first record read back with its page;
 // a cancel or a failed save ends the command. Then the search and reference

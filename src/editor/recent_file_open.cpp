@@ -18,6 +18,7 @@
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
+#include "storage/kept_work_set.h"
 #include "storage/lan_lock.h"
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
@@ -25,6 +26,7 @@
 #include "storage/ref_in_use_check.h"
 #include "storage/special_print_convert.h"
 #include "storage/split_path.h"
+#include "storage/top_level_check.h"
 #include "storage/work_files.h"
 
 namespace kv {
@@ -106,6 +108,8 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
     }
   }
   const std::string name = SplitPath(st, path).name;
+  // An estimate of the open one's work name is unpacked over its work files.
+  KeptWorkSet kept(st, oldNamed && SameWorkName(NameOf(st, oldBase), name) ? name : "");
   if (!IsUntitledName(path)) {
     const UnpackResult unpacked = UnpackEstimateFile(st, path);
     if (!unpacked.ok()) {
@@ -113,6 +117,14 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
       giveBackNewLock();
       return false;
     }
+  }
+  // An estimate whose top sheet cannot be read is refused while the open one
+  // is still whole.
+  if (!TopLevelReadable(st, WorkBaseOf(st, name))) {
+    WorkFilesDelete(st, name);
+    kept.PutBack();
+    giveBackNewLock();
+    return false;
   }
 
   // From here on the old estimate is closed.

@@ -25,6 +25,7 @@
 #include "storage/file_commands.h"
 #include "storage/file_save.h"
 #include "storage/flush_levels.h"
+#include "storage/kept_work_set.h"
 #include "storage/lan_lock.h"
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
@@ -34,6 +35,7 @@
 #include "storage/ref_in_use_check.h"
 #include "storage/special_print_convert.h"
 #include "storage/split_path.h"
+#include "storage/top_level_check.h"
 #include "storage/work_files.h"
 #include "storage/work_folder_check.h"
 
@@ -242,14 +244,27 @@ void FileOpen(ProgramState& st) {
   const std::string oldPath = st.CurrentFilePath;
   const std::string oldBase = st.WorkFileBase;
   if (!LanLockAcquire(st, lockPath)) return;
+  const auto giveBackNewLock = [&] {
+    if (!SameLock(st, lockPath, oldPath)) LanLockReleaseOf(st, lockPath);
+  };
+  // An estimate of the open one's work name is unpacked over its work files.
+  KeptWorkSet kept(st, !IsUntitledName(oldBase) && SameWorkName(NameOf(st, oldBase), file.name) ? file.name : "");
   if (!IsUntitledName(picked)) {
     const UnpackResult unpacked =
         classification ? CopyClassificationSources(st, file) : UnpackEstimateFile(st, picked);
     if (!unpacked.ok()) {
       UnpackFailureShow(st, unpacked);
-      if (!SameLock(st, lockPath, oldPath)) LanLockReleaseOf(st, lockPath);
+      giveBackNewLock();
       return;
     }
+  }
+  // An estimate whose top sheet cannot be read is refused while the open one
+  // is still whole. (A converted file is read as it is converted.)
+  if (!convert && !TopLevelReadable(st, WorkBaseOf(st, file.name))) {
+    WorkFilesDelete(st, file.name);
+    kept.PutBack();
+    giveBackNewLock();
+    return;
   }
 
   // From here on the old estimate is closed; changes the user chose not to

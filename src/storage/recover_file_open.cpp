@@ -16,6 +16,8 @@
 #include "storage/file_command_steps.h"
 #include "storage/sheet_objects.h"
 #include "storage/split_path.h"
+#include "storage/top_level_check.h"
+#include "storage/work_files.h"
 
 namespace kv {
 
@@ -49,6 +51,12 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
   const UnpackResult unpacked = UnpackEstimateFile(st, p);
   if (!unpacked.ok()) {
     UnpackFailureShow(st, unpacked);
+    return false;
+  }
+  // A restored estimate whose top sheet cannot be read is told once and not
+  // opened: the estimate shown stays.
+  if (!TopLevelReadable(st, WorkBaseOf(st, parts.name))) {
+    WorkFilesDelete(st, parts.name);
     return false;
   }
 

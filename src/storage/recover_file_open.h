@@ -22,8 +22,9 @@ using RecentEstimateAdd = std::function<void(ProgramState& st, const std::string
 // the head of the recent-file list (`addRecent`, or st.fileCommands when not
 // given), and the undo snapshot taken.
 //
-// False when the file does not unpack: the user is told (UnpackFailureShow)
-// and the estimate open until then stays current.
+// False when the file does not unpack (the user is told, UnpackFailureShow)
+// or its top sheet cannot be read (TopLevelReadable tells it; its work files
+// go): the estimate open until then stays current.
 bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent = {}, GridModel* sheetGrid = nullptr);
 
 }  // namespace kv

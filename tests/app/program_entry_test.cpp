@@ -588,9 +588,6 @@ TEST_F(CommandLineTest, OldFormatRefusedGivesBackTheLockAndWorkFiles) {
   EXPECT_FALSE(std::filesystem::exists(untitled + ".INI"));
 }
 
-// The estimate opens, but its level 1 cannot be read: the user is told once,
-// the sheet is an empty one (not rows of nothing read), and the file on disk
-// stays as it was.
 // An estimate keeps the record length it was made with: one of 256 bytes a
 // record opens on an installation that makes 512, its old-format check
 // reading it with its own length (File > Open opens it too).
@@ -606,7 +603,10 @@ TEST_F(CommandLineTest, AnEstimateOfAnotherRecordLengthOpens) {
   EXPECT_EQ(st.SheetRows[2].substr(19, 8), ToSjis("躯体工事"));
 }
 
-TEST_F(CommandLineTest, ALevelOneThatCannotBeReadStartsOnAnEmptySheet) {
+// The estimate's level 1 cannot be read: the user is told once, the
+// estimate is not opened (its lock and work files given back), the sheet is
+// the untitled one's, and the file on disk stays as it was.
+TEST_F(CommandLineTest, ALevelOneThatCannotBeReadStartsOnTheUntitledEstimate) {
   levelOneCut = true;
   Pack();
   const std::string packed = test::ReadBytes(file);
@@ -614,6 +614,9 @@ TEST_F(CommandLineTest, ALevelOneThatCannotBeReadStartsOnAnEmptySheet) {
   ASSERT_FALSE(RunMain());
   ui.ExpectAllAnswered();
   EXPECT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_EQ(st.CurrentFilePath, prog + "/WORK/無題");
+  EXPECT_TRUE(Has("LanLockRelease(" + file + ")"));
+  EXPECT_FALSE(std::filesystem::exists(prog + "/WORK/見積 A.Y1"));
   EXPECT_EQ(st.CurrentLevel, 1);
   EXPECT_EQ(st.UsedRows, 0);
   EXPECT_EQ(st.SheetRows[1], std::string(size_t(st.DataLen), ' '));

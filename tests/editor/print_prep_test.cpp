@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,50 @@ TEST_F(PrintPrepTest, ASavedSheetPrintsItsSelectionWithoutAQuestion) {
   EXPECT_EQ(std::vector<int>({st.PrintRangeMode, st.PrintRowFrom, st.PrintRowTo}), std::vector<int>({2, 4, 7}));
   EXPECT_EQ(st.UsedRows, 8);
   EXPECT_FALSE(sheet.Has("LevelSheetRecord()"));
+}
+
+// The estimate's files damaged below the sheet shown: the print says so once
+// and stops before anything is saved, numbered or handed to the print
+// program (whose own report of the damage would come second).
+TEST_F(PrintPrepTest, ADamagedEstimateIsToldOnceAndNothingIsPrinted) {
+  struct Case {
+    const char* name;
+    bool modified;
+    std::function<void()> damage;
+    const char* told;  // the file and the record named
+  } cases[] = {
+      {"a loop in the breakdown, sheet saved", false,
+       [&] {
+         std::vector<Rec> level2 = Filler(2);
+         for (Rec r : std::vector<Rec>{{' ', 0, 4, kNoRecord, "B1"}, {' ', 0, 3, kNoRecord, "B2"}}) level2.push_back(r);
+         WriteLevel(2, level2);
+       },
+       "[ EST.Y2 ] が壊れているため、印刷できません。\rレコードのリンクが循環しています (レコード 3)"},
+      {"the breakdown's file cut short, sheet modified", true,
+       [&] { std::filesystem::resize_file(LevelPath(2), std::filesystem::file_size(LevelPath(2)) - 100); },
+       "[ EST.Y2 ] が壊れているため、印刷できません。\rファイルの長さがレコード長の倍数ではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    st.CurrentLevel = 1;
+    SetRow(1, "T1");
+    st.SheetModified = c.modified;
+    c.damage();
+    const std::vector<std::string> level1 = ReadLevel(1), level2 = ReadLevel(2);
+    const size_t before = ui.Prompts().size();
+    ui.AnswerMsgBox(vbOK, c.told);
+    Click(15);
+    ui.ExpectAllAnswered();
+    ASSERT_EQ(ui.Prompts().size(), before + 1);
+    EXPECT_EQ(ui.Prompts().back().title, "印刷");
+    EXPECT_TRUE(ui.CallsStartingWith("ShowModal(").empty());
+    EXPECT_FALSE(sheet.Has("LevelSheetRecord()"));
+    EXPECT_FALSE(editor.Has("PageNumbersWrite()"));
+    EXPECT_EQ(st.SheetModified, c.modified);
+    EXPECT_EQ(ReadLevel(1), level1);
+    EXPECT_EQ(ReadLevel(2), level2);
+  }
 }
 
 TEST_F(PrintPrepTest, AnOpenPrintDialogIsNotShownAgain) {

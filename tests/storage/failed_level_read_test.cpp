@@ -1,7 +1,9 @@
 // Commands that read level 1 of an estimate after opening, starting afresh,
 // recovering, discarding or converting it, fed a level-1 file cut short. Each
 // tells the user once, writes nothing, and never leaves the rows of the
-// estimate or sheet shown before in memory as this estimate's level 1.
+// estimate or sheet shown before in memory as this estimate's level 1: an
+// open (also of the estimate a recovery restored) refuses the file, and the
+// estimate open before stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +74,7 @@ class FailedLevelReadTest : public test::FileCommandTest {
 
 TEST_F(FailedLevelReadTest, ALevelOneThatCannotBeReadLeavesNoOtherRowsAndWritesNothing) {
   const std::vector<std::string> none = {"", "", ""};
+  const std::vector<std::string> open = {"旧一", "旧二", ""};  // EST, open before
   struct Case {
     const char* name;
     std::function<void()> arrange;  // EST (旧一, 旧二) is open at level 1
@@ -81,10 +84,10 @@ TEST_F(FailedLevelReadTest, ALevelOneThatCannotBeReadLeavesNoOtherRowsAndWritesN
     std::vector<std::string> gone = {};  // estimate files the command removes on purpose
   };
   const std::vector<Case> cases = {
-      {"open", [&] { ui.AnswerOpenDialog(Data("BAD.YZH")); }, [&] { FileOpen(st); }, "BAD.Y1", none},
+      {"open", [&] { ui.AnswerOpenDialog(Data("BAD.YZH")); }, [&] { FileOpen(st); }, "BAD.Y1", open},
       {"open after recovery",
        [&] { st.RecoveredFilePath = Data("BAD.YZH"); },
-       [&] { RecoverFileOpen(st); }, "BAD.Y1", none},
+       [&] { RecoverFileOpen(st); }, "BAD.Y1", open},
       {"new", [&] { a.folder.Write("WORK/無題.Y1", cutLevel); }, [&] { FileNew(st); }, "無題.Y1", none},
       {"discarding an emptied estimate",
        [&] {
