@@ -5,6 +5,7 @@
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "storage/file_command_steps.h"
 #include "storage/split_path.h"
 
 namespace kv {
@@ -48,31 +49,20 @@ bool Form_QueryUnload(ProgramState& st, const EditorCloseSteps& steps) {
   // 7.
   if (steps.LastUsedRow) st.UsedRows = steps.LastUsedRow(st);
   // 8. Save a changed estimate: its sheet modified, or changes recorded into
-  // the work files since the last save that the shut-down would pack. An
-  // untitled one with nothing in it is let go; an untitled one is never
-  // packed, so only its sheet counts.
-  const bool untitled = Untitled(st);
-  const bool emptyUntitled = untitled && st.UsedRows <= 0;
-  const bool recordedChanges = st.PackPending && !untitled;
-  if (!emptyUntitled && (st.SheetModified || recordedChanges)) {
-    int answer =
-        AskBelowFloats(st, SaveOnCloseQuestion(SplitPath(st, st.WorkFileBase).name), vbYesNoCancel);
-    if (answer == vbCancel) return kRefuse;
-    if (answer == vbYes) {
-      if (st.SheetModified) {
-        // Nothing can be recorded without the sheet engine: stay rather than
-        // lose the changes.
-        if (st.sheetEngine == nullptr || !st.sheetEngine->LevelSheetRecord(st)) return kRefuse;
-        st.SheetModified = false;
-        if (steps.SaveSheetObjects) steps.SaveSheetObjects(st, st.WorkFileBase);
-      }
-      st.PackPending = true;
-      st.PackDeclined = false;  // the user wants the estimate saved
-    } else {
-      // No: nothing is saved, the changes recorded before the question
-      // included; the estimate file keeps what was last saved.
-      st.PackPending = false;
-    }
+  // the work files since the last save that the shut-down would pack (the
+  // question every way of leaving asks). An untitled one with nothing in it
+  // is let go; an untitled one is never packed, so only its sheet counts.
+  const bool emptyUntitled = Untitled(st) && st.UsedRows <= 0;
+  if (!emptyUntitled) {
+    const bool modified = st.SheetModified;
+    const LeaveAnswer answer =
+        AskToLeave(st, SaveOnCloseQuestion(SplitPath(st, st.WorkFileBase).name), vbYesNoCancel);
+    if (answer == LeaveAnswer::Stay) return kRefuse;
+    if (answer == LeaveAnswer::Save && modified && steps.SaveSheetObjects)
+      steps.SaveSheetObjects(st, st.WorkFileBase);
+    // No: nothing is saved, the changes recorded before the question
+    // included; the estimate file keeps what was last saved.
+    if (answer == LeaveAnswer::Discard) st.PackPending = false;
   }
   // 9.
   if (st.CustomerVariant && steps.SaveLastEstimateSetting)

@@ -70,12 +70,8 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
     return false;
   }
 
-  bool editsDeclined = false;
-  if (st.SheetModified &&
-      !AskToRecord(st, "ファイル" + st.CurrentFilePath + "の内容は変更されています。\n" + "保存しますか？",
-                   "ﾌｧｲﾙ呼び出し", &editsDeclined))
-    return false;
-  DeclinedEditsKept editsKept(st, editsDeclined);
+  LeavingEstimate leaving(st);
+  if (leaving.Stays()) return false;
 
   // The new file's lock first; the estimate open now keeps its own until the
   // new one is sure to open.
@@ -86,7 +82,7 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
     if (!SameLock(st, path, oldPath)) LanLockReleaseOf(st, path);
   };
   const bool oldNamed = !IsUntitledName(oldBase);
-  if (oldNamed && st.PackPending) {
+  if (leaving.Packs()) {
     if (!PackLockCheck(st)) {
       giveBackNewLock();
       FileSaveAsRun(st, true);
@@ -127,8 +123,9 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
     return false;
   }
 
-  // From here on the old estimate is closed.
-  editsKept.Opened();
+  // From here on the old estimate is closed; changes the user chose not to
+  // save go with its work files.
+  leaving.Closed();
   if (!SameLock(st, path, oldPath)) LanLockReleaseOf(st, oldPath);
   if (oldNamed && !SameWorkName(NameOf(st, oldBase), name)) WorkFilesDelete(st, NameOf(st, oldBase));
   if (st.CustomerVariant) SaveLastEstimateSetting(st, oldPath, oldBase);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "classify/siwake_make_frm.h"
@@ -153,12 +154,12 @@ void SiwakeFileCreate(ProgramState& st) {
   if (!st.CustomerVariant2 && CheckSiwakeCodes(st)) return;
   ToolWindowsAside windows(st);
 
-  // A. The open estimate saved and packed first.
-  if (st.PackPending || st.SheetModified) {
-    if (AskUser(st, "編集中のﾌｧｲﾙを保存後に仕訳ファイルを作成します", vbOKCancel, kTitle) != vbOK) return;
-    if (!RecordSheet(st)) return;
-    st.SheetModified = false;
-    st.PackPending = true;
+  // A. The open estimate, which the new one replaces: saved and packed first
+  // when the user wants. One another user holds is not written over.
+  LeavingEstimate leaving(st);
+  if (leaving.Stays()) return;
+  if (leaving.Packs()) {
+    if (!PackLockCheck(st)) return;
     if (!CompactEstimate(st, st.WorkFileBase)) return;
     const int packed = PackEstimate(st, st.CurrentFilePath);
     if (packed != -1) {
@@ -183,12 +184,27 @@ void SiwakeFileCreate(ProgramState& st) {
     return;
   }
 
-  // C. The build, then the new work set completed and packed.
+  // C. The build, then the new work set completed and packed. Edits the
+  // user chose not to save are not in the work files the build reads, and
+  // the build reads level 1 back into the sheet in memory: a stop gives them
+  // back, still to be saved.
+  std::optional<SheetSnapshot> declinedEdits;
+  if (leaving.EditsKept()) declinedEdits.emplace(st);
+  const auto declinedEditsBack = [&] {
+    if (!declinedEdits) return;
+    declinedEdits->Restore(st);
+    if (st.sheetEngine == nullptr) return;
+    st.SheetLoading = true;
+    st.sheetEngine->SheetGridInit(st, st.CurrentLevel);
+    st.SheetLoading = false;
+    st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
+  };
   st.SiwakeAbort = false;
   st.ui.ShowModal(kSiwakeMakeWindow);
   if (st.SiwakeAbort) {
     DeleteNewLevelFiles(st);
     LanLockReleaseOf(st, *target);
+    declinedEditsBack();
     return;
   }
   const std::string oldBase = st.WorkFileBase;
@@ -203,6 +219,7 @@ void SiwakeFileCreate(ProgramState& st) {
     st.WorkFileBase = oldBase;
     st.CurrentFilePath = oldPath;
     sheet.Restore(st);
+    declinedEditsBack();
     EditorCaptionSet(st);
     LanLockReleaseOf(st, *target);
   };
@@ -224,8 +241,10 @@ void SiwakeFileCreate(ProgramState& st) {
   // The flag follows the estimate that is open: from now on, the new one.
   if (st.SystemKind == 1) st.IsSetubiSiwakeFile = true;
 
-  // D. The new estimate opened in place of the old one.
+  // D. The new estimate opened in place of the old one; changes the user
+  // chose not to save go with the old work files.
   WorkFilesDelete(st, NameOf(st, oldBase));
+  leaving.Closed();
   building.Finished();
   AddRecentEstimate(st, st.CurrentFilePath);
   st.PackPending = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The classification file command (extended functions item 11): the open
-// estimate is saved, the user names the new file, SiwakeMake_Frm builds its
+// estimate is left as every command that replaces it leaves it (asked about
+// when it has changes, saved and packed when the user wants, after the lock
+// test), the user names the new file, SiwakeMake_Frm builds its
 // level files, and the new estimate is completed, packed under the new name
 // and opened in place of the old one, which stays on disk as saved.
 //

@@ -66,16 +66,27 @@ std::string NoDataToSaveText() {
   return "保存する見積データが入力されていません。データを入力してからやり直してください。";
 }
 
+namespace {
+
+// Yes to a save question over a modified sheet: the sheet recorded, a pack
+// pending. False when it cannot be recorded.
+bool RecordOnYes(ProgramState& st) {
+  if (IsUntitledName(st.WorkFileBase) && st.CurrentLevel == 1 && LastUsedRow(st) == 0) {
+    AskUser(st, NoDataToSaveText(), vbOKOnly + vbExclamation);
+    return false;
+  }
+  if (!RecordSheet(st)) return false;
+  st.SheetModified = false;
+  st.PackPending = true;
+  return true;
+}
+
+}  // namespace
+
 bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title, bool* declined) {
   const int answer = AskUser(st, text, vbYesNoCancel + vbExclamation, title);
   if (answer == vbYes) {
-    if (IsUntitledName(st.WorkFileBase) && st.CurrentLevel == 1 && LastUsedRow(st) == 0) {
-      AskUser(st, NoDataToSaveText(), vbOKOnly + vbExclamation);
-      return false;
-    }
-    if (!RecordSheet(st)) return false;
-    st.SheetModified = false;
-    st.PackPending = true;
+    if (!RecordOnYes(st)) return false;
     st.PackDeclined = false;  // the user wants the estimate saved
     return true;
   }
@@ -87,8 +98,37 @@ bool AskToRecord(ProgramState& st, const std::string& text, std::string_view tit
   return false;
 }
 
-DeclinedEditsKept::~DeclinedEditsKept() {
-  if (keep_) st_.SheetModified = true;
+LeaveAnswer AskToLeave(ProgramState& st, const std::string& question, int style) {
+  const bool recorded = st.PackPending && !IsUntitledName(st.WorkFileBase);
+  if (!st.SheetModified && !recorded) return LeaveAnswer::Save;
+  const int answer = AskUser(st, question, style);
+  if (answer == vbYes) {
+    if (st.SheetModified && !RecordOnYes(st)) return LeaveAnswer::Stay;
+    st.PackDeclined = false;  // the user wants the estimate saved
+    return LeaveAnswer::Save;
+  }
+  if (answer == vbNo) {
+    st.SheetModified = false;
+    return LeaveAnswer::Discard;
+  }
+  return LeaveAnswer::Stay;
+}
+
+LeavingEstimate::LeavingEstimate(ProgramState& st)
+    : st_(st), wasModified_(st.SheetModified), answer_(AskToLeave(st, PendingChangesQuestion(st))),
+      keepEdits_(answer_ == LeaveAnswer::Discard && wasModified_) {}
+
+LeavingEstimate::~LeavingEstimate() {
+  if (keepEdits_) st_.SheetModified = true;
+}
+
+bool LeavingEstimate::Packs() const {
+  return answer_ == LeaveAnswer::Save && st_.PackPending && !IsUntitledName(st_.WorkFileBase);
+}
+
+void LeavingEstimate::Closed() {
+  keepEdits_ = false;
+  if (answer_ == LeaveAnswer::Discard) st_.PackPending = false;
 }
 
 std::string PendingChangesQuestion(const ProgramState& st) {

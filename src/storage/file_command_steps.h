@@ -1,7 +1,8 @@
 #pragma once
 // Steps the file commands (Open, Save, Save As, New, the recent estimates)
 // share: the busy lock around a command, message boxes framed by the
-// floating windows, recording the sheet in memory, compaction and packing
+// floating windows, recording the sheet in memory, the question before the
+// open estimate is left, compaction and packing
 // through the program's file commands, the pack messages, the settings of an
 // estimate just opened, and showing its level 1.
 #include <string>
@@ -53,39 +54,74 @@ int AskUser(ProgramState& st, std::string_view text, int style, std::string_view
 // written.
 bool RecordSheet(ProgramState& st);
 
-// The save question of a command that leaves a modified sheet (Yes/No/Cancel,
-// exclamation). Yes records the sheet (then it is no longer modified and a
-// pack is pending); No drops the edits. False when the command stops: Cancel,
-// or a recording that failed. An untitled estimate without rows (its only
-// change an option) cannot be recorded: Yes says so, as Save As does, and the
-// command stops.
+// The save question of a command that moves away from a modified sheet
+// (Yes/No/Cancel, exclamation). Yes records the sheet (then it is no longer
+// modified and a pack is pending); No drops the edits. False when the command
+// stops: Cancel, or a recording that failed. An untitled estimate without
+// rows (its only change an option) cannot be recorded: Yes says so, as Save
+// As does, and the command stops.
 // `declined` (when given) is set on No.
 bool AskToRecord(ProgramState& st, const std::string& text, std::string_view title = kMsgTitle,
                  bool* declined = nullptr);
 
-// No to the save question of a command that opens another estimate gives the
-// edits up only once that estimate opens: a command that stops before (a
-// dialog cancelled, a lock or an unpack refused) leaves them on screen still
-// marked to be saved, where the next save would otherwise pass them by.
-// Opened() is called at the point the old estimate is closed.
-class DeclinedEditsKept {
+// The answer of the question every command asks before it leaves the open
+// estimate (the end of the program, Open, New, a recent estimate, the
+// classification file).
+enum class LeaveAnswer {
+  Save,     // nothing changed, or Yes: a modified sheet has been recorded, a pending pack goes ahead
+  Discard,  // No: nothing is recorded or packed; the estimate file keeps what was last saved
+  Stay,     // Cancel, or Yes with a recording that failed: the command stops
+};
+
+// The question itself, `question` with `style`. It is asked whenever the
+// sheet is modified or, for a named estimate, changes recorded into the work
+// files wait to be packed (`PackPending`): however they came there (a row
+// command with the tree shown, a move between levels, a search), leaving
+// never packs them without asking. Yes records a modified sheet as
+// AskToRecord does; No drops the sheet's edits (`SheetModified` cleared) and
+// leaves `PackPending` to the caller, which clears it once the estimate is
+// closed.
+LeaveAnswer AskToLeave(ProgramState& st, const std::string& question,
+                       int style = vbYesNoCancel + vbExclamation);
+
+// A command that replaces the open estimate with another (Open, New, a
+// recent estimate, the classification file): asks AskToLeave with
+// PendingChangesQuestion when it is made. After No the changes are given up
+// only once the estimate is closed (Closed()): a command that stops before
+// (a dialog cancelled, a lock or an unpack refused, a build stopped) leaves
+// the sheet still marked modified and the recorded changes still pending, so
+// that the next save or close does not pass them by.
+class LeavingEstimate {
  public:
-  DeclinedEditsKept(ProgramState& st, bool declined) : st_(st), keep_(declined) {}
-  DeclinedEditsKept(const DeclinedEditsKept&) = delete;
-  DeclinedEditsKept& operator=(const DeclinedEditsKept&) = delete;
-  ~DeclinedEditsKept();
-  void Opened() { keep_ = false; }
+  explicit LeavingEstimate(ProgramState& st);
+  LeavingEstimate(const LeavingEstimate&) = delete;
+  LeavingEstimate& operator=(const LeavingEstimate&) = delete;
+  ~LeavingEstimate();
+
+  // Cancel: the command stops here, nothing changed.
+  bool Stays() const { return answer_ == LeaveAnswer::Stay; }
+  // The recorded changes of a named estimate are to be packed before it is
+  // left.
+  bool Packs() const;
+  // No was answered over edits of the sheet, which a stop gives back.
+  bool EditsKept() const { return keepEdits_; }
+  // The estimate is closed: after No its pending changes go with its work
+  // files.
+  void Closed();
 
  private:
   ProgramState& st_;
-  bool keep_;
+  bool wasModified_;
+  LeaveAnswer answer_;
+  bool keepEdits_;
 };
 
-// Pending changes the user once declined or cancelled to save are packed
-// only after asking again (Open, New, the end of the program): "見積データ [
-// <name> ] の内容は変更されています。" / "保存しますか？" (Yes/No/Cancel,
-// exclamation). Pack: nothing was declined, or Yes (the decline is
-// forgotten); Leave: No, the estimate file stays as it was; Stop: Cancel.
+// Pending changes the user once declined or cancelled to save (Save As's
+// question) are packed by the end of the program only after asking again:
+// "見積データ [ <name> ] の内容は変更されています。" / "保存しますか？"
+// (Yes/No/Cancel, exclamation). Pack: nothing was declined, or Yes (the
+// decline is forgotten); Leave: No, the estimate file stays as it was; Stop:
+// Cancel.
 enum class DeclinedPack { Pack, Leave, Stop };
 DeclinedPack AskAboutDeclinedPack(ProgramState& st);
 

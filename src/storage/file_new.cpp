@@ -22,18 +22,12 @@ namespace kv {
 void FileNew(ProgramState& st) {
   CommandEnd end(st);
   SearchWindowUnload(st);
-  if (st.SheetModified) {
-    CommandBusySet(st, true);
-    if (!AskToRecord(st, "ファイル" + st.CurrentFilePath + "の内容は変更されています。\n" + "保存しますか？",
-                     "ﾌｧｲﾙ呼び出し"))
-      return;
-  }
-
-  const DeclinedPack declined = AskAboutDeclinedPack(st);
-  if (declined == DeclinedPack::Stop) return;
+  if (st.SheetModified) CommandBusySet(st, true);
+  LeavingEstimate leaving(st);
+  if (leaving.Stays()) return;
   if (!IsUntitledName(st.WorkFileBase)) {
     if (!st.CommandBusy) CommandBusySet(st, true);
-    if (st.PackPending && declined == DeclinedPack::Pack) {
+    if (leaving.Packs()) {
       if (!PackLockCheck(st)) {
         FileSaveAsRun(st, true);
         return;
@@ -63,7 +57,7 @@ void FileNew(ProgramState& st) {
   LanLockReleaseOf(st, oldPath);
   WorkFilesDelete(st, NameOf(st, oldBase));
   // Changes the user chose not to save went with the work files.
-  if (declined == DeclinedPack::Leave) st.PackPending = false;
+  leaving.Closed();
   st.PackDeclined = false;
   AddRecentEstimate(st, oldPath);
   if (st.CustomerVariant) SaveLastEstimateSetting(st, oldPath, oldBase);

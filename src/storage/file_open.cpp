@@ -192,18 +192,11 @@ void FileOpen(ProgramState& st) {
   CommandBusySet(st, true);
   SearchWindowUnload(st);
 
-  bool editsDeclined = false;
-  if (st.SheetModified &&
-      !AskToRecord(st, "見積データ [ " + NameOf(st, st.CurrentFilePath) + " ] の内容は変更されています。\n" +
-                           "保存しますか？",
-                   kMsgTitle, &editsDeclined))
-    return;
-  DeclinedEditsKept editsKept(st, editsDeclined);
+  LeavingEstimate leaving(st);
+  if (leaving.Stays()) return;
   if (st.CustomerVariant) SaveLastEstimateSetting(st, st.CurrentFilePath, st.WorkFileBase);
 
-  const DeclinedPack declined = AskAboutDeclinedPack(st);
-  if (declined == DeclinedPack::Stop) return;
-  if (!IsUntitledName(st.WorkFileBase) && st.PackPending && declined == DeclinedPack::Pack) {
+  if (leaving.Packs()) {
     if (!PackLockCheck(st)) {
       FileSaveAsRun(st, true);
       return;
@@ -269,11 +262,10 @@ void FileOpen(ProgramState& st) {
 
   // From here on the old estimate is closed; changes the user chose not to
   // save go with its work files.
-  editsKept.Opened();
+  leaving.Closed();
   if (!SameLock(st, lockPath, oldPath)) LanLockReleaseOf(st, oldPath);
   if (!IsUntitledName(oldBase) && !SameWorkName(NameOf(st, oldBase), file.name))
     WorkFilesDelete(st, NameOf(st, oldBase));
-  if (declined == DeclinedPack::Leave) st.PackPending = false;
   st.PackDeclined = false;
   DataIniLoad(st, st.AppPath + "/DAVIROV.INI");
   LoadEditLayout(st, UntitledBase(st));

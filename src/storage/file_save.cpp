@@ -4,6 +4,7 @@
 #include "storage/estimate_pack.h"
 #include "storage/file_command_steps.h"
 #include "storage/level_files.h"
+#include "storage/recent_files.h"
 #include "storage/work_set_check.h"
 
 namespace kv {
@@ -45,6 +46,9 @@ SaveResult FileSaveRun(ProgramState& st) {
       return FileSaveAsRun(st, true) ? SaveResult::Saved : SaveResult::Failed;
     }
   }
+  // The estimate saved heads the recent list, whichever way it was opened
+  // (one named on the command line has not entered it on the way in).
+  if (!IsUntitledName(st.WorkFileBase)) AddRecentEstimate(st, st.CurrentFilePath);
   return SaveResult::Saved;
 }
 

@@ -19,6 +19,7 @@ enum class SaveResult {
 // holds is not written: the user is told, it stays pending and Save As is
 // offered. A refused pack is reported and stays pending; a failed one
 // ("このﾌｧｲﾙは読取専用か、...") stays pending and Save As is offered at once.
+// A named estimate saved heads the recent list, however it was opened.
 void FileSave(ProgramState& st);
 SaveResult FileSaveRun(ProgramState& st);
 

@@ -20,6 +20,7 @@
 #include "storage/old_file_check.h"
 #include "state/settings_fixture.h"
 #include "storage/estimate_pack.h"
+#include "storage/file_save.h"
 #include "storage/row_record.h"
 #include "storage/special_print_convert.h"
 
@@ -429,6 +430,14 @@ TEST_F(CommandLineTest, SameLayoutOpensWithItsOwnSettingsAndNoQuestion) {
   EXPECT_EQ(SheetCalls(), (std::vector<std::string>{"SheetGridInit before show", "SheetRedisplay(1,2)",
                                                     "EditTreeBuild()", "UndoSave()"}));
   EXPECT_TRUE(editor.Has("SetCaption(< " + PathShorten(file, 48) + " > 内訳書 )"));
+}
+
+// Saved with File > Save, the estimate of the command line enters the recent
+// list as one opened by the File menu does.
+TEST_F(CommandLineTest, SavedItHeadsTheRecentList) {
+  ASSERT_FALSE(Open());
+  FileSave(st);
+  EXPECT_EQ(st.RecentFiles[1], "1 " + file);
 }
 
 TEST_F(CommandLineTest, TotalsShowAsHashesWhileRecalculationIsOff) {

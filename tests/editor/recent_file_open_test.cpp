@@ -71,10 +71,9 @@ TEST_F(RecentFileOpenTest, ChangedSheetAnsweredNoIsDroppedCancelKeepsIt) {
   List({Data("SRC.YZH")});
   a.SetTexts(1, {"変更"});
   st.SheetModified = true;
-  ui.AnswerMsgBox(vbCancel, "ファイル" + Data("EST.YZH") + "の内容は変更されています。\n保存しますか？");
+  ui.AnswerMsgBox(vbCancel, "見積データ [ EST ] の内容は変更されています。\n保存しますか？");
   EXPECT_FALSE(RecentFileOpen(st, 1));
   EXPECT_EQ(a.Text(1, 1), "変更");
-  EXPECT_EQ(ui.Prompts().back().title, "ﾌｧｲﾙ呼び出し");
   ui.AnswerMsgBox(vbNo);
   EXPECT_TRUE(RecentFileOpen(st, 1));
   EXPECT_EQ(a.Text(1, 1), "一");
@@ -123,7 +122,7 @@ TEST_F(RecentFileOpenTest, AFailedPackOfTheOldEstimateGivesTheNewLockBack) {
   st.PackPending = true;
   a.readOnly.insert(data);
   List({Data("SRC.YZH")});
-  ui.AnswerMsgBox(vbOK, PackRefusedText("EST"));
+  ui.AnswerMsgBox(vbYes, PendingChangesQuestion(st)).AnswerMsgBox(vbOK, PackRefusedText("EST"));
   EXPECT_FALSE(RecentFileOpen(st, 1));
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
   EXPECT_TRUE(st.PackPending);

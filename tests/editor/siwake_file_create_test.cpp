@@ -19,6 +19,7 @@
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
 #include "storage/flush_levels.h"
+#include "storage/lan_lock.h"
 #include "storage/level_read.h"
 #include "support/recording_services.h"
 
@@ -160,6 +161,86 @@ TEST_F(SiwakeFileCreateTest, ARefusedPackGivesTheOldSheetBack) {
   ASSERT_TRUE(LevelRead(st, 1));
   ASSERT_EQ(st.UsedRows, 3);
   EXPECT_EQ(a.Text(1, 2), "X2");
+}
+
+// The classification file replaces the open estimate, which is left as every
+// command leaves it: a change (a sheet modified, or changes recorded into the
+// work files) is asked about with the one question; Yes saves it into the
+// estimate file, No and Cancel leave the file as it was. Here the name
+// dialog is then cancelled: after No the change stays to be saved.
+TEST_F(SiwakeFileCreateTest, TheEstimateLeftIsAskedAboutAndOnlyYesSavesIt) {
+  for (const bool recorded : {false, true}) {
+    for (const int answer : {vbYes, vbNo, vbCancel}) {
+      SCOPED_TRACE(std::string(recorded ? "recorded" : "modified") + ", answer " + std::to_string(answer));
+      a.StartNamed(data, "A", {"X1", "X2", "X1"});
+      before = Bytes(Data("A.YZH"));
+      a.SetTexts(1, {"X1", "X2", "X3"});
+      st.SheetModified = true;
+      if (recorded) {
+        ASSERT_TRUE(RecordSheet(st));
+        st.SheetModified = false;
+        st.PackPending = true;
+      }
+      ui.AnswerMsgBox(answer, "見積データ [ A ] の内容は変更されています。\n保存しますか？");
+      if (answer != vbCancel) ui.AnswerSaveDialog(std::nullopt);
+      SiwakeFileCreate(st);
+      ui.ExpectAllAnswered();
+      EXPECT_EQ(st.CurrentFilePath, Data("A.YZH"));
+      EXPECT_EQ(a.Text(1, 3), "X3");
+      EXPECT_FALSE(st.CommandBusy);
+      if (answer == vbYes) {
+        EXPECT_NE(Bytes(Data("A.YZH")), before);
+        EXPECT_FALSE(st.SheetModified || st.PackPending);
+      } else {
+        EXPECT_EQ(Bytes(Data("A.YZH")), before);
+        EXPECT_EQ(st.SheetModified, !recorded);
+        EXPECT_EQ(st.PackPending, recorded);
+      }
+    }
+  }
+}
+
+// After No the sheet's edits are in no work file; a build that stops (here
+// refused: the code column stands elsewhere on level 2) has read level 1
+// back into the sheet, and the edits come back with it, still to be saved.
+TEST_F(SiwakeFileCreateTest, AfterNoAStoppedBuildGivesTheEditsBack) {
+  a.SetTexts(1, {"X1", "X2", "X3"});
+  st.SheetModified = true;
+  ui.AnswerMsgBox(vbNo, "の内容は変更されています。");
+  ui.AnswerSaveDialog(Data("B.Y1"));
+  ui.AnswerModal(kSiwakeMakeWindow, [this] {
+    const auto types = st.ColType;
+    st.ColType[2][1] = "C";
+    st.ColType[2][2] = "I1";
+    SiwakeMake_Frm frm(st, {});
+    frm.Form_Load();
+    frm.SiwakeOk_Click();
+    st.ColType = types;
+  });
+  ui.AnswerMsgBox(vbOK, "仕訳ﾌｧｲﾙ作成を中止します");
+  SiwakeFileCreate(st);
+  ui.ExpectAllAnswered();
+  EXPECT_FALSE(Exists(Data("B.YZH")));
+  EXPECT_EQ(st.CurrentFilePath, Data("A.YZH"));
+  EXPECT_EQ(a.Text(1, 3), "X3");
+  EXPECT_TRUE(st.SheetModified);
+  EXPECT_EQ(Bytes(Data("A.YZH")), before);
+}
+
+// An estimate another machine has taken over is not packed over on the way
+// out: the user is told, and the command stops with the changes pending.
+TEST_F(SiwakeFileCreateTest, AnEstimateAnotherMachineTookIsNotPackedOver) {
+  a.SetTexts(1, {"X1", "X2", "X3"});
+  ASSERT_TRUE(RecordSheet(st));
+  st.PackPending = true;
+  shared.Write("DATA/A.$$$", "MACHINE-B\r\n");
+  ui.AnswerMsgBox(vbYes, "の内容は変更されています。").AnswerMsgBox(vbOK, TakenOverText("A"));
+  SiwakeFileCreate(st);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Bytes(Data("A.YZH")), before);
+  EXPECT_TRUE(st.PackPending);
+  EXPECT_EQ(st.CurrentFilePath, Data("A.YZH"));
+  EXPECT_FALSE(st.CommandBusy);
 }
 
 TEST_F(SiwakeFileCreateTest, NoRowsIsToldBeforeTheLock) {

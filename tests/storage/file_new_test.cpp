@@ -20,9 +20,7 @@ namespace {
 class FileNewTest : public test::FileCommandTest {
  protected:
   void OpenEst() { a.StartNamed(data, "EST", {"一", "二"}); }
-  std::string Question() const {
-    return "ファイル" + st.CurrentFilePath + "の内容は変更されています。\n保存しますか？";
-  }
+  std::string Question() const { return PendingChangesQuestion(st); }
 };
 
 TEST_F(FileNewTest, AnUnchangedUntitledEstimateStartsAfreshWithoutAQuestion) {
@@ -38,7 +36,7 @@ TEST_F(FileNewTest, DeclinedEditsOfAnUntitledEstimateAreDropped) {
   st.SheetModified = true;
   ui.AnswerMsgBox(vbNo, Question());
   FileNew(st);
-  EXPECT_EQ(ui.Prompts().at(0).title, "ﾌｧｲﾙ呼び出し");
+  EXPECT_EQ(ui.Prompts().at(0).text, "見積データ [ 無題 ] の内容は変更されています。\n保存しますか？");
   EXPECT_EQ(st.UsedRows, 0);
   EXPECT_EQ(a.Text(1, 1), "");
   EXPECT_FALSE(st.SheetModified);
@@ -78,7 +76,7 @@ TEST_F(FileNewTest, ARefusedPackKeepsTheEstimateOpenAndPending) {
   OpenEst();
   a.readOnly.insert(data);
   st.PackPending = true;
-  ui.AnswerMsgBox(vbOK, PackRefusedText("EST"));
+  ui.AnswerMsgBox(vbYes, Question()).AnswerMsgBox(vbOK, PackRefusedText("EST"));
   FileNew(st);
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
   EXPECT_TRUE(st.PackPending);
@@ -91,7 +89,7 @@ TEST_F(FileNewTest, AFailedPackStaysPendingAndOffersSaveAs) {
   files.packResult = 0;
   st.fileCommands = &files;
   st.PackPending = true;
-  ui.AnswerMsgBox(vbOK, PackFailedText("EST")).AnswerSaveDialog(std::nullopt);
+  ui.AnswerMsgBox(vbYes, Question()).AnswerMsgBox(vbOK, PackFailedText("EST")).AnswerSaveDialog(std::nullopt);
   FileNew(st);
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
   EXPECT_TRUE(st.PackPending);  // packed at the end, or offered again: never lost
@@ -109,6 +107,7 @@ TEST_F(FileNewTest, ARefusedCompactionIsNotPackedByNewOrOpen) {
   for (void (*command)(ProgramState&) : {&FileNew, &FileOpen}) {
     files.calls.clear();
     st.PackPending = true;
+    ui.AnswerMsgBox(vbYes, Question());
     command(st);
     EXPECT_EQ(files.calls, (std::vector<std::string>{"CompactWorkFiles(" + st.WorkFileBase + ")"}));
     EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));

@@ -160,7 +160,7 @@ TEST_F(FileOpenTest, ARefusedPackOfTheOldEstimateStops) {
   files.packResult = 1;
   st.fileCommands = &files;
   st.PackPending = true;
-  ui.AnswerMsgBox(vbOK, PackRefusedText("EST"));
+  ui.AnswerMsgBox(vbYes, PendingChangesQuestion(st)).AnswerMsgBox(vbOK, PackRefusedText("EST"));
   FileOpen(st);
   EXPECT_TRUE(st.PackPending);
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
@@ -172,7 +172,9 @@ TEST_F(FileOpenTest, AFailedPackOfTheOldEstimateOffersSaveAsInstead) {
   files.packResult = 0;
   st.fileCommands = &files;
   st.PackPending = true;
-  ui.AnswerMsgBox(vbOK, ReadOnlyFileText(Data("EST.YZH"))).AnswerSaveDialog(std::nullopt);
+  ui.AnswerMsgBox(vbYes, PendingChangesQuestion(st))
+      .AnswerMsgBox(vbOK, ReadOnlyFileText(Data("EST.YZH")))
+      .AnswerSaveDialog(std::nullopt);
   FileOpen(st);
   EXPECT_TRUE(st.PackPending);  // still to be packed: nothing is lost at the end
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));

@@ -75,6 +75,31 @@ TEST_F(FileSaveTest, SavePacksAChangedEstimateAndNothingElse) {
   EXPECT_TRUE(ui.Prompts().empty());
 }
 
+// An estimate that entered no recent list on its way in (as one named on the
+// command line opens) is entered by Save, changed or not; a save that did
+// not write the file enters nothing.
+TEST_F(FileSaveTest, ASavedEstimateHeadsTheRecentListHoweverItWasOpened) {
+  const struct {
+    const char* name;
+    bool changed;
+    bool refused;
+  } cases[] = {{"unchanged", false, false}, {"changed", true, false}, {"refused", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    a.readOnly.clear();
+    OpenEst();
+    st.RecentFiles = {"", "1 " + Data("OTHER.YZH"), "2", "3", "4", "5"};
+    if (c.changed) Change({"三"});
+    if (c.refused) {
+      a.readOnly.insert(data);
+      ui.AnswerMsgBox(vbOK, PackRefusedText("EST"));
+    }
+    FileSave(st);
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.RecentFiles[1], "1 " + Data(c.refused ? "OTHER.YZH" : "EST.YZH"));
+  }
+}
+
 TEST_F(FileSaveTest, ARefusedPackStaysPending) {
   OpenEst();
   const std::string packed = Bytes(Data("EST.YZH"));

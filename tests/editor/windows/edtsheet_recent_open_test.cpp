@@ -34,8 +34,9 @@
 namespace kv {
 namespace {
 
-// The user: picks `pick` in the open dialog, closes every message box, and
-// gives up when the lock dialog says the estimate is in use.
+// The user: picks `pick` in the open dialog, saves the estimate left when
+// asked, closes every other message box, and gives up when the lock dialog
+// says the estimate is in use.
 class RecentUi : public QtUi {
  public:
   ProgramState* st = nullptr;
@@ -45,7 +46,7 @@ class RecentUi : public QtUi {
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return pick; }
   int MsgBox(std::string_view text, int, std::string_view) override {
     messages.emplace_back(text);
-    return vbOK;
+    return text.find("の内容は変更されています") != std::string_view::npos ? vbYes : vbOK;
   }
   void ShowModal(std::string_view window) override {
     if (window != kLanMsgWindow) return QtUi::ShowModal(window);
@@ -162,7 +163,8 @@ TEST_F(EdtSheetRecentOpen, ChoosingARecentEstimateOpensItInTheWindow) {
   item->trigger();
   test::Settle();
 
-  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+  // EST is asked about before it is left, and saved.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"見積データ [ EST ] の内容は変更されています。\n保存しますか？"});
   EXPECT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_EQ(FirstName(), "新一");
   EXPECT_EQ(GetTextData32(w->EdtSheet(), 1, 2), "新二");

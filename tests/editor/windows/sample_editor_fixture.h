@@ -9,6 +9,7 @@
 #include <QAction>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,13 +42,19 @@ namespace kv::test {
 // The boxes answered as the user answers them: by `answers`, else a question
 // naming "記録しますか" with Yes and everything else with OK; the record and
 // level questions (Select_1, Select_2) from a queue. Every text shown is
-// kept, and the name of each of those two windows.
+// kept, and the name of each of those two windows. The file dialogs give
+// `openPick` and `savePick` (nothing: cancelled); the end of the program
+// throws ProgramEnded, so that the test goes on after it.
 class AnsweringUi : public QtUi {
  public:
   explicit AnsweringUi(ProgramState*& st) : st_(st) {}
   std::vector<std::string> messages;
   std::deque<int> choices;  // Select2Result of the next Select_1 / Select_2
   std::vector<std::pair<std::string, int>> answers;  // a text's part, the answer
+  std::optional<std::string> openPick, savePick;
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return openPick; }
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return savePick; }
+  [[noreturn]] void EndProgram(int exitCode) override { throw ProgramEnded{exitCode}; }
   int MsgBox(std::string_view text, int, std::string_view) override {
     messages.emplace_back(text);
     for (const auto& [part, answer] : answers)
