@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/equipment/equipment_definitions.h"
+#include "calc/equipment/equipment_layout_check.h"
 #include "core/column_letter.h"
 #include "core/ini_file.h"
 #include "platform/codepage.h"
@@ -211,7 +212,11 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheEquipmentLayout) {
       EXPECT_EQ(st.ColType[L][c], defaults.ColType[L][c]) << c;
       EXPECT_EQ(st.ColFormula[L][c], defaults.ColFormula[L][c]) << c;
     }
+    EXPECT_TRUE(EquipColumnsLacking(st, L).empty());
   }
+  std::vector<std::string> read;
+  for (int c : EquipDefinitionColumns(st)) read.push_back(heading(c));
+  EXPECT_EQ(read, (std::vector<std::string>{"規格", "数量", "単位", "単価", "金額", "集計記号", "丸め"}));
   for (int c : {9, 10}) {
     EXPECT_EQ(st.ColType[1][c], "C");
     EXPECT_LE(st.ColWidth[1][c], 8) << "a narrow column";
@@ -261,6 +266,10 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheEquipmentLayout) {
   EXPECT_EQ(heading(st.SbColumnTable[1]), "集計記号");
   EXPECT_EQ(heading(st.SbColumnTable[2]), "丸め");
   EXPECT_EQ(heading(st.SbColumnTable[3]), "規格");
+
+  // The default layout lacks the code columns.
+  static_cast<ColumnTables&>(st) = defaults;
+  EXPECT_EQ(EquipColumnsLacking(st, 1), (std::vector<int>{9, 10}));
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 // rounds the amount its 丸め asks, computes the overhead (its marks' formula
 // in 規格, its rate in 単位) and the consumables row with its adjustment
 // group. The codes are read from 集計記号 and 丸め only: a remark in 備考 is
-// free text, whatever it begins with or holds.
+// free text, whatever it begins with or holds. Over a layout that lacks the
+// code columns the recalculation computes nothing and says which columns are
+// missing.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "calc/calc_fixture.h"
 #include "calc/equipment/equipment_definitions.h"
+#include "calc/equipment/equipment_layout_check.h"
 #include "calc/equipment/equipment_recalc.h"
 #include "support/build_paths.h"
 
@@ -134,6 +139,63 @@ TEST_F(EquipmentSampleTest, RemarksAreNoCodes) {
     }
     EXPECT_EQ(st.SheetTotalRecord, totalWithout);
   }
+}
+
+// The default columns, without 集計記号 and 丸め: nothing is computed, and
+// the missing columns are told once for the estimate when the recalculation
+// runs as part of recording and moving between levels, at every 集計再計算
+// the user asks for.
+TEST_F(EquipmentSampleTest, ALayoutWithoutTheCodeColumnsComputesNothingAndSaysWhy) {
+  st.ColCount[1] = 8;
+  Build();
+  st.WorkFileBase = "/prog/WORK/設備見積";
+  EXPECT_EQ(EquipDefinitionColumns(st), (std::vector<int>{2, 4, 5, 6, 7, 9, 10}));
+  Sheet({Row(1, ' ', {{kName, "外装"}, {kQty, "1.23"}, {kPrice, "6350000"}, {kAmount, "7810500"}, {kNote, "S造"}}),
+         Row(1, 'Z', {{kName, "諸経費"}, {kSpec, "#"}, {kUnit, "10"}})});
+  const std::string told =
+      "設備版の定義ファイル VEZ_SIKI.DAT が使う列 I（9 列目）、J（10 列目）が、この見積の第1階層にありません"
+      "（8 列まで）。\n集計行・丸め・諸経費計算行・消耗品雑材行は計算しませんでした。\n"
+      "設備版の列定義で作った見積で計算してください。";
+  for (int i = 0; i < 4; ++i) ui.AnswerMsgBox(vbOK, told);
+  const auto rows = st.SheetRows;
+  const std::string total = st.SheetTotalRecord;
+  struct Step {
+    const char* what;
+    std::function<bool()> run;
+    size_t told;  // messages shown so far
+  };
+  const Step steps[] = {
+      {"recording, painted", [&] { return RecalcEquipmentTotals(st, true); }, 1},
+      {"a level of the recording", [&] { return RecalcEquipmentTotals(st, false); }, 1},
+      {"the next recording", [&] { return RecalcEquipmentTotals(st, true); }, 1},
+      {"another estimate",
+       [&] {
+         st.WorkFileBase = "/prog/WORK/別の見積";
+         return RecalcEquipmentTotals(st, false);
+       },
+       2},
+      {"集計再計算",
+       [&] {
+         EquipmentRecalcCommand(st);
+         return false;
+       },
+       3},
+      {"集計再計算 again",
+       [&] {
+         EquipmentRecalcCommand(st);
+         return false;
+       },
+       4},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_FALSE(s.run());
+    EXPECT_EQ(ui.MessageTexts().size(), s.told);
+    for (int r = 1; r <= 2; ++r) EXPECT_EQ(st.SheetRows[size_t(r)], rows[size_t(r)]) << "row " << r;
+    EXPECT_EQ(st.SheetTotalRecord, total);
+  }
+  ui.ExpectAllAnswered();
+  EXPECT_FALSE(st.EquipRecalcRunning);
 }
 
 }  // namespace
