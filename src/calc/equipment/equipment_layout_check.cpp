@@ -1,6 +1,7 @@
 #include "calc/equipment/equipment_layout_check.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "calc/equipment/equipment_aggregation.h"
@@ -18,6 +19,18 @@ namespace {
 // when the line is shorter.
 int LetterColumn(std::string_view line, size_t pos) {
   return pos >= 1 && pos <= line.size() ? ColLetterToNum(line.substr(pos - 1, 1)) : 0;
+}
+
+// The message for columns a level lacks: which columns (letter and number),
+// the level and its column count, and that nothing was computed.
+std::string EquipColumnsLackingText(const ProgramState& st, int level, const std::vector<int>& lacking) {
+  std::string cols;
+  for (int c : lacking) cols += (cols.empty() ? "" : "、") + ColNumToLetter(c) + "（" + std::to_string(c) + " 列目）";
+  const int count = level >= 1 && level <= kMaxLevels ? st.ColCount[static_cast<size_t>(level)] : 0;
+  return "設備版の定義ファイル VEZ_SIKI.DAT が使う列 " + cols + "が、この見積の第" + std::to_string(level) +
+         "階層にありません（" + std::to_string(count) +
+         " 列まで）。\n集計行・丸め・諸経費計算行・消耗品雑材行は計算しませんでした。\n"
+         "設備版の列定義で作った見積で計算してください。";
 }
 
 }  // namespace
@@ -66,16 +79,6 @@ std::vector<int> EquipColumnsLacking(const ProgramState& st, int level) {
   std::vector<int> lacking = EquipDefinitionColumns(st);
   lacking.erase(std::remove_if(lacking.begin(), lacking.end(), [count](int c) { return c <= count; }), lacking.end());
   return lacking;
-}
-
-std::string EquipColumnsLackingText(const ProgramState& st, int level, const std::vector<int>& lacking) {
-  std::string cols;
-  for (int c : lacking) cols += (cols.empty() ? "" : "、") + ColNumToLetter(c) + "（" + std::to_string(c) + " 列目）";
-  const int count = level >= 1 && level <= kMaxLevels ? st.ColCount[static_cast<size_t>(level)] : 0;
-  return "設備版の定義ファイル VEZ_SIKI.DAT が使う列 " + cols + "が、この見積の第" + std::to_string(level) +
-         "階層にありません（" + std::to_string(count) +
-         " 列まで）。\n集計行・丸め・諸経費計算行・消耗品雑材行は計算しませんでした。\n"
-         "設備版の列定義で作った見積で計算してください。";
 }
 
 bool EquipLayoutHoldsColumns(ProgramState& st, bool alwaysTell) {

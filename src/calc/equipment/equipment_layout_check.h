@@ -3,7 +3,6 @@
 // level: definitions that name a column the layout lacks would read its
 // codes as empty and compute amounts without them, so the equipment
 // recalculation refuses such a layout with a message instead.
-#include <string>
 #include <vector>
 
 namespace kv {
@@ -19,10 +18,6 @@ std::vector<int> EquipDefinitionColumns(const ProgramState& st);
 
 // The columns of `EquipDefinitionColumns` beyond the columns of `level`.
 std::vector<int> EquipColumnsLacking(const ProgramState& st, int level);
-
-// The message for columns a level lacks: which columns (letter and number),
-// the level and its column count, and that nothing was computed.
-std::string EquipColumnsLackingText(const ProgramState& st, int level, const std::vector<int>& lacking);
 
 // True when the current level holds every column the definitions name.
 // Otherwise false, after the message (title "計算") when `alwaysTell` is set
