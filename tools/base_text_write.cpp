@@ -76,7 +76,7 @@ std::string Header(int own, int next, int child) {
 
 }  // namespace
 
-void WriteBaseText(const stdfs::path& dir, const std::vector<stdfs::path>& tables) {
+void WriteBaseText(const stdfs::path& dir, const std::vector<stdfs::path>& tables, const std::string& setName) {
   if (tables.empty()) throw Failure{"no column table"};
 
   kv::FileSetDef files;
@@ -96,7 +96,9 @@ void WriteBaseText(const stdfs::path& dir, const std::vector<stdfs::path>& table
   if (name.name.empty() || !kv::EqualsNoCase(name.extension, files.LevelExt[1])) {
     throw Failure{"DAVIROV.INI: KVtext must name the level-1 file of the base text (" + kvtext + ")"};
   }
-  const stdfs::path set = dir / (name.folder.empty() ? name.name : name.folder + "/" + name.name);
+  if (setName.find_first_of("/.") != std::string::npos) throw Failure{"a set name has no folder and no extension"};
+  const stdfs::path set =
+      dir / (!setName.empty() ? setName : name.folder.empty() ? name.name : name.folder + "/" + name.name);
 
   std::string problem;
   const auto layout = kv::ReadDefItemLayout((dir / "KVSSYS.INI").string(), problem);

@@ -5,10 +5,11 @@
 // in columns of its own.
 //
 // The folder must already hold KVUTL.INI, DAVIROV.INI and KVSSYS.INI
-// (Shift-JIS): the set's name is [Boot] KVtext without its level extension,
-// its files take the extensions of levels 1 and 2, its records the item
-// layout of KVSSYS.INI [システム設定用基本TEXT]. Levels without a table of
-// their own take the last table given.
+// (Shift-JIS): the set's name is `setName`, or [Boot] KVtext without its
+// level extension when none is given; its files take the extensions of
+// levels 1 and 2, its records the item layout of KVSSYS.INI
+// [システム設定用基本TEXT]. Levels without a table of their own take the last
+// table given.
 //
 // A table (UTF-8) has one column per line, fields separated by one Tab:
 // heading, type code, width in bytes, row definition, total definition, carry
@@ -18,10 +19,12 @@
 // than its item, a character without a Shift-JIS form, columns wider than the
 // record) throws kv::tools::Failure naming the line; nothing is written then.
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kv::tools {
 
-void WriteBaseText(const std::filesystem::path& dir, const std::vector<std::filesystem::path>& tables);
+void WriteBaseText(const std::filesystem::path& dir, const std::vector<std::filesystem::path>& tables,
+                   const std::string& setName = {});
 
 }  // namespace kv::tools

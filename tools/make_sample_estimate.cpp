@@ -1,7 +1,7 @@
 // Build step of the program folder: a sample estimate, packed from a readable
 // table.
 //
-//   make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH> [<columns.tsv>]
+//   make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH> [<columns.tsv> | --equipment <base text>]
 //
 // The program folder must already hold its settings files and the base text
 // set: the program's own start-up runs on a scratch copy of it, so that the
@@ -9,9 +9,13 @@
 // estimate gets and carries the untitled layout file and settings file. With
 // a column table (as make_base_text reads one, base_text_write.h) the scratch
 // copy's base text is made from it first, and the estimate carries that
-// layout instead, the same on every level. The rows become the level work
-// files of the estimate, which the program's own pack code packs into
-// <estimate.YZH> (and its object pack beside it).
+// layout instead, the same on every level. With --equipment the scratch copy
+// is set up as the equipment edition is: KVEDITION.INI [Edition] SystemKind=1
+// and DAVIROV.INI [Boot] KVtext naming the program folder's base text file
+// given (its set lays out the estimate, and the start-up reads the equipment
+// definitions VEZ_SIKI.DAT). The rows become the level work files of the
+// estimate, which the program's own pack code packs into <estimate.YZH> (and
+// its object pack beside it).
 //
 // The table (UTF-8) has one row a line, fields separated by one Tab: a header
 // line that names the columns (階層, 行種別, then column headings), then the
@@ -23,8 +27,13 @@
 // here, so that the stored estimate agrees with what a recalculation gives:
 // a column whose row definition multiplies two columns ("[[D*[[F") holds
 // their product cut to the column's decimals on every item row; a "SUM"
-// column holds the running totals of the total rows; a row with a breakdown
-// holds the breakdown's totals in the columns its carry definitions name. So
+// column holds the running totals of the total rows (of the item rows and the
+// equipment edition's "Z" and "S" rows, as the level calculation adds them);
+// a row with a breakdown holds the breakdown's totals in the columns its carry
+// definitions name. In the equipment edition a product is taken rounded as
+// the row's unit code says, and each sheet is what the equipment
+// recalculation leaves it (rule rows, rounded amounts, the "Z" and "S" rows
+// and the totals as the table has them). So
 // are the names a code lookup writes: a code in a classification code column
 // ("I1", "I2") is one of its master's (the program folder's master files), and
 // the name column to its right holds the master's name of the code, as typing
@@ -45,9 +54,13 @@
 
 #include "app/startup_init.h"
 #include "base_text_write.h"
+#include "calc/calc_engine.h"
+#include "calc/equipment/equipment_recalc.h"
+#include "calc/zoku_unit_round.h"
 #include "classify/siwake_master.h"
 #include "core/column_letter.h"
 #include "core/currency.h"
+#include "core/ini_file.h"
 #include "core/number_text.h"
 #include "core/record_file.h"
 #include "core/settings_text.h"
@@ -274,6 +287,44 @@ class SampleWriter {
                     std::string(kv::TrimBlanks(fitted)) + " (" + what + ")"};
   }
 
+  // A value about to be stored in column c of the row, rounded up as the
+  // row's unit code says (the equipment edition; unchanged otherwise).
+  kv::Currency UnitRounded(const std::string& rec, int level, int c, kv::Currency v) const {
+    return kv::Currency::Parse(kv::ZokuUnitRoundAt(st_, rec, v.ToText(), c, level)).value_or(v);
+  }
+
+  // In the equipment edition: the sheet is what the equipment recalculation
+  // of the program leaves it, every cell of its rows and the totals of its
+  // "SUM" columns.
+  void ExpectEquipmentRecalc(int level, const std::vector<std::string>& records, const std::vector<std::string>& wheres,
+                             const std::string& closing) {
+    if (st_.SystemKind != 1) return;
+    for (std::string& row : st_.SheetRows) row.assign(static_cast<size_t>(st_.DataLen), ' ');
+    for (size_t i = 0; i < records.size(); ++i) st_.SheetRows[i + 1] = records[i];
+    st_.UsedRows = static_cast<int>(records.size());
+    st_.CurrentLevel = level;
+    st_.SheetTotalRecord = closing;
+    // A message of the calculation has stopped the build already (BuildUi).
+    if (!kv::RecalcEquipmentTotals(st_, false)) throw Failure{wheres.front() + ": the equipment calculation failed"};
+    auto cell = [&](const std::string& rec, int c) {
+      return std::string(kv::TrimBlanks(kv::MidAnsi(rec, st_.ColStart[level][c], st_.ColWidth[level][c])));
+    };
+    auto heading = [&](int c) { return cell(st_.LevelCaption[level], c); };
+    for (size_t i = 0; i < records.size(); ++i) {
+      for (int c = 1; c <= st_.ColCount[level]; ++c) {
+        const std::string want = cell(st_.SheetRows[i + 1], c);
+        if (cell(records[i], c) != want)
+          throw Failure{wheres[i] + ": the equipment calculation gives " + heading(c) + " " + want +
+                        " (the table has " + cell(records[i], c) + ")"};
+      }
+    }
+    for (int c = 1; c <= st_.ColCount[level]; ++c) {
+      if (st_.ColTotalKind[level][c] == "SUM" && ValueAt(st_.SheetTotalRecord, level, c) != ValueAt(closing, level, c))
+        throw Failure{wheres.front() + ": the equipment calculation gives the sheet a total " + heading(c) + " of " +
+                      cell(st_.SheetTotalRecord, c)};
+    }
+  }
+
   // The two columns a row definition "[[X*[[Y" multiplies; nullopt for any
   // other definition.
   static std::optional<std::pair<int, int>> Product(const std::string& def) {
@@ -295,6 +346,7 @@ class SampleWriter {
       kv::SetLinkField(rec, kv::kChildPos, kv::kNoRecord, Hex());
       if (!r.children.empty()) {
         if (level == st_.LevelCount) throw Failure{r.where + ": no level below for its breakdown"};
+        st_.ParentRows[static_cast<size_t>(level)] = rec;  // the context of the breakdown's calculation
         const Sheet child = WriteSheet(level + 1, r.children);
         kv::SetLinkField(rec, kv::kChildPos, child.first, Hex());
         // The breakdown's totals, carried into this row.
@@ -312,8 +364,8 @@ class SampleWriter {
         for (int c = 1; c <= st_.ColCount[level]; ++c) {
           const auto product = Product(st_.ColFormula[level][c]);
           if (!product) continue;
-          Expect(rec, level, c, ValueAt(rec, level, product->first) * ValueAt(rec, level, product->second), r.where,
-                 "the product of its row definition");
+          const kv::Currency value = ValueAt(rec, level, product->first) * ValueAt(rec, level, product->second);
+          Expect(rec, level, c, UnitRounded(rec, level, c, value), r.where, "the product of its row definition");
         }
       }
       records.push_back(std::move(rec));
@@ -333,7 +385,7 @@ class SampleWriter {
         // their order and reset it and every lower one.
         const size_t at = std::string_view("#$%\xB1\xB2\xB3").find(kind);
         const int order = at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-        if (kind == kv::kKindItem) {
+        if (kind == kv::kKindItem || kind == 'Z' || kind == 'S') {
           const kv::Currency v = ValueAt(records[i], level, c);
           sum += v;
           for (int k = 1; k <= 6; ++k) totals[k] += v;
@@ -349,6 +401,7 @@ class SampleWriter {
     closing[kv::kKindPos - 1] = kv::kClosingKind;
     kv::SetLinkField(closing, kv::kChildPos, kv::kNoRecord, Hex());
     closing.replace(kv::kObjectPos - 1, kv::kObjectWidth, std::string(kv::kObjectWidth, ' '));
+    ExpectEquipmentRecalc(level, records, wheres, closing);
     records.push_back(closing);
 
     // The chain: consecutive records at the end of the level's file.
@@ -384,8 +437,10 @@ class SampleWriter {
 };
 
 void Run(int argc, char** argv) {
-  if (argc != 4 && argc != 5)
-    throw Failure{"usage: make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH> [<columns.tsv>]"};
+  const bool equipment = argc == 6 && std::string_view(argv[4]) == "--equipment";
+  if (argc != 4 && argc != 5 && !equipment)
+    throw Failure{"usage: make_sample_estimate <program-dir> <rows.tsv> <estimate.YZH>"
+                  " [<columns.tsv> | --equipment <base text>]"};
   const stdfs::path programDir = argv[1];
   const stdfs::path output = stdfs::absolute(argv[3]);
 
@@ -393,6 +448,13 @@ void Run(int argc, char** argv) {
   if (argc == 5) kv::tools::WriteBaseText(scratch.path(), {argv[4]});
   BuildUi ui;
   kv::ProgramState st(ui);
+  kv::CalcEngine calc;
+  if (equipment) {
+    if (!kv::IniPutString("Edition", "SystemKind", "1", scratch.path() / "KVEDITION.INI") ||
+        !kv::IniPutString("Boot", "KVtext", argv[5], scratch.path() / "DAVIROV.INI"))
+      throw Failure{"cannot set up the equipment edition in the scratch folder"};
+    st.calc = &calc;  // the start-up reads the equipment definitions through it
+  }
   // The masters are loaded by the start-up, for the codes' names.
   kv::SiwakeMasters masters;
   st.classify = &masters;

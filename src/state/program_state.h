@@ -87,6 +87,10 @@ struct Status {
   bool PrintStopped = false;
   long CoverToolPid = 0;
   bool EquipRecalcRunning = false;
+  // The estimate (work base) and the columns a layout lacking columns of the
+  // equipment definitions was last told for: the recalculation run at each
+  // sheet a recording passes tells it once.
+  std::string EquipColumnsToldFor;
   bool RecalcAllRunning = false;
   int PrintRangeMode = 0;  // 0 level, 1 page range, 2 row range
   // The rows a row-range print covers, and the first page number of the sheet

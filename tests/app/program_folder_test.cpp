@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/equipment/equipment_definitions.h"
+#include "calc/equipment/equipment_layout_check.h"
 #include "core/column_letter.h"
 #include "core/ini_file.h"
 #include "platform/codepage.h"
@@ -51,14 +52,16 @@ class ProgramFolderTest : public ::testing::Test {
     return lines;
   }
 
-  void LoadAll() {
+  // The settings and the base text set [Boot] KVtext names, or the set
+  // `baseText` (a name without extension) of the folder.
+  void LoadAll(const std::string& baseText = {}) {
     std::string levelProblem;
     ASSERT_TRUE(LevelIniRead(st, levelProblem)) << levelProblem;
     ASSERT_TRUE(DataIniLoad(st, st.AppPath + "/DAVIROV.INI"));
     ASSERT_TRUE(SysIniLoad(st));
     const SplitPathResult base = SplitPath(st, st.KvTextPath);
     ASSERT_EQ(base.extension, st.LevelExt[1]);
-    ASSERT_TRUE(ColumnDefRead(st, st.AppPath + "/" + base.name));
+    ASSERT_TRUE(ColumnDefRead(st, st.AppPath + "/" + (baseText.empty() ? base.name : baseText)));
   }
 
   test::TempFolder dir;
@@ -101,8 +104,15 @@ TEST_F(ProgramFolderTest, SettingsFilesLoadWithoutCorrections) {
   EXPECT_EQ(gstax, "OFF");
 }
 
-TEST_F(ProgramFolderTest, ColumnTablesOfEveryLevelAreComplete) {
-  LoadAll();
+// The default base text set and the equipment edition's.
+class ProgramFolderBaseTextTest : public ProgramFolderTest, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Sets, ProgramFolderBaseTextTest, ::testing::Values("", "KVSETUBI"), [](const auto& info) {
+  return *info.param ? std::string(info.param) : std::string("KVtext");
+});
+
+TEST_P(ProgramFolderBaseTextTest, ColumnTablesOfEveryLevelAreComplete) {
+  LoadAll(GetParam());
   EXPECT_FALSE(st.LevelsDifferInCols);
   for (int L = 1; L <= st.LevelCount; ++L) {
     SCOPED_TRACE("level " + std::to_string(L));
@@ -172,10 +182,16 @@ TEST_F(ProgramFolderTest, ListFilesHaveTheirFixedForms) {
 }
 
 // The equipment definitions load without a warning, and every column they name
-// is the column of the default layout that the file's comments describe.
-TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
+// is the column of the equipment edition's layout (the base text set
+// KVSETUBI) that the file's comments describe: the codes are read from
+// 集計記号 and 丸め, never from the free text of 備考. The equipment layout is
+// the default one with the code columns after it: a record of the default
+// layout keeps its bytes in it. The default layout lacks the code columns.
+TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheEquipmentLayout) {
   ASSERT_FALSE(Lines("VEZ_SIKI.DAT").empty());
   LoadAll();
+  const ColumnTables defaults = st;
+  LoadAll("KVSETUBI");
   st.SystemKind = 1;
   SbClearDefinitions(st);
   SbLoadDefinitions(st, st.AppPath + "/VEZ_SIKI.DAT");  // a warning would be an unexpected message box
@@ -187,14 +203,33 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
   };
   auto letterAt = [](const std::string& line, size_t pos) { return ColLetterToNum(line.substr(pos - 1, 1)); };
 
+  for (int L = 1; L <= st.LevelCount; ++L) {
+    SCOPED_TRACE("level " + std::to_string(L));
+    ASSERT_EQ(st.ColCount[L], defaults.ColCount[L] + 2);
+    for (int c = 1; c <= defaults.ColCount[L]; ++c) {
+      EXPECT_EQ(st.ColStart[L][c], defaults.ColStart[L][c]) << c;
+      EXPECT_EQ(st.ColWidth[L][c], defaults.ColWidth[L][c]) << c;
+      EXPECT_EQ(st.ColType[L][c], defaults.ColType[L][c]) << c;
+      EXPECT_EQ(st.ColFormula[L][c], defaults.ColFormula[L][c]) << c;
+    }
+    EXPECT_TRUE(EquipColumnsLacking(st, L).empty());
+  }
+  std::vector<std::string> read;
+  for (int c : EquipDefinitionColumns(st)) read.push_back(heading(c));
+  EXPECT_EQ(read, (std::vector<std::string>{"規格", "数量", "単位", "単価", "金額", "集計記号", "丸め"}));
+  for (int c : {9, 10}) {
+    EXPECT_EQ(st.ColType[1][c], "C");
+    EXPECT_LE(st.ColWidth[1][c], 8) << "a narrow column";
+  }
+
   ASSERT_EQ(st.SikiCount, 1);
   const std::string& rule = st.SikiRules[1];
-  EXPECT_EQ(heading(letterAt(rule, 3)), "備考");  // the rule texts "*1", the group codes
+  EXPECT_EQ(heading(letterAt(rule, 3)), "集計記号");  // the rule texts "*1", the group codes
   EXPECT_EQ(rule.substr(5, rule.find("=>") - 5), "[#D");
   EXPECT_EQ(heading(letterAt(rule, rule.find("=>") + 5)), "数量");
 
   ASSERT_EQ(st.ZokuCount, 1);
-  EXPECT_EQ(heading(st.ZokuUnitCols[1]), "備考");
+  EXPECT_EQ(heading(st.ZokuUnitCols[1]), "丸め");
   EXPECT_EQ(heading(st.ZokuValueCols[1]), "金額");
   EXPECT_TRUE(IsNumericColumn(st, 1, st.ZokuValueCols[1]));
 
@@ -206,7 +241,7 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
   // Formula, marks, amount, rate, result of the overhead and consumables rows.
   // The formula (a text of marks) and the rate stand in columns that keep
   // what is typed: not the quantity-formula column, whose text is evaluated.
-  const std::vector<std::string> five = {"規格", "備考", "金額", "単位", "単価"};
+  const std::vector<std::string> five = {"規格", "集計記号", "金額", "単位", "単価"};
   for (const std::string* line : {&st.SkeihiFormulaLines[1], &st.SkeihiRateLines[1], &st.SzatuFormulaLines[1],
                                   &st.SzatuRateLines[1]}) {
     const int c = ParseDoubleBracketNumber(*line);
@@ -226,10 +261,15 @@ TEST_F(ProgramFolderTest, EquipmentDefinitionsFitTheDefaultLayout) {
                                       heading(ParseDoubleBracketNumber(st.SzatuRateLines[1])),
                                       heading(ParseDoubleBracketNumber(st.SzatuResultLines[1]))}),
             five);
-  // The column set: the rule and unit column once, then the consumables formula column.
-  ASSERT_EQ(st.SbColumnCount, 2);
-  EXPECT_EQ(heading(st.SbColumnTable[1]), "備考");
-  EXPECT_EQ(heading(st.SbColumnTable[2]), "規格");
+  // The column set: the rule column, the unit column, the consumables formula column.
+  ASSERT_EQ(st.SbColumnCount, 3);
+  EXPECT_EQ(heading(st.SbColumnTable[1]), "集計記号");
+  EXPECT_EQ(heading(st.SbColumnTable[2]), "丸め");
+  EXPECT_EQ(heading(st.SbColumnTable[3]), "規格");
+
+  // The default layout lacks the code columns.
+  static_cast<ColumnTables&>(st) = defaults;
+  EXPECT_EQ(EquipColumnsLacking(st, 1), (std::vector<int>{9, 10}));
 }
 
 }  // namespace

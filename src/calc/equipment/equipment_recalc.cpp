@@ -9,6 +9,7 @@
 #include "calc/equipment/equipment_aggregation.h"
 #include "calc/equipment/equipment_cells.h"
 #include "calc/equipment/equipment_definitions.h"
+#include "calc/equipment/equipment_layout_check.h"
 #include "calc/equipment/equipment_rows.h"
 #include "calc/level_calc.h"
 #include "calc/rounding.h"
@@ -94,10 +95,11 @@ int CarrySourceCol(const ProgramState& st, int below, int target) {
   return 0;
 }
 
-}  // namespace
-
-bool RecalcEquipmentTotals(ProgramState& st, bool paint) {
+bool Recalc(ProgramState& st, bool paint, bool alwaysTell) {
   if (st.SystemKind != 1 || st.IsSetubiSiwakeFile) return true;
+  // Definitions naming a column this level lacks would read its codes as
+  // empty: nothing is computed, and the user is told.
+  if (!EquipLayoutHoldsColumns(st, alwaysTell)) return false;
   st.EquipRecalcRunning = true;
   if (st.sheetEngine) st.sheetEngine->StatusPanelSet(st, 1, "設備 集計行の再計算中！");
   st.ui.SetBusyPointer(true);
@@ -117,10 +119,14 @@ bool RecalcEquipmentTotals(ProgramState& st, bool paint) {
   return ok;
 }
 
+}  // namespace
+
+bool RecalcEquipmentTotals(ProgramState& st, bool paint) { return Recalc(st, paint, false); }
+
 void EquipmentRecalcCommand(ProgramState& st) {
   if (st.CommandBusy) return;
   if (st.editor) st.editor->ToolBarStateSet(st, true);
-  RecalcEquipmentTotals(st, true);
+  Recalc(st, true, true);  // asked for: a layout lacking columns is told every time
   st.SheetModified = true;
   if (st.editor) st.editor->ToolBarStateSet(st, false);
 }

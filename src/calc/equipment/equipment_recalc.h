@@ -13,13 +13,17 @@ struct ProgramState;
 // rule-column text); when all succeeded, the level calculation of the
 // current sheet (painting with `paint`). True when every step succeeded or
 // there was nothing to do (outside system kind 1, a classification file);
-// false when a step failed (it has told the user). `EquipRecalcRunning`,
-// status panel 1 and the calculating window are held for the run.
+// false when a step failed (it has told the user). A current level that
+// lacks a column the definitions name computes nothing and gives false: the
+// user is told once for the estimate and those columns (the recording runs
+// this at every sheet it passes). `EquipRecalcRunning`, status panel 1 and
+// the calculating window are held for the run.
 bool RecalcEquipmentTotals(ProgramState& st, bool paint);
 
 // The calculation-row menu's 集計再計算 and its key: nothing while
 // `CommandBusy` is set; otherwise `RecalcEquipmentTotals` with painting under
-// the busy lock, and the sheet marked modified.
+// the busy lock (a layout lacking columns is told at every such command), and
+// the sheet marked modified.
 void EquipmentRecalcCommand(ProgramState& st);
 
 // After column `col` of the row record `rec` (level `level`, grid row `row`)

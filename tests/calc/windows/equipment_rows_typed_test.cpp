@@ -1,105 +1,34 @@
 // The equipment edition as it ships: the program folder's definitions and
-// default layout in the editor window. An estimator types two priced rows
-// with their marks, inserts an 諸経費計算行 and a 消耗品雑材行 from the
+// the equipment layout in the editor window. An estimator types two priced
+// rows with their marks in 集計記号, inserts an 諸経費計算行 and a 消耗品雑材行 from the
 // calculation-row menu, types their marks' formulas and rates where the
 // manual says (規格 and 単位), and presses Shift+F2: both rows are computed,
 // without a message, and a recording of the sheet leaves them as they are.
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QMenu>
-#include <filesystem>
-
-#include "calc/calc_engine.h"
-#include "calc/equipment/equipment_definitions.h"
-#include "core/window_services.h"
-#include "editor/windows/edtsheet_frm.h"
+#include "calc/windows/equipment_window_fixture.h"
 #include "platform/grid/grid_keys.h"
-#include "platform/qt/qt_ui.h"
-#include "sheet/sheet_fields.h"
-#include "state/program_state.h"
-#include "state/sheet_services.h"
-#include "storage/file_commands.h"
-#include "storage/program_copy.h"
-#include "storage/windows/file_commands_wiring.h"
-#include "support/noting_ui.h"
-#include "support/qt_test_app.h"
-#include "support/sheet_typing.h"
-#include "support/temp_folder.h"
 
 namespace kv::equipment_rows_typed {
 namespace {
 
-// Columns of level 1 of the default layout.
-constexpr int kName = 1, kSpec = 2, kQty = 4, kUnit = 5, kPrice = 6, kAmount = 7, kNote = 8;
+using namespace test::equipment_columns;
 
-// Any message box is noted and closed; a name asked for is `saveAs`.
-class NamingUi : public test::NotingUi {
- public:
-  std::string saveAs;
-  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return saveAs; }
-};
-
-class EquipmentRowsTyped : public ::testing::Test {
+class EquipmentRowsTyped : public test::EquipmentWindowFixture {
  protected:
   void SetUp() override {
-    test::EnsureQtApp();
-    test::CopyProgramFolder(app.path());
-    st.MachineName = "MACHINE-A";
-    st.calc = &engine;
-    test::StartProgram(st, app.path());
-    st.SystemKind = 1;
-    SbClearDefinitions(st);
-    SbLoadDefinitions(st, st.AppPath + "/VEZ_SIKI.DAT");
-    st.ReCalcFlag = true;
-    st.AutoDownFlag = 0;
-    st.EditWinWidth = 16000;
-    st.EditWinHeight = 8000;
-    for (std::string& r : st.SheetRows) r.assign(static_cast<size_t>(st.DataLen), ' ');
-    st.SheetTotalRecord.assign(static_cast<size_t>(st.DataLen), ' ');
-    st.SheetTotalRecord[2] = 'G';
-    WireFileCommands(ui, st, files);
-    RegisterEditorWindow(ui, st, hooks);
-    ui.ShowModeless(kEditWindow);
-    w = dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow));
-    ASSERT_NE(w, nullptr);
+    EquipmentWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     st.SheetLoading = true;
     st.sheetEngine->SheetGridInit(st, 1);
     st.SheetLoading = false;
     test::Settle();
   }
-  void TearDown() override {
-    delete ui.LoadedWindow(kEditWindow);
-    test::Settle();
-  }
-  void Type(int col, int row, const std::string& text) {
-    ASSERT_TRUE(test::TypeIntoGridCell(w->EdtSheet(), col, row, text)) << col << "," << row;
-    test::Settle();
-  }
-  void Menu3(int index, int row) {
-    w->EdtSheet().SetCursor(kName, row);
-    emit w->MenuAction("Menu_3", 3)->menu()->aboutToShow();
-    QAction* item = w->MenuAction("Menu_3Sub", index);
-    ASSERT_TRUE(item != nullptr && item->isVisible() && item->isEnabled()) << index;
-    item->trigger();
-    test::Settle();
-  }
-  std::string Cell(int row, int col) const { return test::TrimmedCell(st, st.SheetRows[size_t(row)], col, 1); }
-
-  test::TempFolder app;
-  NamingUi ui;
-  ProgramState st{ui};
-  CalcEngine engine;
-  FileCommands files;
-  EditorWindowHooks hooks;
-  EDTSHEET_FRM* w = nullptr;
 };
 
 TEST_F(EquipmentRowsTyped, OverheadAndConsumablesRowsComputeFromWhatIsTyped) {
   Type(kName, 1, "配管");
   Type(kQty, 1, "10");
   Type(kPrice, 1, "1000");
-  Type(kNote, 1, "A");
+  Type(kCode, 1, "A");
   Type(kName, 2, "器具");
   Type(kQty, 2, "2");
   Type(kPrice, 2, "2500");
