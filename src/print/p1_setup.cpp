@@ -10,7 +10,6 @@
 #include "editor/print_prep.h"
 #include "platform/grid/grid_api.h"
 #include "platform/ui.h"
-#include "print/detail_limits.h"
 #include "print/form_page_numbers.h"
 #include "print/print_forms.h"
 #include "print/print_info_files.h"
@@ -319,19 +318,11 @@ bool P1SetUpForm::Checks() {
   }
   if (chkPageFlag.value == 1 && mode != 1 && !inPages(BoxValue(txtPage)))
     return Refuse("ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。");
-  // A form without rows per page cannot be split into pages.
-  const size_t form = static_cast<size_t>(std::clamp(cobPType.index + 1, 1, kPrintForms));
-  const std::string& name = st_.PrintFormSections[form];
-  if (st_.PrintRows[form] < 1)
-    return Refuse("用紙タイプ [ " + name + " ] の印刷件数が設定されていないため、印刷できません。");
-  // A count no box of the detail dialog can hold is damage in the printer's
-  // settings file (the paper list shows only its last two digits): the file
-  // and the key are named, for the user to put right.
-  if (st_.PrintRows[form] > PrintDetailLimits::kMaxBoxValue)
-    return Refuse("用紙タイプ [ " + name + " ] の印刷件数 " + std::to_string(st_.PrintRows[form]) +
-                  " が範囲外のため、印刷できません。\r印刷設定 [ " + PrinterIniPath(st_) + " ] の\r[印刷件数] " + name +
-                  " を " + std::to_string(PrintDetailLimits::kMinRows) + " から " +
-                  std::to_string(PrintDetailLimits::kMaxBoxValue) + " までの数値にして下さい。");
+  // The chosen form as the print program reads it: what it would refuse is
+  // refused here, with its message.
+  const int form = std::clamp(cobPType.index + 1, 1, kPrintForms);
+  const PrintFormReading reading = ReadPrintForm(CurrentPrintFormFiles(st_), form);
+  if (!reading.refusal.empty()) return Refuse(reading.refusal);
   return true;
 }
 

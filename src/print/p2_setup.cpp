@@ -10,11 +10,13 @@
 #include "editor/print_prep.h"
 #include "platform/ui.h"
 #include "print/form_page_numbers.h"
+#include "print/print_form_reading.h"
 #include "print/p3_setup.h"
 #include "print/print_forms.h"
 #include "print/print_info_files.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
+#include "storage/file_command_steps.h"
 
 namespace kv {
 namespace {
@@ -44,7 +46,10 @@ P2SetUpForm::P2SetUpForm(ProgramState& st, P2SetUpPort port) : st_(st), port_(st
 
 void P2SetUpForm::Form_Load() {
   CenterFormIfNormal(st_.ui, kPrintSetUpWindow);
+  loading_ = true;
   FormInit();
+  loading_ = false;
+  LineWidthsCheck();
   loadedPrnTypeNo_ = st_.PrnTypeNo;
   FloatWindowsNoTopMost(st_);
 }
@@ -119,6 +124,12 @@ void P2SetUpForm::cobPrinter_Click(int index) {
   ReadPrintInfo(st_);
   PaperListFill();
   RecordShow();
+  if (!loading_) LineWidthsCheck();
+}
+
+void P2SetUpForm::LineWidthsCheck() {
+  const PrintLineWidthsReading stored = ReadPrintLineWidths(PrintLookIniPath(st_));
+  if (!stored.refusal.empty()) AskUser(st_, stored.refusal, vbOKOnly | vbExclamation, kPrintSetUpTitle);
 }
 
 void P2SetUpForm::cobPaperType_Click(int index) {

@@ -12,15 +12,14 @@
 #include <string_view>
 
 #include "print/form_controls.h"
+#include "print/print_ranges.h"
 
 namespace kv {
 
 struct ProgramState;
 
+inline constexpr std::string_view kPrintSetUpTitle = "印刷設定";
 inline constexpr int kPageFormatMaxChars = 20;
-// The line-width sliders run from thin (left) to thick (right).
-inline constexpr int kLineWidthMin = 0;
-inline constexpr int kLineWidthMax = 10;
 
 struct P2SetUpPort {
   // Closes the window; the form's unload handler has run already.
@@ -69,6 +68,8 @@ class P2SetUpForm {
   void cobPaperType_Click(int index);
   void cobPrinter_Click(int index);
   void Form_Activate();
+  // A line width stored outside the sliders' range is reported, with the
+  // print's own message, before its slider shows the nearest end.
   void Form_Load();
   // Every unload: the page numbers brought in line with the form. The close
   // box runs Cancel's steps with it.
@@ -83,6 +84,7 @@ class P2SetUpForm {
   void PrinterApply();
   void DialogPause();
   void CancelSteps();
+  void LineWidthsCheck();
 
   ProgramState& st_;
   P2SetUpPort port_;
@@ -90,6 +92,7 @@ class P2SetUpForm {
   int appliedPrinterIndex_ = 0;
   int backupTaken_ = 0;
   bool unloaded_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace kv

@@ -1,16 +1,17 @@
 #include "print/p3_setup.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <array>
+#include <limits>
+#include <optional>
 
 #include "app/help_file.h"
 #include "core/ini_file.h"
 #include "core/settings_text.h"
 #include "core/window_services.h"
-#include "platform/fs.h"
 #include "platform/ui.h"
 #include "print/form_page_numbers.h"
+#include "print/print_form_reading.h"
 #include "print/print_forms.h"
 #include "print/print_info_files.h"
 #include "print/test_print.h"
@@ -24,7 +25,7 @@ namespace {
 // The settings sections of the four numbers, in box order.
 constexpr const char* kSections[4] = {"印刷桁数", "印刷件数", "左マージン", "上マージン"};
 
-std::string LimitText(int n) { return "（最大" + DetailNumberText(n) + "）"; }
+std::string LimitText(long long n) { return "（最大" + DetailNumberText(n) + "）"; }
 
 void SelectAll(KeyTextBox& box) {
   box.selStart = 0;
@@ -32,9 +33,15 @@ void SelectAll(KeyTextBox& box) {
       std::count_if(box.text.begin(), box.text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// `value`, or `limit` when that is lower (a limit below the int range, from a
+// damaged count, holds at its end).
+int LoweredTo(int value, long long limit) {
+  return value <= limit ? value : static_cast<int>(std::max<long long>(limit, std::numeric_limits<int>::min()));
+}
+
 }  // namespace
 
-std::string DetailNumberText(int n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
+std::string DetailNumberText(long long n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
 
 P3SetUpForm::P3SetUpForm(ProgramState& st, P3SetUpPort port) : st_(st), port_(std::move(port)) {
   const std::pair<size_t, const char*> captions[] = {{0, "プリンタ"}, {1, "用紙タイプ"}, {2, "印刷名称"},
@@ -64,16 +71,8 @@ void P3SetUpForm::Form_Load() {
   CenterFormIfNormal(st_.ui, kPrintDetailWindow);
   FormInit();
   FloatWindowsNoTopMost(st_);
-  const std::string limitsFile = st_.AppPath + "/" + std::string(kPageLimitsFile);
-  const std::string& pageFormat = st_.PageFormats[static_cast<size_t>(Form())];
-  if (pageFormat.empty() || !IniHasSection(pageFormat, limitsFile)) {
-    std::error_code ec;
-    const bool present = std::filesystem::is_regular_file(fs::ResolveNoCase(limitsFile), ec);
-    AskUser(st_,
-            "用紙の制限値ファイル [ " + limitsFile +
-                (present ? " ] に [ " + pageFormat + " ] の設定がありません。" : " ] がありません。"),
-            vbOKOnly | vbExclamation, kPrintDetailTitle);
-  }
+  const PrintFormReading stored = ReadPrintForm(CurrentPrintFormFiles(st_), Form());
+  if (!stored.refusal.empty()) AskUser(st_, stored.refusal, vbOKOnly | vbExclamation, kPrintDetailTitle);
 }
 
 void P3SetUpForm::FormInit() {
@@ -84,14 +83,21 @@ void P3SetUpForm::FormInit() {
   Text2.text = st_.PrintFormNames[n];
   const std::string printer = PrinterIniPath(st_);
   const std::string& key = st_.PrintFormSections[n];
-  auto read = [&](const char* section) { return key.empty() || printer.empty() ? -1 : IniGetInt(section, key, printer); };
-  st_.PrintColumns[n] = read(kSections[0]);
-  st_.PrintRows[n] = read(kSections[1]);
-  st_.LeftMargins[n] = read(kSections[2]);
-  st_.TopMargins[n] = read(kSections[3]);
+  const std::array<int*, 4> record{&st_.PrintColumns[n], &st_.PrintRows[n], &st_.LeftMargins[n], &st_.TopMargins[n]};
   for (int i = 0; i < 4; ++i) {
-    edit_[size_t(i)] = RecordValue(i);
-    Text1[size_t(i)].text = DetailNumberText(edit_[size_t(i)]);
+    const size_t k = size_t(i);
+    std::string stored;
+    if (!key.empty() && !printer.empty()) IniGetString(kSections[k], key, stored, printer);
+    stored = std::string(TrimBlanks(stored));
+    // A missing count reads as -1, a missing margin as the 0 the print takes.
+    const int missing = i == kDetailColumns || i == kDetailRows ? -1 : 0;
+    *record[k] = stored.empty() ? missing : IniGetInt(kSections[k], key, printer);
+    edit_[k] = *record[k];
+    // A stored text that is no whole number, or one beyond the record's
+    // reach, is shown as it is stored.
+    const std::optional<long long> whole = StoredWholeNumber(stored);
+    shown_[k] = stored.empty() || (whole && *whole == edit_[k]) ? DetailNumberText(edit_[k]) : stored;
+    Text1[k].text = shown_[k];
   }
   const std::string limitsFile = st_.AppPath + "/" + std::string(kPageLimitsFile);
   const std::string& pageFormat = st_.PageFormats[n];
@@ -112,23 +118,33 @@ void P3SetUpForm::ColumnsChanged(int columns, bool showLimit) {
   if (showLimit) lblMax[2].caption = LimitText(maxLeftMargin_);
   if (BoxValue(kDetailLeftMargin) > maxLeftMargin_) Text1[kDetailLeftMargin].text = DetailNumberText(maxLeftMargin_);
   // The test print sends the edit values: they never exceed the limit.
-  edit_[kDetailLeftMargin] = std::min(edit_[kDetailLeftMargin], maxLeftMargin_);
+  edit_[kDetailLeftMargin] = LoweredTo(edit_[kDetailLeftMargin], maxLeftMargin_);
 }
 
 void P3SetUpForm::RowsChanged(int rows, bool showLimit) {
   maxTopMargin_ = limits_.MaxTopMargin(rows);
   if (showLimit) lblMax[3].caption = LimitText(maxTopMargin_);
   if (BoxValue(kDetailTopMargin) > maxTopMargin_) Text1[kDetailTopMargin].text = DetailNumberText(maxTopMargin_);
-  edit_[kDetailTopMargin] = std::min(edit_[kDetailTopMargin], maxTopMargin_);
+  edit_[kDetailTopMargin] = LoweredTo(edit_[kDetailTopMargin], maxTopMargin_);
+}
+
+void P3SetUpForm::Take(int index, int value, bool showLimit) {
+  const bool changed = edit_[size_t(index)] != value;
+  edit_[size_t(index)] = value;
+  if (!changed) return;
+  if (index == kDetailColumns) ColumnsChanged(value, showLimit);
+  if (index == kDetailRows) RowsChanged(value, showLimit);
 }
 
 bool P3SetUpForm::Accepted(int index, int value) const {
+  // A box takes a whole number (a blank one is refused): a stored text of
+  // anything else, shown as it is, is refused as it stands.
+  if (!StoredWholeNumber(Text1[size_t(index)].text)) return false;
   switch (index) {
     case kDetailColumns: return limits_.ColumnsAccepted(value);
     case kDetailRows: return limits_.RowsAccepted(value);
-    case kDetailLeftMargin:
-      return value >= 0 && value <= maxLeftMargin_ && !TrimBlanks(Text1[kDetailLeftMargin].text).empty();
-    default: return value >= 0 && value <= maxTopMargin_ && !TrimBlanks(Text1[kDetailTopMargin].text).empty();
+    case kDetailLeftMargin: return value >= 0 && value <= maxLeftMargin_;
+    default: return value >= 0 && value <= maxTopMargin_;
   }
 }
 
@@ -160,12 +176,10 @@ void P3SetUpForm::SpinButton1_SpinDown(int index) {
 void P3SetUpForm::Text1_LostFocus(int index) {
   const int v = BoxValue(index);
   if (!Accepted(index, v)) {
-    Text1[size_t(index)].text = DetailNumberText(RecordValue(index));
+    Text1[size_t(index)].text = shown_[size_t(index)];
     return;
   }
-  edit_[size_t(index)] = v;
-  if (index == kDetailColumns) ColumnsChanged(v, true);
-  if (index == kDetailRows) RowsChanged(v, true);
+  Take(index, v, true);
 }
 
 void P3SetUpForm::Text1_GotFocus(int, KeyTextBox& box) { SelectAll(box); }
@@ -175,15 +189,23 @@ void P3SetUpForm::Text2_GotFocus(KeyTextBox& box) { SelectAll(box); }
 void P3SetUpForm::Text2_KeyDown(const KeyTextBox& box, int keyCode) { TextKeyDownHook(box, keyCode); }
 
 void P3SetUpForm::cmdOK_Click() {
+  // What the print reads once the numbers are stored: an accepted box's
+  // number, the stored text where a box is refused and the record's value
+  // stays.
+  DetailNumberTexts storing;
   for (int i = 0; i < 4; ++i) {
     const int v = BoxValue(i);
     if (!Accepted(i, v)) {
       edit_[size_t(i)] = RecordValue(i);
       continue;
     }
-    edit_[size_t(i)] = v;
-    if (i == kDetailColumns) ColumnsChanged(v, false);
-    if (i == kDetailRows) RowsChanged(v, false);
+    Take(i, v, false);
+    storing[size_t(i)] = std::to_string(v);
+  }
+  const PrintFormReading stored = ReadPrintForm(CurrentPrintFormFiles(st_), Form(), storing);
+  if (!stored.refusal.empty()) {
+    AskUser(st_, stored.refusal, vbOKOnly | vbExclamation, kPrintDetailTitle);
+    return;
   }
   const size_t n = static_cast<size_t>(Form());
   st_.PrintColumns[n] = EditColumns();

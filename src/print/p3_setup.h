@@ -2,7 +2,9 @@
 // The print detail dialog frmP3SetUp ("印刷詳細設定"): for the current print
 // form its columns, rows per page, left and top margin, each with up/down
 // buttons and its upper limit ("（最大 n）", from MTMPRNW.INI), and its
-// display name. OK stores them in the record and the three settings files;
+// display name. A number stored outside its range is shown as it is stored.
+// OK stores them in the record and the three settings files, unless the
+// print would refuse the form so stored: then it says why and stays open;
 // "テスト印刷(&T)" prints an empty sheet with the unsaved numbers. This class
 // holds the controls' values and runs the handlers; the window
 // (print/windows/frm_p3_setup.h) shows them.
@@ -12,7 +14,7 @@
 #include <string_view>
 
 #include "core/key_filters.h"
-#include "print/detail_limits.h"
+#include "print/print_ranges.h"
 #include "print/form_controls.h"
 
 namespace kv {
@@ -21,7 +23,6 @@ struct ProgramState;
 
 inline constexpr std::string_view kPrintDetailWindow = "frmP3SetUp";
 inline constexpr std::string_view kPrintDetailTitle = "印刷詳細設定";
-inline constexpr std::string_view kPageLimitsFile = "MTMPRNW.INI";
 inline constexpr int kDetailBoxMaxChars = 4;
 
 // Box and spin indexes.
@@ -36,7 +37,7 @@ struct P3SetUpPort {
 
 // A number as the dialog's boxes and limit labels show it: a blank before a
 // number that is not negative (" 96", "-6").
-std::string DetailNumberText(int n);
+std::string DetailNumberText(long long n);
 
 class P3SetUpForm {
  public:
@@ -53,10 +54,10 @@ class P3SetUpForm {
   FormText Text2;                   // the form's display name
 
   // --- Private variables ---
-  int MaxColumns() const { return limits_.MaxColumns(); }
-  int MaxLines() const { return limits_.MaxLines(); }
-  int MaxLeftMargin() const { return maxLeftMargin_; }
-  int MaxTopMargin() const { return maxTopMargin_; }
+  long long MaxColumns() const { return limits_.MaxColumns(); }
+  long long MaxLines() const { return limits_.MaxLines(); }
+  long long MaxLeftMargin() const { return maxLeftMargin_; }
+  long long MaxTopMargin() const { return maxTopMargin_; }
   int EditColumns() const { return edit_[kDetailColumns]; }
   int EditRows() const { return edit_[kDetailRows]; }
   int EditLeftMargin() const { return edit_[kDetailLeftMargin]; }
@@ -67,10 +68,14 @@ class P3SetUpForm {
   void FormInit();
   void cmdCancel_Click();
   void cmdHelp_Click();
+  // Refused (with the print's message, nothing written) when the print
+  // would refuse the numbers it is about to store.
   void cmdOK_Click();
   void cmdTestPrn_Click();
   void Form_Activate();
-  // The form's page limits missing from MTMPRNW.INI are reported once.
+  // A form the print would refuse as stored (a number outside its range,
+  // its page limits missing from MTMPRNW.INI) is reported once, with the
+  // print's own message.
   void Form_Load();
   void SpinButton1_SpinDown(int index);
   void SpinButton1_SpinUp(int index);
@@ -93,14 +98,20 @@ class P3SetUpForm {
   // new limit comes down to it, in the box and its edit value.
   void ColumnsChanged(int columns, bool showLimit);
   void RowsChanged(int rows, bool showLimit);
+  // An accepted number into its edit value; only a count that changes moves
+  // its margin's limit (a margin stored beyond the limit stays as stored,
+  // to be refused, not lowered unasked).
+  void Take(int index, int value, bool showLimit);
   bool Accepted(int index, int value) const;
 
   ProgramState& st_;
   P3SetUpPort port_;
   PrintDetailLimits limits_{-1, -1, 0};
-  int maxLeftMargin_ = 0;
-  int maxTopMargin_ = 0;
+  long long maxLeftMargin_ = 0;
+  long long maxTopMargin_ = 0;
   std::array<int, 4> edit_{};
+  // What the boxes showed the record's values as when the dialog opened.
+  std::array<std::string, 4> shown_{};
   bool unloaded_ = false;
 };
 

@@ -64,8 +64,11 @@ std::string PaperTypeCaption(const PrintInfo& info, int n) {
   const size_t i = static_cast<size_t>(n);
   std::string name = LeftByBytesAnsi(ToSjis(info.PrintFormSections[i]), kCaptionNameBytes);
   name.append(static_cast<size_t>(kCaptionNameBytes) - name.size(), ' ');
-  const std::string rows = "  " + std::to_string(info.PrintRows[i]);
-  return FromSjis(name) + rows.substr(rows.size() - 2) + "行 (" + info.PrintFormNames[i] + ")";
+  // At least two characters; a count of more digits (a damaged one) is
+  // shown whole.
+  std::string rows = std::to_string(info.PrintRows[i]);
+  if (rows.size() < 2) rows.insert(0, 2 - rows.size(), ' ');
+  return FromSjis(name) + rows + "行 (" + info.PrintFormNames[i] + ")";
 }
 
 std::vector<std::string> PaperTypeCaptions(const PrintInfo& info) {

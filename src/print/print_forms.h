@@ -40,9 +40,10 @@ std::string PrinterIniEnsure(ProgramState& st);
 int PrintFormInUse(PrintInfo& info);
 
 // The caption of print form n (1..7): its name cut to 9 bytes without
-// splitting a double-byte character and padded with blanks to 9 bytes, the
-// last two characters of its rows per page (5 -> " 5", 120 -> "20",
-// -1 -> "-1"), "行", and its display name in brackets: "A4縦     50行 (見積書)".
+// splitting a double-byte character and padded with blanks to 9 bytes, its
+// rows per page padded to two characters and never cut (5 -> " 5", 120 ->
+// "120", -1 -> "-1"), "行", and its display name in brackets:
+// "A4縦     50行 (見積書)".
 std::string PaperTypeCaption(const PrintInfo& info, int n);
 // The captions of forms 1..7, in order.
 std::vector<std::string> PaperTypeCaptions(const PrintInfo& info);

@@ -18,6 +18,14 @@ std::string PrinterIniPath(ProgramState& st) {
 
 std::string TemplateIniPath(const ProgramState& st) { return st.AppPath + "/DAVIROV.INI"; }
 
+std::string PrintLookIniPath(ProgramState& st) {
+  return IsUntitledName(st.WorkFileBase) ? PrinterIniPath(st) : EstimateIniPath(st);
+}
+
+PrintFormFiles CurrentPrintFormFiles(ProgramState& st) {
+  return {PrinterIniPath(st), st.AppPath + "/" + std::string(kPageLimitsFile), {}};
+}
+
 void IniPutEach(std::string_view section, std::string_view key, std::string_view value,
                 const std::vector<std::string>& files) {
   for (const std::string& file : files)
@@ -26,7 +34,7 @@ void IniPutEach(std::string_view section, std::string_view key, std::string_view
 
 void ReadPrintInfo(ProgramState& st) {
   const std::string printer = PrinterIniEnsure(st);
-  const std::string source = IsUntitledName(st.WorkFileBase) ? printer : EstimateIniPath(st);
+  const std::string source = PrintLookIniPath(st);
   auto text = [](std::string_view section, std::string_view key, const std::string& file) {
     std::string value;
     if (!file.empty()) IniGetString(section, key, value, file);

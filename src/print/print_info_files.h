@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "print/print_form_reading.h"
+
 namespace kv {
 
 struct ProgramState;
@@ -28,6 +30,15 @@ struct PrintInfo;
 std::string EstimateIniPath(const ProgramState& st);
 std::string PrinterIniPath(ProgramState& st);
 std::string TemplateIniPath(const ProgramState& st);
+
+// The file the company name, the page-number format, the name position and
+// the line widths are read from: the estimate's settings file, the printer's
+// while the estimate is untitled.
+std::string PrintLookIniPath(ProgramState& st);
+
+// The files the current printer's print forms are read from: its settings
+// file and the page formats MTMPRNW.INI of the program folder.
+PrintFormFiles CurrentPrintFormFiles(ProgramState& st);
 
 // Writes one key into each of the files, in the order given (a file "" is
 // skipped).

@@ -12,6 +12,7 @@
 #include "editor/page_numbers.h"
 #include "editor/print_prep.h"
 #include "print/print_fixture.h"
+#include "print/print_forms.h"
 #include "print/print_info_files.h"
 
 namespace kv::test {
@@ -152,32 +153,33 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
     const char* from;
     const char* to;
     const char* page;
-    int rowsOfForm;
+    const char* rowsOfForm;  // as the printer's settings file stores it
     const char* message;
   };
   const Case cases[] = {
-      {1, "0", "10", "", "", "1", 2, "ページ指定印刷の開始ページは、１以上４０００以下の数値を指定して下さい。"},
-      {1, "1", "4001", "", "", "1", 2, "ページ指定印刷の終了ページは、１以上４０００以下の数値を指定して下さい。"},
-      {1, "5", "4", "", "", "1", 2, "ページ指定印刷の開始ページ終了ページに誤りがあります"},
-      {2, "1", "1", "6", "5", "1", 2, "範囲指定印刷の開始行数、終了行数に誤りがあります"},
-      {2, "1", "1", "1", "21", "1", 2, "範囲指定印刷の終了行数は印刷する見積データの最終行以下の数値にして下さい"},
-      {0, "1", "1", "1", "1", "abc", 2, "ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。"},
-      {2, "1", "1", "1", "2", "4001", 2, "ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。"},
-      {0, "1", "1", "1", "1", "1", 0, "用紙タイプ [ A4縦 ] の印刷件数が設定されていないため、印刷できません。"},
-      // A count the paper list shows as its last two digits ("A4縦 00行").
-      {0, "1", "1", "1", "1", "1", 2000000000,
-       "用紙タイプ [ A4縦 ] の印刷件数 2000000000 が範囲外のため、印刷できません。\r印刷設定 [ <printer> ] の\r[印刷件数] "
-       "A4縦 を 1 から 9999 までの数値にして下さい。"},
+      {1, "0", "10", "", "", "1", "2", "ページ指定印刷の開始ページは、１以上４０００以下の数値を指定して下さい。"},
+      {1, "1", "4001", "", "", "1", "2", "ページ指定印刷の終了ページは、１以上４０００以下の数値を指定して下さい。"},
+      {1, "5", "4", "", "", "1", "2", "ページ指定印刷の開始ページ終了ページに誤りがあります"},
+      {2, "1", "1", "6", "5", "1", "2", "範囲指定印刷の開始行数、終了行数に誤りがあります"},
+      {2, "1", "1", "1", "21", "1", "2", "範囲指定印刷の終了行数は印刷する見積データの最終行以下の数値にして下さい"},
+      {0, "1", "1", "1", "1", "abc", "2", "ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。"},
+      {2, "1", "1", "1", "2", "4001", "2", "ページ番号の初期値は、１以上４０００以下の数値を指定して下さい。"},
+      {0, "1", "1", "1", "1", "1", "", "用紙タイプ [ A4縦 ] の印刷件数が設定されていないため、印刷できません。"},
+      // A count beyond what the page format holds, refused as the print
+      // program refuses it.
+      {0, "1", "1", "1", "1", "1", "2000000000",
+       "印刷設定 [ <printer> ] の [印刷件数] A4縦=2000000000 は 1 から 32 までの整数ではありません。"},
   };
+  PrinterIniEnsure(st);
   for (const Case& c : cases) {
     st.PrintRangeMode = c.mode;
+    IniPutString("印刷件数", "A4縦", c.rowsOfForm, PrinterIni());
     auto f = Open();
     f->txtStartPage.text = c.start;
     f->txtEndPage.text = c.end;
     f->TextHani[0].text = c.from;
     f->TextHani[1].text = c.to;
     f->txtPage.text = c.page;
-    st.PrintRows[1] = c.rowsOfForm;
     std::string message = c.message;
     if (const size_t at = message.find("<printer>"); at != std::string::npos)
       message.replace(at, 9, PrinterIniPath(st));
@@ -187,7 +189,7 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
     EXPECT_EQ(ui.Prompts().back().title, "印刷");
     EXPECT_EQ(ui.Prompts().back().style, vbOKOnly | vbExclamation);
     EXPECT_FALSE(f->Unloaded()) << c.message;
-    st.PrintRows[1] = 2;
+    IniPutString("印刷件数", "A4縦", "2", PrinterIni());
   }
 }
 

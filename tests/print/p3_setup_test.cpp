@@ -33,6 +33,13 @@ TEST(PrintDetailLimits, FromThePageFormatAndTheSpacing) {
   EXPECT_EQ(none.MaxRows(), -3);
   EXPECT_FALSE(none.ColumnsAccepted(40));
   EXPECT_FALSE(none.RowsAccepted(1));
+  // Damaged counts give their true limits, not wrapped ones; no limit is
+  // more than a four-digit box holds.
+  EXPECT_EQ(l.MaxTopMargin(2000000000), -7999999870LL);
+  EXPECT_EQ(l.MaxLeftMargin(-2147483647 - 1), 9999);
+  const PrintDetailLimits huge(2147483647, 2147483647, -2147483647 - 1);
+  EXPECT_EQ(huge.MaxColumns(), 9999);
+  EXPECT_EQ(huge.MaxRows(), 9999);
 }
 
 class P3SetUpTest : public PrintFixture {
@@ -140,6 +147,25 @@ TEST_F(P3SetUpTest, OkStoresTheCheckedNumbersAndTheName) {
     EXPECT_EQ(Get(file, "上マージン", "A4縦"), "25");
     EXPECT_EQ(Get(file, "印刷名称", "A4縦"), "見積書");
   }
+}
+
+// A stored count that is no number the record can hold is shown as stored,
+// and a refused entry brings that back, not the record's reading of it.
+TEST_F(P3SetUpTest, AStoredValueBeyondTheRecordIsShownAndKeptAsStored) {
+  IniPutString("印刷件数", "A4縦", "99999999999", PrinterIni());
+  ui.AnswerMsgBox(vbOK, "[印刷件数] A4縦=99999999999 は 1 から 32 までの整数ではありません。");
+  auto f = Open();
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(f->Text1[1].text, "99999999999");
+  f->Text1[1].text = "40";
+  f->Text1_LostFocus(1);
+  EXPECT_EQ(f->Text1[1].text, "99999999999");
+  f->Text1[1].text = "25";
+  f->Text1_LostFocus(1);
+  EXPECT_EQ(f->EditRows(), 25);
+  f->cmdOK_Click();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(Get(PrinterIni(), "印刷件数", "A4縦"), "25");
 }
 
 TEST_F(P3SetUpTest, AMissingPageFormatIsSaidOnceAndEverythingIsRefused) {

@@ -63,7 +63,7 @@ class PrintFixture : public LevelFixture {
     std::filesystem::create_directories(app.path() / "DATA");
     app.Write("DAVIROV.INI", PrintSettingsText());
     app.Write("WORK/EST.INI", PrintSettingsText());
-    app.Write("MTMPRNW.INI", ToSjis("[A4縦]\r\n桁=100\r\n行=70\r\n[A4横]\r\n桁=140\r\n行=50\r\n"));
+    app.Write("MTMPRNW.INI", ToSjis("[A4縦]\r\n桁=100\r\n行=70\r\n用紙=A4\r\n[A4横]\r\n桁=140\r\n行=50\r\n用紙=A4\r\n向き=横\r\n"));
     st.CurrentPrinterName = "Test Printer";
     st.FontName = "ＭＳ 明朝";
     LoadRecord();

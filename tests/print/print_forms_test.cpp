@@ -70,8 +70,10 @@ TEST(PaperTypeCaption, NameCutAndPaddedToNineBytesThenRowsAndDisplayName) {
   const Case cases[] = {
       {"A4", 5, "A4        5行 (見積書)"},
       {"A4TATE123", 50, "A4TATE12350行 (見積書)"},    // exactly 9 bytes
-      {"A4TATE1234", 120, "A4TATE12320行 (見積書)"},  // 10 bytes lose the last; 120 keeps "20"
-      {"Ｂ４横長い", 100, "Ｂ４横長 00行 (見積書)"},    // the fifth character would straddle byte 9
+      {"A4TATE1234", 120, "A4TATE123120行 (見積書)"},  // 10 bytes lose the last; 120 shown whole
+      {"Ｂ４横長い", 100, "Ｂ４横長 100行 (見積書)"},    // the fifth character would straddle byte 9
+      {"A4縦", 2000000000, "A4縦     2000000000行 (見積書)"},  // a damaged count as it is stored
+      {"A4縦", -25, "A4縦     -25行 (見積書)"},
       {"ｶﾀﾛｸﾞ", -1, "ｶﾀﾛｸﾞ    -1行 (見積書)"},      // half-width katakana are one byte each
       {"", -1, "         -1行 (見積書)"},
   };

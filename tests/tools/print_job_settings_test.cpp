@@ -113,7 +113,7 @@ TEST(PrintSettings, FormPageFormatAndRefusals) {
   test::TempFolder folder;
   const auto settings = folder.Write("KVSYSTEM.INI", ToSjis(
       "[印刷書式]\r\n1=A4縦\r\n2=狭い\r\n3=行なし\r\n4=枠なし\r\n[印刷桁数]\r\nA4縦=96\r\n狭い=120\r\n行なし=96\r\n枠なし=96\r\n"
-      "[印刷件数]\r\nA4縦=25\r\n狭い=40\r\n行なし=-1\r\n枠なし=25\r\n[左マージン]\r\nA4縦=4\r\n狭い=4\r\n"
+      "[印刷件数]\r\nA4縦=25\r\n狭い=40\r\n枠なし=25\r\n[左マージン]\r\nA4縦=4\r\n狭い=4\r\n"
       "[上マージン]\r\nA4縦=4\r\n狭い=4\r\n[最左スペーシング]\r\nA4縦=2\r\n狭い=2\r\n"
       "[ページフォーマット]\r\nA4縦=A4縦\r\n狭い=A4縦\r\n行なし=A4縦\r\n枠なし=B9\r\n"));
   const auto formats = folder.Write("MTMPRNW.INI", ToSjis("[A4縦]\r\n桁=104\r\n行=60\r\n用紙=A4\r\n向き=縦\r\n"));
@@ -124,15 +124,13 @@ TEST(PrintSettings, FormPageFormatAndRefusals) {
   EXPECT_EQ(a4.gridLines, 60);
   EXPECT_EQ(a4.paper, "A4");
   EXPECT_FALSE(a4.landscape);
-  // Columns and rows beyond the page format: the grid grows so that all fits.
-  const PageForm narrow = ReadPageForm(settings, formats, 2);
-  EXPECT_EQ(narrow.gridColumns, 2 + 2 + 120);
-  EXPECT_EQ(narrow.gridLines, 2 + 2 * 40 + kPageExtraLines);
-
   const struct {
     int form;
     const char* message;
   } refusals[] = {
+      // Columns beyond the page format (104 less the spacing of 2) do not fit
+      // it: refused, as the detail dialog refuses them.
+      {2, "の [印刷桁数] 狭い=120 は 40 から 102 までの整数ではありません。"},
       {3, "用紙タイプ [ 行なし ] の印刷件数が設定されていないため、印刷できません。"},
       {4, "] に [ B9 ] の設定がありません。"},
       {5, "用紙タイプ 5 が印刷設定"},
@@ -156,11 +154,12 @@ TEST(PrintSettings, FormPageFormatAndRefusals) {
 }
 
 // Every number of the settings copy and the page formats lies within what the
-// dialog storing it allows (the detail dialog's four-digit boxes, its 40
-// columns and one row at least, no negative margin, the set-up dialog's line
-// width sliders 0..10, the columns a sheet has): any other value stops the
-// print with the file and the key named, where a damaged rows count used to
-// print without end. A missing key keeps its default.
+// dialog storing it allows (the detail dialog's limits from the page format,
+// its 40 columns and one row at least, no negative margin, the set-up
+// dialog's line width sliders 0..10, the columns a sheet has): any other
+// value stops the print with the file, the key and the range named, where a
+// damaged rows count used to print without end. A missing key keeps its
+// default.
 TEST(PrintSettings, NumbersOutsideTheirDialogsRangeAreRefusedByName) {
   test::TempFolder folder;
   const std::string good =
@@ -178,18 +177,18 @@ TEST(PrintSettings, NumbersOutsideTheirDialogsRangeAreRefusedByName) {
     const char* to;
     const char* named;
   } cases[] = {
-      {"[印刷件数]\r\nA4縦=25", "[印刷件数]\r\nA4縦=2000000000", "の [印刷件数] A4縦=2000000000 は 1 から 9999 までの整数ではありません。"},
+      {"[印刷件数]\r\nA4縦=25", "[印刷件数]\r\nA4縦=2000000000", "の [印刷件数] A4縦=2000000000 は 1 から 27 までの整数ではありません。"},
       {"[印刷件数]\r\nA4縦=25", "[印刷件数]\r\nA4縦=25行", "の [印刷件数] A4縦=25行 は"},
-      {"[印刷桁数]\r\nA4縦=96", "[印刷桁数]\r\nA4縦=39", "の [印刷桁数] A4縦=39 は 40 から 9999 までの整数ではありません。"},
-      {"[印刷桁数]\r\nA4縦=96", "[印刷桁数]\r\nA4縦=10000", "の [印刷桁数] A4縦=10000 は 40 から 9999"},
-      {"[左マージン]\r\nA4縦=4", "[左マージン]\r\nA4縦=-4", "の [左マージン] A4縦=-4 は 0 から 9999"},
-      {"[上マージン]\r\nA4縦=4", "[上マージン]\r\nA4縦=99999", "の [上マージン] A4縦=99999 は 0 から 9999"},
+      {"[印刷桁数]\r\nA4縦=96", "[印刷桁数]\r\nA4縦=39", "の [印刷桁数] A4縦=39 は 40 から 102 までの整数ではありません。"},
+      {"[印刷桁数]\r\nA4縦=96", "[印刷桁数]\r\nA4縦=10000", "の [印刷桁数] A4縦=10000 は 40 から 102"},
+      {"[左マージン]\r\nA4縦=4", "[左マージン]\r\nA4縦=-4", "の [左マージン] A4縦=-4 は 0 から 12"},
+      {"[上マージン]\r\nA4縦=4", "[上マージン]\r\nA4縦=99999", "の [上マージン] A4縦=99999 は 0 から 10"},
       {"[最左スペーシング]\r\nA4縦=2", "[最左スペーシング]\r\nA4縦=2147483648", "の [最左スペーシング] A4縦=2147483648 は"},
       {"項目欄下線幅=1", "項目欄下線幅=11", "の [枠線スタイル] 項目欄下線幅=11 は 0 から 10 までの整数ではありません。"},
       {"Top=2", "Top=-1", "の [枠線スタイル] Top=-1 は 0 から 10"},
       {"A4縦=0,1,2\r\n", "A4縦=0,1,52\r\n", "の [固定マスク] A4縦=0,1,52 は 0 から 51 までの列番号の並びではありません。"},
-      {"桁=104", "桁=1000000", "MTMPRNW.INI ] の [A4縦] 桁=1000000 は 1 から 9999 までの整数ではありません。"},
-      {"行=60", "行=0", "MTMPRNW.INI ] の [A4縦] 行=0 は 1 から 9999"},
+      {"桁=104", "桁=1000000", "MTMPRNW.INI ] の [A4縦] 桁=1000000 は 40 から 9999 までの整数ではありません。"},
+      {"行=60", "行=0", "MTMPRNW.INI ] の [A4縦] 行=0 は 7 から 9999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
@@ -241,7 +240,7 @@ TEST(PrintSettings, ARefusedValueNamesTheFileItCameFrom) {
     }
     return std::string("not refused");
   };
-  const std::string tail = " ] の [印刷件数] A4縦=2000000000 は 1 から 9999 までの整数ではありません。";
+  const std::string tail = " ] の [印刷件数] A4縦=2000000000 は 1 から 27 までの整数ではありません。";
   EXPECT_EQ(named(), "印刷設定 [ " + settings.string() + tail);  // no printer's file
   folder.Write("TheKorvane PDF.INI", ToSjis(good));
   EXPECT_EQ(named(), "印刷設定 [ " + settings.string() + tail);  // the printer's file holds another value

@@ -327,7 +327,7 @@ TEST_F(PrintProgramRun, ARefusedSettingNamesThePrintersOwnFile) {
   EXPECT_NE(Run(), 0);
   const std::string err = ReadAll(prog / "stderr.txt");
   EXPECT_NE(err.find("印刷設定 [ " + (prog / "TheKorvane PDF.INI").string() +
-                     " ] の [印刷件数] A4縦=2000000000 は 1 から 9999 までの整数ではありません。"),
+                     " ] の [印刷件数] A4縦=2000000000 は 1 から 27 までの整数ではありません。"),
             std::string::npos)
       << err;
   EXPECT_TRUE(OutFiles().empty());

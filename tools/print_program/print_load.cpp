@@ -3,6 +3,7 @@
 #include "master_list.h"
 #include "page_boxes.h"
 #include "platform/fs.h"
+#include "print/print_form_reading.h"
 #include "print/print_forms.h"
 #include "print_failure.h"
 
@@ -31,7 +32,7 @@ LoadedPrint LoadPrint(const stdfs::path& programFolder, const std::string& argum
   // a value refused names that file when it came from there.
   const stdfs::path printerIni =
       p.job.printer.empty() ? stdfs::path() : fs::ResolveNoCase(programFolder / (PrinterKeyOf(p.job.printer) + ".INI"));
-  p.form = ReadPageForm(settings, fs::ResolveNoCase(programFolder / "MTMPRNW.INI"), p.job.form, printerIni);
+  p.form = ReadPageForm(settings, fs::ResolveNoCase(programFolder / kPageLimitsFile), p.job.form, printerIni);
   p.look = ReadPageLook(settings, p.form.name, printerIni);
 
   PrintEstimate& e = *p.estimate;

@@ -7,28 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "print/print_form_reading.h"
+
 namespace kv::print_program {
 
-// The page of a print form, counted in the character grid of its page
-// format: `gridColumns` characters across by `gridLines` lines down the
-// paper; margins in half characters and half lines.
-struct PageForm {
-  std::string name;         // [印刷書式] n
-  int printColumns = 0;     // 印刷桁数: characters the columns share
-  int rowsPerPage = 0;      // 印刷件数
-  int leftMargin = 0;       // 左マージン, half characters
-  int topMargin = 0;        // 上マージン, half lines
-  int leftSpacing = 0;      // 最左スペーシング, characters
-  std::string pageFormat;   // ページフォーマット: the section of MTMPRNW.INI
-  int gridColumns = 0;      // 桁
-  int gridLines = 0;        // 行
-  std::string paper;        // 用紙: A4, B4, A3, B5
-  bool landscape = false;   // 向き: 横
-};
-
-// Lines of the page outside the rows: title, captions, totals line, a blank
-// line and the footer; every row takes two lines.
-inline constexpr int kPageExtraLines = 5;
+// The page of a print form, as the dialogs read it too.
+using PageForm = PrintFormPage;
 
 struct PageLook {
   std::string companyName;    // [PrintInformation] CompanyName
@@ -46,18 +30,16 @@ struct PageLook {
 };
 
 // Reads print form `form` (1..7) of `settingsIni` and its page format of
-// `formatsIni`. Throws PrintFailure for a form without a name, without rows
-// per page or columns, a page format missing from `formatsIni`, or a paper
-// that is none of A4, B4, A3, B5. The grid grows where the form's margins,
-// columns and rows would not fit it, so that everything stays on the paper.
-// `printerIni`, when given, is the printer's own settings file that
-// `settingsIni` was copied from for this print: a value refused as it came
-// from there names that file, the one the user can put right.
+// `formatsIni` as the print dialogs do (ReadPrintForm); throws PrintFailure
+// with the refusal. `printerIni`, when given, is the printer's own settings
+// file that `settingsIni` was copied from for this print: a value refused as
+// it came from there names that file, the one the user can put right.
 PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::filesystem::path& formatsIni, int form,
                       const std::filesystem::path& printerIni = {});
 
 // Reads the look; throws PrintFailure for a record length other than 256 or
-// 512. A refused line width names `printerIni` as ReadPageForm does.
+// 512, and for a line width the set-up dialog refuses (ReadPrintLineWidths),
+// naming `printerIni` as ReadPageForm does.
 PageLook ReadPageLook(const std::filesystem::path& settingsIni, const std::string& formName,
                       const std::filesystem::path& printerIni = {});
 

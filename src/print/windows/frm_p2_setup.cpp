@@ -48,7 +48,7 @@ frmP2SetUp::frmP2SetUp(ProgramState& st, QWidget* parent)
   setObjectName(ToQ(kPrintSetUpWindow));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setWindowTitle(Q("印刷設定"));
+  setWindowTitle(ToQ(kPrintSetUpTitle));
 
   // Printer and paper.
   QGroupBox* fraPrnPaper = Frame("fraPrnPaper", "", this);

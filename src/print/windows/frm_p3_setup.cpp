@@ -1,6 +1,7 @@
 #include "print/windows/frm_p3_setup.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
@@ -28,6 +30,21 @@ QToolButton* Arrow(Qt::ArrowType type, const QString& name, QWidget* parent) {
   b->setFixedSize(18, 12);
   b->setFocusPolicy(Qt::NoFocus);
   return b;
+}
+
+// A number box's width: seven digits, or the text with room for the
+// frame when it is wider.
+int BoxWidth(const QLineEdit& box, const QString& text) {
+  const QFontMetrics& m = box.fontMetrics();
+  return std::max(m.horizontalAdvance(QString(7, '0')), m.horizontalAdvance(text + QString(3, '0')));
+}
+
+// A box takes four characters typed; a stored value longer than that is
+// shown whole.
+void FitBox(QLineEdit* box, const std::string& text) {
+  const QString shown = ToQ(text);
+  box->setMaxLength(std::max<int>(kDetailBoxMaxChars, static_cast<int>(shown.size())));
+  box->setFixedWidth(BoxWidth(*box, shown));
 }
 
 }  // namespace
@@ -68,7 +85,7 @@ frmP3SetUp::frmP3SetUp(ProgramState& st, QWidget* parent)
     text1_[k] = new SingleLineEdit(frame1);
     text1_[k]->setObjectName(ControlName("Text1", i));
     text1_[k]->setMaxLength(kDetailBoxMaxChars);
-    text1_[k]->setFixedWidth(text1_[k]->fontMetrics().horizontalAdvance(QString(7, '0')));
+    text1_[k]->setFixedWidth(BoxWidth(*text1_[k], QString()));
     text1_[k]->setAlignment(Qt::AlignRight);
     auto* spin = new QWidget(frame1);
     spin->setObjectName(ControlName("SpinButton1", i));
@@ -139,6 +156,7 @@ frmP3SetUp::frmP3SetUp(ProgramState& st, QWidget* parent)
 void frmP3SetUp::Sync() {
   for (size_t i = 0; i < label1_.size(); ++i) ShowLabel(label1_[i], form_.Label1[i]);
   for (size_t i = 0; i < 4; ++i) {
+    FitBox(text1_[i], form_.Text1[i].text);
     ShowText(text1_[i], form_.Text1[i]);
     ShowLabel(lblMax_[i], form_.lblMax[i]);
   }

@@ -154,6 +154,44 @@ TEST_F(PrintWindows, DetailDialogsArrowsMoveTheNumberAndItsLimits) {
   EXPECT_EQ(Get(EstimateIni(), "印刷桁数", "A4縦"), "96");
 }
 
+// A rows count stored far beyond what the page format holds: the detail
+// dialog says so when it opens and again at OK (which writes nothing), and
+// shows the count whole in its box, beside a top-margin limit computed
+// without wrapping; the print dialog's paper list shows the count whole.
+TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
+  IniPutString("印刷件数", "A4縦", "2000000000", PrinterIni());
+  const std::string refusal =
+      "印刷設定 [ " + PrinterIni() + " ] の [印刷件数] A4縦=2000000000 は 1 から 32 までの整数ではありません。";
+  const char* shots = std::getenv("KORVANE_SCREENSHOTS");
+  ui.AnswerMsgBox(vbOK, refusal);
+  QPointer<frmP3SetUp> w = Shown<frmP3SetUp>();
+  ui.ExpectAllAnswered();
+  auto* rows = Child<QLineEdit>(w, "Text1(1)");
+  EXPECT_EQ(rows->text(), " 2000000000");
+  EXPECT_GE(rows->width(), rows->fontMetrics().horizontalAdvance(rows->text()) + 8) << "the count is cut off";
+  EXPECT_EQ(Child<QLabel>(w, "lblMax(1)")->text(), ToQ("（最大 32）"));
+  auto* topLimit = Child<QLabel>(w, "lblMax(3)");
+  EXPECT_EQ(topLimit->text(), ToQ("（最大-7999999870）"));
+  EXPECT_GE(topLimit->width(), topLimit->sizeHint().width()) << "the limit is cut off";
+  if (shots) w->grab().save(QString::fromStdString((std::filesystem::path(shots) / "frmP3SetUp_rows_out_of_range.png").string()));
+  ui.AnswerMsgBox(vbOK, refusal);
+  Child<QPushButton>(w, "cmdOK")->click();
+  Settle();
+  ui.ExpectAllAnswered();
+  ASSERT_FALSE(w.isNull());
+  EXPECT_EQ(rows->text(), " 2000000000");
+  EXPECT_EQ(Get(EstimateIni(), "印刷件数", "A4縦"), "2");
+  w->reject();
+  Settle();
+
+  QPointer<frmP1SetUp> print = Shown<frmP1SetUp>();
+  auto* paper = Child<QComboBox>(print, "cobPType");
+  EXPECT_EQ(paper->currentText(), ToQ("A4縦     2000000000行 (Ａ４縦)"));
+  if (shots) print->grab().save(QString::fromStdString((std::filesystem::path(shots) / "frmP1SetUp_rows_out_of_range.png").string()));
+  print->close();
+  Settle();
+}
+
 TEST_F(PrintWindows, SpecialPrintDialogListsTheColumns) {
   st.SpecialPrintSpec = true;
   QPointer<frmOrviKen> w = Shown<frmOrviKen>();
