@@ -33,12 +33,14 @@ enum class PathCheck { Ok, Stale, Damaged };
 // `workBase` into parents[1 .. level - 1], each through the checked chain
 // reader: the record must be on the sheet its parent's breakdown begins (level
 // 1: the top sheet) and must not be a closing record, and the last parent
-// must own a breakdown. A damaged level file is told here.
+// must own a breakdown. A damaged level file is told here (a breakdown link
+// past the end of the level below at the record holding it).
 PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, const std::array<int, kHitNumberCount>& nums,
                          int level, std::array<std::string, 9>& parents) {
   const bool hex = IsHexBase(st.H_Link);
   const int limit = SheetRowLimit(st) + 1;
   int first = 1;
+  int holder = 0;  // the record of the level above whose breakdown the sheet is
   for (int o = 1; o < level; ++o) {
     const std::filesystem::path path = LevelFilePath(st, workBase, o);
     std::error_code ec;
@@ -47,7 +49,7 @@ PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, const st
     try {
       RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
       FileRecords source(file);
-      if (LevelFileProblem p = ReadSheetChain(source, o == 1, first, hex, limit, chain)) {
+      if (LevelFileProblem p = BreakdownProblem(ReadSheetChain(source, o == 1, first, hex, limit, chain), holder)) {
         LevelFileFaultShow(st, path, p);
         return PathCheck::Damaged;
       }
@@ -68,6 +70,7 @@ PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, const st
     const std::optional<int> child = ReadStoredLink(LinkField(parents[static_cast<size_t>(o)], kChildPos), hex);
     if (!child || *child < 1) return PathCheck::Stale;
     first = *child;
+    holder = want;
   }
   return PathCheck::Ok;
 }

@@ -219,6 +219,7 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
     if (!p && static_cast<int>(chain.records.size()) > imax + 1)
       p = LongSheetProblem(source, level == 1, first, Hex(st));
     if (!p && level < st.LevelCount) p = SheetBreakdownsCheck(chain, Hex(st));
+    if (!p) p = BreakdownOwnersRead(st, st.RefWorkFileBase, level, first);
     if (p) {
       LevelFileFaultShow(st, path, p);
       return false;

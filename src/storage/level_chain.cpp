@@ -89,6 +89,8 @@ LevelFileProblem MemoryRecords::ReadLinks(bool hex, LevelLinks& links) const {
 
 LevelFileProblem FileRecords::ReadLinks(bool hex, LevelLinks& links) const { return file_.ReadLinks(hex, links); }
 
+LevelFileProblem FileRecords::KeptLinks(bool hex, LevelLinks& links) const { return file_.Links(hex, links); }
+
 LevelFileProblem LevelLinksRead(const RecordSource& src, bool hex, LevelLinks& links) {
   return src.ReadLinks(hex, links);
 }
@@ -189,6 +191,69 @@ LevelFileProblem SheetBreakdownsCheck(const SheetChain& sheet, bool hex) {
       return p;
     }
   }
+  return {};
+}
+
+namespace {
+
+// Marks in `rows` (by record number) the records of the file of `level` that
+// are rows of the estimate: at level 1 every record, deeper the records of
+// the chains its rows above name as their breakdowns, each walked by the
+// checked walk up to any damage on its way. `tables[k]` holds the links of
+// the file of level k (1 .. level).
+void RowsOfLevel(const std::vector<LevelLinks>& tables, int level, std::vector<char>& rows) {
+  rows.assign(static_cast<size_t>(tables[1].Count()) + 1, 1);
+  rows[0] = 0;
+  std::vector<char> below;
+  std::vector<int> chain;
+  for (int k = 2; k <= level; ++k) {
+    const LevelLinks& above = tables[static_cast<size_t>(k - 1)];
+    const LevelLinks& here = tables[static_cast<size_t>(k)];
+    below.assign(static_cast<size_t>(here.Count()) + 1, 0);
+    for (int n = 1; n <= above.Count(); ++n) {
+      const int child = above.Child(n);
+      // A first record marked already lies on a chain walked before.
+      if (!rows[static_cast<size_t>(n)] || child < 1 || child > here.Count() || below[static_cast<size_t>(child)])
+        continue;
+      here.Walk(child, here.Count(), chain);
+      for (int r : chain) below[static_cast<size_t>(r)] = 1;
+    }
+    rows.swap(below);
+  }
+}
+
+}  // namespace
+
+LevelFileProblem BreakdownOwnersCheck(const LevelSourceOf& files, int level, int first, bool hex) {
+  if (level < 2 || first < 1) return {};
+  const RecordSource* above = files(level - 1);
+  if (above == nullptr) return {};
+  // The links of the level above, into the memory of the last check's: a
+  // move down checks once, and a copy into fresh memory would cost more than
+  // the count.
+  thread_local LevelLinks kept;
+  // A level above that cannot be read is told by the reading of its own
+  // sheets.
+  if (above->KeptLinks(hex, kept)) return {};
+  int named = 0;
+  for (int n = 1; n <= kept.Count() && named < 2; ++n) named += kept.Child(n) == first ? 1 : 0;
+  if (named < 2) return {};
+
+  // Two records name it: the levels above are walked from the top sheet, and
+  // only those of the records that are rows count.
+  std::vector<LevelLinks> tables(static_cast<size_t>(level));
+  LevelLinks& holders = tables.back();
+  holders = kept;
+  for (int k = 1; k < level - 1; ++k) {
+    const RecordSource* src = files(k);
+    if (src == nullptr || src->KeptLinks(hex, tables[static_cast<size_t>(k)])) return {};
+  }
+  std::vector<char> rows;
+  RowsOfLevel(tables, level - 1, rows);
+  int owners = 0;
+  for (int n = 1; n <= holders.Count(); ++n)
+    if (rows[static_cast<size_t>(n)] && holders.Child(n) == first && ++owners == 2)
+      return {LevelFault::SharedRecord, first};
   return {};
 }
 

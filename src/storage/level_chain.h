@@ -6,6 +6,7 @@
 // loop, no record reached from two sheets; a self-link ends a chain on its
 // closing record only).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class RecordSource {
   // The links of every record (LevelLinksRead); by default read record by
   // record.
   virtual LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const;
+  // ReadLinks, for a check that reads the links of a whole file on every
+  // move: a file that keeps its links between reads gives a copy of them.
+  virtual LevelFileProblem KeptLinks(bool hex, LevelLinks& links) const { return ReadLinks(hex, links); }
 };
 
 // A level file held in memory. The bytes must stay as they are while the
@@ -74,6 +78,8 @@ class FileRecords : public RecordSource {
                      LevelFileProblem& problem) const override;
   // Read in large pieces, not record by record.
   LevelFileProblem ReadLinks(bool hex, LevelLinks& links) const override;
+  // The links kept with the file's cached blocks (RecordFile::Links).
+  LevelFileProblem KeptLinks(bool hex, LevelLinks& links) const override;
 
  private:
   const RecordFile& file_;
@@ -127,5 +133,22 @@ LevelFileProblem ReadSheetChain(const RecordSource& src, const LevelLinks& links
 // command that walks the tree counts the breakdown links of all the sheets
 // it reads together (BreakdownsEntered).
 LevelFileProblem SheetBreakdownsCheck(const SheetChain& sheet, bool hex);
+
+// The level files of one work set by level (1 ..), for a check that reads
+// the levels above a sheet: null for a level whose file is not there. What
+// it gives stays valid while the check runs.
+using LevelSourceOf = std::function<const RecordSource*(int level)>;
+
+// A breakdown belongs to one row. The sheet of `level` (2 or deeper) that
+// begins at `first` is damage, SharedRecord at `first` in the file of
+// `level`, when two rows of the estimate name `first` as their breakdown:
+// two rows of one sheet or of two sheets anywhere in the level above. The
+// rows are the records of the sheets reached from the top sheet down: a
+// record left behind past the end of a sheet written shorter keeps the
+// links it had, and names nothing. The file of the level above is read for
+// its links (one that cannot be read is left to the readers of its own
+// sheets); only when two of its records name `first` are the levels above
+// it walked, to tell the rows among them.
+LevelFileProblem BreakdownOwnersCheck(const LevelSourceOf& files, int level, int first, bool hex);
 
 }  // namespace kv

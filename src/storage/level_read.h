@@ -1,10 +1,13 @@
 #pragma once
 // Loading the sheet of a level from its level work file into the sheet in
 // memory.
+#include <string_view>
+
 namespace kv {
 
 struct ProgramState;
 struct SheetChain;
+struct LevelFileProblem;
 
 // Rows a sheet holds: `Imax` (200 when not set), at most 1000.
 int SheetRowLimit(const ProgramState& st);
@@ -24,10 +27,17 @@ bool LevelRead(ProgramState& st, int level);
 // `ParentRows`(level - 1). A level file that does not exist holds no sheet.
 // A damaged level file (length not a whole number of records, a bad stored
 // number, a record that does not name itself, a link past the end, a loop, a
-// row naming itself as its next) is reported and gives false, leaving the
-// sheet in memory as it was; so is a sheet of more records than `Imax` rows
-// and the closing record, told with its rows and the setting to raise.
+// row naming itself as its next, a breakdown another row names too) is
+// reported and gives false, leaving the sheet in memory as it was; so is a
+// sheet of more records than `Imax` rows and the closing record, told with
+// its rows and the setting to raise.
 bool LevelRowsRead(ProgramState& st, int level);
+
+// BreakdownOwnersCheck of the sheet of `level` that begins at `first` over
+// the level files of `workBase`: damage when another row of the estimate
+// names `first` as its breakdown too. Throws RecordFileError when a level
+// file cannot be read.
+LevelFileProblem BreakdownOwnersRead(const ProgramState& st, std::string_view workBase, int level, int first);
 
 // The sheet of `level` read as LevelRowsRead reads it, and nothing kept:
 // false after the level file's message when it cannot be read.

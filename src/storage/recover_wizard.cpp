@@ -1,6 +1,8 @@
 #include "storage/recover_wizard.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/ui.h"
 #include "state/program_state.h"
@@ -24,14 +26,19 @@ constexpr size_t kLossLinesShown = 6;
 
 std::string Num(int n) { return std::to_string(n); }
 
+// The rows above a sheet, from level 1 down.
+std::string RowsPlace(const std::vector<int>& rows) {
+  std::string place;
+  for (size_t i = 0; i < rows.size(); ++i)
+    place += (i ? " > 第" : "第") + Num(static_cast<int>(i) + 1) + "階層 " + Num(rows[i]) + "行目";
+  return place;
+}
+
 // Where a sheet that did not come back whole stands in the estimate.
 std::string LossPlace(const RecoveryLoss& loss) {
   if (loss.kind == RecLossKind::Renumbered) return "第1階層 " + Num(loss.row) + "行目";
   if (loss.parentRows.empty()) return "第" + Num(loss.level) + "階層";
-  std::string place;
-  for (size_t i = 0; i < loss.parentRows.size(); ++i)
-    place += (i ? " > 第" : "第") + Num(static_cast<int>(i) + 1) + "階層 " + Num(loss.parentRows[i]) + "行目";
-  return place + " の内訳（第" + Num(loss.level) + "階層）";
+  return RowsPlace(loss.parentRows) + " の内訳（第" + Num(loss.level) + "階層）";
 }
 
 // One line for a sheet that did not come back whole: where it stands, what
@@ -39,6 +46,9 @@ std::string LossPlace(const RecoveryLoss& loss) {
 std::string LossLine(const RecoveryLoss& loss, bool hex) {
   const std::string head = "・" + LossPlace(loss) + "：";
   if (loss.kind == RecLossKind::Renumbered) return head + "レコード番号を直しました";
+  if (loss.kind == RecLossKind::SharedCopied)
+    return head + RowsPlace(loss.sharedWith) + " の内訳と同じレコードにつながっていたため、その写しを復旧しました" +
+           "（つながりが壊れています）";
   const std::string kept = loss.keptRows > 0 ? Num(loss.keptRows) + "行目までを復旧しました" : "復旧できませんでした";
   switch (loss.kind) {
     case RecLossKind::LevelUnsound:

@@ -26,6 +26,7 @@ enum class RecLossKind {
   LevelUnsound,    // its level file is missing, empty or of a broken length, or deeper than 8 levels
   TooManyRecords,  // its level file holds no more record numbers (RecoveredRecordLimit)
   Renumbered,      // a level-1 record that did not name its own position, numbered right
+  SharedCopied,    // its records lie in a breakdown of another row too: copied under each
 };
 
 // One sheet that did not come back whole.
@@ -35,6 +36,8 @@ struct RecoveryLoss {
   int keptRows = 0;             // its first rows that came back; 0: none of it
   RecLossKind kind = RecLossKind::Damaged;
   int row = 0;                  // Renumbered: the level-1 row
+  // SharedCopied: the rows above the other sheet that holds its records.
+  std::vector<int> sharedWith;
 };
 
 struct RecoveryContext {

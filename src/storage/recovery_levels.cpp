@@ -1,6 +1,7 @@
 #include "storage/recovery_levels.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -67,7 +68,7 @@ class LevelRepair {
       if (!childLink)
         Lose({2, {r}, 0, RecLossKind::Damaged});
       else if (*childLink != kNoRecord)
-        child = RepairLinks(2, *childLink, {r});
+        child = RepairLinks(2, *childLink, {r}, r);
 
       SetLinkField(rec, kOwnPos, r, hex_);
       SetLinkField(rec, kNextPos, next, hex_);
@@ -86,8 +87,9 @@ class LevelRepair {
   // Copies the breakdown sheet whose first record in the job's level file is
   // `first`, and everything below it, into the restored file of `level`. The
   // new first record, or kNoRecord when nothing of the sheet could be
-  // restored. `rows`: the rows above the sheet.
-  int RepairLinks(int level, int first, const RowPath& rows) {
+  // restored. `rows`: the rows above the sheet; `holder`: the record of the
+  // job's level above whose breakdown it is.
+  int RepairLinks(int level, int first, const RowPath& rows, int holder) {
     if (level > kRecMaxLevels || level > ctx_.RecLevelCount) {
       Lose({level, rows, 0, RecLossKind::LevelUnsound});
       return kNoRecord;
@@ -104,6 +106,7 @@ class LevelRepair {
     // The sheet's records up to its end or its first broken link; the walk
     // visits each record once, so a link back into the sheet is cut.
     std::vector<std::string> sheet;
+    std::vector<int> numbers;  // each record's number in the job's file
     std::unordered_set<int> passed;
     bool cut = false;
     for (int cur = first;;) {
@@ -114,6 +117,7 @@ class LevelRepair {
         cut = true;
         break;
       }
+      numbers.push_back(cur);
       std::optional<int> link = ReadStoredLink(LinkField(rec, kNextPos), hex_);
       if (link && *link == kNoRecord) break;
       if (!link || *link > count || passed.count(*link) || OwnOf(source, *link) != *link) {
@@ -132,6 +136,8 @@ class LevelRepair {
       return kNoRecord;
     }
     if (cut) Lose({level, rows, size, RecLossKind::Damaged});
+    if (const RowPath* other = SharedWith(level, numbers, rows, holder))
+      Lose({level, rows, size, RecLossKind::SharedCopied, 0, *other});
     const int newFirst = written + 1;
     written += size;
 
@@ -148,7 +154,7 @@ class LevelRepair {
       if (!childLink)
         Lose({level + 1, childRows, 0, RecLossKind::Damaged});
       else if (*childLink != kNoRecord)
-        child = RepairLinks(level + 1, *childLink, childRows);
+        child = RepairLinks(level + 1, *childLink, childRows, numbers[static_cast<size_t>(i)]);
 
       SetLinkField(rec, kOwnPos, pos, hex_);
       SetLinkField(rec, kNextPos, last ? kNoRecord : pos + 1, hex_);
@@ -156,6 +162,23 @@ class LevelRepair {
       Target(level).PutRecordText(pos, rec);
     }
     return newFirst;
+  }
+
+  // The records `numbers` of the job's file of `level`, copied as the
+  // breakdown of record `holder` of the level above (under `rows`): the rows
+  // above another sheet copied before that holds one of them, the breakdown
+  // of another record; null when none does. A sheet copied again below a
+  // breakdown copied twice is the breakdown of the same record each time.
+  const RowPath* SharedWith(int level, const std::vector<int>& numbers, const RowPath& rows, int holder) {
+    std::map<int, int>& copiedBy = copiedBy_[static_cast<size_t>(level)];
+    std::map<int, RowPath>& holders = holders_[static_cast<size_t>(level)];
+    holders.emplace(holder, rows);
+    const RowPath* other = nullptr;
+    for (int n : numbers) {
+      const auto [at, fresh] = copiedBy.emplace(n, holder);
+      if (!fresh && at->second != holder && other == nullptr) other = &holders.at(at->second);
+    }
+    return other;
   }
 
   // The own number of record n, or nullopt when there is no such record or
@@ -194,6 +217,10 @@ class LevelRepair {
   const int limit_;
   std::array<std::unique_ptr<RecordFile>, kRecMaxLevels + 1> sources_;
   std::array<std::unique_ptr<RecordFile>, kRecMaxLevels + 1> targets_;
+  // By level: the record of the level above each record of the job's file
+  // was first copied under, and the rows above each such copy.
+  std::array<std::map<int, int>, kRecMaxLevels + 1> copiedBy_;
+  std::array<std::map<int, RowPath>, kRecMaxLevels + 1> holders_;
 };
 
 }  // namespace

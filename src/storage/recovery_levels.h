@@ -6,7 +6,9 @@
 // A sheet ends at its first broken link, a link into a level that is missing
 // or unsound is cut to " -99", a sheet that the restored file has no more
 // record numbers for is left out whole, and every loss sets RecResult 2 and
-// is noted in RecLosses.
+// is noted in RecLosses. Records that two rows reach (a breakdown two rows
+// name, a chain entered in its middle) are copied under each, and that too
+// is a loss: one of the two rows lost its own breakdown.
 #include <functional>
 #include <string>
 

@@ -241,6 +241,37 @@ TEST_F(LevelNavTest, GoingDownOpensTheBreakdownWithTheCursorOnRowOne) {
   EXPECT_TRUE(ui.Prompts().empty());
 }
 
+// Rows deleted above a row that owns a breakdown, then recorded: the sheet's
+// chain is shorter, and the records past its end keep what they held, the
+// old copy of that row among them, still naming the breakdown. They are no
+// rows: going down into the breakdown opens it without a word.
+TEST_F(LevelNavTest, ARecordLeftBehindByAShorterSheetSharesNoBreakdown) {
+  WriteLevel(1, {{' ', 0, 2, kNoRecord, J("工事")}, {' ', 0, 3, 1, J("躯体")}, {'G'}});
+  WriteLevel(2, {{' ', 0, 2, kNoRecord, std::string(20, ' ') + J("基礎"), '@'},
+                 {' ', 0, 3, kNoRecord, std::string(20, ' ') + J("梁")},
+                 {' ', 0, 4, 1, std::string(20, ' ') + J("柱")},
+                 {'G'}});
+  OpenLevelOne();
+  DownFrom(2);
+  ASSERT_EQ(st.CurrentLevel, 2);
+  st.SelTop = 1;
+  st.SelBottom = 2;
+  RowDelete(st, grid);
+  ASSERT_TRUE(FlushLevels(st));
+  st.SheetModified = false;
+  const auto child = [](const std::string& rec) { return ReadStoredLink(LinkField(rec, kChildPos), false); };
+  const std::vector<std::string> level2 = ReadLevel(2);
+  ASSERT_EQ(level2.size(), 4u);
+  ASSERT_EQ(child(level2[0]), 1);  // 柱, the sheet's one row
+  ASSERT_EQ(child(level2[2]), 1);  // its old record, past the closing record
+
+  DownFrom(1);
+
+  EXPECT_EQ(st.CurrentLevel, 3);
+  EXPECT_EQ(Heading(1), "型枠      ");
+  EXPECT_TRUE(ui.Prompts().empty());
+}
+
 TEST_F(LevelNavTest, TheCustomerVariantRecalculatesTheBreakdownItOpens) {
   st.CustomerVariant2 = true;
   DownFrom(2);
@@ -579,6 +610,62 @@ TEST_F(AskLevelUpTest, OnlyYesAndBackToLevelOneMove) {
     if (c.level < 3) {
       EXPECT_EQ(st.CurrentRow, 2);
     }
+  }
+}
+
+// The user stands on 型枠's sheet (躯体 > 柱) when 空下, a row of another
+// sheet, comes to name it as its breakdown too. Recording it on any road is
+// refused before anything is written: one message naming the sheet's first
+// record, every level file as it was, the edit still on screen to record.
+TEST_F(AskLevelUpTest, RecordingASheetTwoSheetsShareWritesNothing) {
+  // Any other message box fails the test as unexpected.
+  const char* told = "作業ファイル [ EST.Y3 ] が壊れています。\r一つのレコードが二つのシートからつながっています (レコード 1)";
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } roads[] = {
+      {"the record command",
+       [&] {
+         ui.AnswerMsgBox(vbOK, told);
+         EXPECT_FALSE(engine.LevelSheetRecord(st));
+       }},
+      {"a level-bar jump, Yes to recording",
+       [&] {
+         ui.AnswerMsgBox(vbYes, "階層目に移動しますか?").AnswerMsgBox(vbOK, told);
+         DMLabel_Click(st, 2, &bar);
+       }},
+      {"Esc, recording chosen",
+       [&] {
+         Answer("Select_1", [&] { st.Select2Result = 0; });
+         ui.AnswerMsgBox(vbOK, told);
+         Answer("Select_2", [&] { st.Select2Result = 1; });
+         AskLevelUp(st, &bar);
+       }},
+  };
+  const auto files = [&] {
+    return std::vector<std::string>{ReadAll(LevelPath(1)), ReadAll(LevelPath(2)), ReadAll(LevelPath(3))};
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    SetUp();
+    ToLevelThree();
+    {
+      RecordFile f(LevelPath(2), st.DataLen);
+      std::string rec;
+      ASSERT_TRUE(f.GetRecordText(4, rec));
+      SetLinkField(rec, kChildPos, 1, false);
+      f.PutRecordText(4, rec);
+    }
+    Edit(1, "改");
+    const std::vector<std::string> before = files();
+
+    road.run();
+
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(st.CurrentLevel, 3);
+    EXPECT_EQ(Heading(1), "改        ");
+    EXPECT_TRUE(st.SheetModified);
   }
 }
 

@@ -8,7 +8,9 @@
 // end of the level below is told at the record holding it. A breakdown named
 // by two rows is told at its first record: by every reader when the rows are
 // of one sheet, by every command that walks the tree when they are of two
-// (a reader of one sheet at a time finds each sheet whole).
+// (a reader of one sheet at a time finds each sheet whole), and by every way
+// down into the breakdown itself (F9, the tree, a search hit, the
+// reference's row header), which leaves the sheet shown as it was.
 //
 // The estimate "EST" (in WORK) and the reference (in WORK2, and packed in
 // DATA for the open) are alike:
@@ -25,13 +27,16 @@
 #include <functional>
 #include <ostream>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/calc_engine.h"
 #include "calc/equipment/equipment_recalc.h"
 #include "calc/recalc_all_levels.h"
 #include "classify/kensaku_search.h"
+#include "classify/sch_sheet_frm.h"
 #include "classify/siwake_make_frm.h"
 #include "editor/page_numbers.h"
 #include "reference/ref_cell_copy.h"
@@ -106,6 +111,9 @@ struct Reader {
   // It reads single sheets, not the tree: damage between sheets is not its
   // to find.
   bool oneSheet = false;
+  // Run over the files whole before they are damaged (a tree read, a search
+  // run): what the command starts from.
+  std::function<void(ChainReaders&)> prepare;
 };
 
 // The page numbers as the editor writes them after a recording.
@@ -294,6 +302,45 @@ class ChainReaders : public RefCopyFixture {
     RefRowCopy(st, grid, edt, 1);
   }
 
+  // Moves down, each from where the one before left the estimate (or the
+  // reference): "level L, R rows" after the last, or, at the first that
+  // leaves the level as it was, "refused, the sheet kept" when the sheet in
+  // memory and on the grid is as it was too.
+  std::string Moves(bool reference, const std::vector<std::function<void()>>& moves) {
+    const auto view = [&] {
+      if (reference)
+        return std::make_tuple(st.RefCurrentLevel, st.RefUsedRows, st.RefSheetRows[1], grid.CellText(1, 1));
+      return std::make_tuple(st.CurrentLevel, st.UsedRows, st.SheetRows[1], edt.CellText(1, 1));
+    };
+    for (const auto& move : moves) {
+      const auto before = view();
+      move();
+      if (std::get<0>(view()) == std::get<0>(before))
+        return view() == before ? "refused, the sheet kept" : "refused, the sheet changed";
+    }
+    return "level " + std::to_string(std::get<0>(view())) + ", " + std::to_string(std::get<1>(view())) + " rows";
+  }
+
+  // The editor's tree shown, read, with P's rows loaded below it.
+  void EditorTreeOpen() {
+    st.TreeShown = true;
+    EditTreeConnect(st, editTree);
+    EditTreeBuild(st);
+    editTree.SetExpanded(LevelPathKey("", 1, 1, Hex()), true);
+  }
+
+  // The search window with the hits of `text` in column A.
+  void SearchHits(const char* text) {
+    search = std::make_unique<SchSheet_Frm>(st, searchGrid, SchSheetPort{});
+    search->Form_Load();
+    st.CurrentCol = 1;
+    RunStringSearch(st, text, 1, st.WorkFileBase, search->Hits, {});
+    ASSERT_EQ(search->Hits.HitCount, 1);
+  }
+
+  GridModel searchGrid;
+  std::unique_ptr<SchSheet_Frm> search;
+
   static constexpr int N = kNoRecord;
 };
 
@@ -420,6 +467,43 @@ const Reader kReaders[] = {
        return t.CellOf(st.SheetRows[1], 2);
      },
      "600", "1", true},
+    // Into r1's sheet, the breakdown of p1 (P's first row), on each way down.
+    {"LevelDownToLevelThree", Side::Estimate,
+     [](ChainReaders& t) {
+       t.ExpectTold();
+       const auto f9 = [&t] {
+         t.st.CurrentRow = 1;
+         LevelDown(t.st, nullptr);
+       };
+       return t.Moves(false, {f9, f9});
+     },
+     "level 3, 2 rows", "refused, the sheet kept"},
+    {"EditorTreeClickToLevelThree", Side::Estimate,
+     [](ChainReaders& t) {
+       t.ExpectTold();
+       const TreeNode* r1 = t.editTree.Find(LevelPathKey(LevelPathKey(LevelPathKey("", 1, 1, false), 2, 1, false), 3,
+                                                         1, false));
+       if (r1 == nullptr) return std::string("no node");
+       const TreeNodeData node = r1->data;
+       return t.Moves(false, {[&] { TreeView1_NodeClick(t.st, node, nullptr); }});
+     },
+     "level 3, 2 rows", "refused, the sheet kept", false, [](ChainReaders& t) { t.EditorTreeOpen(); }},
+    {"SearchHitToLevelThree", Side::Estimate,
+     [](ChainReaders& t) {
+       t.ExpectTold();
+       return t.Moves(false, {[&] { t.search->SchSheet_DblClk(1, 1); }});
+     },
+     "level 3, 2 rows", "refused, the sheet kept", false, [](ChainReaders& t) { t.SearchHits("r1"); }},
+    {"RefRowHeaderToLevelThree", Side::Reference,
+     [](ChainReaders& t) {
+       t.ExpectTold();
+       const auto header = [&t] {
+         bool ignore = false;
+         t.win->RefSheet_LButtonDown(0, 1, ignore);
+       };
+       return t.Moves(true, {header, header});
+     },
+     "level 3, 2 rows", "refused, the sheet kept"},
     {"RefOpen", Side::PackedReference,
      [](ChainReaders& t) {
        t.ui.AnswerOpenDialog(t.packed);
@@ -473,6 +557,10 @@ TEST_P(DamagedChainReaders, StopWithOneMessageAndEveryFileAsItWas) {
   const Reader& reader = std::get<0>(GetParam());
   const Damage& damage = std::get<1>(GetParam());
   std::string file;
+  if (reader.prepare) {
+    ShowBoth();
+    reader.prepare(*this);
+  }
   if (reader.side == Side::Estimate) {
     Spoil(damage, app.path() / "WORK", "EST");
     file = "EST";
@@ -487,7 +575,7 @@ TEST_P(DamagedChainReaders, StopWithOneMessageAndEveryFileAsItWas) {
     file = "D";
   }
   if (HasFatalFailure()) return;
-  ShowBoth();
+  if (!reader.prepare) ShowBoth();
   damaged = damage.told >= 0 && !(damage.treeOnly && reader.oneSheet);
   // An open fills the reference's work folder when it opens the file.
   const bool work2 = reader.side != Side::PackedReference;

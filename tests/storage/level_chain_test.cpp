@@ -185,6 +185,44 @@ TEST_F(LevelChainTest, ASheetWhoseRecordsShareABreakdownIsDamage) {
   }
 }
 
+// A breakdown belongs to one row of the whole level above, not only of its
+// sheet; a record left behind past the end of a sheet written shorter is no
+// row, whatever its links still say.
+TEST(BreakdownOwnersTest, TwoRowsAnywhereInTheLevelAboveShareABreakdownRecordsLeftBehindDoNot) {
+  // Level 1: two rows, their breakdowns 1 and 4 of level 2 (or both 1).
+  // Level 2: sheet 1 -> 2 -> 3(G), sheet 4 -> 5(G), record 6 left behind
+  // (no chain reaches it). Level 3: sheet 1 -> 2(G) is entered.
+  const std::string level3 = Closing(LevelBytes({{2, N}, {N, N}, {4, N}, {N, N}}), 2);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> level1, level2;  // (next, child) of each record
+    int level;                                        // the level entered at its record 1
+    bool shared;
+  };
+  const std::vector<std::pair<int, int>> top = {{2, 1}, {3, 4}, {N, N}};
+  const Case cases[] = {
+      {"one row names it", top, {{2, 1}, {3, N}, {N, N}, {5, 3}, {N, N}, {N, N}}, 3, false},
+      {"two rows of one sheet", top, {{2, 1}, {3, 1}, {N, N}, {5, 3}, {N, N}, {N, N}}, 3, true},
+      {"rows of two sheets", top, {{2, 1}, {3, N}, {N, N}, {5, 1}, {N, N}, {N, N}}, 3, true},
+      {"a record left behind names it", top, {{2, 1}, {3, N}, {N, N}, {5, 3}, {N, N}, {N, 1}}, 3, false},
+      {"a record left behind and a row of another sheet", top, {{2, 3}, {3, N}, {N, N}, {5, 1}, {N, N}, {N, 1}}, 3,
+       false},
+      {"two rows of the top sheet", {{2, 1}, {3, 1}, {N, N}}, {{2, N}, {3, N}, {N, N}, {5, N}, {N, N}, {N, N}}, 2,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes[] = {"", Closing(LevelBytes(c.level1), 3),
+                                 Closing(Closing(LevelBytes(c.level2), 3), 5), level3};
+    const MemoryRecords files[] = {{bytes[0], kLen}, {bytes[1], kLen}, {bytes[2], kLen}, {bytes[3], kLen}};
+    const LevelSourceOf source = [&](int k) { return k >= 1 && k <= 3 ? &files[k] : nullptr; };
+    const LevelFileProblem p = BreakdownOwnersCheck(source, c.level, 1, false);
+    EXPECT_EQ(p.fault, c.shared ? LevelFault::SharedRecord : LevelFault::None);
+    EXPECT_EQ(p.record, c.shared ? 1 : 0);
+    EXPECT_EQ(p.levelShift, 0);
+  }
+}
+
 // One level file held in memory, read sheet after sheet through one source
 // (its links read at the first walk and kept): every sheet and every damage
 // as a fresh reading of the same bytes gives them, whatever was read before.

@@ -182,7 +182,8 @@ TEST_F(RecoverWizardTest, FailedRunSaysNothingWasRestored) {
 }
 
 // Losses are never a normal end: the result names the sheets that did not
-// come back whole, and where the job's files are kept as they were.
+// come back whole (a breakdown two rows shared, copied under each, among
+// them), and where the job's files are kept as they were.
 TEST_F(RecoverWizardTest, RestoredWithLossesSaysWhatAndWhereTheOriginalIs) {
   struct Case {
     const char* name;
@@ -201,6 +202,13 @@ TEST_F(RecoverWizardTest, RestoredWithLossesSaysWhatAndWhereTheOriginalIs) {
        },
        "・第1階層 1行目 の内訳（第2階層）：2行目までを復旧しました（つながりが壊れています）\n"
        "・第1階層 2行目 > 第2階層 1行目 の内訳（第3階層）：復旧できませんでした（つながりが壊れています）"},
+      {"a breakdown two rows share",
+       [this](const Job& job) {
+         WriteJobLevel(job, 1, TopSheet({"p", "q"}, {1, 1}));
+         WriteJobLevel(job, 2, {{'G', 0, kNoRecord, kNoRecord, "b", '@'}});
+       },
+       "・第1階層 2行目 の内訳（第2階層）：第1階層 1行目 の内訳と同じレコードにつながっていたため、"
+       "その写しを復旧しました（つながりが壊れています）"},
       {"many", [this](const Job& job) { WriteJobLevel(job, 1, TopSheet(Texts(9, "p"), std::vector<int>(9, 4))); },
        "・第1階層 1行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"
        "・第1階層 2行目 の内訳（第2階層）：復旧できませんでした（第2階層のファイルがないか壊れています）\n"

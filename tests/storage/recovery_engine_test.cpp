@@ -217,8 +217,10 @@ TEST_F(RecoveryEngine, EveryRecordANumberCanHoldIsRestoredAndNoMore) {
 
     Recover("ABC");
 
+    // Every sheet fits, or the last row's does not; the shared breakdown is
+    // a loss either way.
     const bool whole = 2 * c.shared + (c.rows - 2) <= c.restored;
-    ASSERT_EQ(ctx.RecResult, whole ? kRecAll : kRecPartial) << ctx.FailureText;
+    ASSERT_EQ(ctx.RecResult, kRecPartial) << ctx.FailureText;
     rfs::path out = Unpacked();
     std::vector<std::string> l1 = Records(out / "FILE001.Y1", 256);
     std::vector<std::string> l2 = Records(out / "FILE001.Y2", 256);
@@ -235,14 +237,16 @@ TEST_F(RecoveryEngine, EveryRecordANumberCanHoldIsRestoredAndNoMore) {
       EXPECT_EQ(sheet.size(), r <= 2 ? static_cast<size_t>(c.shared) : 1u) << r;
       EXPECT_EQ(RecordByte(l2[static_cast<size_t>(first) + sheet.size() - 2], kKindPos), 'G') << r;
     }
+    ASSERT_EQ(ctx.RecLosses.size(), whole ? 1u : 2u);
+    EXPECT_EQ(ctx.RecLosses[0].parentRows, std::vector<int>{2});
+    EXPECT_EQ(ctx.RecLosses[0].kind, RecLossKind::SharedCopied);
     if (!whole) {
-      ASSERT_EQ(ctx.RecLosses.size(), 1u);
-      EXPECT_EQ(ctx.RecLosses[0].level, 2);
-      EXPECT_EQ(ctx.RecLosses[0].parentRows, std::vector<int>{c.rows});
-      EXPECT_EQ(ctx.RecLosses[0].keptRows, 0);
-      EXPECT_EQ(ctx.RecLosses[0].kind, RecLossKind::TooManyRecords);
-      EXPECT_EQ(ctx.RecKeptFileName, "FILE002");
+      EXPECT_EQ(ctx.RecLosses[1].level, 2);
+      EXPECT_EQ(ctx.RecLosses[1].parentRows, std::vector<int>{c.rows});
+      EXPECT_EQ(ctx.RecLosses[1].keptRows, 0);
+      EXPECT_EQ(ctx.RecLosses[1].kind, RecLossKind::TooManyRecords);
     }
+    EXPECT_EQ(ctx.RecKeptFileName, "FILE002");
     rfs::remove_all(out);
   }
 }
@@ -369,7 +373,10 @@ TEST_F(RecoveryEngine, EveryLevelOfADeepEstimateIsRestored) {
   EXPECT_EQ(Chain(Records(out / "FILE001.Y8", 256), 1, false), (Texts{"r8", "s8"}));
 }
 
-// Two rows whose breakdowns share records each get their own copy.
+// Two rows whose breakdowns share records each get their own copy, and the
+// result says so: one of the rows lost its own breakdown, never a normal end.
+// It names where the copy stands and where the sheet whose records it
+// shares does. A breakdown copied again below a shared one is no new loss.
 TEST_F(RecoveryEngine, SharedRecordsAppearUnderEachParent) {
   Job job = SimpleJob("ABC");
   WriteJobLevel(job, 1, TopSheet({"p1", "p2"}, {1, 1}));
@@ -378,7 +385,7 @@ TEST_F(RecoveryEngine, SharedRecordsAppearUnderEachParent) {
 
   Recover("ABC");
 
-  EXPECT_EQ(ctx.RecResult, kRecAll);
+  EXPECT_EQ(ctx.RecResult, kRecPartial);
   rfs::path out = Unpacked();
   std::vector<std::string> l1 = Records(out / "FILE001.Y1", 256);
   std::vector<std::string> l2 = Records(out / "FILE001.Y2", 256);
@@ -391,6 +398,52 @@ TEST_F(RecoveryEngine, SharedRecordsAppearUnderEachParent) {
   EXPECT_EQ(Chain(l2, 3, false), (Texts{"s1", "ssum"}));
   EXPECT_EQ(Field(l2[0], kChildPos, false), 1);
   EXPECT_EQ(Field(l2[2], kChildPos, false), 2);
+  ASSERT_EQ(ctx.RecLosses.size(), 1u);
+  EXPECT_EQ(ctx.RecLosses[0].level, 2);
+  EXPECT_EQ(ctx.RecLosses[0].parentRows, std::vector<int>{2});
+  EXPECT_EQ(ctx.RecLosses[0].keptRows, 2);
+  EXPECT_EQ(ctx.RecLosses[0].kind, RecLossKind::SharedCopied);
+  EXPECT_EQ(ctx.RecLosses[0].sharedWith, std::vector<int>{1});
+  EXPECT_FALSE(ctx.RecKeptFileName.empty());
+}
+
+// Deeper down: a breakdown named by rows of two sheets, and a chain entered
+// in its middle by another row, are told at the copy made second.
+TEST_F(RecoveryEngine, RecordsTwoSheetsReachAreToldWhereBothStand) {
+  struct Case {
+    const char* name;
+    std::vector<int> top;  // the level-2 breakdowns of the two level-1 rows
+    std::vector<Rec> level2;
+    RecoveryLoss loss;
+  };
+  const Case cases[] = {
+      {"rows of two sheets name one breakdown", {1, 3},
+       {{' ', 0, 2, 1, "a1", '@'}, {'G', 0, kNoRecord, kNoRecord, "asum"},
+        {' ', 0, 4, 1, "b1", '@'}, {'G', 0, kNoRecord, kNoRecord, "bsum"}},
+       {3, {2, 1}, 2, RecLossKind::SharedCopied, 0, {1, 1}}},
+      {"a chain entered in its middle", {1, 2},
+       {{' ', 0, 2, kNoRecord, "a1", '@'}, {' ', 0, 3, kNoRecord, "a2"}, {'G', 0, kNoRecord, kNoRecord, "asum"}},
+       {2, {2}, 2, RecLossKind::SharedCopied, 0, {1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rfs::remove_all(Data());
+    Job job = SimpleJob("ABC");
+    WriteJobLevel(job, 1, TopSheet({"p1", "p2"}, c.top));
+    WriteJobLevel(job, 2, c.level2);
+    WriteJobLevel(job, 3, {{' ', 0, 2, kNoRecord, "x1", '@'}, {'G', 0, kNoRecord, kNoRecord, "xsum"}});
+
+    Recover("ABC");
+
+    EXPECT_EQ(ctx.RecResult, kRecPartial);
+    ASSERT_EQ(ctx.RecLosses.size(), 1u);
+    const RecoveryLoss& loss = ctx.RecLosses[0];
+    EXPECT_EQ(loss.level, c.loss.level);
+    EXPECT_EQ(loss.parentRows, c.loss.parentRows);
+    EXPECT_EQ(loss.keptRows, c.loss.keptRows);
+    EXPECT_EQ(loss.kind, c.loss.kind);
+    EXPECT_EQ(loss.sharedWith, c.loss.sharedWith);
+  }
 }
 
 // A link to a record never written drops that breakdown from its parent.
