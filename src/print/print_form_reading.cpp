@@ -79,8 +79,10 @@ class StoredNumbers {
     return static_cast<int>(*n);
   }
 
-  const stdfs::path& file_;
-  const stdfs::path& copiedFrom_;
+  // Held by value: a file given as a temporary (the default "no copy")
+  // would not outlive the constructor's call.
+  stdfs::path file_;
+  stdfs::path copiedFrom_;
   std::string_view what_;
 };
 
