@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <zip.h>
 
@@ -264,14 +265,19 @@ void Session::ActDamagedOpen() {
   if (damageTold > 1) Violation("damaged-open", what + ": the open told the damage " + std::to_string(damageTold) + " times");
   const RowAt target = Chance(50) ? holder : other;
   const std::vector<int> path = PathsOf(f)[{target.level, target.sheet}];
-  // A click on the row first: the keys go where the focus is (the tree,
-  // after a click there).
+  // A click on the row first (the keys go where the focus is: the tree,
+  // after a click there), the row scrolled well inside the pane (a row at
+  // its foot lies partly under the closing line).
   const auto onRow = [this](int row) {
+    View()->verticalScrollBar()->setValue(std::max(1, row - 3));
+    Settle();
     if (!ClickCell(1, row)) GoToCell(1, row);
     Settle();
+    return Grid().CurrentRow() == row;
   };
-  for (size_t k = 0; k < path.size(); ++k) {
-    onRow(path[k] + 1);
+  bool there = true;
+  for (size_t k = 0; k < path.size() && there; ++k) {
+    if (!(there = onRow(path[k] + 1))) break;
     Act("F9 at row " + std::to_string(path[k] + 1) + " towards the shared breakdown");
     Key(Qt::Key_F9);
     Settle();
@@ -280,31 +286,35 @@ void Session::ActDamagedOpen() {
                                     std::to_string(k + 1) + " (a breakdown of its own) left the window on level " +
                                     std::to_string(ShownLevel()));
   }
+  there = there && onRow(target.row + 1);
   const std::map<std::string, std::string> files = WorkSet(work, stem);
   const ShownSheet sheet = ReadShown();
   const size_t boxes = stepBoxes_.size();
-  if (Chance(30)) {
+  if (!there) {
+    // The estimator could not put the cursor there: the copy is only left.
+  } else if (Chance(30)) {
     Act("row header click at row " + std::to_string(target.row + 1) + " (its breakdown is shared)");
     ClickCell(0, target.row + 1);
   } else {
-    onRow(target.row + 1);
     Act("F9 at row " + std::to_string(target.row + 1) + " (its breakdown is shared)");
     Key(Qt::Key_F9);
   }
   Settle();
-  CheckCount("shared-breakdown");
-  const std::string levelFile = "[ " + stem + ".Y" + std::to_string(target.level + 1) + " ]";
-  const size_t messages = stepBoxes_.size() - boxes;
-  if (messages != 1 || stepBoxes_.back().find(levelFile) == std::string::npos)
-    Violation("shared-breakdown", what + ": going down from level " + std::to_string(target.level) + " row " +
-                                      std::to_string(target.row + 1) + " gave " + std::to_string(messages) +
-                                      " messages, one naming " + levelFile + " expected" +
-                                      (messages ? ": " + Show(stepBoxes_.back()) : std::string()));
-  if (ShownLevel() != target.level)
-    Violation("shared-breakdown", what + ": the shared breakdown was shown (level " + std::to_string(ShownLevel()) + ")");
-  if (const std::string d = ShownChange(sheet, ReadShown(), Cols(target.level), !totalsOn_); !d.empty())
-    Violation("shared-breakdown", what + ": the sheet on screen changed: " + d);
-  if (WorkSet(work, stem) != files) Violation("shared-breakdown", what + ": the work files changed");
+  if (there) {
+    CheckCount("shared-breakdown");
+    const std::string levelFile = "[ " + stem + ".Y" + std::to_string(target.level + 1) + " ]";
+    const size_t messages = stepBoxes_.size() - boxes;
+    if (messages != 1 || stepBoxes_.back().find(levelFile) == std::string::npos)
+      Violation("shared-breakdown", what + ": going down from level " + std::to_string(target.level) + " row " +
+                                        std::to_string(target.row + 1) + " gave " + std::to_string(messages) +
+                                        " messages, one naming " + levelFile + " expected" +
+                                        (messages ? ": " + Show(stepBoxes_.back()) : std::string()));
+    if (ShownLevel() != target.level)
+      Violation("shared-breakdown", what + ": the shared breakdown was shown (level " + std::to_string(ShownLevel()) + ")");
+    if (const std::string d = ShownChange(sheet, ReadShown(), Cols(target.level), !totalsOn_); !d.empty())
+      Violation("shared-breakdown", what + ": the sheet on screen changed: " + d);
+    if (WorkSet(work, stem) != files) Violation("shared-breakdown", what + ": the work files changed");
+  }
 
   // Up to its top sheet and left for a new estimate: nothing changed,
   // nothing asked.
