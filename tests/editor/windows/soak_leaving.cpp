@@ -397,7 +397,8 @@ void Session::CheckLeftFile(const LeaveWatch& w) {
   FileSheet none;
   none.level = w.level;
   const FileSheet& sheet = at >= 0 ? saved.sheets[size_t(w.level)][size_t(at)] : none;
-  if (!w.givenUp && !(at < 0 && w.firstVisit && w.clean)) {
+  // (An entry still open was committed by the command, into the sheet.)
+  if (!w.givenUp && !w.entryOpen && !(at < 0 && w.firstVisit && w.clean)) {
     const std::string d = SheetDiff(w.shown, sheet, Cols(w.level), w.totalsOff, memoMax_);
     if (!d.empty())
       Violation("leave-saved", file + " after はい does not hold the sheet on screen (level " +
