@@ -7,6 +7,7 @@
 #include "platform/grid/grid_metrics.h"
 #include "platform/grid/grid_model.h"
 #include "sheet/level_navigation.h"
+#include "sheet/memo_editor.h"
 #include "sheet/non_print_marks.h"
 #include "state/program_state.h"
 #include "storage/file_command_steps.h"
@@ -29,6 +30,9 @@ void CursorFromGrid(EditorGrids& g, int level) {
 
 void EdtSheet_LButtonDown(EditorGrids& g, int col, int row, bool& ignore) {
   ProgramState& st = g.st;
+  // An entry dropped by Esc closes without its end: none is open any more,
+  // and this click is not the one that ends it.
+  if (st.CellEditActive && !g.sheet.Editing() && !g.memo.Visible()) st.CellEditActive = false;
   if (st.CellEditActive) {
     if (col == 0) st.CellEditActive = false;
     return;

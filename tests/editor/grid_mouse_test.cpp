@@ -74,8 +74,11 @@ TEST_F(GridMouseTest, LeftClickRules) {
     st.CellEditActive = st.NotPrintLineMode = st.CommandBusy = false;
     grid.SetMouseMode(0);
   }
-  // A click on the row-header column ends the edit state.
-  st.CellEditActive = true;
+  // A click on the row-header column while an entry is open ends the edit
+  // state, and goes no further.
+  MoveTo(kName, 1);
+  ASSERT_TRUE(grid.StartEditByTyping('X', "X"));
+  ASSERT_TRUE(st.CellEditActive);
   grid.LeftButtonDown(1, 0, 2, false);
   EXPECT_FALSE(st.CellEditActive);
   EXPECT_TRUE(editor.calls.empty());
@@ -142,6 +145,31 @@ TEST_F(GridMouseTest, AShiftClickedRangeLeavesTheCursorCellWhereTheGridsCursorIs
   ASSERT_TRUE(grid.HasSelection());
   EXPECT_EQ(st.CurrentRow, 1);
   EXPECT_EQ(st.CurrentCol, kName);
+  ASSERT_TRUE(grid.StartEditByTyping('9', ""));
+  grid.CommitEdit("杭");
+  EXPECT_EQ(Cell(1, kName), "杭");
+  EXPECT_EQ(st.SheetRows[3], row3);
+}
+
+// An entry dropped by Esc closes without its end: no entry is open after it,
+// and the next click is taken as any click is (not as the click that ends
+// an entry): a row header goes down, a shift-click leaves the cursor cell on
+// the grid's cursor, so that what is typed next is stored where it is typed.
+TEST_F(GridMouseTest, AClickAfterAnEntryDroppedByEscIsTakenAsAnyClick) {
+  const std::string row3 = st.SheetRows[3];
+  const auto dropEntry = [this] {
+    MoveTo(kName, 1);
+    ASSERT_TRUE(grid.StartEditByTyping('X', "X"));
+    grid.CancelEdit();
+    editor.calls.clear();
+  };
+  dropEntry();
+  grid.LeftButtonDown(1, 0, 2, false);
+  EXPECT_EQ(editor.calls.size(), 2u) << "the row header's move down, under the busy lock";
+  dropEntry();
+  grid.LeftButtonDown(1, kName, 3, true);
+  ASSERT_TRUE(grid.HasSelection());
+  EXPECT_EQ(st.CurrentRow, 1);
   ASSERT_TRUE(grid.StartEditByTyping('9', ""));
   grid.CommitEdit("杭");
   EXPECT_EQ(Cell(1, kName), "杭");

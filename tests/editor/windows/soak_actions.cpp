@@ -292,6 +292,7 @@ void Session::Step() {
       {"kouji", {1, &Session::ActKouji}},        {"equipment", {1, &Session::ActEquipmentRows}},
       {"view", {3, &Session::ActView}},          {"objects", {1, &Session::ActObjects}},
       {"classify", {1, &Session::ActClassify}},  {"toolbar", {3, &Session::ActToolbarButton}},
+      {"leave", {3, &Session::ActLeave}},        {"damaged", {1, &Session::ActDamagedOpen}},
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a

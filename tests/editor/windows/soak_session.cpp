@@ -196,6 +196,7 @@ EDTSHEET_FRM& Session::W() {
 
 void SoakUi::EndProgram(int exitCode) {
   if (g_session) {
+    g_session->LeftAtEnd();
     g_session->SendChecks();
     g_session->Note("END\t" + std::to_string(exitCode));
   }
@@ -319,6 +320,7 @@ std::optional<std::string> Session::AnswerInputBox(const std::string& prompt) {
 }
 
 std::optional<std::string> Session::AnswerOpenFile() {
+  if (std::optional<std::string> planned = PlannedOpen()) return planned;
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(ctx_.prog + "/DATA", ec))

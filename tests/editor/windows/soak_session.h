@@ -139,6 +139,12 @@ bool EditsGivenUp(bool before, const StepSeen& step);
 // the sheet it writes but takes no undo copy.
 bool EstimateLoaded(const std::string& before, const std::string& now, const std::string& savedAs);
 
+// The first difference between two readings of one sheet on screen ("" none).
+// With the automatic totals off, a total cell that came to show its mask,
+// blanks or another number the column holds is no difference (a repaint
+// shows the mask where F3 showed the sum).
+std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const LevelColumns& cols, bool totalsOff);
+
 // Whether a row on screen stands for a record blank in all its bytes: no
 // cell shows anything and it is a plain printed row. A special row whose
 // cells are empty (a memo row «ﾒ» or «Q» without text), a row with a
@@ -298,6 +304,25 @@ class Session {
   void AnswerPrintSetUp(QWidget* dlg);
   void AnswerKensaku(QWidget* dlg);
   void AnswerSiwakeMake(QWidget* dlg);
+
+  // ---- leaving the estimate (soak_leaving.cpp), damaged estimates opened (soak_damaged_open.cpp) ----
+  struct LeaveWatch;
+  void ActLeave();
+  void ActDamagedOpen();
+  // What the estimator knows of the estimate it is about to leave by a
+  // command (`given`: there to give); the first of the step's boxes it may
+  // bring.
+  size_t WatchLeaving(const std::string& road, bool given);
+  // The leaving watched, held to the answer of its question (`ended`: the
+  // program ended on the way, and this process ends after the check).
+  void CheckLeft(bool ended);
+  void CheckLeftFile(const LeaveWatch& w);
+  // The program ends through its close: a leaving under way is checked first.
+  void LeftAtEnd();
+  // The answer an action chose for the next open dialog, given once.
+  std::optional<std::string> PlannedOpen();
+  std::shared_ptr<LeaveWatch> leaving_;
+  std::string plannedOpen_;
 
   // ---- checks (soak_checks.cpp) ----
   void CheckAll(const std::string& after);
