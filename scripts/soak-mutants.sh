@@ -102,6 +102,9 @@ if [ "$verdict" != clean ]; then
   say "The unchanged tree has a violation (see $OUT/control): the table below means little."
 fi
 
+# A fault in the calculation makes the build's check of the sample estimates
+# fail; the mutants' builds keep the samples the unchanged copy made.
+export KORVANE_KEEP_SAMPLES=1
 missed=0
 for patch in "$ROOT"/tests/soak/mutants/*.patch; do
   name=$(basename "$patch" .patch)

@@ -44,7 +44,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -482,5 +484,16 @@ void Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return kv::tools::RunTool("make_sample_estimate", [&] { Run(argc, argv); });
+  const int result = kv::tools::RunTool("make_sample_estimate", [&] { Run(argc, argv); });
+  // A tree with a fault planted in the calculation on purpose
+  // (scripts/soak-mutants.sh) computes the samples wrongly, and its build
+  // stops here; that script asks for the sample of the unchanged tree to be
+  // kept instead (a failed run writes nothing over it), so that the program
+  // with the fault can be built and run.
+  std::error_code ec;
+  if (result != 0 && argc >= 4 && std::getenv("KORVANE_KEEP_SAMPLES") && stdfs::is_regular_file(argv[3], ec)) {
+    std::cerr << "make_sample_estimate: kept " << argv[3] << " as made before (KORVANE_KEEP_SAMPLES)\n";
+    return 0;
+  }
+  return result;
 }
