@@ -349,7 +349,7 @@ void Session::ActView() {
       {"ZoomSub", 5, "100%標準"},       {"ZoomSub", 8, "70%"},          {"Menu_7Sub", 5, "マスク設定"},
       {"DM_DISP", 1, "階層 (縦)"},      {"DM_DISP", 2, "階層 (縦)/計"}, {"DM_DISP", 3, "階層 (横)"},
       {"Line_Style", 1, "点線"},        {"Line_Style", 4, "太い実線"},  {"Menu_7Sub", 11, "単位画面"},
-      {"Menu_7Sub", 13, "ﾂｰﾙﾊﾞｰ設定"},  {"Menu_7Sub", 14, "ｵﾌﾟｼｮﾝ"},   {"Menu_7Sub", 15, "合計名称変更"},
+      {"Menu_7Sub", 13, "ﾂｰﾙﾊﾞｰ設定"},  {"Menu_7Sub", 15, "合計名称変更"},
       {"Menu_7Sub", 17, "拡張ﾂｰﾙﾊﾞｰ"}, {"Menu_7Sub", 2, "文字ﾌｫﾝﾄ"},
   };
   const Item& it = Pick(items);
