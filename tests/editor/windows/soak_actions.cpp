@@ -173,6 +173,29 @@ void Session::TypeText(const std::string& utf8) {
   }
 }
 
+std::vector<int> Session::RowsLeavingAFraction(const LevelColumns& cols, int col) {
+  std::vector<int> rows;
+  if (col < 1 || col > int(cols.size())) return rows;
+  const ColumnDef& d = cols[size_t(col - 1)];
+  if (!d.Numeric() || !d.rowDef.empty()) return rows;
+  const ShownSheet s = ReadShown();
+  for (int r = 1; r <= s.imax; ++r) {
+    const ShownRow& x = s.rows[size_t(r)];
+    if (x.memo || x.kind != " ") continue;
+    for (int other : InputColumns(cols, int(x.cells.size()) - 1, false)) {
+      if (other == col || (cols[size_t(other - 1)].decimals > 0) == (d.decimals > 0)) continue;
+      const std::optional<Num> v = ParseNum(x.cells[size_t(other)]);
+      if (!v || v->units == 0) continue;
+      const bool leaves = d.decimals > 0 ? v->units % 1000000 != 0 : v->units % 10000 != 0;
+      if (leaves) {
+        rows.push_back(r);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
 bool Session::Menu(const std::string& name, int index) {
   QAction* a = W().MenuAction(name, index);
   if (!a || !a->isEnabled() || !a->isVisible()) return false;
@@ -363,11 +386,19 @@ void Session::ActType() {
   }
   const bool aboveTax = taxRow > 1 && Chance(45);
   if (aboveTax) row = 1 + Rand(taxRow - 1);
-  if (Chance(3)) row = g.TotalsRow();  // the totals line takes some texts too
   // Mostly any column; now and then one the amounts are worked out from (a
   // number column typed into, a formula column).
-  const std::vector<int> feeding = InputColumns(Cols(ShownLevel()), g.ColCount(), true);
+  const LevelColumns& cols = Cols(ShownLevel());
+  const std::vector<int> feeding = InputColumns(cols, g.ColCount(), true);
   const int col = !feeding.empty() && Chance(aboveTax ? 80 : 35) ? Pick(feeding) : 1 + Rand(g.ColCount());
+  if (!aboveTax && Chance(40)) {
+    // A number into an item row whose other number leaves the amount a
+    // fraction to cut: a price beside a quantity with decimals, a quantity
+    // beside a price that is no whole hundred.
+    const std::vector<int> partnered = RowsLeavingAFraction(cols, col);
+    if (!partnered.empty()) row = Pick(partnered);
+  }
+  if (Chance(3)) row = g.TotalsRow();  // the totals line takes some texts too
   GoToCell(col, row);
   Settle();
   if (QApplication::activeModalWidget()) return;

@@ -238,6 +238,11 @@ class Session {
   void GoToCell(int col, int row);
   void TypeText(const std::string& utf8);
   std::string RandomEntry(int col);
+  // The item rows where a number typed into `col` leaves the amount a
+  // fraction: another number column of the row holds a quantity with
+  // decimals (for a column without), or a price that is no whole hundred
+  // (for a column with decimals).
+  std::vector<int> RowsLeavingAFraction(const LevelColumns& cols, int col);
   void Commit();
   bool Menu(const std::string& name, int index);
   bool Toolbar(int bar, const std::string& key);
