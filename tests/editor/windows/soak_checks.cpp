@@ -684,7 +684,7 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s, bool co
       expected.emplace_back();
     }
     for (const FileSheet& e : expected) {
-      const std::string d = SheetDiff(s, e, Cols(level), !totalsOn_, memoMax_, EarlierTaxSheet(SheetSignature(e)));
+      const std::string d = SheetDiff(s, e, Cols(level), !totalsOn_, memoMax_, TotalsMayDiffer(e));
       if (std::getenv("KORVANE_SOAK_WHY")) {
         std::string rows;
         for (int r : c.rows) rows += " " + std::to_string(r);
@@ -1078,8 +1078,7 @@ void Session::CheckAll(const std::string& after) {
   {
     std::optional<FileSheet> firstVisit;
     const FileSheet* sheet = PathSheet(files, firstVisit);
-    cleanBefore_ = sheet && SheetDiff(shown, *sheet, Cols(level), !totalsOn_, memoMax_,
-                                      EarlierTaxSheet(SheetSignature(*sheet))).empty();
+    cleanBefore_ = sheet && SheetDiff(shown, *sheet, Cols(level), !totalsOn_, memoMax_, TotalsMayDiffer(*sheet)).empty();
     breakdownsNow_.assign(size_t(std::max(shown.imax, 0)) + 1, std::nullopt);
     if (cleanBefore_ && level + 1 < int(files.sheets.size()))
       for (int r = 1; r <= shown.imax && r <= int(sheet->children.size()); ++r)

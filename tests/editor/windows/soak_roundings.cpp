@@ -236,6 +236,10 @@ void Session::LoadEarlierTaxes() {
 
 bool Session::EarlierTaxSheet(const std::string& signature) const { return earlierTaxes_.count(Hash(signature)) > 0; }
 
+bool Session::TotalsMayDiffer(const FileSheet& sheet) const {
+  return EarlierTaxSheet(SheetSignature(sheet)) || !screenTaxEarlier_.empty();
+}
+
 bool Session::ScreenTaxEarlier(const ShownSheet& s, int level, int col, const Num& sum, const std::string& shown) {
   const std::string key = std::to_string(level) + "|" + std::to_string(col) + "|" + NumText(sum) + "|" + Plain(shown);
   if (screenTaxEarlier_.count(key)) return true;

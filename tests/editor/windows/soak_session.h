@@ -153,6 +153,14 @@ bool ShowsBlankRecord(const ShownRow& row);
 // rows refuse numbers and formulas in their computed cells.
 bool TotalCellRefuses(const std::string& kind, const ColumnDef& col);
 
+// The numbers of a text written with a thousands separator ("4,185,000",
+// "-1,234.50"): the amounts a printed page shows. A run of digits,
+// separators and points is one when it is written as one: one to three
+// digits, groups of a separator and three digits, maybe a point and
+// decimals, a minus in front. A run that is not (a text cell printed against
+// a price, «5..» and «45,678» read as «5..45,678») tells nothing.
+std::vector<std::string> GroupedNumbers(const std::string& text);
+
 // The columns of a level (of the `shown` ones) the amounts are worked out
 // from: the numbers typed in (numeric, no row definition) and, with
 // `formulas`, the formula columns.
@@ -298,6 +306,11 @@ class Session {
   // an earlier rule on the sum `sum`: it is a sheet of the files so noted,
   // as read (remembered until the screen reads another sheet).
   bool ScreenTaxEarlier(const ShownSheet& s, int level, int col, const Num& sum, const std::string& shown);
+  // Whether the totals of the sheet on screen and of the files' `sheet` may
+  // differ by a tax rule: the file's sheet was worked out under an earlier
+  // one, or the screen still shows a tax of an earlier one (a sheet read is
+  // not worked out again, and a recording works it out without painting it).
+  bool TotalsMayDiffer(const FileSheet& sheet) const;
 
   // ---- intents (soak_intent.cpp) ----
   void Mean(Intent::Kind kind);  // the action's intent, from the cursor and selection now

@@ -537,6 +537,24 @@ TEST(SoakRoundings, MarksTaxAndTheYCalculation) {
   for (const auto& c : ys) EXPECT_EQ(NumText(YRounded(*ParseNum(c.value), c.unit)), c.rounded) << c.value << " at " << c.unit;
 }
 
+// The amounts a printed page shows: numbers written with a thousands
+// separator; a run of digits and separators that is no number written so
+// (text cells printed against a price) tells nothing.
+TEST(SoakPrinted, GroupedNumbersOfAPage) {
+  const struct {
+    const char* text;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {"仮設工事  1.00 式  6,858,400  6,858,400", {"6,858,400", "6,858,400"}},
+      {"消費税   -1,234.50. 合計", {"-1,234.50"}},
+      {"5..45,678", {}},
+      {"12345.671,234.5", {}},
+      {"12,34 1234,567 1,234,56", {}},
+      {"1,500m2 と 999", {"1,500"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GroupedNumbers(c.text), c.numbers) << c.text;
+}
+
 // A drag is named by its cells: it presses inside the part of the cell the
 // grid shows, never on the header column under a column scrolled out to the
 // left (a row header click moves down a level) nor on the caption row.
