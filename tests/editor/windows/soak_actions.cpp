@@ -44,6 +44,21 @@ const std::vector<std::string> kFormulas = {
     // wrong ones
     "2*", "1/0", "abc", "(3+4", "3++4", "ＡＢ",
 };
+// Quantities with decimals and prices that are not round: amounts with a
+// fraction to cut, sums and taxes with units and tens.
+const std::vector<std::string> kQuantities = {
+    "2.37", "0.5", "1.25", "12.75", "3.33", "0.07", "7.49", "15.5", "2.5", "0.333", "48.6", "1.99", "-2.75", "101.01",
+};
+const std::vector<std::string> kPrices = {
+    "1237", "999", "4,815", "1,999", "333", "12,345", "87", "2,501", "19,999", "7", "45,678", "1,234.5", "-1,111",
+};
+// Formulas with each rounding mark, before, inside and after the
+// arithmetic, two marks in one, negative values and halves.
+const std::vector<std::string> kMarkFormulas = {
+    "@10/3", "!7/2", "~2.5", "~-2.5", "!-2.5", "@-2.1", "@12.5*1.3", "!(3+4)/2", "~12.45*3", "2.5*3~",
+    "!12", "@0.01", "~1.49", "10/4@", "@!7.5", "!~7.5", "~(1+2)/4", "!-0.5*3", "@2.37*4.1", "~9.5*1.1",
+    "!1.0001*0.9999", "~0.5", "!7.8", "@7.2",
+};
 const std::vector<std::string> kTexts = {
     "鉄骨", "仮設工事", "コンクリート打設", "ABC", "m2", "式", "足場　一式", "※ 注記",
     "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん",
@@ -57,6 +72,15 @@ QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s
 // ---------------------------------------------------------------------------
 // Input helpers
 // ---------------------------------------------------------------------------
+
+std::vector<int> InputColumns(const LevelColumns& cols, int shown, bool formulas) {
+  std::vector<int> out;
+  for (int c = 1; c <= int(cols.size()) && c <= shown; ++c) {
+    const ColumnDef& d = cols[size_t(c - 1)];
+    if ((d.Numeric() && d.rowDef.empty()) || (formulas && d.type.rfind("S", 0) == 0)) out.push_back(c);
+  }
+  return out;
+}
 
 void Session::Settle() {
   for (int i = 0; i < 3; ++i) {
@@ -149,6 +173,29 @@ void Session::TypeText(const std::string& utf8) {
   }
 }
 
+std::vector<int> Session::RowsLeavingAFraction(const LevelColumns& cols, int col) {
+  std::vector<int> rows;
+  if (col < 1 || col > int(cols.size())) return rows;
+  const ColumnDef& d = cols[size_t(col - 1)];
+  if (!d.Numeric() || !d.rowDef.empty()) return rows;
+  const ShownSheet s = ReadShown();
+  for (int r = 1; r <= s.imax; ++r) {
+    const ShownRow& x = s.rows[size_t(r)];
+    if (x.memo || x.kind != " ") continue;
+    for (int other : InputColumns(cols, int(x.cells.size()) - 1, false)) {
+      if (other == col || (cols[size_t(other - 1)].decimals > 0) == (d.decimals > 0)) continue;
+      const std::optional<Num> v = ParseNum(x.cells[size_t(other)]);
+      if (!v || v->units == 0) continue;
+      const bool leaves = d.decimals > 0 ? v->units % 1000000 != 0 : v->units % 10000 != 0;
+      if (leaves) {
+        rows.push_back(r);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
 bool Session::Menu(const std::string& name, int index) {
   QAction* a = W().MenuAction(name, index);
   if (!a || !a->isEnabled() || !a->isVisible()) return false;
@@ -192,8 +239,12 @@ std::string Session::RandomEntry(int col) {
   if (col < 1 || col > int(cols.size())) return Pick(kTexts);
   const ColumnDef& d = cols[size_t(col - 1)];
   const int r = Rand(100);
-  if (d.type.rfind("S", 0) == 0) return r < 80 ? Pick(kFormulas) : r < 90 ? Pick(kNumbers) : Pick(kTexts);
-  if (d.Numeric()) return r < 85 ? Pick(kNumbers) : r < 92 ? Pick(kFormulas) : Pick(kTexts);
+  if (d.type.rfind("S", 0) == 0)
+    return r < 40 ? Pick(kMarkFormulas) : r < 80 ? Pick(kFormulas) : r < 90 ? Pick(kNumbers) : Pick(kTexts);
+  if (d.Numeric()) {
+    if (r < 40) return Pick(d.decimals > 0 ? kQuantities : kPrices);
+    return r < 48 ? Pick(kMarkFormulas) : r < 85 ? Pick(kNumbers) : r < 92 ? Pick(kFormulas) : Pick(kTexts);
+  }
   return r < 85 ? Pick(kTexts) : Pick(kNumbers);
 }
 
@@ -251,6 +302,10 @@ void Session::Step() {
   printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = searchJumped_ = false;
   intent_ = Intent{};
   savedAs_.clear();
+  optionsAsked_ = yRateOk_ = false;
+  options_ = OptionsChoice{};
+  yRate_.clear();
+  yUnits_.clear();
   selectedOn_.reset();
   stepBoxes_.clear();
   busyTexts_.clear();
@@ -276,6 +331,7 @@ void Session::Step() {
     Choice choice;
   };
   static const std::vector<Named> all = {
+      {"options", {6, &Session::ActOptions}},    {"ycalc", {3, &Session::ActYCalc}},
       {"type", {34, &Session::ActType}},         {"keys", {12, &Session::ActKeys}},
       {"down", {6, &Session::ActLevelDown}},     {"up", {5, &Session::ActLevelUp}},
       {"button", {3, &Session::ActLevelButton}}, {"tree", {3, &Session::ActTree}},
@@ -322,8 +378,28 @@ void Session::ActType() {
   GridModel& g = Grid();
   const int used = UsedRowsShown();
   int row = 1 + Rand(std::min(g.LastBodyRow(), used + 3));
+  // Now and then a row above the sheet's tax row, the sum its tax is worked
+  // out on.
+  int taxRow = 0;
+  for (int r = 1; r <= used && taxRow == 0; ++r) {
+    const std::string header = g.CellText(0, r);
+    if (header.size() >= 3 && header.compare(header.size() - 3, 3, "ｼ") == 0) taxRow = r;
+  }
+  const bool aboveTax = taxRow > 1 && Chance(45);
+  if (aboveTax) row = 1 + Rand(taxRow - 1);
+  // Mostly any column; now and then one the amounts are worked out from (a
+  // number column typed into, a formula column).
+  const LevelColumns& cols = Cols(ShownLevel());
+  const std::vector<int> feeding = InputColumns(cols, g.ColCount(), true);
+  const int col = !feeding.empty() && Chance(aboveTax ? 80 : 35) ? Pick(feeding) : 1 + Rand(g.ColCount());
+  if (!aboveTax && Chance(40)) {
+    // A number into an item row whose other number leaves the amount a
+    // fraction to cut: a price beside a quantity with decimals, a quantity
+    // beside a price that is no whole hundred.
+    const std::vector<int> partnered = RowsLeavingAFraction(cols, col);
+    if (!partnered.empty()) row = Pick(partnered);
+  }
   if (Chance(3)) row = g.TotalsRow();  // the totals line takes some texts too
-  const int col = 1 + Rand(g.ColCount());
   GoToCell(col, row);
   Settle();
   if (QApplication::activeModalWidget()) return;
@@ -599,14 +675,23 @@ void Session::ActRowCommand() {
 }
 
 void Session::ActCalcMenu() {
-  if (Chance(40)) SelectRange();
-  // Totals on/off, Ｙ計算, the total rows, tax and expense rows, the series fill.
+  // Totals on/off, Ｙ計算, the total rows, tax and expense rows, the series
+  // fill; the tax row oftener (a sheet takes one, and its rounding shows on
+  // every sum above it).
   static const std::vector<std::pair<std::string, int>> items = {
       {"Menu_3Sub", 0},  {"Menu_3Sub", 1},  {"Menu_3Sub", 2},  {"Menu_3Sub", 3},  {"Menu_3Sub", 4},
       {"Menu_3Sub", 13}, {"Menu_3Sub", 14}, {"Menu_3Sub", 16}, {"Menu_3Sub", 19}, {"Tokusyusub", 14},
-      {"Tokusyusub", 13},
+      {"Tokusyusub", 13}, {"Menu_3Sub", 16}, {"Menu_3Sub", 16}, {"Menu_3Sub", 16}, {"Menu_3Sub", 16},
   };
   const auto& [name, index] = Pick(items);
+  if (name == "Menu_3Sub" && index == 16 && Chance(70)) {
+    // Mostly below some rows: the tax of their sum.
+    GoToCell(1 + Rand(Grid().ColCount()), 2 + Rand(std::max(1, UsedRowsShown())));
+    Settle();
+    selectedOn_ = ReadShown();
+  } else if (Chance(40)) {
+    SelectRange();
+  }
   Act("menu " + name + "(" + std::to_string(index) + ")");
   mayCopy_ = true;
   if (name == "Tokusyusub" && index == 14) {
@@ -712,7 +797,9 @@ void Session::ActPopup() {
 void Session::ActCalcBox() {
   GridModel& g = Grid();
   const int row = 1 + Rand(std::max(1, UsedRowsShown()));
-  const int col = 1 + Rand(g.ColCount());
+  // Mostly a number column typed into: the box opens on those alone.
+  const std::vector<int> numbers = InputColumns(Cols(ShownLevel()), g.ColCount(), false);
+  const int col = !numbers.empty() && Chance(60) ? Pick(numbers) : 1 + Rand(g.ColCount());
   GoToCell(col, row);
   Settle();
   Act("calculator box at " + std::to_string(g.CurrentCol()) + "," + std::to_string(g.CurrentRow()));
@@ -721,7 +808,8 @@ void Session::ActCalcBox() {
   Settle();
   QLineEdit* box = W().DentakuText();
   if (!box->isVisible()) return;
-  const std::string f = Chance(70) ? Pick(kFormulas) : Pick(kNumbers);
+  const int pick = Rand(100);
+  const std::string f = pick < 35 ? Pick(kFormulas) : pick < 70 ? Pick(kMarkFormulas) : Pick(kNumbers);
   Act("  «" + f + "»");
   box->setFocus();
   box->clear();
@@ -730,6 +818,8 @@ void Session::ActCalcBox() {
   QCoreApplication::sendEvent(box, &commit);
   if (Chance(85)) {
     Act("  Enter");
+    Mean(Intent::Kind::CalcBox);
+    intent_.text = f;
     KeyTo(box, Qt::Key_Return);
   } else {
     Act("  Esc");

@@ -89,7 +89,12 @@ struct SheetCheck {
   TaxRule tax;
   std::string where;
   std::function<void(const std::string&, const std::string&)> fail;
+  // A tax the rule in force does not give may be one of an earlier rule,
+  // where the sheet was worked out before the rule changed (column, sum, the
+  // tax shown): true when so.
+  std::function<bool(int, const Num&, const std::string&)> earlierRule;
   long checks = 0;
+  long taxChecks = 0;
 
   // The quantity formulas: the nearest answer column right of a formula
   // column holds the formula's value (with the totals on: the calculation of
@@ -208,12 +213,15 @@ struct SheetCheck {
           Num sum;
           sum.units = S;
           if (const std::optional<Num> want = tax.Apply(sum)) {
-            ++checks;
+            ++taxChecks;
             const bool tooLong = TextLength(*want, d.decimals) > d.width;
             const std::optional<Num> got = IsOverflowMark(text) ? std::nullopt : ParseNum(text);
-            if (tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units))
+            if ((tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units)) &&
+                !(earlierRule && earlierRule(c, sum, text)))
               fail("tax", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
-                              " where the tax on " + NumText(sum) + " is " + NumText(*want));
+                              " where the tax on " + NumText(sum) + " is " + NumText(*want) + " (" +
+                              NumText(tax.percent) + " %, method " + std::to_string(tax.method) + ", unit 10^" +
+                              std::to_string(tax.keta) + ")");
           }
         }
         if ((item && !v.nonPrint) || special) {
@@ -242,36 +250,12 @@ std::string Utf8Field(const std::string& rec, const LevelColumns& cols, int c) {
 
 }  // namespace
 
-std::optional<Num> TaxRule::Apply(const Num& sum) const {
-  if (!known || method < 0 || method > 2 || keta < 0 || keta > 7) return std::nullopt;
-  const __int128 v8 = sum.units * percent.units / 100;  // sum x rate at 10^-8, exact
-  const bool negative = v8 < 0;
-  const __int128 mag = negative ? -v8 : v8;
-  const __int128 whole = mag / 100000000, frac = mag % 100000000;
-  __int128 unit = 1;
-  for (int k = 0; k < keta; ++k) unit *= 10;
-  __int128 r = 0;
-  if (method == 1) {
-    r = whole / unit * unit;
-  } else if (method == 2) {
-    // At unit 1 a fraction above .4 rounds up; else the whole part decides.
-    if (unit == 1)
-      r = frac > 40000000 ? whole + 1 : whole;
-    else
-      r = (whole / unit + (whole % unit * 2 >= unit ? 1 : 0)) * unit;
-  } else {
-    if (negative) return std::nullopt;  // rounding a negative value up is left open
-    const __int128 j = whole + (frac != 0 ? 1 : 0);
-    r = (j + unit - 1) / unit * unit;
-  }
-  Num n;
-  n.units = (negative ? -r : r) * 10000;
-  return n;
-}
-
 void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int level) {
   SheetCheck k{*this, cols, tax_, "sheet on screen (level " + std::to_string(level) + ")",
-               [this](const std::string& kind, const std::string& d) { Violation(kind, d); }};
+               [this](const std::string& kind, const std::string& d) { Violation(kind, d); },
+               [&](int col, const Num& sum, const std::string& shown) {
+                 return ScreenTaxEarlier(s, level, col, sum, shown);
+               }};
   auto row = [&s](int r) {
     const ShownRow& x = s.rows[size_t(r)];
     RowView v;
@@ -289,6 +273,7 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
     // the closing line are the sums of the rows above them.
     k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
     CheckCount("total", k.checks);
+    CheckCount("tax", k.taxChecks);
     k.checks = 0;
     k.Formulas(s.imax, row);
     CheckCount("formula", k.checks);
@@ -328,7 +313,8 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
       SheetCheck k{*this, cols, tax_,
                    "level " + std::to_string(level) + " file, sheet from record " +
                        (sh.recNos.empty() ? std::string("-") : std::to_string(sh.recNos[0])),
-                   [this](const std::string& kind, const std::string& d) { Violation("file-" + kind, d); }};
+                   [this](const std::string& kind, const std::string& d) { Violation("file-" + kind, d); },
+                   [this, &sig](int, const Num&, const std::string&) { return EarlierTaxSheet(sig); }};
       auto row = [&sh, &cols](int r) {
         const std::string& rec = sh.rows[size_t(r - 1)];
         RowView v;
@@ -344,6 +330,7 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
       if (staleSheets_.count(sig)) continue;
       k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
       CheckCount("file-total", k.checks);
+      CheckCount("file-tax", k.taxChecks);
       k.checks = 0;
       k.Formulas(int(sh.rows.size()), row);
       CheckCount("file-formula", k.checks);
@@ -461,7 +448,8 @@ bool EstimateLoaded(const std::string& before, const std::string& now, const std
 
 // The sheet on screen against a sheet of the files: every cell of every row,
 // then the rows below (blank on screen where the file has none).
-std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff, int memoMax) {
+std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff, int memoMax,
+                      bool earlierTax) {
   const int rows = std::max<int>(int(f.rows.size()), 0);
   for (int r = 1; r <= s.imax; ++r) {
     const ShownRow& x = s.rows[size_t(r)];
@@ -495,7 +483,7 @@ std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumn
       const std::string& shown = x.cells[size_t(c)];
       // With the automatic totals off the totals on screen may be older than
       // those the writer computed into the file, or masked.
-      if (totalsOff && totalRow && !Trim(d.totalDef).empty()) {
+      if ((totalsOff || earlierTax) && totalRow && !Trim(d.totalDef).empty()) {
         if (!CellCanShow(shown, d, true))
           return "row " + std::to_string(r) + " column " + d.heading + " shows " + Show(shown) +
                  ", which the column cannot hold";
@@ -696,7 +684,7 @@ void Session::CheckLevelBar(const EstimateFiles& f, const ShownSheet& s, bool co
       expected.emplace_back();
     }
     for (const FileSheet& e : expected) {
-      const std::string d = SheetDiff(s, e, Cols(level), !totalsOn_, memoMax_);
+      const std::string d = SheetDiff(s, e, Cols(level), !totalsOn_, memoMax_, TotalsMayDiffer(e));
       if (std::getenv("KORVANE_SOAK_WHY")) {
         std::string rows;
         for (int r : c.rows) rows += " " + std::to_string(r);
@@ -897,14 +885,11 @@ void Session::CheckAll(const std::string& after) {
     filesKey_ = filesKey;
   }
   const EstimateFiles& files = files_;
+  // The tax rule the estimate's settings file holds.
+  const TaxRule fileRule = TaxRuleOf(workBase + ".INI");
   {
     // The estimate's own settings.
     const std::string ini = workBase + ".INI";
-    const std::optional<Num> percent = ParseNum(IniValue(ini, "Boot", "STax"));
-    tax_.known = percent.has_value() && !IniValue(ini, "Boot", "STaxMethod").empty();
-    if (percent) tax_.percent = *percent;
-    tax_.method = std::atoi(IniValue(ini, "Boot", "STaxMethod").c_str());
-    tax_.keta = std::atoi(IniValue(ini, "Boot", "STaxMethodKeta").c_str());
     const auto number = [&ini](const char* section, const char* k, int fallback) {
       const std::string v = IniValue(ini, section, k);
       return v.empty() ? fallback : std::atoi(v.c_str());
@@ -973,6 +958,35 @@ void Session::CheckAll(const std::string& after) {
       if (!newSet && !sheetsBefore_.count(sig)) changed.insert(sig);
     }
 
+  // The tax rule the program works with: read with the settings of an
+  // estimate opened, of the installation by 新規作成, or stored by the options
+  // dialog (an estimate emptied and discarded keeps the one it had).
+  const TaxRule taxBefore = tax_;
+  const bool discarded = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+    return b.find("このファイルは空ですので削除されます") != std::string::npos;
+  });
+  const bool cancelled = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+    return b.size() > 7 && b.compare(b.size() - 7, 7, "\tCancel") == 0;
+  });
+  FollowTaxRule(fileRule,
+                firstCheck || reopened ||
+                    (estimateChanged && !newAsked_ && !discarded && EstimateLoaded(estimateShown_, estimate, savedAs_)),
+                newAsked_ && estimate.empty() && (!estimateShown_.empty() || !cancelled));
+  // The rule changed on this estimate (the options dialog): the sheets of
+  // the files with a tax row keep the tax of the rule before until they are
+  // worked out again. Breakdowns copied in from a reference come as the
+  // reference worked them out.
+  if (!newSet && !(tax_ == taxBefore)) {
+    NoteEarlierTaxes(sigs);
+    NoteEarlierTaxes(sheetsBefore_);
+  }
+  if (referenceCopy_) {
+    std::set<std::string> copied;
+    for (const auto& [sig, all] : appended)
+      if (all) copied.insert(sig);
+    NoteEarlierTaxes(copied);
+  }
+  if (newSet || barChanged) screenTaxEarlier_.clear();
   CheckShownSheet(shown, Cols(level), level);
   CheckFileSheets(files, changed);
   // A recalculation of all levels that ran: the estimator gave it on a named
@@ -1017,6 +1031,15 @@ void Session::CheckAll(const std::string& after) {
     }
     CheckCarries(files, &written);
   }
+  // A settings file that holds another rule than the program works with
+  // (left from an earlier estimate by the file commands): the sheets the
+  // program works out now will be read under that file's rule once the
+  // estimate is opened again.
+  settingsFileDiffers_ = !(fileRule == tax_);
+  if (settingsFileDiffers_) {
+    CheckCount("settings-file-skipped");
+    NoteEarlierTaxes(sigs);
+  }
   sheetsBefore_ = std::move(sigs);
   sheetsKnown_ = true;
   bytesBefore_ = bytes;
@@ -1055,7 +1078,7 @@ void Session::CheckAll(const std::string& after) {
   {
     std::optional<FileSheet> firstVisit;
     const FileSheet* sheet = PathSheet(files, firstVisit);
-    cleanBefore_ = sheet && SheetDiff(shown, *sheet, Cols(level), !totalsOn_, memoMax_).empty();
+    cleanBefore_ = sheet && SheetDiff(shown, *sheet, Cols(level), !totalsOn_, memoMax_, TotalsMayDiffer(*sheet)).empty();
     breakdownsNow_.assign(size_t(std::max(shown.imax, 0)) + 1, std::nullopt);
     if (cleanBefore_ && level + 1 < int(files.sheets.size()))
       for (int r = 1; r <= shown.imax && r <= int(sheet->children.size()); ++r)
@@ -1074,6 +1097,7 @@ void Session::CheckAll(const std::string& after) {
   shownBefore_ = shown;
   levelBefore_ = level;
 
+  CheckOptions(fileRule);
   if (saveAsked_) CheckSaved(files, workBase);
   if (reopened) reopenDue_ = true;
   if (reopenDue_) {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <regex>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -63,27 +64,6 @@ std::string ShellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-// The numbers of a text written with a thousands separator ("4,185,000",
-// "-1,234.50"): the amounts a printed page shows.
-std::vector<std::string> GroupedNumbers(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    if (!(text[i] >= '0' && text[i] <= '9')) {
-      ++i;
-      continue;
-    }
-    size_t b = i;
-    if (b > 0 && text[b - 1] == '-') --b;
-    size_t e = i;
-    while (e < text.size() && ((text[e] >= '0' && text[e] <= '9') || text[e] == ',' || text[e] == '.')) ++e;
-    while (e > i && (text[e - 1] == ',' || text[e - 1] == '.')) --e;
-    const std::string n = text.substr(b, e - b);
-    if (n.find(',') != std::string::npos) out.push_back(n);
-    i = std::max(e, i + 1);
-  }
-  return out;
 }
 
 // How a search condition matches a field (the search's documented rules):
@@ -135,6 +115,28 @@ const std::vector<std::string> kSearchTexts = {
     "足場　一式", "仮設 工事", " 工事", "工事 ", "　", " ", "根切り・埋戻し", "*", "生コンクリート"};
 
 }  // namespace
+
+std::vector<std::string> GroupedNumbers(const std::string& text) {
+  static const std::regex number("-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]+)?");
+  std::vector<std::string> out;
+  const auto part = [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.'; };
+  for (size_t i = 0; i < text.size();) {
+    if (!(text[i] >= '0' && text[i] <= '9')) {
+      ++i;
+      continue;
+    }
+    // A run of digits, separators and points, a minus in front, without
+    // the separators and points it ends in.
+    const size_t b = i > 0 && text[i - 1] == '-' ? i - 1 : i;
+    size_t e = i;
+    while (e < text.size() && part(text[e])) ++e;
+    i = e;
+    while (e > b && (text[e - 1] == ',' || text[e - 1] == '.')) --e;
+    const std::string run = text.substr(b, e - b);
+    if (std::regex_match(run, number)) out.push_back(run);
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------
 // File commands
@@ -349,7 +351,7 @@ void Session::ActView() {
       {"ZoomSub", 5, "100%標準"},       {"ZoomSub", 8, "70%"},          {"Menu_7Sub", 5, "マスク設定"},
       {"DM_DISP", 1, "階層 (縦)"},      {"DM_DISP", 2, "階層 (縦)/計"}, {"DM_DISP", 3, "階層 (横)"},
       {"Line_Style", 1, "点線"},        {"Line_Style", 4, "太い実線"},  {"Menu_7Sub", 11, "単位画面"},
-      {"Menu_7Sub", 13, "ﾂｰﾙﾊﾞｰ設定"},  {"Menu_7Sub", 14, "ｵﾌﾟｼｮﾝ"},   {"Menu_7Sub", 15, "合計名称変更"},
+      {"Menu_7Sub", 13, "ﾂｰﾙﾊﾞｰ設定"},  {"Menu_7Sub", 15, "合計名称変更"},
       {"Menu_7Sub", 17, "拡張ﾂｰﾙﾊﾞｰ"}, {"Menu_7Sub", 2, "文字ﾌｫﾝﾄ"},
   };
   const Item& it = Pick(items);

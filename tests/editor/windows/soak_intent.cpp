@@ -177,8 +177,9 @@ void Session::Mean(Intent::Kind kind) {
     intent_.left = intent_.right = intent_.col;
     intent_.top = intent_.bottom = intent_.row;
   }
-  if (kind == Intent::Kind::Type) {
+  if (kind == Intent::Kind::Type || kind == Intent::Kind::CalcBox)
     intent_.hidden = intent_.col >= 1 && g.ColWidth(intent_.col) <= 2;  // a masked column is 2 units wide
+  if (kind == Intent::Kind::Type) {
     // What the cell editor holds when the entry is committed.
     QWidget* editor = View()->cellEditor();
     if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -236,6 +237,8 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
     case Intent::Kind::Undo: CheckUndone(after, f); break;
     case Intent::Kind::Tree: CheckTreeClick(f, moved); break;
+    case Intent::Kind::YCalc: CheckYCalc(after); break;
+    case Intent::Kind::CalcBox: CheckCalcBox(after); break;
     default: break;
   }
 }
@@ -322,6 +325,103 @@ void Session::CheckTyped(const ShownSheet& after) {
   }
   const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
   if (!got || got->units != t.value.units) fail(NumText(t.value) + " as the column stores it");
+}
+
+// A formula entered in the calculator box: the cell holds its value as the
+// column stores it (the box opens on numeric cells of item rows alone). A
+// value too long for the column, a thousands separator (the evaluator reads
+// the number before it) and what the estimator cannot work out exactly are
+// left alone.
+void Session::CheckCalcBox(const ShownSheet& after) {
+  const Intent& in = intent_;
+  if (View()->cellEditor() || W().DentakuText()->isVisible() || in.hidden) return;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.row < 1 || in.row > in.before.imax || in.row > after.imax || in.col < 1 || in.col > int(cols.size())) return;
+  const ShownRow& before = in.before.rows[size_t(in.row)];
+  const ShownRow& now = after.rows[size_t(in.row)];
+  const ColumnDef& d = cols[size_t(in.col - 1)];
+  if (before.memo || now.memo || before.kind != " " || !d.Numeric() || !d.rowDef.empty()) return;
+  if (d.type[0] == 'A')
+    for (int c = in.col - 1; c >= 1; --c)
+      if (cols[size_t(c - 1)].type.rfind("S", 0) == 0) {
+        if (!Trim(CellOf(now, c)).empty()) return;  // the formula on its left decides
+        break;
+      }
+  if (in.text.find(',') != std::string::npos) return;
+  const Arithmetic a = Evaluate(in.text);
+  if (!a.ok || a.inexact) return;
+  const Num want = CutTo(a.v8, d.decimals);
+  if (TextLength(want, d.decimals) > d.width) return;
+  const std::string was = CellOf(before, in.col), is = CellOf(now, in.col);
+  CheckCount("calcbox");
+  if (SameValue(is, was) && !stepBoxes_.empty()) return;  // a message said why
+  const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
+  if (!got || got->units != want.units)
+    Violation("calcbox", "level " + std::to_string(in.level) + " row " + std::to_string(in.row) + " column " +
+                             d.heading + ": the calculator box took " + Show(in.text) + ", the cell shows " + Show(is) +
+                             " (it showed " + Show(was) + ") where the column stores " + NumText(want));
+}
+
+// Ｙ計算: every item row of the selection holds in the selection's left
+// column its value with the rate applied (the value, then the rate, as one
+// formula), cut to the column's decimals, and rounded at the digit asked for
+// when the user said so (columns without decimals). Rows whose value the
+// formula on their left decides, and values the estimator cannot work out
+// exactly, are left alone.
+void Session::CheckYCalc(const ShownSheet& after) {
+  const Intent& in = intent_;
+  if (!yRateOk_ || BoxSeen("正しく入力して下さい") || BoxSeen("数値入力の欄を指定して下さい") ||
+      BoxSeen("計算結果出力欄は無効です"))
+    return;
+  const std::string rate = Trim(yRate_);
+  if (rate.empty() || (rate[0] != '*' && rate[0] != '/') || rate.size() > 8) return;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.left < 1 || in.left > int(cols.size())) return;
+  const ColumnDef& d = cols[size_t(in.left - 1)];
+  if (!d.Numeric() || !d.rowDef.empty()) return;
+  const auto digit = [](const std::string& u) {
+    return !u.empty() && u.size() <= 5 && u[0] == '1' && u.find_first_not_of('0', 1) == std::string::npos;
+  };
+  const bool rounded = d.decimals == 0 && BoxSeen("数値を丸めますか？\tYes") && !yUnits_.empty() && digit(yUnits_.back());
+  const long long unit = rounded ? std::stoll(yUnits_.back()) : 0;
+  // A selection down to the sheet's last row stands for the used rows.
+  const int bottom = std::min({in.bottom >= in.before.imax ? in.used : in.bottom, in.before.imax, after.imax});
+  int formulaCol = 0;
+  if (d.type[0] == 'A')
+    for (int c = in.left - 1; c >= 1 && formulaCol == 0; --c)
+      if (cols[size_t(c - 1)].type.rfind("S", 0) == 0) formulaCol = c;
+  for (int r = std::max(in.top, 1); r <= bottom; ++r) {
+    const ShownRow& was = in.before.rows[size_t(r)];
+    const ShownRow& now = after.rows[size_t(r)];
+    if (was.memo || now.memo || was.kind != " ") continue;
+    if (formulaCol > 0 && !Trim(CellOf(was, formulaCol)).empty()) continue;
+    const std::string b = CellOf(was, in.left), is = CellOf(now, in.left);
+    if (IsOverflowMark(b)) continue;
+    const std::optional<Num> v = ParseNum(b);
+    if (!v) continue;
+    auto fail = [&](const std::string& want) {
+      Violation("ycalc", "Ｙ計算 «" + rate + "»" + (rounded ? " rounded at " + std::to_string(unit) : std::string()) +
+                             " at level " + std::to_string(in.level) + " row " + std::to_string(r) + " column " +
+                             d.heading + ": " + Show(b) + " became " + Show(is) + " where " + want);
+    };
+    if (Plain(b).empty()) {
+      CheckCount("ycalc");
+      if (!Plain(is).empty()) fail("an empty cell stays empty");
+      continue;
+    }
+    const Arithmetic a = Evaluate(NumText(*v) + rate);
+    if (!a.ok || a.inexact) continue;
+    Num want = CutTo(a.v8, d.decimals);
+    bool over = TextLength(want, d.decimals) > d.width;
+    if (!over && rounded) {
+      want = YRounded(want, unit);
+      over = TextLength(want, d.decimals) > d.width;
+    }
+    CheckCount("ycalc");
+    const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
+    if (over ? !IsOverflowMark(is) : (!got || got->units != want.units))
+      fail(over ? std::string("the value is beyond the column") : NumText(want));
+  }
 }
 
 // A paste: every cell the clipboard's lines reach holds its text as the

@@ -197,6 +197,7 @@ EDTSHEET_FRM& Session::W() {
 void SoakUi::EndProgram(int exitCode) {
   if (g_session) {
     g_session->LeftAtEnd();
+    g_session->NoteEarlierTaxesAtEnd();
     g_session->SendChecks();
     g_session->Note("END\t" + std::to_string(exitCode));
   }
@@ -296,6 +297,8 @@ int Session::AnswerMsgBox(const std::string& text, int style) {
   if (printAsked_ && Chance(85))
     for (int yes : {vbOK, vbYes})
       if (std::find(answers.begin(), answers.end(), yes) != answers.end()) a = yes;
+  // Ｙ計算 is mostly let round its results.
+  if (intent_.kind == Intent::Kind::YCalc && text == "数値を丸めますか？" && Chance(50)) a = vbYes;
   // A retry that keeps failing is given up, as a user would.
   if (sameBoxInARow_ >= 3 && a == vbRetry) a = answers.back();
   // An estimate of another layout is opened in its own: read in the current
@@ -311,10 +314,15 @@ std::optional<std::string> Session::AnswerInputBox(const std::string& prompt) {
   if (Chance(25)) {
     Act("  input «" + prompt + "» → Cancel");
     declined_ = true;
+    if (prompt.rfind("丸めの金額を入力して", 0) == 0) yUnits_.emplace_back();
     return std::nullopt;
   }
   static const std::vector<std::string> texts = {"テスト", "ABC", "", "1.5", "別名"};
-  const std::string t = Pick(texts);
+  // The rounding digit of Ｙ計算: each it takes, and some it refuses.
+  static const std::vector<std::string> digits = {"1", "10", "100", "1000", "10000", "1", "10", "20", "100000", ""};
+  const bool digit = prompt.rfind("丸めの金額を入力して", 0) == 0;
+  const std::string t = Pick(digit ? digits : texts);
+  if (digit) yUnits_.push_back(t);
   Act("  input «" + prompt + "» → «" + t + "»");
   return t;
 }
@@ -364,6 +372,7 @@ void Session::AnswerModal(const std::string& window, int tries) {
     if (window == "frmP2SetUp") return AnswerPrintSetUp(w);
     if (window == "frmKensaku") return AnswerKensaku(w);
     if (window == "SiwakeMake_Frm") return AnswerSiwakeMake(w);
+    if (window == "SetOption") return AnswerOptions(w);
     static const std::vector<std::string> known = {"Select_1", "Select_2", "Z_InputBox", "RefDMCopy_Frm"};
     if (dlg && (window == "Select_1" || window == "Select_2") && Chance(15)) {
       // Esc on the question.
@@ -391,12 +400,17 @@ void Session::AnswerModal(const std::string& window, int tries) {
       r->setChecked(true);
       what += " [" + r->text().toStdString() + "]";
     }
+    std::string typed;
     for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
       if (!e->isVisible() || !e->isEnabled()) continue;
       static const std::vector<std::string> texts = {"*1.25", "/.87", "*2", "1.08", "*0", "", "abc", "*1.1", "/3"};
-      const std::string t = Pick(texts);
+      // The rates of Ｙ計算: amounts with a fraction to cut and to round.
+      static const std::vector<std::string> rates = {"*1.25", "*1.08", "*.95", "/8", "*1.1", "/4", "*1.125", "*2",
+                                                     "*0", "*-1", "/.87", "1.08", "abc", ""};
+      const std::string t = Pick(intent_.kind == Intent::Kind::YCalc && window == "Z_InputBox" ? rates : texts);
       e->setText(QString::fromStdString(t));
       what += " «" + t + "»";
+      typed = t;
     }
     std::vector<QPushButton*> buttons;
     for (QPushButton* b : dlg->findChildren<QPushButton*>())
@@ -407,6 +421,13 @@ void Session::AnswerModal(const std::string& window, int tries) {
       return;
     }
     QPushButton* b = Pick(buttons);
+    // The rate of Ｙ計算 is mostly given.
+    if (window == "Z_InputBox" && intent_.kind == Intent::Kind::YCalc && Chance(60))
+      if (auto* ok = dlg->findChild<QPushButton*>("Command1(0)"); ok && ok->isVisible() && ok->isEnabled()) b = ok;
+    if (window == "Z_InputBox") {
+      yRate_ = typed;
+      yRateOk_ = b->objectName() == "Command1(0)";
+    }
     Act(what + " → " + b->text().toStdString());
     stepBoxes_.push_back("dialog " + window + "\t" + b->text().toStdString());
     if (b->text().contains(QString::fromUtf8("いいえ")) || b->text().contains(QString::fromUtf8("キャンセル")))
@@ -447,7 +468,8 @@ void Session::Run() {
     }
     if (!modal) return;
     static const std::set<std::string> answered = {"frmP1SetUp", "frmP2SetUp", "frmKensaku", "SiwakeMake_Frm",
-                                                   "Select_1",   "Select_2",   "Z_InputBox", "RefDMCopy_Frm"};
+                                                   "Select_1",   "Select_2",   "Z_InputBox", "RefDMCopy_Frm",
+                                                   "SetOption"};
     const std::string name = modal->objectName().toStdString();
     const auto waited = std::chrono::steady_clock::now() - watchedSince_;
     if (waited < (answered.count(name) ? std::chrono::seconds(6) : std::chrono::seconds(1))) return;
@@ -465,6 +487,7 @@ void Session::Run() {
   totalsOn_ = IniValue(ctx_.prog + "/KVSSYS.INI", "再計算", "ReCalcFlag") != "0";
   // And the level bar's display: headings, or the totals of the path.
   if (const std::string mode = IniValue(ctx_.prog + "/KVSSYS.INI", "階層表示", "KVDisp"); !mode.empty()) dispMode_ = mode;
+  LoadEarlierTaxes();
   CheckAll("start");
   for (;;) {
     if (step_ >= ctx_.lastStep) {

@@ -70,9 +70,12 @@ struct ShownSheet {
 // show their mask ("#" over the column's width), blanks, or a number the
 // column can hold (one worked out by F3 earlier), and the computed cells are
 // not compared (the writer works them out, the screen may be older); a memo
-// row shows exactly its stored text.
+// row shows exactly its stored text. A sheet of the files whose tax was
+// worked out under an earlier rule (`earlierTax`) holds totals the screen
+// may have worked out again: those of its total and tax rows are compared
+// with what the column can show alone.
 std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff,
-                      int memoMax = 200);
+                      int memoMax = 200, bool earlierTax = false);
 // Whether a cell of that column may show the text: blanks, the overflow
 // mark, a number the column holds, or (`maskAllowed`) its total mask, "#"
 // over its whole width.
@@ -156,6 +159,19 @@ bool ShowsBlankRecord(const ShownRow& row);
 // rows refuse numbers and formulas in their computed cells.
 bool TotalCellRefuses(const std::string& kind, const ColumnDef& col);
 
+// The numbers of a text written with a thousands separator ("4,185,000",
+// "-1,234.50"): the amounts a printed page shows. A run of digits,
+// separators and points is one when it is written as one: one to three
+// digits, groups of a separator and three digits, maybe a point and
+// decimals, a minus in front. A run that is not (a text cell printed against
+// a price, «5..» and «45,678» read as «5..45,678») tells nothing.
+std::vector<std::string> GroupedNumbers(const std::string& text);
+
+// The columns of a level (of the `shown` ones) the amounts are worked out
+// from: the numbers typed in (numeric, no row definition) and, with
+// `formulas`, the formula columns.
+std::vector<int> InputColumns(const LevelColumns& cols, int shown, bool formulas);
+
 // The viewport pixel a drag presses or lets go of in a cell: the middle of
 // the part of the cell the grid shows (a column scrolled partly out of the
 // pane is cut at the header column and at the pane's edge, a row at the
@@ -176,6 +192,8 @@ struct Intent {
     Undo,        // 元に戻す
     LevelDown,   // F9 into the breakdown of the cursor row
     Tree,        // a click on a node of the level tree
+    YCalc,       // Ｙ計算 over a selection of one column
+    CalcBox,     // a formula entered in the calculator box
   };
   Kind kind = Kind::None;
   int level = 0;                                // the sheet's level when the action began
@@ -234,6 +252,11 @@ class Session {
   void GoToCell(int col, int row);
   void TypeText(const std::string& utf8);
   std::string RandomEntry(int col);
+  // The item rows where a number typed into `col` leaves the amount a
+  // fraction: another number column of the row holds a quantity with
+  // decimals (for a column without), or a price that is no whole hundred
+  // (for a column with decimals).
+  std::vector<int> RowsLeavingAFraction(const LevelColumns& cols, int col);
   void Commit();
   bool Menu(const std::string& name, int index);
   bool Toolbar(int bar, const std::string& key);
@@ -262,6 +285,39 @@ class Session {
   void ActReference();
   void ActSearch();
 
+  // ---- roundings (soak_roundings.cpp) ----
+  void ActOptions();
+  void ActYCalc();
+  void AnswerOptions(QWidget* dlg);
+  // OK stored the options: no check refused a value.
+  bool OptionsStored() const;
+  // The settings file holds the rule in force after an OK: the tax page's
+  // values, or the rule as it was.
+  void CheckOptions(const TaxRule& fileRule);
+  // The rule in force after the step: the settings file's where an estimate
+  // was `loaded`, the installation's after 新規作成 (`newDone`), the tax
+  // page's after an OK stored it; else as it was.
+  void FollowTaxRule(const TaxRule& fileRule, bool loaded, bool newDone);
+  // At the program's end: a settings file that held another rule leaves the
+  // sheets of the packed estimate to be read under it.
+  void NoteEarlierTaxesAtEnd();
+  // The tax rows of the files' sheets may hold a tax of an earlier rule:
+  // every sheet with a tax row when the rule changes, every breakdown copied
+  // from a reference (worked out under the reference's rule). Kept by their
+  // signatures' hashes, and in the soak's folder for the later sessions.
+  void NoteEarlierTaxes(const std::set<std::string>& signatures);
+  void LoadEarlierTaxes();
+  bool EarlierTaxSheet(const std::string& signature) const;
+  // Whether the sheet on screen may show in column `col` the tax `shown` of
+  // an earlier rule on the sum `sum`: it is a sheet of the files so noted,
+  // as read (remembered until the screen reads another sheet).
+  bool ScreenTaxEarlier(const ShownSheet& s, int level, int col, const Num& sum, const std::string& shown);
+  // Whether the totals of the sheet on screen and of the files' `sheet` may
+  // differ by a tax rule: the file's sheet was worked out under an earlier
+  // one, or the screen still shows a tax of an earlier one (a sheet read is
+  // not worked out again, and a recording works it out without painting it).
+  bool TotalsMayDiffer(const FileSheet& sheet) const;
+
   // ---- intents (soak_intent.cpp) ----
   void Mean(Intent::Kind kind);  // the action's intent, from the cursor and selection now
   void CheckIntent(const ShownSheet& after, const EstimateFiles& f);
@@ -271,6 +327,8 @@ class Session {
   void CheckRowsMoved(const ShownSheet& after);
   void CheckUndone(const ShownSheet& after, const EstimateFiles& f);
   void CheckTreeClick(const EstimateFiles& f, bool moved);
+  void CheckYCalc(const ShownSheet& after);
+  void CheckCalcBox(const ShownSheet& after);
   // `read`: the step read a sheet (a move, an open, 新規作成), which takes
   // the undo copy of the sheet read.
   void UndoModel(const ShownSheet& after, bool read);
@@ -407,7 +465,25 @@ class Session {
   bool foreignTaken_ = false;
   std::string barBefore_;  // the level bar after the step before
   bool givenUp_ = false;    // edits given up by a No may still be on screen
-  TaxRule tax_;  // of the open estimate's settings
+  TaxRule tax_;  // the rule the program works the tax out by
+  bool settingsFileDiffers_ = false;        // the estimate's settings file holds another
+  std::set<std::size_t> earlierTaxes_;      // signatures (hashed) of sheets whose tax may predate the rule
+  std::set<std::string> screenTaxEarlier_;  // taxes of such a sheet on screen, as read
+  // What the options dialog was given and left with: its tax page's rate,
+  // rounding method and unit, and whether OK was pressed.
+  struct OptionsChoice {
+    bool taxPage = false;
+    bool ok = false;
+    std::string percent;
+    int method = -1, keta = -1;
+  };
+  bool optionsAsked_ = false;
+  OptionsChoice options_;
+  // Ｙ計算: the rate the input box was left with (and whether by OK), and
+  // the answers to the rounding digit's question in turn.
+  std::string yRate_;
+  bool yRateOk_ = false;
+  std::vector<std::string> yUnits_;
   // The heading columns the level bar's labels show (-1: none), of the open
   // estimate's settings.
   int captionFrom_ = -1, captionTo_ = -1;

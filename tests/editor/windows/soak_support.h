@@ -45,11 +45,16 @@ Num CutTo(__int128 v8, int decimals);
 // The characters a value takes in a column of that many decimals (no
 // grouping): sign, whole digits, point and decimals.
 int TextLength(const Num& n, int decimals);
-// Plain arithmetic of numbers and column references ("420*1.8", "(3+4)*2",
-// "[[D*[[F" with `ref` giving the columns), worked out exactly at 10^-8.
+// The arithmetic of a quantity formula: numbers and column references
+// ("420*1.8", "(3+4)*2", "[[D*[[F" with `ref` giving the columns), each sum
+// (the whole, a group) brought to four decimals, a tie to the even digit, a
+// product below 0.0001 counting as 0; and the rounding marks, the first of
+// each kind wherever it stands: "@" a value that is not whole up to the next
+// whole number, "!" down, "~" the value plus one half down, one of them in
+// that order. Worked out exactly at 10^-8 (soak_arithmetic.cpp).
 struct Arithmetic {
   bool ok = false;       // the whole text read as arithmetic
-  bool inexact = false;  // a quotient was cut at 8 decimals
+  bool inexact = false;  // a quotient (or product) was cut at 8 decimals, and it may tell
   bool refFailed = false;  // a reference gave no value
   __int128 v8 = 0;
 };
@@ -64,16 +69,28 @@ std::string_view SjisHead(std::string_view t, size_t n);
 std::string Show(std::string_view t);
 
 // The consumption-tax row of the estimate's settings ([Boot] STax,
-// STaxMethod, STaxMethodKeta): the running sum times the rate, brought to a
-// multiple of 10^keta by the method (0 up, 1 down, 2 half up, where at unit 1
-// a fraction above .4 rounds up). nullopt where the rule gives no answer.
+// STaxMethod, STaxMethodKeta): the running sum times the rate (a fixed-point
+// product of four decimals), brought to a multiple of 10^keta by the method,
+// each on the magnitude with the sign kept: 0 up, 1 down, 2 half up (a half
+// and more up; at a unit of 10 and more the whole part alone decides).
+// nullopt where the rule gives no answer.
 struct TaxRule {
   bool known = false;
   Num percent;
   int method = 1;
   int keta = 0;
   std::optional<Num> Apply(const Num& sum) const;
+  bool operator==(const TaxRule& o) const {
+    return known == o.known && percent.units == o.percent.units && method == o.method && keta == o.keta;
+  }
 };
+
+// The tax rule of a settings file ([Boot] STax, STaxMethod, STaxMethodKeta).
+TaxRule TaxRuleOf(const fs::path& iniFile);
+
+// The rounding of the Ｙ calculation at the digit `unit` (1, 10, .. 10000):
+// the value's whole part to a multiple of 10 x unit, a half upward.
+Num YRounded(const Num& value, long long unit);
 
 // ---------------------------------------------------------------------------
 // Column definitions of a level, from the layout file (".Y$") of the work set

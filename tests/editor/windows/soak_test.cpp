@@ -268,6 +268,45 @@ TEST(SoakSheetDiff, TheTotalMaskIsComparedWithWhatTheColumnCanShow) {
   }
 }
 
+// A sheet of the files whose tax predates the rule holds totals the screen
+// may have worked out again under the new rule (an open recalculates the
+// sheet it shows): its total and tax rows' totals are held to what the
+// column can show, every other cell to the file.
+TEST(SoakSheetDiff, TotalsOfASheetTaxedUnderAnEarlierRuleMayBeWorkedOutAgain) {
+  const LevelColumns cols = {{"名称", "C", 0, 20, 10}, {"金額", "A", 0, 30, 8, "", "SUM"}};
+  const auto record = [](const std::string& kind, const std::string& amount) {
+    std::string rec(kRecLen, ' ');
+    const std::string k = Utf8ToSjis(kind);
+    rec.replace(2, k.size(), k);
+    rec.replace(29 + 8 - amount.size(), amount.size(), amount);
+    return rec;
+  };
+  const struct {
+    const char* what;
+    const char* kind;
+    std::string shown;
+    bool earlierTax;
+    bool same;
+  } cases[] = {
+      {"a tax worked out again", "ｼ", "130", true, true},
+      {"a subtotal below it worked out again", "#", "1,430", true, true},
+      {"a tax the column cannot hold", "ｼ", "123,456,789", true, false},
+      {"an item row's amount", " ", "130", true, false},
+      {"a tax of a sheet under the rule in force", "ｼ", "130", false, false},
+  };
+  for (const auto& c : cases) {
+    FileSheet f;
+    f.rows = {record(c.kind, "123")};
+    f.children = {-1};
+    ShownSheet s;
+    s.imax = 1;
+    s.rows.resize(2);
+    s.rows[1].kind = c.kind;
+    s.rows[1].cells = {"", "", c.shown};
+    EXPECT_EQ(SheetDiff(s, f, cols, false, 200, c.earlierTax).empty(), c.same) << c.what;
+  }
+}
+
 // A typed entry as the column stores it: plain numbers cut to the column's
 // decimals or refused by its width, formulas worked out exactly.
 TEST(SoakTyped, NumbersAsTheColumnStoresThem) {
@@ -434,7 +473,7 @@ TEST(SoakNumbers, ShownAndStoredTextsRead) {
   EXPECT_TRUE(IsOverflowMark(" ----"));
   EXPECT_FALSE(IsOverflowMark("-"));
   EXPECT_EQ(NumText(*ParseNum("-0.25")), "-0.25");
-  // The tax rule: 10 % cut to whole yen, and half up from .41.
+  // The tax rule: 10 % cut to whole yen, and half up from one half.
   TaxRule tax{true, *ParseNum("10"), 1, 0};
   EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1239"))), "123");
   tax.method = 2;
@@ -442,6 +481,78 @@ TEST(SoakNumbers, ShownAndStoredTextsRead) {
   EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1235"))), "124");
   tax.method = 0;
   EXPECT_EQ(NumText(*tax.Apply(*ParseNum("1231"))), "124");
+}
+
+// The estimator's own roundings, each by its rule: the rounding marks of a
+// formula (and the sum's four decimals they apply to), the tax by method and
+// unit on either sign, the Ｙ calculation's half up at a digit.
+TEST(SoakRoundings, MarksTaxAndTheYCalculation) {
+  const struct {
+    const char* formula;
+    const char* value;  // "" when the estimator cannot tell
+  } formulas[] = {
+      {"@10/3", "4"},        {"!7/2", "3"},          {"~2.5", "3"},        {"~-2.5", "-2"},
+      {"!-2.5", "-3"},       {"@-2.1", "-2"},        {"@12", "12"},        {"10/4@", "3"},
+      {"@!7.5", "8"},        {"!~7.5", "7"},         {"~2.4", "2"},        {"!(3+4)/2", "3"},
+      {"~12.45*3", "37"},    {"@0.01", "1"},         {"1.23*4.567", "5.6174"},
+      {"0.001*0.05", "0"},   {"2.99996*1", ""},      {"!1/3*3", ""},       {"@1/3", "1"},
+      {"~1/3*3", "1"},       {"2* 3", ""},           {"@@2.5", ""},        {"!1.0001*0.9999", "1"},
+  };
+  for (const auto& c : formulas) {
+    const Arithmetic a = Evaluate(c.formula);
+    const bool told = a.ok && !a.inexact;
+    EXPECT_EQ(told, *c.value != '\0') << c.formula;
+    if (told) {
+      Num n;
+      n.units = a.v8 / 10000;
+      EXPECT_EQ(NumText(n), c.value) << c.formula;
+    }
+  }
+  const struct {
+    const char* percent;
+    int method, keta;
+    const char* sum;
+    const char* tax;
+  } taxes[] = {
+      {"10", 1, 0, "12349", "1234"},   {"10", 1, 1, "12349", "1230"},   {"8", 2, 0, "1231", "98"},
+      {"8", 2, 0, "1232", "99"},       {"10", 2, 0, "1234", "123"},     {"10", 2, 1, "12349", "1230"},
+      {"10", 2, 1, "12350", "1240"},   {"8.5", 0, 0, "1000", "85"},     {"8.5", 0, 0, "1001", "86"},
+      {"8", 0, 2, "1001", "100"},      {"8", 0, 2, "1251", "200"},      {"10", 0, 1, "-1231", "-130"},
+      {"10", 1, 0, "-1239", "-123"},   {"10", 2, 0, "-1235", "-124"},   {"6.25", 1, 0, "3333", "208"},
+      {"0", 1, 0, "99999", "0"},       {"10", 1, 7, "99999999", "0"},
+  };
+  for (const auto& c : taxes) {
+    const TaxRule rule{true, *ParseNum(c.percent), c.method, c.keta};
+    const std::optional<Num> tax = rule.Apply(*ParseNum(c.sum));
+    ASSERT_TRUE(tax) << c.percent << " % of " << c.sum;
+    EXPECT_EQ(NumText(*tax), c.tax) << c.percent << " % of " << c.sum << " by method " << c.method << " at " << c.keta;
+  }
+  EXPECT_FALSE((TaxRule{true, *ParseNum("8.125"), 1, 0}.Apply(*ParseNum("1000"))));
+  const struct {
+    const char* value;
+    long long unit;
+    const char* rounded;
+  } ys[] = {{"1234", 1, "1230"}, {"1235", 1, "1240"}, {"1250", 10, "1300"}, {"1249", 10, "1200"},
+            {"4", 1, "0"},       {"-1235", 1, "-1230"}, {"-1236", 1, "-1240"}, {"54999", 10000, "100000"}};
+  for (const auto& c : ys) EXPECT_EQ(NumText(YRounded(*ParseNum(c.value), c.unit)), c.rounded) << c.value << " at " << c.unit;
+}
+
+// The amounts a printed page shows: numbers written with a thousands
+// separator; a run of digits and separators that is no number written so
+// (text cells printed against a price) tells nothing.
+TEST(SoakPrinted, GroupedNumbersOfAPage) {
+  const struct {
+    const char* text;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {"仮設工事  1.00 式  6,858,400  6,858,400", {"6,858,400", "6,858,400"}},
+      {"消費税   -1,234.50. 合計", {"-1,234.50"}},
+      {"5..45,678", {}},
+      {"12345.671,234.5", {}},
+      {"12,34 1234,567 1,234,56", {}},
+      {"1,500m2 と 999", {"1,500"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GroupedNumbers(c.text), c.numbers) << c.text;
 }
 
 // A drag is named by its cells: it presses inside the part of the cell the
