@@ -30,6 +30,7 @@
 #include "editor/windows/soak_session.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/qt/grid_view.h"
+#include "support/grid_cell_point.h"
 
 namespace kv::soak {
 
@@ -292,7 +293,9 @@ void Session::ActDamagedOpen() {
   const size_t boxes = stepBoxes_.size();
   if (!there) {
     // The estimator could not put the cursor there: the copy is only left.
-  } else if (Chance(30)) {
+  } else if (QPoint at; Chance(30) && test::GridCellPoint(View(), 0, target.row + 1, at, [this] { Settle(); })) {
+    // (Not when the sheet is split with the right pane active: its rows
+    // have no header to click.)
     Act("row header click at row " + std::to_string(target.row + 1) + " (its breakdown is shared)");
     ClickCell(0, target.row + 1);
   } else {

@@ -290,10 +290,15 @@ void Session::ActLeave() {
     // Still on the sheet as it was (キャンセル, a dialog given up, a
     // refusal): the row command's intent holds for it, and no other sheet
     // was read.
+    // Left (another estimate or a new one on screen): the copy the row
+    // command took was of a sheet no longer shown, and what the open took
+    // is the reading's, which the check judges (a No answered on the way,
+    // to an overwrite say, does not make the leave a declined one).
     if (stayed) {
       navigated_ = false;
     } else {
       intent_ = Intent{};
+      undoable_ = mayCopy_ = false;
     }
     return road;
   };
