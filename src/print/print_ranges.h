@@ -8,8 +8,7 @@
 // spacing (最左スペーシング), as the print detail dialog limits them; the
 // margins' limits from the columns and rows chosen. Every row takes two
 // print lines, and a page kPageExtraLines more. The arithmetic is done in 64
-// bits: a damaged count (2000000000 rows) gives its true limit, never a
-// wrapped one.
+// bits: a damaged count (2000000000 rows) never wraps.
 namespace kv {
 
 // Lines of a page outside its rows: title, captions, totals line, a blank
@@ -53,9 +52,14 @@ class PrintDetailLimits {
   constexpr long long MaxLines() const { return maxLines_; }
   // The most rows: half the lines, the quotient taken towards zero.
   constexpr long long MaxRows() const { return BoxHeld(maxLines_ / 2); }
-  // The margins are counted in half characters and half lines.
-  constexpr long long MaxLeftMargin(long long columns) const { return BoxHeld((maxColumns_ - columns) * 2); }
-  constexpr long long MaxTopMargin(long long rows) const { return BoxHeld((maxLines_ - rows * 2) * 2); }
+  // The margins are counted in half characters and half lines. A count
+  // outside its range (a stored one, refused on both sides) gives the limit
+  // of the nearest count in range: never a negative limit shown beside the
+  // margin, nor a margin box lowered below nothing.
+  constexpr long long MaxLeftMargin(long long columns) const {
+    return BoxHeld((maxColumns_ - Nearest(columns, Columns())) * 2);
+  }
+  constexpr long long MaxTopMargin(long long rows) const { return BoxHeld((maxLines_ - Nearest(rows, Rows()) * 2) * 2); }
 
   constexpr NumberRange Columns() const { return {kMinColumns, MaxColumns()}; }
   constexpr NumberRange Rows() const { return {kMinRows, MaxRows()}; }
@@ -67,6 +71,12 @@ class PrintDetailLimits {
 
  private:
   static constexpr long long BoxHeld(long long v) { return v < kMaxBoxValue ? v : kMaxBoxValue; }
+  // v, or the end of r nearest to it; an empty range (its page format
+  // missing) leaves v as it is.
+  static constexpr long long Nearest(long long v, NumberRange r) {
+    if (r.lo > r.hi) return v;
+    return v < r.lo ? r.lo : v > r.hi ? r.hi : v;
+  }
 
   long long maxColumns_;
   long long maxLines_;

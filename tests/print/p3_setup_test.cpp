@@ -33,10 +33,14 @@ TEST(PrintDetailLimits, FromThePageFormatAndTheSpacing) {
   EXPECT_EQ(none.MaxRows(), -3);
   EXPECT_FALSE(none.ColumnsAccepted(40));
   EXPECT_FALSE(none.RowsAccepted(1));
-  // Damaged counts give their true limits, not wrapped ones; no limit is
-  // more than a four-digit box holds.
-  EXPECT_EQ(l.MaxTopMargin(2000000000), -7999999870LL);
-  EXPECT_EQ(l.MaxLeftMargin(-2147483647 - 1), 9999);
+  // A count outside its range gives the margin limit of the nearest count
+  // in range (never a negative one, nor a wrapped one); no limit is more
+  // than a four-digit box holds.
+  EXPECT_EQ(l.MaxTopMargin(2000000000), 2);
+  EXPECT_EQ(l.MaxTopMargin(0), 126);
+  EXPECT_EQ(l.MaxLeftMargin(-2147483647 - 1), 112);
+  EXPECT_EQ(l.MaxLeftMargin(2147483647), 0);
+  EXPECT_EQ(PrintDetailLimits(20000, 70, 4).MaxLeftMargin(-2147483647 - 1), 9999);
   const PrintDetailLimits huge(2147483647, 2147483647, -2147483647 - 1);
   EXPECT_EQ(huge.MaxColumns(), 9999);
   EXPECT_EQ(huge.MaxRows(), 9999);
@@ -157,6 +161,7 @@ TEST_F(P3SetUpTest, AStoredValueBeyondTheRecordIsShownAndKeptAsStored) {
   auto f = Open();
   ui.ExpectAllAnswered();
   EXPECT_EQ(f->Text1[1].text, "99999999999");
+  EXPECT_EQ(f->lblMax[3].caption, "（最大 2）");  // the top margin's limit at the most rows
   f->Text1[1].text = "40";
   f->Text1_LostFocus(1);
   EXPECT_EQ(f->Text1[1].text, "99999999999");

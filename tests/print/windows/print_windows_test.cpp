@@ -156,8 +156,9 @@ TEST_F(PrintWindows, DetailDialogsArrowsMoveTheNumberAndItsLimits) {
 
 // A rows count stored far beyond what the page format holds: the detail
 // dialog says so when it opens and again at OK (which writes nothing), and
-// shows the count whole in its box, beside a top-margin limit computed
-// without wrapping; the print dialog's paper list shows the count whole.
+// shows the count whole in its box, beside the top-margin limit of the most
+// rows the page takes (never a negative one); the print dialog's paper list
+// shows the count whole.
 TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
   IniPutString("印刷件数", "A4縦", "2000000000", PrinterIni());
   const std::string refusal =
@@ -171,7 +172,7 @@ TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
   EXPECT_GE(rows->width(), rows->fontMetrics().horizontalAdvance(rows->text()) + 8) << "the count is cut off";
   EXPECT_EQ(Child<QLabel>(w, "lblMax(1)")->text(), ToQ("（最大 32）"));
   auto* topLimit = Child<QLabel>(w, "lblMax(3)");
-  EXPECT_EQ(topLimit->text(), ToQ("（最大-7999999870）"));
+  EXPECT_EQ(topLimit->text(), ToQ("（最大 2）"));  // at the most rows the page takes
   EXPECT_GE(topLimit->width(), topLimit->sizeHint().width()) << "the limit is cut off";
   if (shots) w->grab().save(QString::fromStdString((std::filesystem::path(shots) / "frmP3SetUp_rows_out_of_range.png").string()));
   ui.AnswerMsgBox(vbOK, refusal);
