@@ -118,9 +118,9 @@ bool Session::ClickCell(int col, int row, int mods, bool right, bool dbl) {
   return ClickGrid(View(), col, row, mods, right, dbl);
 }
 
-void Session::GoToCell(int col, int row) {
+void Session::GoToCell(int col, int row, bool keysOnly) {
   // By a click, or by keys from where the cursor is.
-  if (Chance(70) && ClickCell(col, row)) return;
+  if (!keysOnly && Chance(70) && ClickCell(col, row)) return;
   GridModel& g = Grid();
   for (int guard = 0; guard < 40 && g.CurrentRow() != row; ++guard) {
     const int before = g.CurrentRow();
@@ -297,7 +297,7 @@ void Session::AnswerPopup() {
 // ---------------------------------------------------------------------------
 
 void Session::Step() {
-  navigated_ = recalculated_ = saveAsked_ = openAsked_ = fileChosen_ = declined_ = false;
+  navigated_ = recalculated_ = saveAsked_ = openAsked_ = fileChosen_ = nameRefused_ = declined_ = false;
   undoable_ = mayCopy_ = recalcAsked_ = moveAsked_ = newAsked_ = referenceCopy_ = recalcWithTotalsOff_ = false;
   printAsked_ = viewAsked_ = paperAsked_ = classifyAsked_ = searchAsked_ = compoundSearch_ = searchJumped_ = false;
   intent_ = Intent{};

@@ -965,8 +965,11 @@ void Session::CheckAll(const std::string& after) {
   const bool discarded = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
     return b.find("このファイルは空ですので削除されます") != std::string::npos;
   });
-  const bool cancelled = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
-    return b.size() > 7 && b.compare(b.size() - 7, 7, "\tCancel") == 0;
+  // (An untitled estimate left by 新規作成 stays when a box was cancelled,
+  // its name was not given, or its top sheet is empty: nothing to record.)
+  const bool cancelled = nameRefused_ || std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+    return (b.size() > 7 && b.compare(b.size() - 7, 7, "\tCancel") == 0) ||
+           b.find("保存する見積データが入力されていません") != std::string::npos;
   });
   FollowTaxRule(fileRule,
                 firstCheck || reopened ||

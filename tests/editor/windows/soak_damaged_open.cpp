@@ -269,10 +269,14 @@ void Session::ActDamagedOpen() {
   // A click on the row first (the keys go where the focus is: the tree,
   // after a click there), the row scrolled well inside the pane (a row at
   // its foot lies partly under the closing line).
+  // (Not by a click on an embedded object over the cell: that selects the
+  // object, which marks the estimate changed.)
   const auto onRow = [this](int row) {
     View()->verticalScrollBar()->setValue(std::max(1, row - 3));
     Settle();
-    if (!ClickCell(1, row)) GoToCell(1, row);
+    QPoint at;
+    const bool onObject = test::GridCellPoint(View(), 1, row, at, [this] { Settle(); }) && Grid().ItemAt(at.x(), at.y());
+    if (onObject || !ClickCell(1, row)) GoToCell(1, row, onObject);
     Settle();
     return Grid().CurrentRow() == row;
   };

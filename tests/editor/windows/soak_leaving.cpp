@@ -139,6 +139,10 @@ struct Session::LeaveWatch {
   std::vector<int> path;      // the row of each level above the sheet shown
   bool firstVisit = false;    // the sheet shown is a breakdown not recorded yet
   bool clean = false;         // the sheet shown is the files' sheet of the path
+  // Its totals and tax show a tax rule before the one in force (read from
+  // the files, not worked out again): the recording on the way out works
+  // them out anew.
+  bool earlierTax = false;
   bool givenUp = false;       // edits a No gave up may still be on screen
   bool totalsOff = false;
   bool entryOpen = false;     // an entry still open, which the command commits first
@@ -174,7 +178,9 @@ size_t Session::WatchLeaving(const std::string& road, bool given) {
     std::optional<FileSheet> firstVisit;
     const FileSheet* sheet = PathSheet(w->work, firstVisit);
     w->firstVisit = firstVisit.has_value();
-    const std::string d = sheet ? SheetDiff(w->shown, *sheet, Cols(w->level), w->totalsOff, memoMax_) : "no sheet";
+    w->earlierTax = sheet && TotalsMayDiffer(*sheet);
+    const std::string d =
+        sheet ? SheetDiff(w->shown, *sheet, Cols(w->level), w->totalsOff, memoMax_, w->earlierTax) : "no sheet";
     w->clean = d.empty();
     // Edits on screen its files lack, not given up, no entry open: the
     // sheet is modified.
@@ -404,7 +410,7 @@ void Session::CheckLeftFile(const LeaveWatch& w) {
   const FileSheet& sheet = at >= 0 ? saved.sheets[size_t(w.level)][size_t(at)] : none;
   // (An entry still open was committed by the command, into the sheet.)
   if (!w.givenUp && !w.entryOpen && !(at < 0 && w.firstVisit && w.clean)) {
-    const std::string d = SheetDiff(w.shown, sheet, Cols(w.level), w.totalsOff, memoMax_);
+    const std::string d = SheetDiff(w.shown, sheet, Cols(w.level), w.totalsOff, memoMax_, w.earlierTax);
     if (!d.empty())
       Violation("leave-saved", file + " after はい does not hold the sheet on screen (level " +
                                    std::to_string(w.level) + "): " + d);

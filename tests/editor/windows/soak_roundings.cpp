@@ -156,10 +156,12 @@ void Session::CheckOptions(const TaxRule& fileRule) {
 }
 
 void Session::FollowTaxRule(const TaxRule& fileRule, bool loaded, bool newDone) {
-  if (loaded) {
-    tax_ = fileRule;
-  } else if (newDone) {
+  // (A new estimate made last in the step, after an open in the same step,
+  // has the installation's rule: its settings file is DAVIROV.INI.)
+  if (newDone) {
     tax_ = TaxRuleOf(ctx_.prog + "/DAVIROV.INI");
+  } else if (loaded) {
+    tax_ = fileRule;
   } else if (OptionsStored() && options_.taxPage) {
     if (const std::optional<Num> percent = ParseNum(options_.percent)) {
       tax_.known = true;

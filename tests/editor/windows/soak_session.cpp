@@ -348,7 +348,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
 std::optional<std::string> Session::AnswerSaveFile(const std::string& title) {
   if (Chance(20)) {
     Act("  save dialog → Cancel");
-    declined_ = true;
+    declined_ = nameRefused_ = true;
     return std::nullopt;
   }
   static const std::vector<std::string> names = {"サンプル見積", "別名A", "別名B"};

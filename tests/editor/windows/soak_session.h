@@ -249,7 +249,8 @@ class Session {
   void KeyTo(QWidget* target, int qtKey, int mods = 0);
   bool ClickGrid(GridView* view, int col, int row, int mods = 0, bool right = false, bool dbl = false);
   bool ClickCell(int col, int row, int mods = 0, bool right = false, bool dbl = false);
-  void GoToCell(int col, int row);
+  // By a click now and then (never with `keysOnly`), else by the arrow keys.
+  void GoToCell(int col, int row, bool keysOnly = false);
   void TypeText(const std::string& utf8);
   std::string RandomEntry(int col);
   // The item rows where a number typed into `col` leaves the amount a
@@ -420,6 +421,7 @@ class Session {
   bool saveAsked_ = false;
   bool openAsked_ = false;
   bool fileChosen_ = false;  // the open dialog was answered with a file
+  bool nameRefused_ = false;  // the save dialog was cancelled during this step
   std::string savedAs_;      // the estimate a file-name dialog named in the step
   bool reopenDue_ = true;  // the session's start is a reopen
   std::string estimateBefore_;
