@@ -974,7 +974,10 @@ void Session::CheckAll(const std::string& after) {
   FollowTaxRule(fileRule,
                 firstCheck || reopened ||
                     (estimateChanged && !newAsked_ && !discarded && EstimateLoaded(estimateShown_, estimate, savedAs_)),
-                newAsked_ && estimate.empty() && (!estimateShown_.empty() || !cancelled));
+                (newAsked_ && estimate.empty() && (!estimateShown_.empty() || !cancelled)) ||
+                    // (A start on the untitled estimate, the file named gone: the
+                    // installation's settings, its work files' left from before.)
+                    (firstCheck && estimate.empty()));
   // The rule changed on this estimate (the options dialog): the sheets of
   // the files with a tax row keep the tax of the rule before until they are
   // worked out again. Breakdowns copied in from a reference come as the
