@@ -1057,7 +1057,10 @@ void Session::CheckAll(const std::string& after) {
 
   // What the action meant to do.
   CheckIntent(shown, files);
-  CheckViewed(shown);
+  {
+    std::optional<FileSheet> firstVisit;
+    CheckViewed(shown, PathSheet(files, firstVisit));
+  }
   CheckNew(shown);
   CheckPrinted();
   CheckClassified();
@@ -1116,7 +1119,7 @@ void Session::CheckAll(const std::string& after) {
 // A display command changes no file and no cell: only how the sheet is
 // shown (with the automatic totals off a repaint may show a total's stored
 // value for its mask).
-void Session::CheckViewed(const ShownSheet& after) {
+void Session::CheckViewed(const ShownSheet& after, const FileSheet* held) {
   if (!viewAsked_ || entryOpenAtStart_) return;
   CheckCount("viewed");
   // A paper of other rows per page records the sheet and numbers the pages
@@ -1126,7 +1129,12 @@ void Session::CheckViewed(const ShownSheet& after) {
   if (dataKey_ != viewFiles_) Violation("viewed", "a display command changed the level files");
   const LevelColumns& cols = Cols(ShownLevel());
   if (after.imax != shownBefore_.imax) return;
-  auto same = [&](const ShownRow& a, const ShownRow& b, const std::string& where) {
+  // A sheet on screen showing a tax of an earlier rule (read, not worked out
+  // again) may have been recorded since: the recording works its totals out
+  // under the rule in force without painting them, and a repaint shows them
+  // as the files hold them.
+  const bool earlierTaxShown = totalsOn_ && !screenTaxEarlier_.empty() && held != nullptr;
+  auto same = [&](const ShownRow& a, const ShownRow& b, const std::string& where, const std::string* rec) {
     if (a.memo != b.memo || a.kind != b.kind || a.breakdown != b.breakdown)
       Violation("viewed", "a display command changed the kind of " + where);
     if (a.memo) {
@@ -1151,14 +1159,19 @@ void Session::CheckViewed(const ShownSheet& after) {
                                   Show(a.cells[size_t(c)]) + ", which the column cannot hold");
         continue;
       }
-      if (Plain(a.cells[size_t(c)]) != Plain(b.cells[size_t(c)]))
-        Violation("viewed", "a display command changed " + where + " column " + d.heading + " from " +
-                                Show(b.cells[size_t(c)]) + " to " + Show(a.cells[size_t(c)]));
+      if (Plain(a.cells[size_t(c)]) == Plain(b.cells[size_t(c)])) continue;
+      if (earlierTaxShown && rec && (IsMaskedKind(a.kind) || where == "the closing line") &&
+          !Trim(d.totalDef).empty() && SameCell(a.cells[size_t(c)], Utf8Field(*rec, cols, c)))
+        continue;
+      Violation("viewed", "a display command changed " + where + " column " + d.heading + " from " +
+                              Show(b.cells[size_t(c)]) + " to " + Show(a.cells[size_t(c)]));
     }
   };
   if (ShownLevel() != levelBefore_) return;
-  for (int r = 1; r <= after.imax; ++r) same(after.rows[size_t(r)], shownBefore_.rows[size_t(r)], "row " + std::to_string(r));
-  same(after.totals, shownBefore_.totals, "the closing line");
+  for (int r = 1; r <= after.imax; ++r)
+    same(after.rows[size_t(r)], shownBefore_.rows[size_t(r)], "row " + std::to_string(r),
+         held && r <= int(held->rows.size()) ? &held->rows[size_t(r - 1)] : nullptr);
+  same(after.totals, shownBefore_.totals, "the closing line", held ? &held->closing : nullptr);
 }
 
 // 新規作成 that was not declined: an untitled estimate with an empty sheet

@@ -354,7 +354,7 @@ class Session {
   void ActCrashRoad();
   void ActToolbarButton();
   std::string PdfPath();
-  void CheckViewed(const ShownSheet& after);
+  void CheckViewed(const ShownSheet& after, const FileSheet* held);  // held: the files' sheet of the path shown
   void CheckNew(const ShownSheet& after);
   void CheckPrinted();
   void CheckClassified();
