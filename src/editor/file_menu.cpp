@@ -94,13 +94,15 @@ void ProjectInfo(ProgramState& st) {
 bool RunItem(ProgramState& st, int index, const FileMenuPort& port) {
   if (index == kFileNewItem || index == kFileOpenItem || index == kFileSaveItem || index == kFileSaveAsItem) {
     FloatWindowsTopMostSet(st, false);
+    // An open that stopped leaves the sheet shown as it was.
+    bool recalc = index != kFileSaveItem;
     if (index == kFileNewItem) FileNew(st);
-    if (index == kFileOpenItem) FileOpen(st);
+    if (index == kFileOpenItem) recalc = FileOpen(st);
     if (index == kFileSaveItem) FileSave(st);
     if (index == kFileSaveAsItem) FileSaveAs(st);
     TouchEditForm(st.ui);
     FloatWindowsTopMostSet(st, true);
-    if (index != kFileSaveItem && port.LevelRecalcAndShow) port.LevelRecalcAndShow(st);
+    if (recalc && port.LevelRecalcAndShow) port.LevelRecalcAndShow(st);
     if (port.GridFocus) port.GridFocus(st);
     return true;
   }

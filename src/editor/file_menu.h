@@ -54,7 +54,8 @@ inline constexpr const char* kProjectInfoTool = "Quenby.exe";
 //    New, Open, Save As, the recent estimates and Exit only on level 1
 //    ("(1)階層で実行して下さい" otherwise, and nothing else);
 //  - New, Open, Save, Save As with the floating windows lowered, the editor
-//    window made sure of, the totals recalculated after New, Open and Save As;
+//    window made sure of, the totals recalculated after New, Open and Save As
+//    (not after an open that stopped: the sheet shown stays as it was);
 //  - the reference window (7): shown beside the editor (RefWindowShow);
 //  - the cover (10): without a printer only its message, else the hand-off;
 //  - project information (12): refused for an untitled estimate ("見積データ

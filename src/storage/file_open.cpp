@@ -187,39 +187,39 @@ std::string OpenDialogFilter(const ProgramState& st) {
   return filter;
 }
 
-void FileOpen(ProgramState& st) {
+bool FileOpen(ProgramState& st) {
   CommandEnd end(st);
   CommandBusySet(st, true);
   SearchWindowUnload(st);
 
   LeavingEstimate leaving(st);
-  if (leaving.Stays()) return;
+  if (leaving.Stays()) return false;
   if (st.CustomerVariant) SaveLastEstimateSetting(st, st.CurrentFilePath, st.WorkFileBase);
 
   if (leaving.Packs()) {
     if (!PackLockCheck(st)) {
       FileSaveAsRun(st, true);
-      return;
+      return true;
     }
     // A refused compaction has told the user; the pack stays pending.
-    if (!CompactEstimate(st, st.WorkFileBase)) return;
+    if (!CompactEstimate(st, st.WorkFileBase)) return false;
     const int result = PackEstimate(st, st.CurrentFilePath);
     st.PackPending = false;
     if (result == kEstimatePackRefused) {
       PackResultShow(st, result, NameOf(st, st.WorkFileBase));
       st.PackPending = true;
-      return;
+      return false;
     }
     if (result != kEstimatePacked) {
       st.PackPending = true;
       AskUser(st, ReadOnlyFileText(st.CurrentFilePath), vbOKOnly + vbExclamation);
       FileSaveAsRun(st, true);
-      return;
+      return true;
     }
   }
 
   const std::string picked = PickEstimateFile(st);
-  if (picked.empty()) return;
+  if (picked.empty()) return false;
   SplitPathResult file = SplitPath(st, picked);
   if (file.extension.empty() && file.name.size() > 3 &&
       EqualsNoCase(file.name.substr(file.name.size() - 3), ".S1")) {
@@ -229,14 +229,14 @@ void FileOpen(ProgramState& st) {
   }
   const bool classification = EqualsNoCase(file.extension, ".S1");
   const bool convert = classification || EqualsNoCase(file.extension, ".Y1");
-  if (convert && !ConversionAccepted(st, file)) return;
+  if (convert && !ConversionAccepted(st, file)) return false;
 
   // The new file's lock first; the estimate open now keeps its own until the
   // new one is sure to open.
   const std::string lockPath = classification ? Joined(file.folder, file.name + "(仕訳)") : picked;
   const std::string oldPath = st.CurrentFilePath;
   const std::string oldBase = st.WorkFileBase;
-  if (!LanLockAcquire(st, lockPath)) return;
+  if (!LanLockAcquire(st, lockPath)) return false;
   const auto giveBackNewLock = [&] {
     if (!SameLock(st, lockPath, oldPath)) LanLockReleaseOf(st, lockPath);
   };
@@ -248,7 +248,7 @@ void FileOpen(ProgramState& st) {
     if (!unpacked.ok()) {
       UnpackFailureShow(st, unpacked);
       giveBackNewLock();
-      return;
+      return false;
     }
   }
   // An estimate whose top sheet cannot be read is refused while the open one
@@ -257,7 +257,7 @@ void FileOpen(ProgramState& st) {
     WorkFilesDelete(st, file.name);
     kept.PutBack();
     giveBackNewLock();
-    return;
+    return false;
   }
 
   // From here on the old estimate is closed; changes the user chose not to
@@ -321,13 +321,14 @@ void FileOpen(ProgramState& st) {
   if (convert && converted) {
     const bool saved = SaveConverted(st);
     if (classification) ClassificationCopies(st, file, false);
-    if (!saved) return;
+    if (!saved) return true;
   }
   const SplitPathResult opened = SplitPath(st, st.CurrentFilePath);
   AddRecentEstimate(st, Joined(opened.folder, opened.name + st.PackedExt));
   if (st.SystemKind == 1 && st.calc)
     st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
   if (st.sheetEngine) st.sheetEngine->UndoSave(st);
+  return true;
 }
 
 }  // namespace kv

@@ -22,7 +22,13 @@ struct ProgramState;
 // with a message; the work folder keeps nothing of it and a lock taken for
 // it is released. Files in the program's work folders and the base text are
 // refused at the dialog.
-void FileOpen(ProgramState& st);
+//
+// False when the command stopped with the estimate open before shown as it
+// was (a question or dialog cancelled, a pack, lock, unpack or file refused):
+// its sheet is then not to be worked out again, which could show totals the
+// sheet did not show. True once another estimate is shown, or Save As has
+// been offered in place of the open.
+bool FileOpen(ProgramState& st);
 
 // The open dialog's filter: the packed files, the previous-format and DOS
 // files, and in system kind 1 the DOS classification files.

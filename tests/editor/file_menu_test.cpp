@@ -96,11 +96,12 @@ TEST_F(FileMenuTest, TheCoverItemNeedsAPrinterAndThenHandsOff) {
   EXPECT_EQ(FontCaption(), "ﾌｫﾝﾄ=ＭＳ ゴシック");
 }
 
-TEST_F(FileMenuTest, OpenIsBracketedAndRecalculatesAfterwards) {
+// An open stopped at its dialog leaves the sheet shown as it was: it is not
+// worked out again.
+TEST_F(FileMenuTest, AnOpenCancelledIsBracketedAndDoesNotRecalculate) {
   ui.AnswerOpenDialog(std::nullopt);
   Menu_1Sub_Click(st, 1, port);
-  EXPECT_EQ(calls, (std::vector<std::string>{"SelRectStore", "NonPrintModesOff", "LevelRecalcAndShow",
-                                             "GridFocus"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"SelRectStore", "NonPrintModesOff", "GridFocus"}));
   EXPECT_EQ(ui.CallsStartingWith("TouchWindow("), std::vector<std::string>{"TouchWindow(EDTSHEET_FRM)"});
   EXPECT_TRUE(editor.Has("ToolBarStateSet(1)"));
   EXPECT_FALSE(st.CommandBusy);

@@ -104,7 +104,7 @@ TEST_F(FileNewTest, ARefusedCompactionIsNotPackedByNewOrOpen) {
   test::FileCommandsDouble files;
   files.compactResult = false;
   st.fileCommands = &files;
-  for (void (*command)(ProgramState&) : {&FileNew, &FileOpen}) {
+  for (void (*command)(ProgramState&) : {&FileNew, +[](ProgramState& s) { FileOpen(s); }}) {
     files.calls.clear();
     st.PackPending = true;
     ui.AnswerMsgBox(vbYes, Question());

@@ -39,7 +39,8 @@ TEST_P(SaveQuestion, YesWithoutRowsOnAnUntitledEstimateSaysNothingCanBeSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestion,
-                         ::testing::Values(CommandCase{"Open", FileOpen}, CommandCase{"New", FileNew}),
+                         ::testing::Values(CommandCase{"Open", [](ProgramState& s) { FileOpen(s); }},
+                                           CommandCase{"New", FileNew}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

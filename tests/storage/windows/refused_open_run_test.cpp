@@ -1,15 +1,17 @@
 // An estimate whose top sheet cannot be read, opened in the whole program as
 // main() wires it, on every road that opens one: ファイル > 開く and a
-// recent-file entry while the sample estimate is open, and the start with the
-// file on the command line. The damage is a copy of the sample with two
-// top-level rows naming one breakdown, a top-level file of random bytes, and
-// one cut short; and, on the two roads that leave an estimate, a damaged copy
-// of the open estimate's own name from another folder. The user is told once;
-// the estimate open before stays open as it was (the untitled one after the
-// command-line start), with its sheet, caption, tree and row count; the
-// refused file keeps its bytes, loses its lock and leaves no work file. The
-// program ends the process, so each run happens in a child process that
-// writes what it finds wrong on its standard error.
+// recent-file entry while the sample estimate (its 小計 row made a tax row) is
+// open, and the start with the file on the command line. The damage is a copy
+// of the sample with two top-level rows naming one breakdown, a top-level file
+// of random bytes, and one cut short; and, on the two roads that leave an
+// estimate, a damaged copy of the open estimate's own name from another
+// folder. The user is told once; the estimate open before stays open as it
+// was (the untitled one after the command-line start), with its sheet,
+// caption, tree and row count, every cell of its sheet as shown before (not
+// worked out again under a tax rate changed since); the refused file keeps its
+// bytes, loses its lock and leaves no work file. The program ends the process,
+// so each run happens in a child process that writes what it finds wrong on
+// its standard error.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,9 +63,10 @@ struct Case {
 const char* const kSample = "サンプル見積";
 
 // The sample estimate copied to `target` (a packed file of another name or
-// folder), its top-level file damaged on the way. Made in a program folder
-// of its own.
-void MakeDamagedCopy(const stdfs::path& target, Damage damage) {
+// folder), its top-level file (records of `len` bytes) changed on the way by
+// `change`. Made in a program folder of its own.
+template <typename Change>
+void MakeChangedCopy(const stdfs::path& target, Change change) {
   test::TempFolder maker;
   test::CopyProgramFolder(maker.path());
   test::ScriptedUi quiet;
@@ -75,28 +78,34 @@ void MakeDamagedCopy(const stdfs::path& target, Damage damage) {
   ASSERT_TRUE(UnpackEstimateFile(st, (maker / "DATA" / (name + ".YZH")).string()).ok());
   const stdfs::path level1 = maker / "WORK" / (name + st.LevelExt[1]);
   std::string bytes = test::ReadAll(level1.string());
-  const size_t len = static_cast<size_t>(st.DataLen);
-  switch (damage) {
-    case Damage::SharedBreakdown: {
-      // 土工事 (row 2) names the breakdown of 仮設工事 (row 1) as its own.
-      std::string row2 = bytes.substr(len, len);
-      SetLinkField(row2, kChildPos, BaseStrToNum(LinkField(bytes.substr(0, len), kChildPos), true), true);
-      EXPECT_NE(bytes.substr(len, len), row2);
-      bytes.replace(len, len, row2);
-      break;
-    }
-    case Damage::RandomBytes: {
-      std::mt19937 random(74);
-      for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-      break;
-    }
-    case Damage::CutShort:
-      bytes.resize(bytes.size() - 100);
-      break;
-  }
+  change(bytes, static_cast<size_t>(st.DataLen));
   std::ofstream(level1, std::ios::binary | std::ios::trunc) << bytes;
   stdfs::create_directories(target.parent_path());
   ASSERT_EQ(MCompress(target.parent_path(), maker / "WORK", name, maker.path(), PackFileSetFrom(st)), kPackOk);
+}
+
+// The sample copied to `target` with its top-level file damaged.
+void MakeDamagedCopy(const stdfs::path& target, Damage damage) {
+  MakeChangedCopy(target, [damage](std::string& bytes, size_t len) {
+    switch (damage) {
+      case Damage::SharedBreakdown: {
+        // 土工事 (row 2) names the breakdown of 仮設工事 (row 1) as its own.
+        std::string row2 = bytes.substr(len, len);
+        SetLinkField(row2, kChildPos, BaseStrToNum(LinkField(bytes.substr(0, len), kChildPos), true), true);
+        EXPECT_NE(bytes.substr(len, len), row2);
+        bytes.replace(len, len, row2);
+        break;
+      }
+      case Damage::RandomBytes: {
+        std::mt19937 random(74);
+        for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+        break;
+      }
+      case Damage::CutShort:
+        bytes.resize(bytes.size() - 100);
+        break;
+    }
+  });
 }
 
 // What the child finds wrong, one line each on its standard error.
@@ -131,6 +140,18 @@ std::string Trimmed(std::string s) {
     Wrong("no main window");
     std::_Exit(findings);
   }
+  // A tax rate other than the one the sample's sheet was worked out under:
+  // a refused open that worked the sheet out again would show its totals
+  // changed.
+  st.STax = Currency::FromRaw(st.STax.Raw() + 2500);
+  const auto cells = [&] {
+    std::vector<std::string> all;
+    const GridModel& g = w->EdtSheet();
+    for (int r = 0; r <= g.RowCount(); ++r)
+      for (int col = 0; col <= g.ColCount(); ++col) all.push_back(g.CellText(col, r));
+    return all;
+  };
+  const std::vector<std::string> before = cells();
   if (c.road == Road::Open) {
     w->MenuAction("Menu_1Sub", 1)->trigger();
   } else if (c.road == Road::Recent) {
@@ -158,6 +179,7 @@ std::string Trimmed(std::string s) {
   if (st.UsedRows != rows) Wrong("rows in memory: " + std::to_string(st.UsedRows));
   const std::string first = Trimmed(w->EdtSheet().CellText(1, 1));
   if (first != (fromCommandLine ? "" : "仮設工事")) Wrong("row 1 shown: " + first);
+  if (!fromCommandLine && cells() != before) Wrong("the sheet on screen changed");
   // The row count of the status bar: the sample's, or none, as a plain start shows it.
   if (Trimmed(w->StatusPanelText(2)) != (fromCommandLine ? "" : "14 行")) Wrong("row count: " + w->StatusPanelText(2));
   const TreeModel& tree = w->EditTree();
@@ -188,10 +210,14 @@ TEST(RefusedOpenRun, ATopSheetThatCannotBeReadIsToldOnceAndTheEstimateShownStays
     test::TempFolder dir;
     test::CopyProgramFolder(dir.path());
     stdfs::create_directories(dir / "DATA");
-    for (const char* ext : {".YZH", ".OPD"})
-      stdfs::copy_file(std::string(test::kProgramDir) + "/DATA/" + kSample + ext,
-                       dir / "DATA" / (std::string(kSample) + ext));
+    stdfs::copy_file(std::string(test::kProgramDir) + "/DATA/" + kSample + ".OPD",
+                     dir / "DATA" / (std::string(kSample) + ".OPD"));
     const stdfs::path sample = dir / "DATA" / (std::string(kSample) + ".YZH");
+    // The open estimate: the sample with its 小計 row (row 11) a tax row.
+    ASSERT_NO_FATAL_FAILURE(MakeChangedCopy(sample, [](std::string& bytes, size_t len) {
+      ASSERT_EQ(bytes[10 * len + kKindPos - 1], '#');
+      bytes[10 * len + kKindPos - 1] = kKindTax;
+    }));
     const stdfs::path damaged = c.openOnesName ? dir / "DATA" / "他" / (std::string(kSample) + ".YZH")
                                                : dir / "DATA" / "BROKEN.YZH";
     ASSERT_NO_FATAL_FAILURE(MakeDamagedCopy(damaged, c.damage));
