@@ -110,6 +110,13 @@ for patch in "$ROOT"/tests/soak/mutants/*.patch; do
   name=$(basename "$patch" .patch)
   if [ -n "${MUTANTS:-}" ] && [[ $name != *$MUTANTS* ]]; then continue; fi
   say "Mutant $name: applying, building, running..."
+  # A patch the code has moved away from is said so in the table (and the
+  # copy left as it was), not run.
+  if ! patch -s -p1 --dry-run <"$patch" >/dev/null 2>&1; then
+    row "$name" "no-patch" "-" "-" "-"
+    missed=$((missed + 1))
+    continue
+  fi
   patch -s -p1 <"$patch"
   if build; then
     read -r verdict step seed check < <(soak "$name")
