@@ -230,41 +230,52 @@ TEST(SoakSheetDiff, MemoRowsMergedAndSpecialMemoRowsByColumn) {
   }
 }
 
+// The columns 名称 and 金額 (a summed amount of 8 bytes), and one row of
+// `kind` whose amount the file holds as `stored` and the screen shows as
+// `shown`.
+const LevelColumns kNameAndAmount = {{"名称", "C", 0, 20, 10}, {"金額", "A", 0, 30, 8, "", "SUM"}};
+
+struct OneAmountRow {
+  FileSheet file;
+  ShownSheet screen;
+};
+
+OneAmountRow AmountRow(const std::string& kind, const std::string& stored, const std::string& shown) {
+  OneAmountRow r;
+  std::string rec(kRecLen, ' ');
+  const std::string k = Utf8ToSjis(kind);
+  rec.replace(2, k.size(), k);
+  rec.replace(29 + 8 - stored.size(), stored.size(), stored);
+  r.file.rows = {rec};
+  r.file.children = {-1};
+  r.screen.imax = 1;
+  r.screen.rows.resize(2);
+  r.screen.rows[1].kind = kind;
+  r.screen.rows[1].cells = {"", "", shown};
+  return r;
+}
+
 // A run of 「#」 is the mask of a total, over its column's whole width, on a
 // total row while the automatic totals are off: anywhere else it is a cell
 // showing what the file does not hold.
 TEST(SoakSheetDiff, TheTotalMaskIsComparedWithWhatTheColumnCanShow) {
-  const LevelColumns cols = {{"名称", "C", 0, 20, 10}, {"金額", "A", 0, 30, 8, "", "SUM"}};
-  const auto record = [](char kind, const std::string& amount) {
-    std::string rec(kRecLen, ' ');
-    rec[2] = kind;
-    rec.replace(29 + 8 - amount.size(), amount.size(), amount);
-    return rec;
-  };
   const struct {
     const char* what;
-    char kind;
+    const char* kind;
     bool totalsOff;
     std::string shown;  // the amount on screen
     bool same;
   } cases[] = {
-      {"the mask of a total row, totals off", '#', true, "########", true},
-      {"a mask of another width", '#', true, "####", false},
-      {"a mask on an item row", ' ', true, "########", false},
-      {"a mask while the totals are on", '#', false, "########", false},
-      {"an older total the column holds, totals off", '#', true, "1,234", true},
-      {"a number too wide for the column, totals off", '#', true, "123,456,789", false},
+      {"the mask of a total row, totals off", "#", true, "########", true},
+      {"a mask of another width", "#", true, "####", false},
+      {"a mask on an item row", " ", true, "########", false},
+      {"a mask while the totals are on", "#", false, "########", false},
+      {"an older total the column holds, totals off", "#", true, "1,234", true},
+      {"a number too wide for the column, totals off", "#", true, "123,456,789", false},
   };
   for (const auto& c : cases) {
-    FileSheet f;
-    f.rows = {record(c.kind, "1200")};
-    f.children = {-1};
-    ShownSheet s;
-    s.imax = 1;
-    s.rows.resize(2);
-    s.rows[1].kind = std::string(1, c.kind);
-    s.rows[1].cells = {"", "", c.shown};
-    EXPECT_EQ(SheetDiff(s, f, cols, c.totalsOff).empty(), c.same) << c.what;
+    const OneAmountRow r = AmountRow(c.kind, "1200", c.shown);
+    EXPECT_EQ(SheetDiff(r.screen, r.file, kNameAndAmount, c.totalsOff).empty(), c.same) << c.what;
   }
 }
 
@@ -273,14 +284,6 @@ TEST(SoakSheetDiff, TheTotalMaskIsComparedWithWhatTheColumnCanShow) {
 // sheet it shows): its total and tax rows' totals are held to what the
 // column can show, every other cell to the file.
 TEST(SoakSheetDiff, TotalsOfASheetTaxedUnderAnEarlierRuleMayBeWorkedOutAgain) {
-  const LevelColumns cols = {{"名称", "C", 0, 20, 10}, {"金額", "A", 0, 30, 8, "", "SUM"}};
-  const auto record = [](const std::string& kind, const std::string& amount) {
-    std::string rec(kRecLen, ' ');
-    const std::string k = Utf8ToSjis(kind);
-    rec.replace(2, k.size(), k);
-    rec.replace(29 + 8 - amount.size(), amount.size(), amount);
-    return rec;
-  };
   const struct {
     const char* what;
     const char* kind;
@@ -295,15 +298,8 @@ TEST(SoakSheetDiff, TotalsOfASheetTaxedUnderAnEarlierRuleMayBeWorkedOutAgain) {
       {"a tax of a sheet under the rule in force", "ｼ", "130", false, false},
   };
   for (const auto& c : cases) {
-    FileSheet f;
-    f.rows = {record(c.kind, "123")};
-    f.children = {-1};
-    ShownSheet s;
-    s.imax = 1;
-    s.rows.resize(2);
-    s.rows[1].kind = c.kind;
-    s.rows[1].cells = {"", "", c.shown};
-    EXPECT_EQ(SheetDiff(s, f, cols, false, 200, c.earlierTax).empty(), c.same) << c.what;
+    const OneAmountRow r = AmountRow(c.kind, "123", c.shown);
+    EXPECT_EQ(SheetDiff(r.screen, r.file, kNameAndAmount, false, 200, c.earlierTax).empty(), c.same) << c.what;
   }
 }
 
