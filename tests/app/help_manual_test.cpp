@@ -5,7 +5,12 @@
 // and the menus act on; the texts it quotes as the program's are the
 // program's; its formula examples compute as it says; its toolbar table
 // names every button; the record limit it gives is the program's; and its
-// pages and its contents name the same files.
+// pages and its contents name the same files. What it says of single
+// commands is held to the program where a page could say it wrongly: the
+// starts of a statement the formula page says are refused, what the expense
+// row and Ｙ計算 do with a rate, the questions of leaving the estimate, the
+// titles of the recovery steps, the cover tool, the print dialogs' page
+// numbers and lines, and the menus' access keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,16 +30,27 @@
 #include "app/help_manual_files.h"
 #include "app/help_search.h"
 #include "calc/formula_evaluate.h"
+#include "calc/special_rows.h"
+#include "calc/y_calc.h"
 #include "classify/kv_siwa_frm.h"
+#include "editor/cover_handoff.h"
 #include "editor/editing_keys_fixture.h"
+#include "editor/editor_close.h"
 #include "editor/grid_key_table.h"
 #include "editor/toolbars/toolbar_tables.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_keys.h"
+#include "print/p1_setup.h"
+#include "print/print_ranges.h"
+#include "print/p2_setup.h"
 #include "reference/ref_window.h"
+#include "sheet/edit_fixture.h"
 #include "state/menu_model.h"
 #include "state/menu_rules.h"
 #include "state/program_state.h"
+#include "storage/file_command_steps.h"
+#include "storage/recover_wizard.h"
+#include "storage/recovery_fixture.h"
 #include "support/scripted_ui.h"
 
 namespace kv {
@@ -140,13 +156,19 @@ TEST_F(HelpManualKeys, TheKeyboardTableMatchesTheKeysTheProgramActsOn) {
   EXPECT_EQ(ManualKeys(), acted);
 }
 
-// A section of a page as the reader sees it: from its heading to the next.
-std::string Section(const std::string& page, const std::string& heading) {
+// The HTML of a section of a page: from its heading to the next heading of
+// its level.
+std::string SectionHtml(const std::string& page, const std::string& heading) {
   const std::string html = ReadText(kManual / page);
   std::smatch m;
   if (!std::regex_search(html, m, std::regex("<h2[^>]*>" + heading + "</h2>"))) return {};
   const size_t from = size_t(m.position(0));
-  return HelpPlainText(html.substr(from, html.find("<h2", from + 1) - from));
+  return html.substr(from, html.find("<h2", from + 1) - from);
+}
+
+// A section of a page as the reader sees it: from its heading to the next.
+std::string Section(const std::string& page, const std::string& heading) {
+  return HelpPlainText(SectionHtml(page, heading));
 }
 
 // Where the manual places things, against the program: the ways down a level
@@ -539,15 +561,33 @@ TEST(HelpManual, TheTextsItQuotesAreTheProgramsOwn) {
 
 // ---- The formula page's examples ----
 
+// The answer of a formula alone, as a cell of level 1 takes it.
+std::string FormulaAnswer(const std::string& formula) {
+  test::ScriptedUi ui;
+  ProgramState st(ui);
+  return FromSjis(FormulaEvaluate(st, LevelContext{1, {}, {}}, "", ToSjis(formula)));
+}
+
+// The texts of the <code> elements of a piece of a page, as written (a
+// blank they begin with kept).
+std::vector<std::string> CodeTexts(const std::string& html) {
+  static const std::regex code(R"(<code>([^<]*)</code>)");
+  std::vector<std::string> codes;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), code); it != std::sregex_iterator(); ++it) {
+    std::string text = (*it)[1];
+    for (const auto& [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+      text = std::regex_replace(text, std::regex(entity), c);
+    codes.push_back(text);
+  }
+  return codes;
+}
+
 // Each example of the formula page computes as the page says: "式 → 答え"
-// gives that answer, and the example of an error gives that error (its
-// names filled in, as <var> stands for them).
+// gives that answer, and each example of an error (the cell's text, or each
+// of its <code> elements) gives that error (its names filled in, as <var>
+// stands for them).
 TEST(HelpManual, TheFormulaExamplesComputeAsThePageSays) {
-  const auto evaluate = [](const std::string& formula) {
-    test::ScriptedUi ui;
-    ProgramState st(ui);
-    return FromSjis(FormulaEvaluate(st, LevelContext{1, {}, {}}, "", ToSjis(formula)));
-  };
+  const auto evaluate = FormulaAnswer;
   int examples = 0;
   for (const std::vector<std::string>& row : ManualTableRows("typing.html", "formulas")) {
     const std::string example = HelpPlainText(row.back());
@@ -558,16 +598,39 @@ TEST(HelpManual, TheFormulaExamplesComputeAsThePageSays) {
   }
   for (const std::vector<std::string>& row : ManualTableRows("typing.html", "errors")) {
     ASSERT_EQ(row.size(), 3u);
-    const std::string formula = HelpPlainText(row[2]);
-    if (formula == "—") continue;  // one that takes too long to write
+    std::vector<std::string> formulas = CodeTexts(row[2]);
+    if (formulas.empty()) formulas = {HelpPlainText(row[2])};
+    if (formulas.front() == "—") continue;  // one that takes too long to write
     std::string shown = std::regex_replace(HelpPlainText(std::regex_replace(row[0], std::regex("<var>[^<]*</var>"), "\x01")),
                                            std::regex(R"([.^$|()\[\]{}*+?\\])"), "\\$&");
     shown = std::regex_replace(shown, std::regex("\x01"), ".+");
-    const std::string result = evaluate(formula);
-    EXPECT_TRUE(std::regex_search(result, std::regex("^" + shown))) << formula << " gives " << result;
-    ++examples;
+    for (const std::string& formula : formulas) {
+      const std::string result = evaluate(formula);
+      EXPECT_TRUE(std::regex_search(result, std::regex("^" + shown))) << formula << " gives " << result;
+      ++examples;
+    }
   }
   EXPECT_GE(examples, 2);
+}
+
+// The starts of an assignment the formula page says are refused with
+// 「Err変数定義間違ｲ」 (each a <code> of one character in the row's meaning)
+// are exactly those, of the characters a statement may begin with, that the
+// evaluator refuses so: a blank before a statement is read past.
+TEST(HelpManual, NamesTheStartsThatRefuseAnAssignment) {
+  std::set<std::string> named;
+  std::string shown;
+  for (const std::vector<std::string>& row : ManualTableRows("typing.html", "errors")) {
+    if (HelpPlainText(row[0]) != "Err変数定義間違ｲ") continue;
+    shown = HelpPlainText(row[0]);
+    for (const std::string& code : CodeTexts(row[1]))
+      if (code.size() == 1) named.insert(code);
+  }
+  ASSERT_FALSE(shown.empty());
+  std::set<std::string> refused;
+  for (const char* start : {" ", "+", "-", "*", "/", ".", "(", "[", "#", "0", "A", "="})
+    if (FormulaAnswer(std::string(start) + "A=1") == shown) refused.insert(start);
+  EXPECT_EQ(named, refused);
 }
 
 // ---- The toolbar table and the record limit ----
@@ -602,6 +665,227 @@ TEST(HelpManual, TheRecordLimitItGivesIsTheProgramsOwn) {
     EXPECT_NE(text.find(limit + " レコード"), std::string::npos) << page << ": " << limit;
   }
   EXPECT_NE(Section("limits.html", "記録できる行の数").find(limit), std::string::npos);
+}
+
+// ---- Single commands, held to the program ----
+
+// The plain text of each <li> of a piece of a page (lists not nested).
+std::vector<std::string> ListItems(const std::string& html) {
+  static const std::regex item(R"(<li>([\s\S]*?)</li>)");
+  std::vector<std::string> items;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it)
+    items.push_back(ComparedText(HelpPlainText((*it)[1].str())));
+  return items;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The leaving section gives each way of leaving the question the program
+// asks on it: the end of the program and the window's close box ask whether
+// to save and end, the other ways whether to save.
+TEST(HelpManual, GivesEachWayOfLeavingItsQuestion) {
+  const std::string name = "見積名";  // as the page writes the name it fills in
+  test::ScriptedUi ui;
+  ProgramState st(ui);
+  st.PackedExt = ".YZH";
+  st.CurrentFilePath = "/data/" + name + ".YZH";
+  const std::string onEnd = ComparedText(SaveOnCloseQuestion(name));
+  const std::string onLeave = ComparedText(PendingChangesQuestion(st));
+  ASSERT_NE(onEnd, onLeave);
+  const std::vector<std::string> items = ListItems(SectionHtml("files.html", "見積を閉じるとき"));
+  const std::pair<const char*, const std::string*> roads[] = {
+      {"Korvaneの終了", &onEnd},  {"閉じるボタン", &onEnd},   {"開く", &onLeave},
+      {"新規作成", &onLeave},     {"最近使った見積", &onLeave}, {"仕訳ﾌｧｲﾙ作成", &onLeave}};
+  for (const auto& [road, question] : roads) {
+    const auto item = std::find_if(items.begin(), items.end(), [&](const std::string& i) { return Has(i, road); });
+    ASSERT_NE(item, items.end()) << road;
+    EXPECT_TRUE(Has(*item, *question)) << road << ": " << *item;
+    EXPECT_FALSE(Has(*item, question == &onEnd ? onLeave : onEnd)) << road << ": " << *item;
+  }
+}
+
+class HelpManualRecovery : public test::RecoveryFixture {};
+
+// The recovery section gives the steps under the titles the recovery window
+// shows them with, in their order, and calls the window by no other name.
+TEST_F(HelpManualRecovery, NamesTheRecoveryStepsByTheirTitles) {
+  SimpleJob("ABC");
+  RecoverWizard wizard(st, ctx);
+  ASSERT_TRUE(wizard.Form_Load());
+  std::vector<std::string> titles{wizard.View().caption};
+  ui.AnswerModal(std::string(kChangeWindow), [this] { RecoverProgressRun(st, ctx); });
+  for (int step = 0; step < 3; ++step) {
+    wizard.cmdNext_Click();
+    titles.push_back(wizard.View().caption);
+  }
+  ui.ExpectAllAnswered();
+
+  const std::string html = SectionHtml("files.html", "異常終了からの復旧");
+  const std::vector<std::string> items = ListItems(html);
+  ASSERT_EQ(items.size(), titles.size());
+  for (size_t i = 0; i < titles.size(); ++i)
+    EXPECT_TRUE(items[i].starts_with("「" + titles[i] + "」")) << items[i];
+  // Each 「…」の画面 of the section.
+  const std::string text = HelpPlainText(html);
+  const std::string open = "「", close = "」の画面";
+  for (size_t end = text.find(close); end != std::string::npos; end = text.find(close, end + 1)) {
+    const size_t from = text.rfind(open, end) + open.size();
+    std::string named = text.substr(from, end - from);
+    named.erase(0, std::min(named.find_first_not_of(' '), named.size()));
+    named.erase(named.find_last_not_of(' ') + 1);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), named), titles.end()) << named;
+  }
+}
+
+// The cover tool the pages speak of comes with the program: the program
+// folder the build makes holds it under the name the editor starts, the
+// pages name it so, and the cover section gives the title, the fields and
+// the buttons of its window.
+TEST(HelpManual, DescribesTheCoverToolThatComesWithTheProgram) {
+  const std::string tool(kCoverToolFile);
+  EXPECT_TRUE(stdfs::is_regular_file(stdfs::path(test::kProgramDir) / tool));
+  for (const char* page : {"files.html", "limits.html"})
+    EXPECT_TRUE(Has(HelpPlainText(ReadText(kManual / page)), tool)) << page;
+  const std::string source = ReadText(stdfs::path(test::kSourceDir) / "tools" / "vorlet" / "main.cpp");
+  static const std::regex shown(R"re((?:setWindowTitle|addRow|QPushButton)\(QStringLiteral\("([^"]+)"\))re");
+  const std::string cover = Section("files.html", "表紙");
+  int parts = 0;
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), shown); it != std::sregex_iterator(); ++it, ++parts)
+    EXPECT_TRUE(Has(cover, (*it)[1])) << (*it)[1];
+  EXPECT_GE(parts, 7);
+}
+
+// The print page names the page-number controls of the print dialog by
+// their captions, the line widths of the print set-up by their labels with
+// the number of steps of their sliders, and the length of its page-number
+// format.
+TEST(HelpManual, NamesThePrintDialogsPageNumbersAndLines) {
+  test::ScriptedUi ui;
+  ProgramState st(ui);
+  const P1SetUpForm dialog(st);
+  const std::string page = HelpPlainText(ReadText(kManual / "print.html"));
+  for (const std::string* caption : {&dialog.chkPageFlag.caption, &dialog.Label3.caption, &dialog.Check2.caption})
+    EXPECT_TRUE(Has(page, *caption)) << *caption;
+  const std::string setUp = ReadText(stdfs::path(test::kSourceDir) / "src" / "print" / "windows" / "frm_p2_setup.cpp");
+  static const std::regex slider(R"re(\{\d+, \d+, "([^"]+)", \d+, \d+\})re");
+  int sliders = 0;
+  for (auto it = std::sregex_iterator(setUp.begin(), setUp.end(), slider); it != std::sregex_iterator(); ++it, ++sliders)
+    EXPECT_TRUE(Has(page, (*it)[1])) << (*it)[1];
+  EXPECT_EQ(sliders, 4);
+  EXPECT_TRUE(Has(page, std::to_string(kLineWidthMax - kLineWidthMin + 1) + " 段階"));
+  EXPECT_TRUE(Has(page, std::to_string(kPageFormatMaxChars) + " 文字まで"));
+}
+
+// The key list's access keys: "Alt+F, S" opens the one menu whose caption
+// marks F and runs the one item of it that marks S, the item the row names;
+// saving, opening and printing are among them.
+TEST(HelpManual, TheAccessKeysItGivesRunTheItemsItNames) {
+  const EditorMenus menus = EditorMenuTree();
+  std::set<std::string> named;
+  for (const std::vector<std::string>& row : ManualTableRows("keys.html", "menukeys")) {
+    ASSERT_EQ(row.size(), 2u);
+    std::smatch keys;
+    const std::string written = HelpPlainText(row[0]);
+    ASSERT_TRUE(std::regex_match(written, keys, std::regex(R"(Alt\+([A-Z]), ([A-Z]))"))) << written;
+    const auto marked = [](const std::vector<MenuItem>& items, const std::string& letter) {
+      std::vector<const MenuItem*> found;
+      for (const MenuItem& m : items)
+        if (m.visible && Has(m.caption, "(&" + letter + ")")) found.push_back(&m);
+      return found;
+    };
+    const std::vector<const MenuItem*> menu = marked(menus.bar, keys[1]);
+    ASSERT_EQ(menu.size(), 1u) << written;
+    const std::vector<const MenuItem*> item = marked(menu.front()->items, keys[2]);
+    ASSERT_EQ(item.size(), 1u) << written;
+    std::string name = HelpPlainText(row[1]);
+    name = name.substr(0, name.find("（"));
+    EXPECT_EQ(Spoken(item.front()->caption), name) << written;
+    named.insert(name);
+  }
+  for (const char* command : {"上書き保存", "開く", "印刷"}) EXPECT_TRUE(named.count(command)) << command;
+}
+
+// Editing a sheet with the real calculation, for the commands that ask for
+// a rate.
+class HelpManualRates : public test::EditFixture {
+ protected:
+  // One item row of amount 1000, the cursor on the row below it.
+  void ItemRow() {
+    Sheet({Row(' ', {{test::kName, "a"}, {test::kQty, "1"}, {test::kPrice, "1000"}, {test::kAmount, "1000"}})});
+    calc.LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
+    Cursor(test::kName, 2);
+  }
+};
+
+// The calculation page says edition by edition what 経費行 does: it speaks
+// of the editions whose menus show the item, and names the title of the
+// rate box for those, and only those, that ask for a rate.
+TEST_F(HelpManualRates, SaysWhichEditionsAskTheExpenseRate) {
+  std::string rateTitle;
+  ui.AnswerModal("Z_InputBox", [&] {
+    rateTitle = st.InputTitle;
+    st.InputOk = false;
+  });
+  std::string rate;
+  AskExpenseRate(st, grid, rate);
+  ASSERT_FALSE(rateTitle.empty());
+
+  std::set<int> shown;
+  for (const EditionMenus& e : EveryEditionMenus())
+    if (!e.specialPrint && e.menus.At("Menu_3Sub", 19).visible) shown.insert(e.kind);
+  const std::string html = ReadText(kManual / "calc.html");
+  const size_t from = html.find("<li>経費行：");
+  ASSERT_NE(from, std::string::npos);
+  const size_t list = html.find("<ul>", from);
+  std::map<int, std::string> editions;
+  for (const std::string& item : ListItems(html.substr(list, html.find("</ul>", list) - list))) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(item, m, std::regex("^版 ([1-4])"))) << item;
+    editions[std::stoi(m[1])] = item;
+  }
+  std::set<int> spoken;
+  for (const auto& [kind, item] : editions) spoken.insert(kind);
+  EXPECT_EQ(spoken, shown);
+
+  st.SetubiRowNames = {"諸経費", "消耗品雑材", "経費"};
+  st.FormulaColumn[1] = test::kFormula;
+  for (const auto& [kind, item] : editions) {
+    SCOPED_TRACE(item);
+    st.SystemKind = kind;
+    ItemRow();
+    // A box the page does not speak of fails as unexpected; one it speaks
+    // of that does not come is left unanswered.
+    if (Has(item, rateTitle)) ui.AnswerModal("Z_InputBox", [this] { st.InputOk = false; });
+    InsertSpecialRow(st, grid, 19);
+    ui.ExpectAllAnswered();
+  }
+}
+
+// Each rate the Ｙ計算 section gives as refused (the <code> elements of its
+// paragraph on refusals) is refused with the message the section quotes,
+// the cell left as it was.
+TEST_F(HelpManualRates, RefusesTheYCalcRatesItSaysItRefuses) {
+  const std::string html = SectionHtml("calc.html", "Ｙ計算");
+  const size_t refusals = html.find("<p>率が");
+  ASSERT_NE(refusals, std::string::npos);
+  const std::vector<std::string> rates = CodeTexts(html.substr(refusals, html.find("</p>", refusals) - refusals));
+  ASSERT_FALSE(rates.empty());
+  const std::string section = HelpPlainText(html);
+  for (const std::string& rate : rates) {
+    SCOPED_TRACE(rate);
+    ItemRow();
+    grid.SetSelection(test::kPrice, 1, test::kPrice, 1);
+    ui.AnswerModal("Z_InputBox", [this, rate] {
+      st.InputText = rate;
+      st.InputOk = true;
+    });
+    ui.AnswerMsgBox(vbOK);
+    YKeisanRun(st);
+    ui.ExpectAllAnswered();
+    ASSERT_FALSE(ui.MessageTexts().empty());
+    EXPECT_TRUE(Has(section, ui.MessageTexts().back())) << ui.MessageTexts().back();
+    EXPECT_EQ(Cell(1, test::kPrice), "1000");
+  }
 }
 
 }  // namespace
