@@ -6,8 +6,6 @@
 // hold, the recalculation either succeeds or reports and leaves every file
 // exactly as it was; it never reads past a file, follows a chain forever or
 // writes half a record.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "../../bench/quiet_ui.h"
+#include "fuzz_program_folder.h"
 #include "calc/calc_engine.h"
 #include "calc/recalc_all_levels.h"
 #include "state/column_defs.h"
@@ -32,20 +31,12 @@ std::string Read(const stdfs::path& p) {
 }
 
 struct Fixture {
-  stdfs::path root;
   kv::bench::QuietUi ui;
   kv::ProgramState st{ui};
   kv::CalcEngine engine;
 
   Fixture() {
-    std::string pattern = (stdfs::temp_directory_path() / "kvrecalc-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    root = pattern;
-    stdfs::create_directories(root / "WORK");
-    st.AppPath = root.string();
-    st.WorkFolderName = "/WORK";
-    st.WorkFileBase = st.AppPath + "/WORK/F";
-    st.CurrentFilePath = st.AppPath + "/DATA/F.YZH";
+    kv::fuzz::UseTemporaryProgramFolder(st, "kvrecalc-fuzz");
     st.DataLen = 256;
     st.Imax = 200;
     st.LevelCount = 3;

@@ -223,6 +223,37 @@ TEST(BreakdownOwnersTest, TwoRowsAnywhereInTheLevelAboveShareABreakdownRecordsLe
   }
 }
 
+// Rows are found from the top sheet down through every level: a sheet that
+// only a record left behind names is no sheet of the estimate, and the
+// breakdown links of its records name nothing, however deep the check.
+TEST(BreakdownOwnersTest, ASheetOnlyARecordLeftBehindNamesHoldsNoRows) {
+  // Level 1: one row, its breakdown sheet 1 of level 2. Level 3: sheet
+  // 1 -> 2(G) and sheet 3 -> 4(G), the first rows of both naming sheet
+  // 1 -> 2(G) of level 4. Level 2: sheet 1 -> 2(G), whose row names level 3's
+  // sheet 1; record 3 names sheet 3, left behind past the closing record or
+  // a row of the sheet.
+  const std::string level1 = Closing(LevelBytes({{2, 1}, {N, N}}), 2);
+  const std::string level3 = Closing(Closing(LevelBytes({{2, 1}, {N, N}, {4, 1}, {N, N}}), 2), 4);
+  const std::string level4 = Closing(LevelBytes({{2, N}, {N, N}}), 2);
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> level2;
+    bool shared;
+  } cases[] = {
+      {"left behind", {{2, 1}, {N, N}, {N, 3}}, false},
+      {"a row of the sheet", {{3, 1}, {N, N}, {2, 3}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string level2 = Closing(LevelBytes(c.level2), 2);
+    const MemoryRecords files[] = {{"", kLen}, {level1, kLen}, {level2, kLen}, {level3, kLen}, {level4, kLen}};
+    const LevelSourceOf source = [&](int k) { return k >= 1 && k <= 4 ? &files[k] : nullptr; };
+    const LevelFileProblem p = BreakdownOwnersCheck(source, 4, 1, false);
+    EXPECT_EQ(p.fault, c.shared ? LevelFault::SharedRecord : LevelFault::None);
+    EXPECT_EQ(p.record, c.shared ? 1 : 0);
+  }
+}
+
 // One level file held in memory, read sheet after sheet through one source
 // (its links read at the first walk and kept): every sheet and every damage
 // as a fresh reading of the same bytes gives them, whatever was read before.
