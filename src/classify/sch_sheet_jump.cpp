@@ -134,30 +134,17 @@ void SchSheet_Frm::JumpToEstimateHit(int hit) {
   std::array<std::string, 9> parents;
   if (!HitParents(st_, st_.WorkFileBase, nums, level, parents)) return;
 
+  // The sheet is read before anything of it is shown: a refused sheet (the
+  // user told while the message is up) leaves the editor on the sheet it
+  // showed, with its level, path, level bar and grid.
+  if (!LevelReadOnPath(st_, level, parents)) return;
   SheetServices* engine = st_.sheetEngine;
   GridModel* sheet = engine ? engine->EdtSheetGrid(st_) : nullptr;
-  const int oldLevel = st_.CurrentLevel;
-  const auto oldParents = st_.ParentRows;
-  st_.CurrentLevel = level;
-  for (int o = 1; o < level; ++o) {
-    st_.ParentRows[static_cast<size_t>(o)] = parents[static_cast<size_t>(o)];
+  for (int o = 1; o < level; ++o)
     if (port_.EditorLevelCaption) port_.EditorLevelCaption(o, LevelPathLabel(st_, parents[static_cast<size_t>(o)], o));
-  }
   if (engine) {
     engine->DMButtonsLayout(st_);
     engine->EdtSheet_Pos(st_);
-  }
-  if (!LevelRead(st_, level)) {
-    // The sheet could not be read (the user has been told): the editor stays
-    // on the sheet it showed, with its level, path and level bar.
-    st_.CurrentLevel = oldLevel;
-    st_.ParentRows = oldParents;
-    if (engine) {
-      engine->DMButtonsLayout(st_);
-      engine->EdtSheet_Pos(st_);
-      engine->ShowParentLevelPath(st_);
-    }
-    return;
   }
   const int col0 = st_.CurrentCol;
   st_.CurrentRow = 1;

@@ -93,10 +93,8 @@ void P3SetUpForm::FormInit() {
     const int missing = i == kDetailColumns || i == kDetailRows ? -1 : 0;
     *record[k] = stored.empty() ? missing : IniGetInt(kSections[k], key, printer);
     edit_[k] = *record[k];
-    // A stored text that is no whole number, or one beyond the record's
-    // reach, is shown as it is stored.
-    const std::optional<long long> whole = StoredWholeNumber(stored);
-    shown_[k] = stored.empty() || (whole && *whole == edit_[k]) ? DetailNumberText(edit_[k]) : stored;
+    shown_[k] = ShownAsStored(stored, edit_[k]) ? stored : DetailNumberText(edit_[k]);
+    if (i == kDetailRows) st_.PrintRowsStored[n] = stored;
     Text1[k].text = shown_[k];
   }
   const std::string limitsFile = st_.AppPath + "/" + std::string(kPageLimitsFile);
@@ -210,6 +208,7 @@ void P3SetUpForm::cmdOK_Click() {
   const size_t n = static_cast<size_t>(Form());
   st_.PrintColumns[n] = EditColumns();
   st_.PrintRows[n] = EditRows();
+  st_.PrintRowsStored[n] = std::to_string(EditRows());
   st_.LeftMargins[n] = EditLeftMargin();
   st_.TopMargins[n] = EditTopMargin();
   st_.PrintFormNames[n] = Text2.text;

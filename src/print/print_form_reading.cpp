@@ -135,6 +135,12 @@ std::optional<long long> StoredWholeNumber(std::string_view text) {
   return n;
 }
 
+bool ShownAsStored(std::string_view stored, long long value) {
+  if (TrimBlanks(stored).empty()) return false;
+  const std::optional<long long> whole = StoredWholeNumber(stored);
+  return !whole || *whole != value;
+}
+
 PrintFormReading ReadPrintForm(const PrintFormFiles& files, int form, const DetailNumberTexts& given) {
   PrintFormReading r;
   try {

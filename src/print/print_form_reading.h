@@ -37,6 +37,13 @@ inline constexpr std::string_view kPageLimitsFile = "MTMPRNW.INI";
 // around them); nullopt for anything else, a number beyond 64 bits too.
 std::optional<long long> StoredWholeNumber(std::string_view text);
 
+// Whether a stored number is shown as it is stored rather than as `value`,
+// the number the program's record took from it: a text that is no whole
+// number ("abc", "25行"), or one the record could not hold, is shown as it
+// stands wherever the number is shown; a missing one ("") and the whole
+// number `value` (" 7", "+07") are shown as the number.
+bool ShownAsStored(std::string_view stored, long long value);
+
 // The files a form is read from: `settings`, a printer's settings file or
 // the copy of it the print program is given, and `formats`, MTMPRNW.INI.
 // `copiedFrom`, when given, is the file `settings` was copied from for this

@@ -4,6 +4,7 @@
 #include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "platform/codepage.h"
+#include "print/print_form_reading.h"
 #include "print/print_info_files.h"
 #include "state/editor_services.h"
 #include "state/file_exist_check.h"
@@ -65,8 +66,9 @@ std::string PaperTypeCaption(const PrintInfo& info, int n) {
   std::string name = LeftByBytesAnsi(ToSjis(info.PrintFormSections[i]), kCaptionNameBytes);
   name.append(static_cast<size_t>(kCaptionNameBytes) - name.size(), ' ');
   // At least two characters; a count of more digits (a damaged one) is
-  // shown whole.
-  std::string rows = std::to_string(info.PrintRows[i]);
+  // shown whole, and a stored text that is no such number as it stands.
+  std::string rows = ShownAsStored(info.PrintRowsStored[i], info.PrintRows[i]) ? info.PrintRowsStored[i]
+                                                                               : std::to_string(info.PrintRows[i]);
   if (rows.size() < 2) rows.insert(0, 2 - rows.size(), ' ');
   return FromSjis(name) + rows + "行 (" + info.PrintFormNames[i] + ")";
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ini_file.h"
+#include "core/settings_text.h"
 #include "print/print_forms.h"
 #include "state/program_state.h"
 #include "storage/level_files.h"
@@ -60,6 +61,7 @@ void ReadPrintInfo(ProgramState& st) {
     st.PrintFormNames[n] = formText("印刷名称");
     st.PrintColumns[n] = formNumber("印刷桁数");
     st.PrintRows[n] = formNumber("印刷件数");
+    st.PrintRowsStored[n] = std::string(TrimBlanks(formText("印刷件数")));
     st.LeftMargins[n] = formNumber("左マージン");
     st.TopMargins[n] = formNumber("上マージン");
     st.LeftSpacings[n] = formNumber("最左スペーシング");

@@ -550,6 +550,14 @@ void RefSheetWindow::RefLevelShow() {
   grid_.SetCurrentRow(1);
 }
 
+bool RefSheetWindow::ReadOnPath(int level, const std::array<std::string, 9>& parents, SheetChain& rows) {
+  const auto oldParents = st_.RefParentRows;
+  for (int p = 1; p < level; ++p) st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
+  if (RefLevelRows(st_, level, rows)) return true;
+  st_.RefParentRows = oldParents;
+  return false;
+}
+
 void RefSheetWindow::RefLevelGoto(int level, SheetChain* rows) {
   if (st_.EquipRecalcRunning) return;
   HideLevelBar();
@@ -709,13 +717,8 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
     if (!LevelTreeRecord(st_, src, p, TreeKeyRecord(key, p, hex), parents[static_cast<size_t>(p)])) return;
   // The sheet is read before anything changes: one that cannot be read (the
   // user has been told) leaves the sheet shown as it is.
-  const auto oldParents = st_.RefParentRows;
-  for (int p = 1; p < level; ++p) st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
   SheetChain rows;
-  if (!RefLevelRows(st_, level, rows)) {
-    st_.RefParentRows = oldParents;
-    return;
-  }
+  if (!ReadOnPath(level, parents, rows)) return;
 
   st_.RefCurrentLevel = level;
   for (int p = 1; p < level; ++p) {
@@ -749,30 +752,20 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
 void RefSheetWindow::ShowSearchHit(int level, const std::array<std::string, 9>& parents,
                                    const std::array<std::string, 9>& labels, int row) {
   const Running running(*this);
-  const int oldLevel = st_.RefCurrentLevel;
-  const auto oldParents = st_.RefParentRows;
+  // The sheet is read before anything changes: one that cannot be read (the
+  // user told while the message is up) leaves the sheet, the level bar and
+  // the grid shown as they are.
+  SheetChain rows;
+  if (!ReadOnPath(level, parents, rows)) return;
   st_.RefCurrentLevel = level;
-  for (int p = 1; p < level; ++p) {
-    st_.RefParentRows[static_cast<size_t>(p)] = parents[static_cast<size_t>(p)];
+  for (int p = 1; p < level; ++p)
     if (port_.SetLevelCaption) port_.SetLevelCaption(p, labels[static_cast<size_t>(p)]);
-  }
   HideLevelBar();
   RefSheet_pos(level);
   RefDMButtonsLayout(level);
   st_.RefSelEnd = 1;
   st_.RefDivideHold = true;
-  if (!RefLevelRead(st_, grid_, level)) {
-    // The sheet could not be read (the user has been told): back to the
-    // level and path shown before, read again.
-    st_.RefCurrentLevel = oldLevel;
-    st_.RefParentRows = oldParents;
-    for (int p = 1; p < oldLevel; ++p)
-      if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, oldParents[static_cast<size_t>(p)], p));
-    HideLevelBar();
-    st_.RefDivideHold = false;
-    ShowLevel(oldLevel);
-    return;
-  }
+  RefLevelShowRows(st_, grid_, level, rows);
   const int col0 = st_.RefSelStart;
   st_.SheetLoading = true;
   st_.ui.ProcessEvents();

@@ -194,6 +194,11 @@ class RefSheetWindow {
   // Shows the sheet of `level`: read here, or (`rows`) read before by
   // RefLevelRows.
   void ShowLevel(int level, SheetChain* rows = nullptr);
+  // The rows of the sheet of `level` reached along `parents` (entries 1 ..
+  // level - 1), read by RefLevelRows before anything is shown; the path
+  // `RefParentRows` becomes theirs. False when the sheet cannot be read (the
+  // user has been told): the path is put back and nothing has changed.
+  bool ReadOnPath(int level, const std::array<std::string, 9>& parents, SheetChain& rows);
   void HideLevelBar();
   bool ColumnHidden(int col) const;
   void ToolBarLock(bool flag);

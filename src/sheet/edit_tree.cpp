@@ -625,7 +625,7 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
   const int depth = root ? 1 : static_cast<int>(key.size()) / kTreeKeySegment;
   if (depth < 1 || depth > kMaxLevels || depth > std::max(st.LevelCount, 1)) return;
   std::array<int, kMaxLevels + 1> entry{};
-  std::array<std::string, kMaxLevels + 1> parents;
+  std::array<std::string, 9> parents;
   // The closing record of each sheet above on the path, as reading the path
   // down would have kept it (the level bar shows their totals).
   std::array<std::string, kMaxLevels + 1> totals;
@@ -656,29 +656,16 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     }
   }
 
-  const int oldLevel = st.CurrentLevel;
-  const auto oldParents = st.ParentRows;
-  st.CurrentLevel = depth;
-  for (int i = 1; i < depth; ++i) {
-    st.ParentRows[static_cast<size_t>(i)] = parents[static_cast<size_t>(i)];
-    if (bar) bar->SetLevelCaption(i, ParentHeadingCaption(st, i));
-  }
+  // The sheet is read before anything of it is shown: a refused sheet (the
+  // user told while the message is up) leaves the level bar and the grid as
+  // they were.
+  if (!LevelReadOnPath(st, depth, parents)) return;
   SheetServices* engine = st.sheetEngine;
+  for (int i = 1; i < depth; ++i)
+    if (bar) bar->SetLevelCaption(i, ParentHeadingCaption(st, i));
   if (engine) {
     engine->DMButtonsLayout(st);
     engine->EdtSheet_Pos(st);
-  }
-  if (!LevelRead(st, depth)) {
-    // The sheet could not be read (the user has been told): the one in
-    // memory stays, and so does its level.
-    st.CurrentLevel = oldLevel;
-    st.ParentRows = oldParents;
-    if (engine) {
-      engine->DMButtonsLayout(st);
-      engine->EdtSheet_Pos(st);
-      engine->ShowParentLevelPath(st);
-    }
-    return;
   }
   for (int i = 1; i < depth; ++i)
     if (!totals[static_cast<size_t>(i)].empty()) st.PathTotalRecords[static_cast<size_t>(i)] = totals[static_cast<size_t>(i)];

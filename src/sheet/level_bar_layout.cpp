@@ -82,6 +82,7 @@ std::vector<LevelBarPlace> DMButtonsLayout(const LevelBarFrame& f) {
       p.buttonTop = p.labelTop = f.scaleTop;
       p.buttonLeft = left + n * f.buttonWidth;
       p.labelLeft = left + f.buttonWidth + n * f.buttonWidth;
+      p.labelCovered = j < f.level - 1;
     }
     p.buttonTop += Toolbars(f);
     p.labelTop += Toolbars(f);

@@ -40,16 +40,21 @@ struct LevelBarFrame {
 long LevelBarLeft(bool treeShown, double treeWidth, double sizerWidth);
 
 struct LevelBarPlace {
-  bool visible = false;
+  bool visible = false;       // the button, and the label unless covered
+  bool labelCovered = false;  // "横": the label lies under the next level's button and label
   long buttonLeft = 0, buttonTop = 0;
   long labelLeft = 0, labelTop = 0;
 };
 
 // DMButtonsLayout: entry i - 1 for DM_Button(i) and DMLabel(i), i = 1 ..
 // levelCount - 1. Those of levels 1 .. level - 1 are shown: stacked one label
-// height apart in "縦" and "縦計"; side by side on one line in "横" (the label
-// of level j starts where the button of level j + 1 does). Any other mode
-// places none. The toolbars push the bar down only when Toolbar1 is docked.
+// height apart in "縦" and "縦計"; side by side on one line in "横", where the
+// label of level j starts where the button of level j + 1 does: only the
+// label of the last parent level is shown, after the last button, and the
+// labels it and the buttons would cover are hidden (shown beneath, a name
+// showed in part, its start under the next button and its end through the
+// next name). Any other mode places none. The toolbars push the bar down only
+// when Toolbar1 is docked.
 std::vector<LevelBarPlace> DMButtonsLayout(const LevelBarFrame& f);
 
 struct GridPlace {

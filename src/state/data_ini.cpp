@@ -172,12 +172,14 @@ bool DataIniLoad(ProgramState& st, const std::string& f) {
     if (key.empty()) {
       st.PrintFormNames[n].clear();
       st.PrintColumns[n] = st.PrintRows[n] = st.LeftMargins[n] = st.TopMargins[n] = st.LeftSpacings[n] = -1;
+      st.PrintRowsStored[n].clear();
       st.PageFormats[n].clear();
       continue;
     }
     st.PrintFormNames[n] = r.Text("印刷名称", key);
     st.PrintColumns[n] = r.Int("印刷桁数", key);
     st.PrintRows[n] = r.Int("印刷件数", key);
+    st.PrintRowsStored[n] = std::string(TrimBlanks(r.Text("印刷件数", key)));
     st.LeftMargins[n] = r.Int("左マージン", key);
     st.TopMargins[n] = r.Int("上マージン", key);
     st.LeftSpacings[n] = r.Int("最左スペーシング", key);

@@ -53,6 +53,10 @@ struct PrintInfo {
   std::array<std::string, 11> PrintFormNames;     // display name
   std::array<int, 11> PrintColumns{};
   std::array<int, 11> PrintRows{};  // rows per page by print form
+  // 印刷件数 as its settings file stores it, blanks trimmed ("" when missing
+  // or not read from a file): the paper lists show a text that is no whole
+  // number, or one beyond `PrintRows`' reach, as it stands.
+  std::array<std::string, 11> PrintRowsStored;
   std::array<int, 11> LeftMargins{};
   std::array<int, 11> TopMargins{};
   std::array<int, 11> LeftSpacings{};

@@ -40,6 +40,18 @@ bool LevelRead(ProgramState& st, int level) {
   return ok;
 }
 
+bool LevelReadOnPath(ProgramState& st, int level, const std::array<std::string, 9>& parents) {
+  const int oldLevel = st.CurrentLevel;
+  const auto oldParents = st.ParentRows;
+  st.CurrentLevel = level;
+  for (int i = 1; i < level && i < static_cast<int>(parents.size()); ++i)
+    st.ParentRows[static_cast<size_t>(i)] = parents[static_cast<size_t>(i)];
+  if (LevelRead(st, level)) return true;
+  st.CurrentLevel = oldLevel;
+  st.ParentRows = oldParents;
+  return false;
+}
+
 namespace {
 
 // The strings of the records of the sheet read before, kept for the next

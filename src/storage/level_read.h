@@ -1,6 +1,8 @@
 #pragma once
 // Loading the sheet of a level from its level work file into the sheet in
 // memory.
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -20,6 +22,15 @@ void EditorCaptionSet(ProgramState& st);
 // LevelRowsRead runs, then clears the panel. False when the sheet could not
 // be read (the user has been told; the sheet in memory is as it was).
 bool LevelRead(ProgramState& st, int level);
+
+// LevelRead of the sheet of `level` reached along `parents` (entries 1 ..
+// level - 1: the rows whose breakdowns lead down to it), as a jump from the
+// tree or from a search hit opens it: `CurrentLevel` and `ParentRows` become
+// the new path for the read. When the sheet cannot be read (the user has
+// been told) they are put back, the sheet in memory is as it was, and the
+// caller has shown nothing of the refused sheet: the level bar and the grid
+// are laid out for the new path only after this says true.
+bool LevelReadOnPath(ProgramState& st, int level, const std::array<std::string, 9>& parents);
 
 // Fills `SheetRows`, `UsedRows`, `RowRecNos`, `SheetTotalRecord`,
 // `SheetObjNo` and `PathTotalRecords`(level) from the level work file: level

@@ -9,13 +9,17 @@
 // missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "calc/calc_fixture.h"
 #include "calc/equipment/equipment_definitions.h"
 #include "calc/equipment/equipment_layout_check.h"
 #include "calc/equipment/equipment_recalc.h"
+#include "state/layout_file.h"
+#include "storage/file_command_steps.h"
 #include "support/build_paths.h"
+#include "support/temp_folder.h"
 
 namespace kv::test {
 namespace {
@@ -39,7 +43,17 @@ class EquipmentSampleTest : public CalcFixture {
     Build();
     SbClearDefinitions(st);
     SbLoadDefinitions(st, std::string(kv::test::kProgramDir) + "/VEZ_SIKI.DAT");  // no warning
+    st.AppPath = app.path().string();
   }
+
+  // The program's own layout, as every start writes it from the base text
+  // set: the untitled estimate's layout file, of the columns laid out now.
+  void ProgramLayout() {
+    std::filesystem::create_directories(app.path() / "WORK");
+    ASSERT_TRUE(WriteLayoutFile(st, UntitledBase(st)));
+  }
+
+  TempFolder app;
 };
 
 TEST_F(EquipmentSampleTest, OneRecalculationFillsEveryEquipmentRow) {
@@ -146,14 +160,15 @@ TEST_F(EquipmentSampleTest, RemarksAreNoCodes) {
 // runs as part of recording and moving between levels, at every 集計再計算
 // the user asks for.
 TEST_F(EquipmentSampleTest, ALayoutWithoutTheCodeColumnsComputesNothingAndSaysWhy) {
+  ProgramLayout();
   st.ColCount[1] = 8;
   Build();
-  st.WorkFileBase = "/prog/WORK/設備見積";
+  st.WorkFileBase = st.AppPath + "/WORK/設備見積";
   EXPECT_EQ(EquipDefinitionColumns(st), (std::vector<int>{2, 4, 5, 6, 7, 9, 10}));
   Sheet({Row(1, ' ', {{kName, "外装"}, {kQty, "1.23"}, {kPrice, "6350000"}, {kAmount, "7810500"}, {kNote, "S造"}}),
          Row(1, 'Z', {{kName, "諸経費"}, {kSpec, "#"}, {kUnit, "10"}})});
   const std::string told =
-      "設備版の定義ファイル VEZ_SIKI.DAT が使う列 I（9 列目）、J（10 列目）が、この見積の第1階層にありません"
+      "設備版の定義ファイル VEZ_SIKI.DAT が使う集計記号（I 列）、丸め（J 列）が、この見積の第1階層にありません"
       "（8 列まで）。\n集計行・丸め・諸経費計算行・消耗品雑材行は計算しませんでした。\n"
       "設備版の列定義で作った見積で計算してください。";
   for (int i = 0; i < 4; ++i) ui.AnswerMsgBox(vbOK, told);
@@ -196,6 +211,37 @@ TEST_F(EquipmentSampleTest, ALayoutWithoutTheCodeColumnsComputesNothingAndSaysWh
   }
   ui.ExpectAllAnswered();
   EXPECT_FALSE(st.EquipRecalcRunning);
+}
+
+// The missing columns are named as the user knows them: by their headings in
+// the program's own layout (the equipment edition's, with 集計記号 and 丸め)
+// and their letters; by their letters alone where that layout has no heading
+// for them either (the default columns), or none is there.
+TEST_F(EquipmentSampleTest, TheMissingColumnsAreNamedByTheProgramsOwnHeadings) {
+  const struct {
+    const char* name;
+    int ownColumns;  // of the program's own layout; 0: no layout file
+    const char* named;
+  } cases[] = {
+      {"the equipment columns", 10, "集計記号（I 列）、丸め（J 列）"},
+      {"one code column", 9, "集計記号（I 列）、J 列"},
+      {"the default columns", 8, "I 列、J 列"},
+      {"no layout file", 0, "I 列、J 列"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(LayoutFilePath(st, UntitledBase(st)));
+    st.ColCount[1] = c.ownColumns;
+    if (c.ownColumns > 0) ProgramLayout();
+    st.ColCount[1] = 8;
+    st.WorkFileBase = st.AppPath + std::string("/WORK/") + c.name;
+    ui.AnswerMsgBox(vbOK);
+    EXPECT_FALSE(EquipLayoutHoldsColumns(st, true));
+    ASSERT_FALSE(ui.MessageTexts().empty());
+    EXPECT_EQ(ui.MessageTexts().back().substr(0, ui.MessageTexts().back().find("が、この見積")),
+              std::string("設備版の定義ファイル VEZ_SIKI.DAT が使う") + c.named);
+  }
+  ui.ExpectAllAnswered();
 }
 
 }  // namespace

@@ -606,8 +606,11 @@ TEST_F(SchSheetTest, AStaleHitOrAnUnreadableSheetChangesNothing) {
   EXPECT_EQ(st.CurrentLevel, 1);
   EXPECT_EQ(st.ParentRows, parents);
   EXPECT_EQ(st.SheetRows[1], row1);
-  EXPECT_TRUE(sheet.Has("ShowParentLevelPath()"));
-  EXPECT_FALSE(sheet.Has("SheetGridInit(3)"));
+  // Read before anything of it is shown: no label, no layout, no grid set up;
+  // only the status text of the read.
+  EXPECT_EQ(sheet.calls, (std::vector<std::string>{"StatusPanelSet(1,データ 読み込み中)", "StatusPanelClear(1)",
+                                                   "UndoSave()"}));
+  EXPECT_EQ(port, std::vector<std::string>{"EditorGridFocus()"});
 }
 
 // ---- Opening ----

@@ -85,6 +85,8 @@ TEST(LevelBarLayout, ThreeModesAtLevelsOneFourAndEight) {
       EXPECT_EQ(bar[i].buttonTop, c.shown[i][1]);
       EXPECT_EQ(bar[i].labelLeft, c.shown[i][2]);
       EXPECT_EQ(bar[i].labelTop, c.shown[i][1]);
+      // On one line only the last parent level's label is left uncovered.
+      EXPECT_EQ(bar[i].labelCovered, c.mode == "横" && i + 1 < c.shown.size());
     }
     const auto grid = EdtSheet_Pos(f);
     ASSERT_TRUE(grid);

@@ -1,6 +1,7 @@
 #include "calc/equipment/equipment_layout_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,9 +9,13 @@
 #include "calc/equipment/equipment_cells.h"
 #include "calc/equipment/equipment_definitions.h"
 #include "core/column_letter.h"
+#include "core/settings_text.h"
+#include "core/sjis_text.h"
 #include "state/column_tables.h"
 #include "state/file_set_def.h"
+#include "state/layout_file.h"
 #include "state/program_state.h"
+#include "storage/file_command_steps.h"
 
 namespace kv {
 namespace {
@@ -21,13 +26,26 @@ int LetterColumn(std::string_view line, size_t pos) {
   return pos >= 1 && pos <= line.size() ? ColLetterToNum(line.substr(pos - 1, 1)) : 0;
 }
 
-// The message for columns a level lacks: which columns (letter and number),
-// the level and its column count, and that nothing was computed.
+// A column the level lacks, named as the user knows it: its heading in the
+// program's own layout (the untitled estimate's layout file, written from the
+// base text set at every start: in the equipment edition its columns with
+// 集計記号 and 丸め) and its letter beside, "集計記号（I 列）"; the letter
+// alone, "I 列", when that layout has no heading there either.
+std::string LackingColumnName(const std::optional<LayoutSummary>& own, int level, int c) {
+  const std::string letter = ColNumToLetter(c) + " 列";
+  if (!own || level < 1 || level > kMaxLevels || c > own->counts[static_cast<size_t>(level)]) return letter;
+  const std::string heading(TrimBlanks(ToUnicodeStr(own->headings[static_cast<size_t>(level)][static_cast<size_t>(c)])));
+  return heading.empty() ? letter : heading + "（" + letter + "）";
+}
+
+// The message for columns a level lacks: which columns, the level and its
+// column count, and that nothing was computed.
 std::string EquipColumnsLackingText(const ProgramState& st, int level, const std::vector<int>& lacking) {
+  const std::optional<LayoutSummary> own = ReadLayoutFile(LayoutFilePath(st, UntitledBase(st)));
   std::string cols;
-  for (int c : lacking) cols += (cols.empty() ? "" : "、") + ColNumToLetter(c) + "（" + std::to_string(c) + " 列目）";
+  for (int c : lacking) cols += (cols.empty() ? "" : "、") + LackingColumnName(own, level, c);
   const int count = level >= 1 && level <= kMaxLevels ? st.ColCount[static_cast<size_t>(level)] : 0;
-  return "設備版の定義ファイル VEZ_SIKI.DAT が使う列 " + cols + "が、この見積の第" + std::to_string(level) +
+  return "設備版の定義ファイル VEZ_SIKI.DAT が使う" + cols + "が、この見積の第" + std::to_string(level) +
          "階層にありません（" + std::to_string(count) +
          " 列まで）。\n集計行・丸め・諸経費計算行・消耗品雑材行は計算しませんでした。\n"
          "設備版の列定義で作った見積で計算してください。";

@@ -43,14 +43,15 @@ void PlaceLevelBar(const std::vector<QPushButton*>& buttons, const std::vector<Q
       continue;
     }
     const LevelBarPlace& p = pairs[i];
-    if (l) {
+    if (l && p.labelCovered) {
+      l->hide();
+    } else if (l) {
       const int labelLeft = px(p.labelLeft);
       l->setGeometry(labelLeft, px(p.labelTop), std::max(0, parent.width() - labelLeft), l->height());
       l->show();
       l->raise();
     }
     b->move(px(p.buttonLeft), px(p.buttonTop));
-    // On one line the next level's button lies over the label.
     b->show();
     b->raise();
   }

@@ -20,8 +20,8 @@ void MakeLevelBar(QWidget* parent, int buttons, int labels, std::vector<QPushBut
                   std::vector<QLabel*>& labelsOut, const std::function<QLabel*(QWidget*)>& makeLabel = {});
 
 // Button and label i = 1 .. hidden, or shown at the places (twips of the
-// parent); a label reaches the parent's right edge, under the next level's
-// button when they share a line.
+// parent); a label reaches the parent's right edge. A label the layout
+// finds covered on a shared line is hidden.
 void PlaceLevelBar(const std::vector<QPushButton*>& buttons, const std::vector<QLabel*>& labels,
                    const std::vector<LevelBarPlace>& pairs, const QWidget& parent);
 

@@ -8,10 +8,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRubberBand>
+#include <cstdlib>
+#include <filesystem>
 
+#include "app/font_choice.h"
+#include "core/settings_text.h"
 #include "core/window_services.h"
 #include "editor/editor_geometry.h"
 #include "editor/windows/edtsheet_frm.h"
+#include "editor/windows/sample_editor_fixture.h"
 #include "platform/grid/qt/grid_view.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
@@ -218,6 +223,77 @@ TEST_F(EdtSheetLevelBar, TheTreeViewShowsTheEditorsTreeModel) {
   EXPECT_EQ(&w.TreeView1()->tree(), &w.EditTree());
   w.EditTree().Add("", "Root", "港北ビル改修", "Close", 2);
   EXPECT_EQ(w.TreeView1()->model()->rowCount(), 1);
+}
+
+// The level bar laid out on one line ("横") over the sample estimate at
+// level 3 (躯体工事 > コンクリート), through every zoom of the zoom list and
+// every font FONT.DAT offers: the bar shows the two buttons side by side and
+// the sheet's name after them, whole; no name is shown in part, under a button
+// or through another name. With KORVANE_LEVEL_PICTURES set to a folder the
+// window is saved there at the smallest and the largest zoom.
+class EdtSheetLevelBarOnOneLine : public test::SampleEditor {
+ protected:
+  // What the bar shows that is wrong: a shown name that a shown button or
+  // another shown name overlaps, or that its label cuts.
+  static std::vector<std::string> Faults(EDTSHEET_FRM& w) {
+    std::vector<std::string> faults;
+    std::vector<QWidget*> buttons, labels;
+    for (int i = 1; i <= EDTSHEET_FRM::kLevelButtons; ++i) {
+      if (w.DM_Button(i)->isVisible()) buttons.push_back(w.DM_Button(i));
+      if (w.DMLabel(i)->isVisible()) labels.push_back(w.DMLabel(i));
+    }
+    for (QWidget* l : labels) {
+      auto* label = static_cast<QLabel*>(l);
+      const std::string name = label->text().trimmed().toStdString();
+      for (QWidget* b : buttons)
+        if (label->geometry().intersects(b->geometry()))
+          faults.push_back(name + " under " + static_cast<QPushButton*>(b)->text().toStdString());
+      for (QWidget* other : labels)
+        if (other != l && label->geometry().intersects(other->geometry())) faults.push_back(name + " under a name");
+      if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+        faults.push_back(name + " cut");
+    }
+    return faults;
+  }
+  void Picture(const std::string& name) {
+    const char* dir = std::getenv("KORVANE_LEVEL_PICTURES");
+    if (!dir) return;
+    test::Settle();
+    w->grab().save(QString::fromStdString((std::filesystem::path(dir) / name).string()));
+  }
+};
+
+TEST_F(EdtSheetLevelBarOnOneLine, EveryZoomAndFontKeepsTheNameWhole) {
+  w->EdtSheet().SetCursor(1, 4);
+  Key(Qt::Key_F9);
+  w->EdtSheet().SetCursor(1, 1);
+  Key(Qt::Key_F9);
+  ASSERT_EQ(st.CurrentLevel, 3);
+  w->MenuAction("DM_DISP", 3)->trigger();
+  test::Settle();
+  ASSERT_EQ(st.KVDisp, "横");
+  FontFrmState fonts;
+  int choice = -1;
+  FontComboLoad(st, fonts, choice);
+  ASSERT_GE(fonts.Combo1.size(), 2u);
+  QComboBox* zoom = w->cmbZoom();
+  ASSERT_GE(zoom->count(), 2);
+  for (size_t f = 0; f < fonts.Combo1.size(); ++f) {
+    fonts.selected = static_cast<int>(f);
+    FontFrmOk(st, fonts, choice, {});
+    for (int z = 0; z < zoom->count(); ++z) {
+      zoom->setCurrentIndex(z);
+      test::Settle();
+      SCOPED_TRACE(fonts.Combo1[f] + zoom->currentText().toStdString());
+      ASSERT_EQ(st.KVZoom, WholeNumberValue(zoom->currentText().chopped(1).toStdString()));
+      EXPECT_EQ(Faults(*w), std::vector<std::string>{});
+      EXPECT_TRUE(w->DM_Button(1)->isVisible() && w->DM_Button(2)->isVisible());
+      EXPECT_TRUE(w->DMLabel(2)->isVisible());
+      EXPECT_EQ(w->DMLabel(2)->text().trimmed(), QString::fromUtf8(":コンクリート"));
+      if (f == 0 && (z == 0 || z == zoom->count() - 1))
+        Picture("level_bar_yoko_" + std::to_string(st.KVZoom) + ".png");
+    }
+  }
 }
 
 }  // namespace

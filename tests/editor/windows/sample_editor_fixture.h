@@ -9,6 +9,7 @@
 #include <QAction>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +53,15 @@ class AnsweringUi : public QtUi {
   std::deque<int> choices;  // Select2Result of the next Select_1 / Select_2
   std::vector<std::pair<std::string, int>> answers;  // a text's part, the answer
   std::optional<std::string> openPick, savePick;
+  // Called with each text as its box comes up: the windows as the user sees
+  // them behind the box.
+  std::function<void(std::string_view)> onMessage;
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return openPick; }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return savePick; }
   [[noreturn]] void EndProgram(int exitCode) override { throw ProgramEnded{exitCode}; }
   int MsgBox(std::string_view text, int, std::string_view) override {
     messages.emplace_back(text);
+    if (onMessage) onMessage(text);
     for (const auto& [part, answer] : answers)
       if (text.find(part) != std::string_view::npos) return answer;
     return text.find("記録しますか") != std::string_view::npos ? vbYes : vbOK;

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "editor/print_prep.h"
+#include "editor/windows/edtsheet_frm.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/window_helpers.h"
 #include "print/print_fixture.h"
@@ -28,6 +29,7 @@
 #include "print/windows/frm_p2_setup.h"
 #include "print/windows/frm_p3_setup.h"
 #include "print/windows/print_windows.h"
+#include "state/data_ini.h"
 #include "support/qt_test_app.h"
 
 namespace kv::test {
@@ -191,6 +193,55 @@ TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
   if (shots) print->grab().save(QString::fromStdString((std::filesystem::path(shots) / "frmP1SetUp_rows_out_of_range.png").string()));
   print->close();
   Settle();
+}
+
+// A rows count stored as something other than a whole number the record
+// holds reads in every paper list as it is stored, as the detail dialog and
+// the refusals show it: the print dialog's and the set-up dialog's 用紙タイプ,
+// and the editor's paper combo and paper menu, filled after a print dialog
+// read the printer's settings and after an open read the estimate's.
+TEST_F(PrintWindows, ACountThatIsNoNumberReadsAsStoredInEveryPaperList) {
+  EDTSHEET_FRM editor(st, {});
+  PrintForms forms;
+  st.print = &forms;
+  IniPutString("Boot", "Imax", "200", EstimateIni());
+  const struct {
+    const char* stored;
+    const char* caption;
+  } cases[] = {
+      {"abc", "A4縦     abc行 (Ａ４縦)"},
+      {"25行", "A4縦     25行行 (Ａ４縦)"},
+      {"1.5", "A4縦     1.5行 (Ａ４縦)"},
+      {"99999999999", "A4縦     99999999999行 (Ａ４縦)"},
+      {" 7 ", "A4縦      7行 (Ａ４縦)"},  // a whole number: written as the number
+      {"+07", "A4縦      7行 (Ａ４縦)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    IniPutString("印刷件数", "A4縦", c.stored, PrinterIni());
+    IniPutString("印刷件数", "A4縦", c.stored, EstimateIni());
+    const std::string caption = c.caption;
+
+    QPointer<frmP1SetUp> print = Shown<frmP1SetUp>();
+    EXPECT_EQ(FromQ(Child<QComboBox>(print, "cobPType")->currentText()), caption);
+    print->close();
+    Settle();
+    QPointer<frmP2SetUp> setUp = Shown<frmP2SetUp>();
+    EXPECT_EQ(FromQ(Child<QComboBox>(setUp, "cobPaperType")->currentText()), caption);
+    setUp->close();
+    Settle();
+    forms.FillPaperCombo(st);
+    forms.UpdatePaperMenu(st);
+    EXPECT_EQ(FromQ(editor.cmbYosi()->itemText(0)), caption);
+    EXPECT_EQ(FromQ(editor.MenuAction("PeparSerect", 1)->text()), caption);
+
+    ASSERT_TRUE(DataIniLoad(st, EstimateIni())) << ui.MessageTexts().back();
+    forms.FillPaperCombo(st);
+    forms.UpdatePaperMenu(st);
+    EXPECT_EQ(FromQ(editor.cmbYosi()->itemText(0)), caption);
+    EXPECT_EQ(FromQ(editor.MenuAction("PeparSerect", 1)->text()), caption);
+  }
+  st.print = nullptr;
 }
 
 TEST_F(PrintWindows, SpecialPrintDialogListsTheColumns) {
