@@ -178,6 +178,13 @@ class Writer {
       const std::string op = Operator();
       e += op + (op == "/" && Chance(60) ? Divisor() : Operand(depth, op == "*" || op == "/"));
     }
+    // Now and then a quotient below 1 times a number of ten or eleven
+    // digits in one term: its fourteenth decimal shows in the sum.
+    if (Chance(5)) {
+      const int d = 3 + R(12);
+      e += std::string(Chance(50) ? "+" : "-") + std::to_string(1 + R(d - 1)) + "/" + std::to_string(d) + "*" +
+           Digits(10 + R(2), true);
+    }
     // Now and then a blank inside a number token: it belongs to the token.
     if (Chance(3)) {
       const size_t at = e.find_first_of("0123456789");
