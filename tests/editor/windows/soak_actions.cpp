@@ -818,7 +818,7 @@ void Session::ActCalcBox() {
   // program's variable table (with a name in it before, the 251st fails) or
   // one of more tokens than the evaluator holds.
   const int pick = Rand(100);
-  const bool filling = !vars_.full && !vars_.inTable.empty() && Chance(3);
+  const bool filling = !vars_.full && !vars_.inTable.empty() && Chance(6);
   const std::string f = filling     ? FillingFormula()
                         : pick < 3  ? LongFormula([this](int n) { return Rand(n); })
                         : pick < 50 ? GenerateFormula([this](int n) { return Rand(n); },

@@ -666,6 +666,15 @@ class Reader {
       const Dec b = Tidy(base);
       Dec r;
       r.coef = 1;
+      if (b.IsZero()) {
+        if (n < 0) Fail(kFormulaErrorText);
+        return n == 0 ? r : Dec{};
+      }
+      if (b.coef == 1 && b.scale == 0) {
+        r.neg = b.neg && m % 2 != 0;
+        return r;
+      }
+      if (m > 128) CannotTell("a power of a large exponent");
       for (__int128 i = 0; i < m; ++i) {
         if (__builtin_mul_overflow(r.coef, b.coef, &r.coef) || DigitCount(r.coef) > 38)
           CannotTell("a power beyond 38 digits");

@@ -21,7 +21,7 @@ class Writer {
 
   std::string Formula() {
     if (Chance(11)) return Refused();
-    if (Chance(30)) return Statements();
+    if (Chance(35)) return Statements();
     std::string f = Expression(0);
     return Marked(f);
   }
@@ -95,9 +95,9 @@ class Writer {
 
   std::string Reference() {
     const int r = R(100);
-    if (r < 55 && !site_.rowLetters.empty()) return std::string("[[") + Pick(site_.rowLetters);
-    if (r < 70 && !site_.parentLetters.empty()) return std::string("[$") + Pick(site_.parentLetters);
-    if (r < 85 && !site_.totalLetters.empty()) return std::string("[#") + Pick(site_.totalLetters);
+    if (r < 45 && !site_.rowLetters.empty()) return std::string("[[") + Pick(site_.rowLetters);
+    if (r < 67 && !site_.parentLetters.empty()) return std::string("[$") + Pick(site_.parentLetters);
+    if (r < 87 && !site_.totalLetters.empty()) return std::string("[#") + Pick(site_.totalLetters);
     if (r < 92) return "[u";
     return site_.rowLetters.empty() ? Number() : std::string("[[") + Pick(site_.rowLetters);
   }
@@ -113,9 +113,9 @@ class Writer {
 
   std::string Operand(int depth, bool factor = false) {
     const int r = R(100);
-    if (r < 45) return Signed(Number(factor));
-    if (r < 56) return Signed(Variable());
-    if (r < 64) return Signed(Reference());
+    if (r < 42) return Signed(Number(factor));
+    if (r < 53) return Signed(Variable());
+    if (r < 65) return Signed(Reference());
     if (r < 80 && depth < 3) {
       std::string g = "(" + Expression(depth + 1) + ")";
       // A group written after a number adds to it.
@@ -178,12 +178,19 @@ class Writer {
       const std::string op = Operator();
       e += op + (op == "/" && Chance(60) ? Divisor() : Operand(depth, op == "*" || op == "/"));
     }
-    // Now and then a quotient below 1 times a number of ten or eleven
-    // digits in one term: its fourteenth decimal shows in the sum.
+    // Now and then a small quotient times a number of twelve digits in one
+    // term: its fourteenth decimal shows in the cents of a value a column
+    // holds.
     if (Chance(5)) {
-      const int d = 3 + R(12);
-      e += std::string(Chance(50) ? "+" : "-") + std::to_string(1 + R(d - 1)) + "/" + std::to_string(d) + "*" +
-           Digits(10 + R(2), true);
+      static const std::vector<std::string> divisors = {"11000", "13000", "30000", "70000", "90000"};
+      e += std::string(Chance(50) ? "+" : "-") + std::to_string(1 + R(9)) + "/" + Pick(divisors) + "*" +
+           Digits(12, true);
+    }
+    // Now and then a tie at the fourth decimal brought to four decimals in
+    // a group, then scaled up: which way it went shows in the units.
+    if (Chance(4)) {
+      e += std::string(Chance(50) ? "+" : "-") + "(" + std::to_string(R(20)) + "." + Digits(3, false) +
+           std::to_string(2 * R(5) + R(2)) + "5)*" + (Chance(50) ? "10000" : "100000");
     }
     // Now and then a blank inside a number token: it belongs to the token.
     if (Chance(3)) {
@@ -232,8 +239,8 @@ class Writer {
     powerUsed_ = logUsed_ = false;
     std::string value = Expression(1);
     std::string stmt = name + "=" + value;
-    if (Chance(20)) stmt = Pick(std::vector<std::string>{"@", "!", "~"}) + stmt;
-    if (Chance(8)) stmt += Pick(std::vector<std::string>{"@", "!", "~"});
+    if (Chance(30)) stmt = Pick(std::vector<std::string>{"@", "!", "~"}) + stmt;
+    if (Chance(10)) stmt += Pick(std::vector<std::string>{"@", "!", "~"});
     if (std::find(assigned_.begin(), assigned_.end(), name) == assigned_.end()) assigned_.push_back(name);
     return stmt;
   }
@@ -252,7 +259,9 @@ class Writer {
     if (r < 5 && site_.where != FormulaSite::Where::FormulaColumn) return f.empty() ? "A=1" : f.substr(0, f.size() - 1);
     if (r < 8) return f;            // an empty last statement: "0"
     if (r < 10) f += ":";           // an empty statement in between: "0"
-    return f + Marked(Expression(0));
+    // The last statement reads what was assigned.
+    const std::string read = assigned_.empty() ? "" : Pick(assigned_) + Operator();
+    return f + Marked(read + Expression(0));
   }
 
   std::string Refused() {

@@ -114,7 +114,9 @@ void Session::CountAnswer(const std::string& where, const FormulaAnswer& a) {
   switch (a.kind) {
     case FormulaAnswer::Kind::Value: CheckCount(where + "-value"); break;
     case FormulaAnswer::Kind::Empty: CheckCount(where + "-empty"); break;
-    case FormulaAnswer::Kind::Error: CheckCount(where + (a.range != 0 ? "-range" : "-refused")); break;
+    case FormulaAnswer::Kind::Error:
+      CheckCount(where + (a.filled ? "-250-names" : a.range != 0 ? "-range" : "-refused"));
+      break;
     case FormulaAnswer::Kind::Unknown: CheckCount("formula-cannot-tell"); break;
   }
 }
