@@ -45,7 +45,7 @@ class Writer {
     // A factor of a product is mostly of a modest size: a product of two
     // large numbers has more digits than floating point keeps, and its
     // fourth decimal cannot be told.
-    const int r = factor && Chance(85) ? R(82) : R(100);
+    const int r = factor && Chance(92) ? R(82) : R(100);
     std::string whole, fraction;
     if (r < 4) {
       whole = "0";
@@ -63,7 +63,9 @@ class Writer {
       fraction = Digits(R(4), false);
     } else if (r < 82) {
       whole = Digits(2 + R(4), true);
-      fraction = Digits(R(5), false);
+      // (A factor's digits add up in the product: two of at most seven
+      // digits make one that floating point holds whole.)
+      fraction = Digits(R(factor ? 3 : 5), false);
     } else if (r < 94) {
       whole = Digits(6 + R(5), true);
       fraction = Digits(R(3), false);
@@ -173,18 +175,22 @@ class Writer {
 
   std::string Expression(int depth) {
     const int terms = 1 + R(depth == 0 ? 4 : 3);
-    std::string e = Operand(depth);
-    for (int i = 1; i < terms; ++i) {
-      const std::string op = Operator();
-      e += op + (op == "/" && Chance(60) ? Divisor() : Operand(depth, op == "*" || op == "/"));
+    std::vector<std::string> ops;
+    for (int i = 1; i < terms; ++i) ops.push_back(Operator());
+    const auto product = [&](size_t i) { return i < ops.size() && (ops[i] == "*" || ops[i] == "/"); };
+    // The operands on either side of "*" and "/" are factors.
+    std::string e = Operand(depth, product(0));
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const bool factor = product(i) || product(i + 1);
+      e += ops[i] + (ops[i] == "/" && Chance(60) ? Divisor() : Operand(depth, factor));
     }
-    // Now and then a small quotient times a number of twelve digits in one
-    // term: its fourteenth decimal shows in the cents of a value a column
-    // holds.
-    if (Chance(5)) {
+    // Now and then a small quotient times a number of twelve or fourteen
+    // digits in one term: its fourteenth decimal shows in the cents (the
+    // units) of a value a column holds.
+    if (Chance(8)) {
       static const std::vector<std::string> divisors = {"11000", "13000", "30000", "70000", "90000"};
       e += std::string(Chance(50) ? "+" : "-") + std::to_string(1 + R(9)) + "/" + Pick(divisors) + "*" +
-           Digits(12, true);
+           Digits(Chance(60) ? 12 : 14, true);
     }
     // Now and then a tie at the fourth decimal brought to four decimals in
     // a group, then scaled up: which way it went shows in the units.
