@@ -114,7 +114,9 @@ std::u32string Folded(std::u32string s) {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsSign(char32_t c) { return c == U'+' || c == U'-'; }
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+// What a number's reading passes over: a blank, and the tab and line
+// break a pasted text may hold.
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n'; }
 bool IsKana(char32_t c) { return c >= 0xFF71 && c <= 0xFF9D; }  // "ｱ" .. "ﾝ"
 bool IsLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 // What may open a plain base or a named exponent: a digit, a katakana

@@ -114,6 +114,7 @@ TEST(SoakFormulas, CornersOfTheRules) {
       // flat tokens: signs merge, a sign alone is 0, a blank belongs to its token
       {"--5", "5"},              {"2*--3", "6"},                 {"2-+3", "-1"},         {"2+*3", "2"},
       {"2**3", "!"},             {"2*", "!"},                    {"- 5", " 5Err 未定義ﾃﾞｽ"}, {"2A", "2"},
+      {"68\r\n2*2", "1364"},  // a pasted line break inside a number, as a blank
       {"1 2", "12"},             {"2.5.5", "2.5"},               {"1e3", "1000"},        {"1e-3", "-2"},
       // the sum: operands below 0.0001 count 0, four decimals, a tie to even
       {"0.00009+1", "1"},        {"1.00005", "1"},               {"1.00015", "1.0002"},  {"1/32", ".0312"},
