@@ -164,7 +164,15 @@ void Session::TypeText(const std::string& utf8) {
   bool ascii = true;
   for (QChar c : rest)
     if (c.unicode() >= 0x80 || !c.isPrint()) ascii = false;
-  if (ascii) {
+  // A long text (a formula of several statements) is typed as far as a few
+  // keys and committed from there as an input method would: each key
+  // repaints the cell's editor.
+  if (ascii && rest.size() > 24) {
+    QTest::keyClicks(editor, rest.left(8));
+    QInputMethodEvent commit;
+    commit.setCommitString(rest.mid(8));
+    QCoreApplication::sendEvent(editor, &commit);
+  } else if (ascii) {
     QTest::keyClicks(editor, rest);
   } else {
     QInputMethodEvent commit;

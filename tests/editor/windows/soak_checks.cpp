@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "editor/windows/edtsheet_frm.h"
 #include "editor/windows/soak_session.h"
@@ -98,6 +99,29 @@ struct SheetCheck {
   long taxChecks = 0;
   std::map<std::string, long> answers;  // the formulas' answers by kind ("cannot tell" included)
 
+  // A row definition's answer on a row (its "[[" cells as the row shows
+  // them), kept by the definition and those cells: the sheets hold the same
+  // rows from step to step, and every row's definitions are read after
+  // every step.
+  const FormulaAnswer& RowDefinitionAnswer(const std::string& def, const RowView& v) const {
+    static std::unordered_map<std::string, FormulaAnswer> known;
+    std::string key = def;
+    for (size_t at = def.find("[["); at != std::string::npos && at + 2 < def.size(); at = def.find("[[", at + 2)) {
+      const int col = LetterColumn(static_cast<unsigned char>(def[at + 2]));
+      key += '\x1f';
+      if (col >= 1 && col <= int(cols.size())) key += v.cell(col);
+    }
+    if (const auto it = known.find(key); it != known.end()) return it->second;
+    if (known.size() > 20000) known.clear();
+    FormulaWorld w;
+    w.ref = [&](char kind, char32_t letter) -> RefRead {
+      const int col = LetterColumn(letter);
+      if (kind != '[' || col < 1 || col > int(cols.size())) return {};
+      return RefRead::OfShown(v.cell(col));
+    };
+    return known.emplace(std::move(key), EvaluateFormula(def, w)).first->second;
+  }
+
   // What a formula on a row reads there: the row's numbers typed in (a
   // text, an answer or what is worked out from it may lag behind).
   FormulaWorld RowWorld(const RowView& v) const {
@@ -109,11 +133,7 @@ struct SheetCheck {
       if (col < 1 || col > int(cols.size())) return {RefRead::Kind::NoColumn, ""};
       const ColumnDef& d = cols[size_t(col - 1)];
       if (!d.Numeric() || !d.rowDef.empty() || d.type.rfind("A", 0) == 0) return {};
-      const std::string t = v.cell(col);
-      if (IsOverflowMark(t)) return RefRead::Of(Trim(t));
-      const std::optional<Num> n = ParseNum(t);
-      if (!n) return {};
-      return RefRead::Of(NumText(*n));
+      return RefRead::OfShown(v.cell(col));
     };
     return w;
   }
@@ -168,28 +188,9 @@ struct SheetCheck {
       for (int c = 1; c <= int(cols.size()); ++c) {
         const ColumnDef& d = cols[size_t(c - 1)];
         if (d.rowDef.empty() || !d.Numeric() || d.rowDef.find("RATIO") != std::string::npos) continue;
-        bool operandOverflow = false, operandBad = false;
-        FormulaWorld w;
-        w.ref = [&](char kind, char32_t letter) -> RefRead {
-          const int col = LetterColumn(letter);
-          if (kind != '[' || col < 1 || col > int(cols.size())) {
-            operandBad = true;
-            return {};
-          }
-          const std::string t = v.cell(col);
-          if (IsOverflowMark(t)) {
-            operandOverflow = true;
-            return {};
-          }
-          const std::optional<Num> n = ParseNum(t);
-          if (!n) {
-            operandBad = true;
-            return {};
-          }
-          return RefRead::Of(NumText(*n));
-        };
-        const FormulaAnswer e = EvaluateFormula(d.rowDef, w);
-        if (operandOverflow || operandBad || e.kind != FormulaAnswer::Kind::Value) continue;
+        // (An operand holding the overflow mark, or no number, tells nothing here.)
+        const FormulaAnswer& e = RowDefinitionAnswer(d.rowDef, v);
+        if (e.kind != FormulaAnswer::Kind::Value) continue;
         ++checks;
         const Num want = CutTo(e.value.units * 10000, d.decimals);
         const std::string shown = v.cell(c);

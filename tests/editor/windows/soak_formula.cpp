@@ -853,6 +853,7 @@ class Reader {
     switch (r.kind) {
       case RefRead::Kind::NoColumn: Fail(kFormulaErrorText);
       case RefRead::Kind::Zero: return Dec{};
+      case RefRead::Kind::Number: return Tidy(FromNum(r.value));
       case RefRead::Kind::Unknown: CannotTell("a reference to a cell the estimator does not know");
       case RefRead::Kind::Text: break;
     }
@@ -886,6 +887,16 @@ class Reader {
 
 FormulaAnswer EvaluateFormula(const std::string& utf8, const FormulaWorld& world) {
   return Reader(world).Run(utf8);
+}
+
+RefRead RefRead::OfShown(const std::string& shown) {
+  if (IsOverflowMark(shown)) return Of(Trim(shown));
+  const std::optional<Num> n = ParseNum(shown);
+  if (!n) return {};
+  RefRead r;
+  r.kind = Kind::Number;
+  r.value = *n;
+  return r;
 }
 
 int LetterColumn(char32_t letter) {

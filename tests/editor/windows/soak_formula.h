@@ -25,10 +25,14 @@ namespace kv::soak {
 // What a reference reads: the cell as the record holds it, no column of
 // that letter, nothing (0), or what the estimator does not know.
 struct RefRead {
-  enum class Kind { Text, NoColumn, Zero, Unknown };
+  enum class Kind { Text, Number, NoColumn, Zero, Unknown };
   Kind kind = Kind::Unknown;
   std::string text;  // Text: the cell (UTF-8, numbers without separators; an overflow mark stays a mark)
-  static RefRead Of(std::string t) { return {Kind::Text, std::move(t)}; }
+  Num value;         // Number
+  static RefRead Of(std::string t) { return {Kind::Text, std::move(t), {}}; }
+  // A number cell as a sheet or a record shows it ("1,234.50", blanks, an
+  // overflow mark): its number or its mark; unknown for any other text.
+  static RefRead OfShown(const std::string& shown);
 };
 
 // What the estimator knows of the program-wide variable table: the names

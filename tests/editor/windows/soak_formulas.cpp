@@ -10,15 +10,6 @@ namespace {
 
 char ColumnLetter(int col) { return col <= 26 ? char('A' + col - 1) : char('a' + col - 27); }
 
-// A numeric cell's text as the record holds it: without separators; an
-// overflow mark as it is. Empty for a text that is neither.
-std::optional<std::string> RecordNumber(const std::string& shown) {
-  if (IsOverflowMark(shown)) return Trim(shown);
-  const std::optional<Num> n = ParseNum(shown);
-  if (!n) return std::nullopt;
-  return NumText(*n);
-}
-
 }  // namespace
 
 FormulaSite Session::SiteFor(FormulaSite::Where where, int col) {
@@ -94,9 +85,7 @@ FormulaWorld Session::EnteredWorld(int level, const ShownSheet& before) {
     // The sheet's closing record, as its totals line shows it.
     const ColumnDef& d = cols[size_t(col - 1)];
     if (!totalsShown || d.totalDef != "SUM" || col >= int(totals.cells.size())) return {};
-    const std::optional<std::string> n = RecordNumber(totals.cells[size_t(col)]);
-    if (!n) return {};
-    return RefRead::Of(*n);
+    return RefRead::OfShown(totals.cells[size_t(col)]);
   };
   return w;
 }
