@@ -164,7 +164,15 @@ void Session::TypeText(const std::string& utf8) {
   bool ascii = true;
   for (QChar c : rest)
     if (c.unicode() >= 0x80 || !c.isPrint()) ascii = false;
-  if (ascii) {
+  // A long text (a formula of several statements) is typed as far as a few
+  // keys and committed from there as an input method would: each key
+  // repaints the cell's editor.
+  if (ascii && rest.size() > 24) {
+    QTest::keyClicks(editor, rest.left(8));
+    QInputMethodEvent commit;
+    commit.setCommitString(rest.mid(8));
+    QCoreApplication::sendEvent(editor, &commit);
+  } else if (ascii) {
     QTest::keyClicks(editor, rest);
   } else {
     QInputMethodEvent commit;
@@ -239,11 +247,17 @@ std::string Session::RandomEntry(int col) {
   if (col < 1 || col > int(cols.size())) return Pick(kTexts);
   const ColumnDef& d = cols[size_t(col - 1)];
   const int r = Rand(100);
-  if (d.type.rfind("S", 0) == 0)
-    return r < 40 ? Pick(kMarkFormulas) : r < 80 ? Pick(kFormulas) : r < 90 ? Pick(kNumbers) : Pick(kTexts);
+  const auto written = [&](FormulaSite::Where where) {
+    return GenerateFormula([this](int n) { return Rand(n); }, SiteFor(where, col));
+  };
+  if (d.type.rfind("S", 0) == 0) {
+    if (r < 45) return written(FormulaSite::Where::FormulaColumn);
+    return r < 62 ? Pick(kMarkFormulas) : r < 82 ? Pick(kFormulas) : r < 91 ? Pick(kNumbers) : Pick(kTexts);
+  }
   if (d.Numeric()) {
-    if (r < 40) return Pick(d.decimals > 0 ? kQuantities : kPrices);
-    return r < 48 ? Pick(kMarkFormulas) : r < 85 ? Pick(kNumbers) : r < 92 ? Pick(kFormulas) : Pick(kTexts);
+    if (r < 35) return Pick(d.decimals > 0 ? kQuantities : kPrices);
+    if (r < 55) return written(FormulaSite::Where::Cell);
+    return r < 61 ? Pick(kMarkFormulas) : r < 85 ? Pick(kNumbers) : r < 92 ? Pick(kFormulas) : Pick(kTexts);
   }
   return r < 85 ? Pick(kTexts) : Pick(kNumbers);
 }
@@ -808,9 +822,19 @@ void Session::ActCalcBox() {
   Settle();
   QLineEdit* box = W().DentakuText();
   if (!box->isVisible()) return;
+  // Mostly a formula the estimator writes; now and then one that fills the
+  // program's variable table (with a name in it before, the 251st fails) or
+  // one of more tokens than the evaluator holds.
   const int pick = Rand(100);
-  const std::string f = pick < 35 ? Pick(kFormulas) : pick < 70 ? Pick(kMarkFormulas) : Pick(kNumbers);
-  Act("  «" + f + "»");
+  const bool filling = !vars_.full && !vars_.inTable.empty() && Chance(6);
+  const std::string f = filling     ? FillingFormula()
+                        : pick < 3  ? LongFormula([this](int n) { return Rand(n); })
+                        : pick < 50 ? GenerateFormula([this](int n) { return Rand(n); },
+                                                      SiteFor(FormulaSite::Where::CalcBox, g.CurrentCol()))
+                        : pick < 65 ? Pick(kFormulas)
+                        : pick < 82 ? Pick(kMarkFormulas)
+                                    : Pick(kNumbers);
+  Act("  «" + (f.size() > 120 ? f.substr(0, 60) + "…(" + std::to_string(f.size()) + " characters)" : f) + "»");
   box->setFocus();
   box->clear();
   QInputMethodEvent commit;
@@ -820,6 +844,9 @@ void Session::ActCalcBox() {
     Act("  Enter");
     Mean(Intent::Kind::CalcBox);
     intent_.text = f;
+    if (intent_.kind == Intent::Kind::CalcBox) MeanFormula();
+    // The table is full once the program evaluates it, checked or not.
+    if (filling) vars_.full = true;
     KeyTo(box, Qt::Key_Return);
   } else {
     Act("  Esc");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "editor/windows/edtsheet_frm.h"
 #include "editor/windows/soak_session.h"
@@ -93,12 +94,55 @@ struct SheetCheck {
   // where the sheet was worked out before the rule changed (column, sum, the
   // tax shown): true when so.
   std::function<bool(int, const Num&, const std::string&)> earlierRule;
+  const VariableKnowledge* vars = nullptr;
   long checks = 0;
   long taxChecks = 0;
+  std::map<std::string, long> answers;  // the formulas' answers by kind ("cannot tell" included)
+
+  // A row definition's answer on a row (its "[[" cells as the row shows
+  // them), kept by the definition and those cells: the sheets hold the same
+  // rows from step to step, and every row's definitions are read after
+  // every step.
+  const FormulaAnswer& RowDefinitionAnswer(const std::string& def, const RowView& v) const {
+    static std::unordered_map<std::string, FormulaAnswer> known;
+    std::string key = def;
+    for (size_t at = def.find("[["); at != std::string::npos && at + 2 < def.size(); at = def.find("[[", at + 2)) {
+      const int col = LetterColumn(static_cast<unsigned char>(def[at + 2]));
+      key += '\x1f';
+      if (col >= 1 && col <= int(cols.size())) key += v.cell(col);
+    }
+    if (const auto it = known.find(key); it != known.end()) return it->second;
+    if (known.size() > 20000) known.clear();
+    FormulaWorld w;
+    w.ref = [&](char kind, char32_t letter) -> RefRead {
+      const int col = LetterColumn(letter);
+      if (kind != '[' || col < 1 || col > int(cols.size())) return {};
+      return RefRead::OfShown(v.cell(col));
+    };
+    return known.emplace(std::move(key), EvaluateFormula(def, w)).first->second;
+  }
+
+  // What a formula on a row reads there: the row's numbers typed in (a
+  // text, an answer or what is worked out from it may lag behind).
+  FormulaWorld RowWorld(const RowView& v) const {
+    FormulaWorld w;
+    w.vars = vars;
+    w.ref = [this, &v](char kind, char32_t letter) -> RefRead {
+      if (kind != '[') return {};
+      const int col = LetterColumn(letter);
+      if (col < 1 || col > int(cols.size())) return {RefRead::Kind::NoColumn, ""};
+      const ColumnDef& d = cols[size_t(col - 1)];
+      if (!d.Numeric() || !d.rowDef.empty() || d.type.rfind("A", 0) == 0) return {};
+      return RefRead::OfShown(v.cell(col));
+    };
+    return w;
+  }
 
   // The quantity formulas: the nearest answer column right of a formula
   // column holds the formula's value (with the totals on: the calculation of
-  // the sheet works them out again).
+  // the sheet works them out again), worked out on its row: its overflow mark
+  // for a value beyond the calculable range, blanks for another error; an
+  // assignment last leaves it as it was.
   void Formulas(int n, const std::function<RowView(int)>& row) {
     for (int r = 1; r <= n; ++r) {
       const RowView v = row(r);
@@ -111,17 +155,28 @@ struct SheetCheck {
         while (a <= int(cols.size()) && cols[size_t(a - 1)].type.rfind("A", 0) != 0) ++a;
         if (a > int(cols.size()) || !cols[size_t(a - 1)].rowDef.empty()) continue;
         const ColumnDef& d = cols[size_t(a - 1)];
-        const Arithmetic e = Evaluate(formula);
-        // Only plain arithmetic of numbers, worked out exactly, is checked.
-        if (!e.ok || e.inexact) continue;
+        const FormulaAnswer e = EvaluateFormula(formula, RowWorld(v));
+        if (e.kind == FormulaAnswer::Kind::Unknown) {
+          ++answers["formula-cannot-tell"];
+          continue;
+        }
+        if (e.kind == FormulaAnswer::Kind::Empty) continue;
         ++checks;
-        const Num want = CutTo(e.v8, d.decimals);
         const std::string shown = v.cell(a);
+        const auto wrong = [&](const std::string& want) {
+          fail("formula", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(shown) + " where " +
+                              formula + " gives " + want);
+        };
+        if (e.kind == FormulaAnswer::Kind::Error) {
+          ++answers[e.range != 0 ? "formula-range" : "formula-error"];
+          if (e.range != 0 ? !IsOverflowMark(shown) : !Plain(shown).empty())
+            wrong(e.range != 0 ? "a value beyond the calculable range" : "the error «" + e.error + "» (a blank answer)");
+          continue;
+        }
+        const Num want = CutTo(e.value.units * 10000, d.decimals);
         const bool over = TextLength(want, d.decimals) > d.width;
         const std::optional<Num> got = IsOverflowMark(shown) ? std::nullopt : ParseNum(shown);
-        if (over ? !IsOverflowMark(shown) : (!got || got->units != want.units))
-          fail("formula", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(shown) +
-                              " where " + formula + " gives " + NumText(want));
+        if (over ? !IsOverflowMark(shown) : (!got || got->units != want.units)) wrong(NumText(want));
       }
     }
   }
@@ -133,21 +188,11 @@ struct SheetCheck {
       for (int c = 1; c <= int(cols.size()); ++c) {
         const ColumnDef& d = cols[size_t(c - 1)];
         if (d.rowDef.empty() || !d.Numeric() || d.rowDef.find("RATIO") != std::string::npos) continue;
-        bool operandOverflow = false, operandBad = false;
-        const Arithmetic e = Evaluate(d.rowDef, [&](char letter) -> std::optional<Num> {
-          const int col = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : letter - 'a' + 27;
-          const std::string t = v.cell(col);
-          if (IsOverflowMark(t)) {
-            operandOverflow = true;
-            return std::nullopt;
-          }
-          std::optional<Num> n = ParseNum(t);
-          if (!n) operandBad = true;
-          return n;
-        });
-        if (operandOverflow || operandBad || !e.ok || e.inexact) continue;
+        // (An operand holding the overflow mark, or no number, tells nothing here.)
+        const FormulaAnswer& e = RowDefinitionAnswer(d.rowDef, v);
+        if (e.kind != FormulaAnswer::Kind::Value) continue;
         ++checks;
-        const Num want = CutTo(e.v8, d.decimals);
+        const Num want = CutTo(e.value.units * 10000, d.decimals);
         const std::string shown = v.cell(c);
         const bool over = TextLength(want, d.decimals) > d.width;
         if (IsOverflowMark(shown)) {
@@ -275,8 +320,10 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
     CheckCount("total", k.checks);
     CheckCount("tax", k.taxChecks);
     k.checks = 0;
+    k.vars = &vars_;
     k.Formulas(s.imax, row);
     CheckCount("formula", k.checks);
+    for (const auto& [kind, n] : k.answers) CheckCount(kind, n);
     return;
   }
   // Switched off: a total cell shows its mask over the column's width, a
@@ -332,8 +379,10 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
       CheckCount("file-total", k.checks);
       CheckCount("file-tax", k.taxChecks);
       k.checks = 0;
+      k.vars = &vars_;
       k.Formulas(int(sh.rows.size()), row);
       CheckCount("file-formula", k.checks);
+      for (const auto& [kind, n] : k.answers) CheckCount("file-" + kind, n);
     }
   }
 }

@@ -69,7 +69,7 @@ std::string CellOf(const ShownRow& r, int c) { return c >= 1 && c < int(r.cells.
 
 }  // namespace
 
-TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col) {
+TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col, const FormulaWorld& world) {
   TypedNumber out;
   std::string t = typed;
   t.erase(std::remove(t.begin(), t.end(), ','), t.end());
@@ -84,6 +84,7 @@ TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col) {
     }
     if (TooManyDigits(t, col.width, col.decimals)) {
       out.known = out.refused = true;
+      out.refusal = kTooManyDigitsText;
       return out;
     }
     const std::optional<Num> n = ParseNum(t);
@@ -92,13 +93,26 @@ TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col) {
     out.value = CutTo(n->units * 10000, col.decimals);
     return out;
   }
-  // A formula: only plain arithmetic of numbers the estimator works out
-  // exactly; a value the column cannot hold is refused.
-  const Arithmetic a = Evaluate(t);
-  if (!a.ok || a.inexact) return out;
+  // A formula: its value as the column stores it; an error of the evaluator
+  // (a value beyond the calculable range too) or a value the column cannot
+  // hold is refused with its message.
+  const FormulaAnswer a = EvaluateFormula(t, world);
+  out.answer = a;
+  switch (a.kind) {
+    case FormulaAnswer::Kind::Unknown: return out;
+    case FormulaAnswer::Kind::Error:
+      out.known = out.refused = true;
+      out.refusal = a.error;
+      return out;
+    case FormulaAnswer::Kind::Empty: out.known = true; return out;  // an assignment last: a blank cell
+    case FormulaAnswer::Kind::Value: break;
+  }
   out.known = true;
-  out.value = CutTo(a.v8, col.decimals);
-  out.refused = TextLength(out.value, col.decimals) > col.width;
+  out.value = CutTo(a.value.units * 10000, col.decimals);
+  if (TextLength(out.value, col.decimals) > col.width) {
+    out.refused = true;
+    out.refusal = kTooManyDigitsText;
+  }
   return out;
 }
 
@@ -193,6 +207,29 @@ void Session::Mean(Intent::Kind kind) {
   // The sheet as the action finds it (a typed entry's: as the step before
   // left it, its editor being open over the cell now).
   intent_.before = kind == Intent::Kind::Type ? shownBefore_ : ReadShown();
+  if (kind == Intent::Kind::Type) MeanFormula();
+}
+
+void Session::MeanFormula() {
+  intent_.answer.reset();
+  intent_.typed.reset();
+  const LevelColumns& cols = Cols(intent_.level);
+  if (intent_.col >= 1 && intent_.col <= int(cols.size()) && !intent_.hidden) {
+    const ColumnDef& d = cols[size_t(intent_.col - 1)];
+    const FormulaWorld world = EnteredWorld(intent_.level, intent_.before);
+    if (intent_.kind == Intent::Kind::CalcBox) {
+      intent_.answer = EvaluateFormula(intent_.text, world);
+    } else if (d.type.rfind("S", 0) == 0) {
+      // A formula column's formula as the column keeps it.
+      const std::string kept = TypedText(intent_.text, d);
+      if (!Trim(kept).empty()) intent_.answer = EvaluateFormula(kept, world);
+    } else if (d.Numeric()) {
+      intent_.typed = TypedNumeric(intent_.text, d, world);
+      intent_.answer = intent_.typed->answer;
+    }
+  }
+  // The names it assigns are worked out above as new where they were.
+  NoteAssignedNames(intent_.text);
 }
 
 void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
@@ -271,12 +308,39 @@ void Session::CheckTyped(const ShownSheet& after) {
     if (!kept) fail("the column is hidden: no entry is taken");
     return;
   }
-  // Whatever was typed: a message said why and the cell kept its value.
+  const std::string& kind = before.kind;
+  const bool formulaColumn = d.type.rfind("S", 0) == 0;
+  // What the evaluator makes of a formula (or a number) the estimator works
+  // out, on an item row: refused with its message ("" any message), or
+  // taken without one. (A formula column takes a value beyond the range as
+  // its answer's overflow mark.)
+  std::optional<std::string> refusal;
+  bool taken = false;
+  if (kind == " " && in.typed && in.typed->known && d.rowDef.empty()) {
+    if (in.typed->refused)
+      refusal = in.typed->refusal;
+    else
+      taken = in.typed->answer.has_value();
+  } else if (kind == " " && formulaColumn && in.answer && in.answer->kind != FormulaAnswer::Kind::Unknown) {
+    if (in.answer->kind == FormulaAnswer::Kind::Error && in.answer->range == 0)
+      refusal = in.answer->error;
+    else
+      taken = true;
+  }
+  const bool evaluatorSaid = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+    return IsEvaluatorMessage(b.substr(0, b.rfind('\t')));
+  });
+  const auto said = [this](const std::string& m) { return m.empty() ? !stepBoxes_.empty() : BoxSeen(m + "\t"); };
+  if (in.answer) CountAnswer("typed-formula", *in.answer);
+  // A message said why and the cell kept its value: the evaluator's own,
+  // where it refuses; none of its messages where it takes the formula.
   if (kept && !stepBoxes_.empty()) {
     CheckCount("typed");
+    if (refusal && !said(*refusal)) fail("the evaluator refuses it with «" + *refusal + "»");
+    if (taken && evaluatorSaid) fail("the evaluator takes it: none of its messages");
+    if (in.answer && (refusal || taken)) FormulaSeen(*in.answer);
     return;
   }
-  const std::string& kind = before.kind;
   if (!d.type.empty() && (d.type[0] == 'I' || d.type[0] == 'D')) return;
   // Total rows refuse numbers and formulas: the stored value is shown again.
   if (TotalCellRefuses(kind, d)) {
@@ -293,6 +357,15 @@ void Session::CheckTyped(const ShownSheet& after) {
     if (Plain(is) != Plain(want)) fail(Show(want) + " as typed");
     return;
   }
+  if (refusal) {
+    // The evaluator refused it: its message, and the cell as it was.
+    CheckCount("typed");
+    if (!kept || !said(*refusal)) fail("the evaluator refuses it with «" + *refusal + "» and the cell keeps its value");
+    if (in.answer) FormulaSeen(*in.answer);
+    return;
+  }
+  if (taken && evaluatorSaid) fail("the evaluator takes it: none of its messages");
+  if (taken && in.answer) FormulaSeen(*in.answer);
   if (IsTextType(d)) {
     // An emptied entry empties the cell, a wide column's too.
     CheckCount("typed");
@@ -310,7 +383,8 @@ void Session::CheckTyped(const ShownSheet& after) {
         break;
       }
   }
-  const TypedNumber t = TypedNumeric(in.text, d);
+  if (!in.typed) return;
+  const TypedNumber& t = *in.typed;
   CheckCount("typed");
   if (!t.known) {
     // What the estimator does not work out: kept (after a message), or some
@@ -318,48 +392,60 @@ void Session::CheckTyped(const ShownSheet& after) {
     if (!kept && !CellCanShow(is, d, false)) fail("a value the column can hold");
     return;
   }
-  if (t.refused) {
-    if (!kept || !BoxSeen("入力した数値の桁数が多すぎます"))
-      fail("the column cannot hold it: a message and the cell as it was");
-    return;
-  }
   const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
   if (!got || got->units != t.value.units) fail(NumText(t.value) + " as the column stores it");
 }
 
-// A formula entered in the calculator box: the cell holds its value as the
-// column stores it (the box opens on numeric cells of item rows alone). A
-// value too long for the column, a thousands separator (the evaluator reads
-// the number before it) and what the estimator cannot work out exactly are
-// left alone.
+// A formula entered in the calculator box (which opens on numeric cells of
+// item rows alone): the evaluator's refusal, its message with the box still
+// open and the cell as it was; a value the column cannot hold, refused so
+// too; else the cell holds the value as the column stores it.
 void Session::CheckCalcBox(const ShownSheet& after) {
   const Intent& in = intent_;
-  if (View()->cellEditor() || W().DentakuText()->isVisible() || in.hidden) return;
+  if (View()->cellEditor() || in.hidden || !in.answer) return;
   const LevelColumns& cols = Cols(in.level);
   if (in.row < 1 || in.row > in.before.imax || in.row > after.imax || in.col < 1 || in.col > int(cols.size())) return;
   const ShownRow& before = in.before.rows[size_t(in.row)];
   const ShownRow& now = after.rows[size_t(in.row)];
   const ColumnDef& d = cols[size_t(in.col - 1)];
   if (before.memo || now.memo || before.kind != " " || !d.Numeric() || !d.rowDef.empty()) return;
+  const FormulaAnswer& a = *in.answer;
+  CountAnswer("calcbox-formula", a);
+  if (a.kind == FormulaAnswer::Kind::Unknown) return;
+  const std::string was = CellOf(before, in.col), is = CellOf(now, in.col);
+  const bool kept = SameValue(is, was);
+  const bool open = W().DentakuText()->isVisible();
+  const auto fail = [&](const std::string& why) {
+    Violation("calcbox", "level " + std::to_string(in.level) + " row " + std::to_string(in.row) + " column " +
+                             d.heading + ": the calculator box took " + Show(in.text.size() > 300 ? in.text.substr(0, 300) + "…" : in.text) +
+                             ", the cell shows " + Show(is) + " (it showed " + Show(was) + "), the box is " +
+                             (open ? "open" : "closed") + ", where " + why);
+  };
+  const bool evaluatorSaid = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+    return IsEvaluatorMessage(b.substr(0, b.rfind('\t')));
+  });
+  CheckCount("calcbox");
+  FormulaSeen(a);
+  if (a.kind == FormulaAnswer::Kind::Error) {
+    const bool said = a.error.empty() ? !stepBoxes_.empty() : BoxSeen(a.error + "\t");
+    if (!said || !kept || !open) fail("the evaluator refuses it with «" + a.error + "», the box left open");
+    return;
+  }
+  if (evaluatorSaid) fail("the evaluator takes it: none of its messages");
+  const Num want = a.kind == FormulaAnswer::Kind::Value ? CutTo(a.value.units * 10000, d.decimals) : Num{};
+  if (TextLength(want, d.decimals) > d.width) {
+    if (!BoxSeen(kTooManyDigitsText) || !kept || !open) fail("the column cannot hold " + NumText(want) + ": a message");
+    return;
+  }
   if (d.type[0] == 'A')
     for (int c = in.col - 1; c >= 1; --c)
       if (cols[size_t(c - 1)].type.rfind("S", 0) == 0) {
         if (!Trim(CellOf(now, c)).empty()) return;  // the formula on its left decides
         break;
       }
-  if (in.text.find(',') != std::string::npos) return;
-  const Arithmetic a = Evaluate(in.text);
-  if (!a.ok || a.inexact) return;
-  const Num want = CutTo(a.v8, d.decimals);
-  if (TextLength(want, d.decimals) > d.width) return;
-  const std::string was = CellOf(before, in.col), is = CellOf(now, in.col);
-  CheckCount("calcbox");
-  if (SameValue(is, was) && !stepBoxes_.empty()) return;  // a message said why
+  if (kept && !stepBoxes_.empty()) return;  // a message of the commit said why
   const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
-  if (!got || got->units != want.units)
-    Violation("calcbox", "level " + std::to_string(in.level) + " row " + std::to_string(in.row) + " column " +
-                             d.heading + ": the calculator box took " + Show(in.text) + ", the cell shows " + Show(is) +
-                             " (it showed " + Show(was) + ") where the column stores " + NumText(want));
+  if (open || !got || got->units != want.units) fail("the column stores " + NumText(want));
 }
 
 // Ｙ計算: every item row of the selection holds in the selection's left
@@ -409,9 +495,9 @@ void Session::CheckYCalc(const ShownSheet& after) {
       if (!Plain(is).empty()) fail("an empty cell stays empty");
       continue;
     }
-    const Arithmetic a = Evaluate(NumText(*v) + rate);
-    if (!a.ok || a.inexact) continue;
-    Num want = CutTo(a.v8, d.decimals);
+    const FormulaAnswer a = EvaluateFormula(NumText(*v) + rate);
+    if (a.kind != FormulaAnswer::Kind::Value) continue;
+    Num want = CutTo(a.value.units * 10000, d.decimals);
     bool over = TextLength(want, d.decimals) > d.width;
     if (!over && rounded) {
       want = YRounded(want, unit);

@@ -211,6 +211,10 @@ void SoakUi::EndProgram(int exitCode) {
 
 Session::Session(const SessionContext& ctx) : ctx_(ctx), rng_(Mix(ctx.seed)), step_(ctx.firstStep) {
   g_session = this;
+  // The formulas of the estimates, written in earlier sessions too, are
+  // worked out again by the program: the names they assign may be in its
+  // table from the start.
+  vars_.maybe.insert(GeneratedNames().begin(), GeneratedNames().end());
 }
 
 Session::~Session() = default;

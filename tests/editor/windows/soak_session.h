@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/windows/soak_formula.h"
 #include "editor/windows/soak_support.h"
 
 class QWidget;
@@ -106,15 +107,19 @@ std::string SheetSignature(const FileSheet& sh);
 // the undo copy holds with a breakdown so left out comes back without it.
 bool BreakdownLeftOut(const FileSheet& was, const EstimateFiles& now, const std::map<std::string, std::string>& bytes);
 
-// A typed entry as a numeric column stores it: nullopt when the checker
-// cannot tell (a formula it does not work out exactly, a text of two points);
-// `refused` when the column's width refuses it (the cell keeps its value).
+// A typed entry as a numeric column stores it: not `known` when the checker
+// cannot tell (a formula whose answer it cannot tell, a text of two
+// points); `refused` when the column's width or the evaluator refuses it
+// (the cell keeps its value), with the message that says so (`refusal`,
+// empty for any message). `answer`: a formula's, as the evaluator gives it.
 struct TypedNumber {
   bool known = false;
   bool refused = false;
   Num value;
+  std::string refusal;
+  std::optional<FormulaAnswer> answer;
 };
-TypedNumber TypedNumeric(const std::string& text, const ColumnDef& col);
+TypedNumber TypedNumeric(const std::string& text, const ColumnDef& col, const FormulaWorld& world = {});
 // A typed text as a text column ("C", "F", "S") stores it: cut to the width
 // in bytes without splitting a double-byte character; a wide column ("W")
 // keeps two lines of half its width less two bytes each.
@@ -203,6 +208,11 @@ struct Intent {
   std::string text;    // typed: the editor's text at the commit; paste: the clipboard's text
   std::string commit;  // how a typed entry was committed
   std::vector<std::string> nodePath;  // tree: the node's text and its ancestors', top first
+  // A formula typed or entered, worked out where it is committed (its
+  // references read there): its answer, and a typed number column's entry
+  // as the column stores it.
+  std::optional<FormulaAnswer> answer;
+  std::optional<TypedNumber> typed;
   bool hidden = false;  // the cursor's column is hidden by the mask screen (typed: not taken)
   // The sheet on screen as the action found it: after the selection made for
   // it, whose clicks mark rows while a non-print marking mode runs.
@@ -321,6 +331,7 @@ class Session {
 
   // ---- intents (soak_intent.cpp) ----
   void Mean(Intent::Kind kind);  // the action's intent, from the cursor and selection now
+  void MeanFormula();            // a typed or entered text's answer, worked out where it is committed
   void CheckIntent(const ShownSheet& after, const EstimateFiles& f);
   void CheckTyped(const ShownSheet& after);
   void CheckPasted(const ShownSheet& after);
@@ -382,6 +393,27 @@ class Session {
   std::optional<std::string> PlannedOpen();
   std::shared_ptr<LeaveWatch> leaving_;
   std::string plannedOpen_;
+
+  // ---- formulas (soak_formulas.cpp) ----
+  // Where a formula goes: the cursor's cell (a number column, a formula
+  // column) or the calculator box over it, on the sheet on screen.
+  FormulaSite SiteFor(FormulaSite::Where where, int col);
+  // What a formula typed or entered on the sheet reads: "[[" an empty row,
+  // "[$" the parent row (as the files hold it, when the path is known), "[#"
+  // the sheet's closing record as the totals line `before` shows it.
+  FormulaWorld EnteredWorld(int level, const ShownSheet& before);
+  // The row of the level above that owns the sheet on screen, as the files
+  // hold it (the program's copy is recorded with it): when the path is known.
+  std::optional<std::string> ParentRecord(int level);
+  // A text typed, entered or pasted: the names it may assign may be in the
+  // program's variable table from now on.
+  void NoteAssignedNames(const std::string& text);
+  // A formula the program was seen to evaluate: the names it entered are in
+  // the table; one that ended on the 250th name left the table full.
+  void FormulaSeen(const FormulaAnswer& a);
+  // The formulas' answers by kind, and the skips by why.
+  void CountAnswer(const std::string& where, const FormulaAnswer& a);
+  VariableKnowledge vars_;
 
   // ---- checks (soak_checks.cpp) ----
   void CheckAll(const std::string& after);

@@ -45,20 +45,6 @@ Num CutTo(__int128 v8, int decimals);
 // The characters a value takes in a column of that many decimals (no
 // grouping): sign, whole digits, point and decimals.
 int TextLength(const Num& n, int decimals);
-// The arithmetic of a quantity formula: numbers and column references
-// ("420*1.8", "(3+4)*2", "[[D*[[F" with `ref` giving the columns), each sum
-// (the whole, a group) brought to four decimals, a tie to the even digit, a
-// product below 0.0001 counting as 0; and the rounding marks, the first of
-// each kind wherever it stands: "@" a value that is not whole up to the next
-// whole number, "!" down, "~" the value plus one half down, one of them in
-// that order. Worked out exactly at 10^-8 (soak_arithmetic.cpp).
-struct Arithmetic {
-  bool ok = false;       // the whole text read as arithmetic
-  bool inexact = false;  // a quotient (or product) was cut at 8 decimals, and it may tell
-  bool refFailed = false;  // a reference gave no value
-  __int128 v8 = 0;
-};
-Arithmetic Evaluate(const std::string& text, const std::function<std::optional<Num>(char)>& ref = nullptr);
 // A text as the checks compare it: no blanks (half or full width), line
 // breaks or thousands separators (the grid wraps two-line cells and groups
 // digits, the record pads).

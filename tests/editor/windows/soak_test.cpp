@@ -24,6 +24,7 @@
 #include <iostream>
 #include <map>
 
+#include "editor/windows/soak_formula.h"
 #include "editor/windows/soak_session.h"
 #include "editor/windows/soak_support.h"
 #include "platform/grid/grid_api.h"
@@ -318,8 +319,8 @@ TEST(SoakTyped, NumbersAsTheColumnStoresThem) {
       {quantity, "999999999.99", true, false, "999999999.99"}, {quantity, "1234567890", true, true, ""},
       {quantity, "999999999.999", true, true, ""},   {price, "12345.67", true, false, "12345"},
       {price, "420*1.8", true, false, "756"},        {price, "(3+4)*2", true, false, "14"},
-      {price, "-4", true, false, "-4"},              {price, "10/3", false, false, ""},
-      {price, "abc", false, false, ""},              {price, "1.2.3", false, false, ""},
+      {price, "-4", true, false, "-4"},              {price, "10/3", true, false, "3"},
+      {price, "abc", true, true, ""},              {price, "1.2.3", false, false, ""},
       {price, "", true, false, "0"},                 {price, "123456789012*10", true, true, ""},
   };
   for (const auto& c : cases) {
@@ -491,18 +492,14 @@ TEST(SoakRoundings, MarksTaxAndTheYCalculation) {
       {"!-2.5", "-3"},       {"@-2.1", "-2"},        {"@12", "12"},        {"10/4@", "3"},
       {"@!7.5", "8"},        {"!~7.5", "7"},         {"~2.4", "2"},        {"!(3+4)/2", "3"},
       {"~12.45*3", "37"},    {"@0.01", "1"},         {"1.23*4.567", "5.6174"},
-      {"0.001*0.05", "0"},   {"2.99996*1", ""},      {"!1/3*3", ""},       {"@1/3", "1"},
+      {"0.001*0.05", "0"},   {"2.99996*1", "3"},     {"!1/3*3", "1"},      {"@1/3", "1"},
       {"~1/3*3", "1"},       {"2* 3", ""},           {"@@2.5", ""},        {"!1.0001*0.9999", "1"},
   };
   for (const auto& c : formulas) {
-    const Arithmetic a = Evaluate(c.formula);
-    const bool told = a.ok && !a.inexact;
+    const FormulaAnswer a = EvaluateFormula(c.formula);
+    const bool told = a.kind == FormulaAnswer::Kind::Value;
     EXPECT_EQ(told, *c.value != '\0') << c.formula;
-    if (told) {
-      Num n;
-      n.units = a.v8 / 10000;
-      EXPECT_EQ(NumText(n), c.value) << c.formula;
-    }
+    if (told) EXPECT_EQ(NumText(a.value), c.value) << c.formula;
   }
   const struct {
     const char* percent;
