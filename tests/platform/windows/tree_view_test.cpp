@@ -333,5 +333,58 @@ TEST_F(TreeViewTest, ADeepNodeInANarrowPaneScrollsIntoViewAndCanBeHit) {
   EXPECT_EQ(events.back(), "Click " + parent);
 }
 
+// A long name anywhere makes the column wider than the pane. A node the user
+// clicks, or the program brings into view, whose image and text are already
+// in view leaves the pane where it stands (it moved across to the node's
+// indent, hiding the expanders and the start of every name above); one cut
+// at either edge is scrolled just far enough to show it.
+TEST_F(TreeViewTest, ANodeAlreadyInViewKeepsThePaneWhereItStands) {
+  ASSERT_TRUE(tree.Add("Root", "Y13", "※ 消費税は含みません。数量は設計図書による。見積有効期限は三か月", "Leaf"));
+  ASSERT_TRUE(tree.SetExpanded("Y12", true));
+  view->resize(160, 338);
+  test::Settle();
+  QScrollBar* bar = view->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+
+  struct Case {
+    const char* why;
+    int from;
+    const char* key;
+  };
+  for (const Case& c : {Case{"at the left edge", 0, "Y11"}, Case{"a little across", 6, "Y11"},
+                        Case{"a child in view", 0, "Y12Y21"}}) {
+    SCOPED_TRACE(c.why);
+    bar->setValue(c.from);
+    test::Settle();
+    events.clear();
+    ClickText(c.key);
+    EXPECT_EQ(events, (std::vector<std::string>{std::string("Click ") + c.key}));
+    EXPECT_EQ(bar->value(), c.from);
+    view->scrollTo(Index(c.key));
+    EXPECT_EQ(bar->value(), c.from);
+  }
+
+  // Scrolled far across, a node whose start lies left of the pane is brought
+  // back to its start; the long name, wider than the pane, shows its start.
+  bar->setValue(bar->maximum());
+  test::Settle();
+  view->scrollTo(Index("Y11"));
+  EXPECT_EQ(view->visualRect(Index("Y11")).left(), 0);
+  bar->setValue(0);
+  view->scrollTo(Index("Y13"));
+  EXPECT_EQ(view->visualRect(Index("Y13")).left(), 0);
+
+  // A node cut at the right edge is scrolled just far enough to end there.
+  ASSERT_TRUE(tree.Add("Y12", "Y12Y23", "基礎工事と杭工事", "Leaf"));
+  test::Settle();
+  bar->setValue(0);
+  const QModelIndex cut = Index("Y12Y23");
+  const int own = view->sizeHintForIndex(cut).width();
+  ASSERT_LT(own, view->viewport()->width());
+  ASSERT_GT(view->visualRect(cut).left() + own, view->viewport()->width());
+  view->scrollTo(cut);
+  EXPECT_EQ(view->visualRect(cut).left() + own, view->viewport()->width());
+}
+
 }  // namespace
 }  // namespace kv

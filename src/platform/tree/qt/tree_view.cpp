@@ -1,5 +1,7 @@
 #include "platform/tree/qt/tree_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -159,17 +161,23 @@ void TreeView::changeEvent(QEvent* e) {
 }
 
 void TreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* bar = horizontalScrollBar();
+  const int across = bar->value();
   QTreeView::scrollTo(index, hint);
   if (!index.isValid()) return;
-  // QTreeView scrolls across to the column, not to the node indented in it:
-  // bring the node's own image and text into view, its start first.
+  // QTreeView scrolls across to the column, not to the node indented in it,
+  // and a column wider than the pane (a long name anywhere) sends the pane
+  // to its left edge: the pane keeps where it stood, and only the node's own
+  // image and text are brought into view, its start first. A node already in
+  // view moves nothing.
+  bar->setValue(across);
   const QRect r = visualRect(index);
+  const int own = std::min(r.width(), sizeHintForIndex(index).width());
   const int width = viewport()->width();
-  QScrollBar* bar = horizontalScrollBar();
-  if (r.left() < 0 || r.width() > width)
+  if (r.left() < 0 || own > width)
     bar->setValue(bar->value() + r.left());
-  else if (r.right() >= width)
-    bar->setValue(bar->value() + r.right() - width + 1);
+  else if (r.left() + own > width)
+    bar->setValue(bar->value() + r.left() + own - width);
 }
 
 void TreeView::ShowExpanded(const QModelIndex& index, bool expanded) {
