@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_shutdown.h"
 #include "app/help_manual_files.h"
 #include "app/help_search.h"
 #include "calc/formula_evaluate.h"
@@ -35,6 +36,8 @@
 #include "classify/kv_siwa_frm.h"
 #include "editor/cover_handoff.h"
 #include "editor/editing_keys_fixture.h"
+#include "editor/siwake_code_columns.h"
+#include "editor/siwake_file_create.h"
 #include "editor/editor_close.h"
 #include "editor/grid_key_table.h"
 #include "editor/toolbars/toolbar_tables.h"
@@ -48,7 +51,11 @@
 #include "state/menu_model.h"
 #include "state/menu_rules.h"
 #include "state/program_state.h"
+#include "storage/file_command_fixture.h"
 #include "storage/file_command_steps.h"
+#include "storage/file_new.h"
+#include "storage/file_open.h"
+#include "storage/file_save.h"
 #include "storage/recover_wizard.h"
 #include "storage/recovery_fixture.h"
 #include "support/scripted_ui.h"
@@ -701,6 +708,77 @@ TEST(HelpManual, GivesEachWayOfLeavingItsQuestion) {
     ASSERT_NE(item, items.end()) << road;
     EXPECT_TRUE(Has(*item, *question)) << road << ": " << *item;
     EXPECT_FALSE(Has(*item, question == &onEnd ? onLeave : onEnd)) << road << ": " << *item;
+  }
+}
+
+// An estimate another machine took over by forced editing, with changes
+// recorded here and not yet saved.
+class HelpManualTakenOver : public test::FileCommandTest {
+ protected:
+  const std::string name = "見積名";  // as the page writes the name it fills in
+  void SetUp() override {
+    FileCommandTest::SetUp();
+    test::SiwakeCodeColumns(st);
+    a.StartNamed(data, name, {"X1", "X2"});
+    a.SetTexts(1, {"X1", "X2", "X3"});
+    ASSERT_TRUE(RecordSheet(st));
+    st.PackPending = true;
+    shared.Write("DATA/" + name + ".$$$", "MACHINE-B\r\n");
+  }
+};
+
+// The section on estimates in use gives each way of saving such an estimate
+// the message the program shows on it (its first line), and speaks of the
+// name box exactly where the program opens it: a save, the ways to another
+// estimate and the end of the program offer it, the classification file
+// only tells; none of them leaves the estimate.
+TEST_F(HelpManualTakenOver, GivesEachWayOfSavingItTheProgramsAnswer) {
+  struct Road {
+    const char* named;  // as the page names it
+    bool leaves;        // asks first whether to save (Yes)
+    int answer;         // to the message on the lock
+    bool nameBox;       // then opens the name box of Save As (cancelled)
+    std::function<void()> run;
+  };
+  const Road roads[] = {
+      {"上書き保存", false, vbOK, true, [this] { FileSaveRun(st); }},
+      {"開く", true, vbOK, true, [this] { FileOpen(st); }},
+      {"新規作成", true, vbOK, true, [this] { FileNew(st); }},
+      {"仕訳ﾌｧｲﾙ作成", true, vbOK, false, [this] { SiwakeFileCreate(st); }},
+      {"Korvaneの終了", false, vbYes, true, [this] {
+         bool ok = true;
+         try {
+           AppShutdown(st, ok, ShutdownSteps{});
+         } catch (const ProgramEnded&) {
+           ADD_FAILURE() << "the program ended";
+         }
+       }},
+  };
+  const std::vector<std::string> items = ListItems(SectionHtml("files.html", "使用中の見積"));
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.named);
+    const size_t shown = ui.Prompts().size();
+    if (road.leaves) ui.AnswerMsgBox(vbYes, "の内容は変更されています。");
+    ui.AnswerMsgBox(road.answer, name);
+    if (road.nameBox) ui.AnswerSaveDialog(std::nullopt);
+    road.run();
+    std::string message, nameBox;
+    for (size_t i = shown; i < ui.Prompts().size(); ++i) {
+      const test::Prompt& p = ui.Prompts()[i];
+      if (p.kind == test::PromptKind::MsgBox) message = p.text.substr(0, p.text.find('\r'));
+      if (p.kind == test::PromptKind::SaveDialog) nameBox = p.text;
+    }
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.CurrentFilePath, Data(name + ".YZH"));  // still the same estimate
+
+    const auto item = std::find_if(items.begin(), items.end(), [&](const std::string& i) {
+      return Has(i.substr(0, i.find("：")), road.named);
+    });
+    ASSERT_NE(item, items.end());
+    EXPECT_TRUE(Has(*item, ComparedText(message))) << message << "\n" << *item;
+    const std::string anyNameBox = "TheKorvaneのﾌｧｲﾙ名入力";
+    EXPECT_EQ(Has(*item, anyNameBox), road.nameBox) << *item;
+    if (road.nameBox) EXPECT_TRUE(Has(*item, ComparedText(nameBox))) << nameBox;
   }
 }
 
