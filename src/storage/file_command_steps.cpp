@@ -9,6 +9,7 @@
 #include "state/editor_services.h"
 #include "state/float_windows.h"
 #include "state/layout_file.h"
+#include "state/menu_rules.h"
 #include "state/print_services.h"
 #include "state/program_state.h"
 #include "state/reference_services.h"
@@ -237,7 +238,13 @@ void OpenedEstimateSettings(ProgramState& st, const std::string& name) {
 }
 
 void SettingsDependentsRefresh(ProgramState& st) {
-  if (st.editor) st.editor->MaskMenuCaptionSet(st);
+  if (st.editor) {
+    st.editor->MaskMenuCaptionSet(st);
+    if (EditorMenus* menus = st.editor->Menus()) {
+      FontMenuCaptionSet(*menus, st.FontName);
+      st.editor->MenusChanged(st);
+    }
+  }
   if (st.sheetEngine) {
     st.sheetEngine->PageLinesDraw(st);
     st.sheetEngine->StatusPanelSet(st, 6, st.FontName);  // the settings just loaded name the font

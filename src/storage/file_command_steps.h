@@ -170,7 +170,7 @@ GridModel* EditorGrid(ProgramState& st);
 void OpenedEstimateSettings(ProgramState& st, const std::string& name);
 
 // Menus and lists that follow the settings: mask captions, page-break lines,
-// the sheet font in the status bar, the paper menu and lists.
+// the sheet font in the View menu and the status bar, the paper menu and lists.
 void SettingsDependentsRefresh(ProgramState& st);
 
 // Level 1 of the estimate just made current into memory (`CurrentLevel` 1).

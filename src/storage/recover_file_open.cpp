@@ -75,15 +75,10 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
   // The estimate's own settings (tax, rounding, names) apply whatever the
   // layout, as when it is opened from the File menu.
   const std::string settings = st.WorkFileBase + ".INI";
-  if (FileExistChk(st, settings)) {
-    DataIniLoad(st, settings);
-    if (st.editor) st.editor->MaskMenuCaptionSet(st);
-    if (st.sheetEngine) st.sheetEngine->PageLinesDraw(st);
-    if (st.print) {
-      st.print->UpdatePaperMenu(st);
-      st.print->FillPaperCombo(st);
-    }
-  }
+  if (FileExistChk(st, settings)) DataIniLoad(st, settings);
+  // The menus, lists and status bar that name a setting follow what was
+  // loaded (the sheet font among them), as when it is opened from the File menu.
+  SettingsDependentsRefresh(st);
   MakeNewFromTemplate(st, st.WorkFileBase);
 
   // Level 1 is shown.

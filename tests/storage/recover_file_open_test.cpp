@@ -7,6 +7,7 @@
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/packing.h"
+#include "state/menu_model.h"
 #include "state/program_state.h"
 #include "storage/program_copy.h"
 #include "storage/row_record.h"
@@ -55,7 +56,7 @@ class RecoverFileOpenTest : public ::testing::Test {
 
   // Packs a restored estimate DATA/FILE001.YZH: two rows, its own settings
   // file (tax 8 %) and its layout file as the current tables give it.
-  void MakeRestoredFile(int levelOneColumns = 0) {
+  void MakeRestoredFile(int levelOneColumns = 0, const std::string& font = "") {
     const std::string base = (app / "made" / "FILE001").string();
     {
       RecordFile y1(base + ".Y1", st.DataLen);
@@ -66,6 +67,7 @@ class RecoverFileOpenTest : public ::testing::Test {
     }
     rfs::copy_file(app / "DAVIROV.INI", base + ".INI");
     ASSERT_TRUE(IniPutString("Boot", "STax", "8", base + ".INI"));
+    if (!font.empty()) ASSERT_TRUE(IniPutString("Font", "Name", font, base + ".INI"));
     const int columns = st.ColCount[1];
     if (levelOneColumns) st.ColCount[1] = levelOneColumns;
     ASSERT_TRUE(WriteLayoutFile(st, base));
@@ -109,6 +111,26 @@ TEST_F(RecoverFileOpenTest, RestoredFileOpensUnderItsOwnSettings) {
     EXPECT_TRUE(sheet.Has(call)) << call;
   EXPECT_TRUE(editor.Has("ToolBarStateSet(0)"));
   EXPECT_FALSE(ui.Busy());
+}
+
+// The restored estimate's own sheet font is the one the View menu and the
+// status bar name, not the font of the program's settings shown before.
+TEST_F(RecoverFileOpenTest, ViewMenuAndStatusBarNameTheRestoredFont) {
+  struct MenuEditor : RecordingEditor {
+    EditorMenus menus = EditorMenuTree();
+    EditorMenus* Menus() override { return &menus; }
+  } menuEditor;
+  st.editor = &menuEditor;
+  MakeRestoredFile(0, "ＭＳ 明朝");
+  ASSERT_TRUE(IniPutString("Font", "Name", "ＭＳ ゴシック", (app / "DAVIROV.INI").string()));
+
+  ASSERT_TRUE(Open());
+
+  EXPECT_EQ(st.FontName, "ＭＳ 明朝");
+  EXPECT_EQ(menuEditor.menus.At("Menu_7Sub", 2).caption, "ﾌｫﾝﾄ=ＭＳ 明朝");
+  EXPECT_TRUE(sheet.Has("StatusPanelSet(6,ＭＳ 明朝)"));
+  EXPECT_FALSE(sheet.Has("StatusPanelSet(6,ＭＳ ゴシック)"));
+  st.editor = &editor;
 }
 
 TEST_F(RecoverFileOpenTest, DifferentLayoutTakenOverWithYes) {

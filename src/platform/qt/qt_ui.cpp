@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,21 @@ class JapaneseFileListModel : public QIdentityProxyModel {
   static constexpr int kDateColumn = 3;
 };
 
+// The size, type and date columns of the detail list widen to what a listed
+// folder shows (a date and time in Japanese is wider than Qt's own guess),
+// each time a folder has been read.
+void ColumnsFitWhenListed(QFileDialog& dlg) {
+  auto* files = dlg.findChild<QFileSystemModel*>();
+  auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (files == nullptr || view == nullptr) return;
+  QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+    // After the view has taken the rows the model has just read.
+    QTimer::singleShot(0, view, [view] {
+      for (int c = 1; c <= 3; ++c) view->resizeColumnToContents(c);
+    });
+  });
+}
+
 // A window's frame is known only once it shows: the window is kept within
 // the screen's free area then, and again when the frame has come.
 void KeepOnScreenWhenShown(QWidget& w) {
@@ -277,6 +293,7 @@ std::optional<std::string> QtUi::FileDialog(const FileDialogRequest& req, bool s
   QFileDialog dlg(QApplication::activeWindow(), ToQ(req.title), ToQ(req.initDir));
   dlg.setIconProvider(&icons);
   dlg.setProxyModel(new JapaneseFileListModel(&dlg));
+  ColumnsFitWhenListed(dlg);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(!save && (req.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                              : QFileDialog::AnyFile);

@@ -158,6 +158,11 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
     haniLayout->addWidget(label);
   }
   haniLayout->addStretch();
+  // The row range keeps its room in the modes that do not show it: a change
+  // of mode moves nothing in the dialog.
+  QSizePolicy haniPolicy = fraHani_->sizePolicy();
+  haniPolicy.setRetainSizeWhenHidden(true);
+  fraHani_->setSizePolicy(haniPolicy);
   styleLayout->addWidget(fraHani_);
 
   // Page range, in the same place.

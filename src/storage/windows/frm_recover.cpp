@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/qt/window_helpers.h"
 
@@ -37,9 +38,12 @@ frmRecover::frmRecover(ProgramState& st, RecoveryContext& ctx, QWidget* parent)
   auto* frameLayout = new QVBoxLayout(SSFrame1_);
   frameLayout->addWidget(lblMessage_);
   frameLayout->addLayout(nameRow);
+  // A choice is as tall on the steps where it has no name yet as with one.
+  const int choiceHeight = QRadioButton(QString::fromUtf8("復旧"), SSFrame1_).sizeHint().height();
   for (int i = 1; i <= 3; ++i) {
     auto* opt = new QRadioButton(SSFrame1_);
     opt->setObjectName(QString("optFile%1").arg(i));
+    opt->setMinimumHeight(choiceHeight);
     connect(opt, &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) wizard_.optFile_Click(i);
     });
@@ -47,6 +51,14 @@ frmRecover::frmRecover(ProgramState& st, RecoveryContext& ctx, QWidget* parent)
     optFile_[static_cast<size_t>(i - 1)] = opt;
   }
   frameLayout->addStretch(1);
+  // The file name and the choices keep their room on the steps that do not
+  // show them: the window is as tall on every step, and its buttons stay
+  // under the pointer from one step to the next.
+  for (QWidget* w : std::initializer_list<QWidget*>{lblFMidasi_, lblFName_, optFile_[0], optFile_[1], optFile_[2]}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
 
   cmdBack_ = new QPushButton(QString::fromUtf8("< 戻る(&B)"), this);
   cmdBack_->setObjectName("cmdBack");

@@ -14,6 +14,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTranslator>
+#include <QTreeView>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +233,56 @@ TEST_F(QtUiTest, FileDialogsDescribeFilesByNameWithoutOpeningThem) {
     }
   close(opens);
   EXPECT_EQ(opened, "");
+  std::filesystem::remove_all(dir);
+}
+
+// The size, type and date of a listed file are shown whole ("2026/12/15
+// 19:17", not "2026/1…"), in the folder the dialog opens in and in one it is
+// browsed into.
+TEST_F(QtUiTest, FileDialogsShowSizeTypeAndDateWhole) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_qt_ui_columns";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "DATA");
+  for (const char* name : {"サンプル見積.YZH", "DATA/設備サンプル見積.YZH"})
+    std::ofstream(dir / name, std::ios::binary) << std::string(4630, 'x');
+  QTranslator* translator = LoadQtTranslations(*QCoreApplication::instance());
+  const QLocale before;
+
+  FileDialogRequest req;
+  req.filter = "TheKorvaneWinFile (*.YZH)|*.YZH";
+  req.initDir = dir.string();
+  std::vector<std::string> clipped;
+  WhenModal<QFileDialog>([&](QFileDialog& d) {
+    auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    d.resize(636, 412);
+    for (const std::filesystem::path& folder : {dir, dir / "DATA"}) {
+      d.setDirectory(ToQ(folder.string()));
+      QElapsedTimer clock;
+      clock.start();
+      while (view->model()->rowCount(view->rootIndex()) == 0 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+      // The folder's details come in after its rows.
+      for (clock.start(); clock.elapsed() < 300;) QApplication::processEvents(QEventLoop::AllEvents, 50);
+      QStyleOptionViewItem option;
+      option.font = view->font();
+      option.fontMetrics = view->fontMetrics();
+      for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+        for (int c = 1; c <= 3; ++c) {
+          const QModelIndex cell = view->model()->index(r, c, view->rootIndex());
+          if (view->header()->sectionSize(c) < view->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
+            clipped.push_back(folder.filename().string() + ": " + cell.data().toString().toStdString());
+        }
+    }
+    d.reject();
+  });
+  ui.OpenFileDialog(req);
+  if (translator) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  QLocale::setDefault(before);
+  EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
   std::filesystem::remove_all(dir);
 }
 

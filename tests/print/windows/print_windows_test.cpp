@@ -108,6 +108,24 @@ TEST_F(PrintWindows, PrintDialogShowsItsModesAndCorrectsABoxWhenItIsLeft) {
   Settle();
 }
 
+// Switching the print mode changes what the range frame shows, not the
+// dialog: its size and the frame under the range stay where they were.
+TEST_F(PrintWindows, PrintModesKeepTheDialogStill) {
+  st.LevelCount = 8;
+  QPointer<frmP1SetUp> w = Shown<frmP1SetUp>();
+  auto* below = Child<QGroupBox>(w, "Frame1");
+  const QSize size = w->size();
+  const QPoint at = below->mapTo(w.data(), QPoint(0, 0));
+  for (int mode : {2, 1, 0, 2}) {
+    Child<QRadioButton>(w, ("Option3(" + std::to_string(mode) + ")").c_str())->click();
+    Settle();
+    EXPECT_EQ(w->size(), size) << "mode " << mode;
+    EXPECT_EQ(below->mapTo(w.data(), QPoint(0, 0)), at) << "mode " << mode;
+  }
+  w->close();
+  Settle();
+}
+
 TEST_F(PrintWindows, PrintDialogsCloseBoxIsCancel) {
   QPointer<frmP1SetUp> w = Shown<frmP1SetUp>();
   st.PrnTypeNo = 4;  // as the set-up button leaves it

@@ -129,6 +129,30 @@ TEST_F(RecoveryWindows, ChosenJobAmongThreeAndEndBeforeTheRun) {
   EXPECT_FALSE(rfs::exists(Data()));
 }
 
+// Steps 1 to 3 keep the window's size and its buttons where they were, one
+// job (the name line on step 2 only) or several (the choices on step 2
+// only): a user clicking 次へ twice finds it under the pointer.
+TEST_F(RecoveryWindows, ButtonsStayInPlaceFromStepToStep) {
+  for (const std::vector<const char*>& jobs : {std::vector<const char*>{"ABC"}, {"A1", "B2", "C3"}}) {
+    for (const char* name : jobs) SimpleJob(name);
+    ShowWizard([&jobs](frmRecover& w) {
+      std::vector<std::pair<QSize, QPoint>> seen;
+      for (int step = 1; step <= 3; ++step) {
+        QApplication::processEvents();
+        seen.emplace_back(w.size(), w.cmdNext()->mapTo(&w, QPoint(0, 0)));
+        if (step < 3) w.cmdNext()->click();
+      }
+      for (int step = 2; step <= 3; ++step) {
+        EXPECT_EQ(seen[size_t(step - 1)].first, seen[0].first) << jobs.size() << " jobs, step " << step;
+        EXPECT_EQ(seen[size_t(step - 1)].second, seen[0].second) << jobs.size() << " jobs, step " << step;
+      }
+      w.close();
+    });
+    rfs::remove_all(Work());  // the next case starts with its own jobs only
+    rfs::create_directories(Work());
+  }
+}
+
 // A result with losses is the longest text the wizard shows: it is shown
 // whole, every line inside the window.
 TEST_F(RecoveryWindows, ResultWithLossesIsShownWhole) {
