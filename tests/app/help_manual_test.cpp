@@ -778,7 +778,9 @@ TEST_F(HelpManualTakenOver, GivesEachWayOfSavingItTheProgramsAnswer) {
     EXPECT_TRUE(Has(*item, ComparedText(message))) << message << "\n" << *item;
     const std::string anyNameBox = "TheKorvaneのﾌｧｲﾙ名入力";
     EXPECT_EQ(Has(*item, anyNameBox), road.nameBox) << *item;
-    if (road.nameBox) EXPECT_TRUE(Has(*item, ComparedText(nameBox))) << nameBox;
+    if (road.nameBox) {
+      EXPECT_TRUE(Has(*item, ComparedText(nameBox))) << nameBox;
+    }
   }
 }
 

@@ -67,7 +67,9 @@ class RecoverFileOpenTest : public ::testing::Test {
     }
     rfs::copy_file(app / "DAVIROV.INI", base + ".INI");
     ASSERT_TRUE(IniPutString("Boot", "STax", "8", base + ".INI"));
-    if (!font.empty()) ASSERT_TRUE(IniPutString("Font", "Name", font, base + ".INI"));
+    if (!font.empty()) {
+      ASSERT_TRUE(IniPutString("Font", "Name", font, base + ".INI"));
+    }
     const int columns = st.ColCount[1];
     if (levelOneColumns) st.ColCount[1] = levelOneColumns;
     ASSERT_TRUE(WriteLayoutFile(st, base));

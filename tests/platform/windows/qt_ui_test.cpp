@@ -256,23 +256,38 @@ TEST_F(QtUiTest, FileDialogsShowSizeTypeAndDateWhole) {
     auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
     d.resize(636, 412);
-    for (const std::filesystem::path& folder : {dir, dir / "DATA"}) {
-      d.setDirectory(ToQ(folder.string()));
-      QElapsedTimer clock;
-      clock.start();
-      while (view->model()->rowCount(view->rootIndex()) == 0 && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-      // The folder's details come in after its rows.
-      for (clock.start(); clock.elapsed() < 300;) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The cells of the size, type and date columns narrower than their text;
+    // a folder whose details have not all come in yet counts as unread.
+    const auto narrow = [&](const std::string& folder, bool& read) {
+      std::vector<std::string> cut;
+      const int rows = view->model()->rowCount(view->rootIndex());
+      read = rows > 0;
       QStyleOptionViewItem option;
       option.font = view->font();
       option.fontMetrics = view->fontMetrics();
-      for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+      for (int r = 0; r < rows; ++r)
         for (int c = 1; c <= 3; ++c) {
           const QModelIndex cell = view->model()->index(r, c, view->rootIndex());
+          if (cell.data().toString().isEmpty() && c != 1) read = false;  // a folder has no size
           if (view->header()->sectionSize(c) < view->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
-            clipped.push_back(folder.filename().string() + ": " + cell.data().toString().toStdString());
+            cut.push_back(folder + ": " + cell.data().toString().toStdString());
         }
+      return cut;
+    };
+    for (const std::filesystem::path& folder : {dir, dir / "DATA"}) {
+      d.setDirectory(ToQ(folder.string()));
+      // Until the folder's rows and details have come in and the columns fit
+      // them; columns that never fit are reported after a few seconds.
+      std::vector<std::string> cut;
+      bool read = false;
+      QElapsedTimer clock;
+      clock.start();
+      do {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        cut = narrow(folder.filename().string(), read);
+      } while ((!read || !cut.empty()) && clock.elapsed() < 5000);
+      EXPECT_TRUE(read) << folder;
+      clipped.insert(clipped.end(), cut.begin(), cut.end());
     }
     d.reject();
   });
