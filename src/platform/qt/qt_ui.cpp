@@ -33,6 +33,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QListView>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -172,6 +174,25 @@ void ColumnsFitWhenListed(QFileDialog& dlg) {
   });
 }
 
+// The places list at the dialog's left is as wide as its names
+// ("コンピュータ" was cut to "コンピ…"), with room for its scroll bar, once
+// the dialog shows.
+void SidebarFitsItsNames(QFileDialog& dlg) {
+  QTimer::singleShot(0, &dlg, [&dlg] {
+    auto* splitter = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* places = dlg.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (splitter == nullptr || places == nullptr || splitter->count() < 2) return;
+    const int need = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                     places->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 2 || sizes[0] >= need) return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = std::min(need, total / 2);
+    sizes[1] = total - sizes[0];
+    splitter->setSizes(sizes);
+  });
+}
+
 // A window's frame is known only once it shows: the window is kept within
 // the screen's free area then, and again when the frame has come.
 void KeepOnScreenWhenShown(QWidget& w) {
@@ -294,6 +315,7 @@ std::optional<std::string> QtUi::FileDialog(const FileDialogRequest& req, bool s
   dlg.setIconProvider(&icons);
   dlg.setProxyModel(new JapaneseFileListModel(&dlg));
   ColumnsFitWhenListed(dlg);
+  SidebarFitsItsNames(dlg);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(!save && (req.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                              : QFileDialog::AnyFile);

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTranslator>
+#include <QListView>
 #include <QTreeView>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
@@ -299,6 +300,39 @@ TEST_F(QtUiTest, FileDialogsShowSizeTypeAndDateWhole) {
   QLocale::setDefault(before);
   EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
   std::filesystem::remove_all(dir);
+}
+
+// The places list at the dialog's left shows its names whole
+// ("コンピュータ", not "コンピ…"), in Japanese as the program shows it.
+TEST_F(QtUiTest, FileDialogsPlacesListShowsItsNamesWhole) {
+  QTranslator* translator = LoadQtTranslations(*QCoreApplication::instance());
+  const QLocale before;
+  FileDialogRequest req;
+  req.filter = "TheKorvaneWinFile (*.YZH)|*.YZH";
+  req.initDir = std::filesystem::temp_directory_path().string();
+  int shown = -1, needed = 0;
+  WhenModal<QFileDialog>([&](QFileDialog& d) {
+    d.resize(636, 412);
+    auto* places = d.findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    // A larger type, as a desktop's font may be: the names are wider than
+    // the place Qt gives the list (this runs before the dialog has shown).
+    QFont larger = places->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.8);
+    places->setFont(larger);
+    test::Settle();
+    needed = places->sizeHintForColumn(0);
+    shown = places->viewport()->width();
+    d.reject();
+  });
+  ui.OpenFileDialog(req);
+  if (translator) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  QLocale::setDefault(before);
+  EXPECT_GT(needed, 0);
+  EXPECT_GE(shown, needed);
 }
 
 // Qt's own file dialog speaks Japanese once the translations are loaded. The
