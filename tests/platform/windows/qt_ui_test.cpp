@@ -56,6 +56,18 @@ void WhenModal(std::function<void(W&)> act) {
   });
 }
 
+// Qt's own texts in Japanese while it lives, as the program loads them at
+// its start; the translator and the default locale are put back after.
+struct QtInJapanese {
+  const QLocale before;
+  QTranslator* const translator = LoadQtTranslations(*QCoreApplication::instance());
+  ~QtInJapanese() {
+    if (translator) QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QLocale::setDefault(before);
+  }
+};
+
 QStringList ButtonTexts(QMessageBox& box) {
   QStringList texts;
   // Left to right as laid out.
@@ -246,8 +258,7 @@ TEST_F(QtUiTest, FileDialogsShowSizeTypeAndDateWhole) {
   std::filesystem::create_directories(dir / "DATA");
   for (const char* name : {"サンプル見積.YZH", "DATA/設備サンプル見積.YZH"})
     std::ofstream(dir / name, std::ios::binary) << std::string(4630, 'x');
-  QTranslator* translator = LoadQtTranslations(*QCoreApplication::instance());
-  const QLocale before;
+  const QtInJapanese japanese;
 
   FileDialogRequest req;
   req.filter = "TheKorvaneWinFile (*.YZH)|*.YZH";
@@ -293,11 +304,6 @@ TEST_F(QtUiTest, FileDialogsShowSizeTypeAndDateWhole) {
     d.reject();
   });
   ui.OpenFileDialog(req);
-  if (translator) {
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
-  }
-  QLocale::setDefault(before);
   EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
   std::filesystem::remove_all(dir);
 }
@@ -305,8 +311,7 @@ TEST_F(QtUiTest, FileDialogsShowSizeTypeAndDateWhole) {
 // The places list at the dialog's left shows its names whole
 // ("コンピュータ", not "コンピ…"), in Japanese as the program shows it.
 TEST_F(QtUiTest, FileDialogsPlacesListShowsItsNamesWhole) {
-  QTranslator* translator = LoadQtTranslations(*QCoreApplication::instance());
-  const QLocale before;
+  const QtInJapanese japanese;
   FileDialogRequest req;
   req.filter = "TheKorvaneWinFile (*.YZH)|*.YZH";
   req.initDir = std::filesystem::temp_directory_path().string();
@@ -326,11 +331,6 @@ TEST_F(QtUiTest, FileDialogsPlacesListShowsItsNamesWhole) {
     d.reject();
   });
   ui.OpenFileDialog(req);
-  if (translator) {
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
-  }
-  QLocale::setDefault(before);
   EXPECT_GT(needed, 0);
   EXPECT_GE(shown, needed);
 }
@@ -339,9 +339,8 @@ TEST_F(QtUiTest, FileDialogsPlacesListShowsItsNamesWhole) {
 // dialog is saved as a picture to look at (KORVANE_DIALOG_PICTURE, or
 // /tmp/korvane_open_dialog.png).
 TEST_F(QtUiTest, QtsOwnDialogsSpeakJapanese) {
-  const QLocale before;
-  QTranslator* translator = LoadQtTranslations(*QCoreApplication::instance());
-  ASSERT_NE(translator, nullptr) << "qtbase_ja is not installed (qt6-translations-l10n)";
+  const QtInJapanese japanese;
+  ASSERT_NE(japanese.translator, nullptr) << "qtbase_ja is not installed (qt6-translations-l10n)";
   EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 
   FileDialogRequest req;
@@ -359,9 +358,6 @@ TEST_F(QtUiTest, QtsOwnDialogsSpeakJapanese) {
     d.reject();
   });
   ui.OpenFileDialog(req);
-  QCoreApplication::removeTranslator(translator);
-  delete translator;
-  QLocale::setDefault(before);
 
   EXPECT_FALSE(lookIn.isEmpty());
   EXPECT_NE(lookIn, Q("Look in:"));
