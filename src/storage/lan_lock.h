@@ -71,8 +71,10 @@ bool LockIsOurs(ProgramState& st, const std::string& lockFile);
 //    true without a lock; for an estimate opened for editing (`use` Edit) a
 //    folder that cannot be written (no permission, read-only) is told first:
 //    no other user learns it is in use, and no save can write there (a file
-//    about to be written, `use` Write, is told by its write). Any other file
-//    error is shown as "<description>(LANError ｴﾗｰNo n)" and gives true.
+//    about to be written, `use` Write, is told by its write). Any other
+//    error (a full disk, say) is told with its cause (LockNotMadeText) and
+//    gives true: the estimate opens, its user knowing that no other user is
+//    told; the next save takes the lock once it can be made.
 enum class LockFor { Edit, Write };
 bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use = LockFor::Edit);
 
@@ -94,7 +96,8 @@ bool LanLockTakenOver(ProgramState& st);
 std::string TakenOverText(const std::string& workName);
 
 // Deletes the lock of `path` when it is ours; any other lock stays. A lock
-// that cannot be deleted is reported when `report` is set.
+// that cannot be deleted is reported when `report` is set
+// (LockNotRemovedText).
 void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report = true);
 
 // Deletes the lock of the estimate open now (`CurrentFilePath`) when it is
@@ -110,6 +113,15 @@ LanMsgLines LanMsgText(const std::string& fileName);
 // The word to the user when an estimate `fileName` (folder + "/" + name) is
 // opened from a folder where no lock can be written.
 std::string NoLockText(const std::string& fileName);
+
+// The word to the user when the lock of `fileName` (folder + "/" + name)
+// cannot be made for the error `err`: the cause, and that no other user
+// learns the estimate is being edited.
+std::string LockNotMadeText(const std::string& fileName, int err);
+
+// The word to the user when this program's lock of `fileName` cannot be
+// deleted for the error `err`.
+std::string LockNotRemovedText(const std::string& fileName, int err);
 
 // The word to the user when a stale lock of `fileName` is taken over.
 std::string StaleLockText(const std::string& fileName);
