@@ -1,6 +1,7 @@
 #include "storage/lan_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -251,13 +252,14 @@ bool FolderUnwritable(int err) { return err == EACCES || err == EPERM || err == 
 // editing (`editing`) is told why, and that other users are not told it is
 // in use; a folder where nothing can be written also means no save can write
 // there. Left untold: a missing path or a name too long, which the open
-// itself meets and tells, and for a file about to be written a folder where
-// nothing can be written, which its write tells.
+// itself meets and tells, and for a file about to be written (or packed
+// over) a folder where nothing can be written or a disk without room, which
+// its write tells.
 bool LockNotMade(ProgramState& st, const std::string& path, int err, bool editing) {
-  const int number = ErrorNumber(err);
+  const bool noRoom = err == ENOSPC || err == EDQUOT;
   if (editing && FolderUnwritable(err))
     TellUser(st, NoLockText(LockBase(st, path)), vbOKOnly + vbExclamation);
-  else if (!Tolerated(number))
+  else if (!Tolerated(ErrorNumber(err)) && (editing || !noRoom))
     TellUser(st, LockNotMadeText(LockBase(st, path), err), vbOKOnly + vbExclamation);
   return true;
 }
@@ -333,11 +335,24 @@ bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use) {
   return TakeLock(st, path, false, use == LockFor::Edit);
 }
 
-bool LanLockTestForPack(ProgramState& st) { return TakeLock(st, st.CurrentFilePath, true); }
+bool LanLockTestForPack(ProgramState& st) {
+  // Nothing can be written into a folder that is gone; its lock went with it
+  // and was not taken over.
+  if (EstimateFolderGone(st)) return false;
+  return TakeLock(st, st.CurrentFilePath, true);
+}
 
 bool LanLockTakenOver(ProgramState& st) {
   const std::string lock = LockFilePath(st, st.CurrentFilePath);
-  return !lock.empty() && Held(st, lock) && LockOwnerOf(st, lock) != LockOwner::Ours;
+  return !lock.empty() && Held(st, lock) && !EstimateFolderGone(st) && LockOwnerOf(st, lock) != LockOwner::Ours;
+}
+
+bool EstimateFolderGone(const ProgramState& st) {
+  if (IsUntitledName(st.CurrentFilePath)) return false;
+  const std::string folder = SplitPath(st, st.CurrentFilePath).folder;
+  struct stat info {};
+  if (folder.empty() || ::stat(folder.c_str(), &info) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
 }
 
 void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report) {
@@ -362,6 +377,11 @@ LanMsgLines LanMsgText(const std::string& fileName) {
 std::string TakenOverText(const std::string& workName) {
   return "見積データ [ " + workName + " ] は他のユーザによって強制編集されました。\r" +
          "上書き保存することが出来ませんでした。\r" + "変更した内容は、名前を変えて保存を行うと残すことが出来ます。";
+}
+
+std::string FolderGoneText(const ProgramState& st, const std::string& workName) {
+  return "見積データ [ " + workName + " ] のフォルダ [ " + SplitPath(st, st.CurrentFilePath).folder +
+         " ] が見つかりません。\r" + "フォルダが削除されたか、名前が変えられたため、上書き保存することが出来ませんでした。";
 }
 
 std::string NoLockText(const std::string& fileName) {
