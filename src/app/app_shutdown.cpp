@@ -22,14 +22,14 @@ namespace kv {
 
 namespace {
 
-// An estimate another user holds (or took from this program) is not written
-// over: the user is told and may save it under another name. False when the
-// program must stay open.
+// An estimate another user holds (or took from this program), or whose
+// folder is gone, is not written over: the user is told why and may save it
+// under another name. False when the program must stay open.
 bool InUseAtEnd(ProgramState& st) {
   const std::string name = SplitPath(st, st.WorkFileBase).name;
   FloatWindowsTopMostSet(st, false);
-  const int answer = st.ui.MsgBox(InUseNotSavedText(name) + "\r名前を変えて保存しますか？",
-                                  vbYesNo + vbExclamation, kMsgTitle);
+  const std::string why = EstimateFolderGone(st) ? FolderGoneText(st, name) : InUseNotSavedText(name);
+  const int answer = st.ui.MsgBox(why + "\r名前を変えて保存しますか？", vbYesNo + vbExclamation, kMsgTitle);
   FloatWindowsTopMostSet(st, true);
   if (answer != vbYes) return true;  // the estimate file keeps the other user's work
   return FileSaveAsRun(st, true);

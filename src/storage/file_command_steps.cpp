@@ -167,8 +167,10 @@ int PackEstimate(ProgramState& st, const std::string& path) {
 bool PackLockCheck(ProgramState& st) {
   if (LanLockTestForPack(st)) return true;
   const std::string name = NameOf(st, st.WorkFileBase);
-  AskUser(st, LanLockTakenOver(st) ? TakenOverText(name) : InUseNotSavedText(name) + "\r名前を変えて保存を行って下さい。",
-          vbOKOnly + vbExclamation);
+  const std::string why = EstimateFolderGone(st) ? FolderGoneText(st, name) + "\r名前を変えて保存を行って下さい。"
+                          : LanLockTakenOver(st) ? TakenOverText(name)
+                                                 : InUseNotSavedText(name) + "\r名前を変えて保存を行って下さい。";
+  AskUser(st, why, vbOKOnly + vbExclamation);
   return false;
 }
 

@@ -139,10 +139,11 @@ bool CompactEstimate(ProgramState& st, const std::string& workBase);
 int PackEstimate(ProgramState& st, const std::string& path);
 
 // The lock test before a pack over the open estimate (LanLockTestForPack).
-// False when the estimate is another user's: nothing may be written, and the
-// user has been told it was not saved (taken over by another user, when this
-// program had its lock) and to save it under another name; `PackPending` is
-// left as it is. The caller offers Save As.
+// False when the estimate is another user's or its folder is gone: nothing
+// may be written, and the user has been told it was not saved (taken over by
+// another user, when this program had its lock; the folder named as gone)
+// and to save it under another name; `PackPending` is left as it is. The
+// caller offers Save As.
 bool PackLockCheck(ProgramState& st);
 
 // The pack messages, by the estimate's work name. In use: another user

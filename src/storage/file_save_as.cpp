@@ -9,6 +9,7 @@
 #include "sheet/last_used_row.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
+#include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
 #include "storage/db_find_value.h"
 #include "storage/disk_space.h"
@@ -183,6 +184,9 @@ bool SaveNamedAs(ProgramState& st, bool afterFailedPack) {
       static_cast<SheetState&>(st) = sheet;
     }
     rollBack();
+    // The compaction built the tree from the new work set under the new
+    // name: it is built again from the estimate that stays open.
+    if (compacted && st.sheetEngine) st.sheetEngine->EditTreeBuild(st);
     return false;
   }
 

@@ -1,12 +1,12 @@
 #include "storage/lan_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "core/window_services.h"
@@ -61,16 +61,21 @@ void TellUser(ProgramState& st, const std::string& text, int style) {
   FloatWindowsTopMostSet(st, true);
 }
 
-void LanErrorShow(ProgramState& st, int err) {
-  TellUser(st, std::string(std::strerror(err)) + "(LANError" + " ｴﾗｰNo" + NumberText(ErrorNumber(err)) + ")",
-           vbOKOnly);
-}
-
-// An error while taking a lock: tolerated ones silently, others after a
-// message; the caller may go on either way.
-bool AcquireError(ProgramState& st, int err) {
-  if (!Tolerated(ErrorNumber(err))) LanErrorShow(st, err);
-  return true;
+// Why a lock file could not be made or removed, in the user's words.
+std::string CauseText(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空き容量が足りません";
+    case EROFS: return "書き込みのできないディスクです";
+    case EACCES:
+    case EPERM: return "書き込む権限がありません";
+    case ENOENT:
+    case ENOTDIR: return "フォルダがありません";
+    case EIO: return "ディスクの読み書きに失敗しました";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます";
+    default: return "エラー番号" + NumberText(ErrorNumber(err));
+  }
 }
 
 std::string LockBase(const ProgramState& st, const std::string& path) {
@@ -242,10 +247,27 @@ bool AskInUse(ProgramState& st, const std::string& path) {
 // system.
 bool FolderUnwritable(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+// No lock of `path` could be made, or another's could not be removed when
+// forcing (err): the command goes on without one. An estimate opened for
+// editing (`editing`) is told why, and that other users are not told it is
+// in use; a folder where nothing can be written also means no save can write
+// there. Left untold: a missing path or a name too long, which the open
+// itself meets and tells, and for a file about to be written (or packed
+// over) a folder where nothing can be written or a disk without room, which
+// its write tells.
+bool LockNotMade(ProgramState& st, const std::string& path, int err, bool editing) {
+  const bool noRoom = err == ENOSPC || err == EDQUOT;
+  if (editing && FolderUnwritable(err))
+    TellUser(st, NoLockText(LockBase(st, path)), vbOKOnly + vbExclamation);
+  else if (!Tolerated(ErrorNumber(err)) && (editing || !noRoom))
+    TellUser(st, LockNotMadeText(LockBase(st, path), err), vbOKOnly + vbExclamation);
+  return true;
+}
+
 // Takes the lock of `path`. `forPack`: the lock test before a pack over the
 // estimate, where a lock this program held and lost is not taken back.
-// `tellUnwritable`: a folder where no lock can be made is told to the user.
-bool TakeLock(ProgramState& st, const std::string& path, bool forPack, bool tellUnwritable = false) {
+// `editing`: the estimate is being opened for editing (LockNotMade).
+bool TakeLock(ProgramState& st, const std::string& path, bool forPack, bool editing = false) {
   const std::string lock = LockFilePath(st, path);
   if (lock.empty()) return true;
   bool lost = forPack && Held(st, lock);
@@ -257,11 +279,7 @@ bool TakeLock(ProgramState& st, const std::string& path, bool forPack, bool tell
         Hold(st, lock);
         return true;
       }
-      if (err != EEXIST) {
-        if (tellUnwritable && FolderUnwritable(err))
-          TellUser(st, NoLockText(LockBase(st, path)), vbOKOnly + vbExclamation);
-        return AcquireError(st, err);
-      }
+      if (err != EEXIST) return LockNotMade(st, path, err, editing);
     }
     const LockRead read = ReadLock(lock);
     switch (OwnerOf(st, read)) {
@@ -287,7 +305,7 @@ bool TakeLock(ProgramState& st, const std::string& path, bool forPack, bool tell
         break;
     }
     const int removed = RemoveLockIf(lock, read.bytes);
-    if (removed != 0 && removed != ENOENT && removed != kLockChanged) return AcquireError(st, removed);
+    if (removed != 0 && removed != ENOENT && removed != kLockChanged) return LockNotMade(st, path, removed, editing);
   }
   return false;
 }
@@ -317,11 +335,24 @@ bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use) {
   return TakeLock(st, path, false, use == LockFor::Edit);
 }
 
-bool LanLockTestForPack(ProgramState& st) { return TakeLock(st, st.CurrentFilePath, true); }
+bool LanLockTestForPack(ProgramState& st) {
+  // Nothing can be written into a folder that is gone; its lock went with it
+  // and was not taken over.
+  if (EstimateFolderGone(st)) return false;
+  return TakeLock(st, st.CurrentFilePath, true);
+}
 
 bool LanLockTakenOver(ProgramState& st) {
   const std::string lock = LockFilePath(st, st.CurrentFilePath);
-  return !lock.empty() && Held(st, lock) && LockOwnerOf(st, lock) != LockOwner::Ours;
+  return !lock.empty() && Held(st, lock) && !EstimateFolderGone(st) && LockOwnerOf(st, lock) != LockOwner::Ours;
+}
+
+bool EstimateFolderGone(const ProgramState& st) {
+  if (IsUntitledName(st.CurrentFilePath)) return false;
+  const std::string folder = SplitPath(st, st.CurrentFilePath).folder;
+  struct stat info {};
+  if (folder.empty() || ::stat(folder.c_str(), &info) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
 }
 
 void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report) {
@@ -331,7 +362,8 @@ void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report) {
   const LockRead read = ReadLock(lock);
   if (OwnerOf(st, read) != LockOwner::Ours) return;
   const int removed = RemoveLockIf(lock, read.bytes);
-  if (report && removed != 0 && removed != ENOENT && removed != kLockChanged) LanErrorShow(st, removed);
+  if (report && removed != 0 && removed != ENOENT && removed != kLockChanged)
+    TellUser(st, LockNotRemovedText(LockBase(st, path), removed), vbOKOnly + vbExclamation);
 }
 
 void LanLockRelease(ProgramState& st) { LanLockReleaseOf(st, st.CurrentFilePath); }
@@ -347,10 +379,25 @@ std::string TakenOverText(const std::string& workName) {
          "上書き保存することが出来ませんでした。\r" + "変更した内容は、名前を変えて保存を行うと残すことが出来ます。";
 }
 
+std::string FolderGoneText(const ProgramState& st, const std::string& workName) {
+  return "見積データ [ " + workName + " ] のフォルダ [ " + SplitPath(st, st.CurrentFilePath).folder +
+         " ] が見つかりません。\r" + "フォルダが削除されたか、名前が変えられたため、上書き保存することが出来ませんでした。";
+}
+
 std::string NoLockText(const std::string& fileName) {
   return "見積データ [ " + fileName + " ] のフォルダには書き込めません。\r" +
          "他のユーザには、この見積データを編集中であることが伝わりません。\r" +
          "上書き保存も出来ませんので、保存するときは名前を変えて保存を行って下さい。";
+}
+
+std::string LockNotMadeText(const std::string& fileName, int err) {
+  return "見積データ [ " + fileName + " ] のロックファイルを作ることが出来ませんでした。(" + CauseText(err) + ")\r" +
+         "他のユーザには、この見積データを編集中であることが伝わりません。";
+}
+
+std::string LockNotRemovedText(const std::string& fileName, int err) {
+  return "見積データ [ " + fileName + " ] のロックファイルを削除することが出来ませんでした。(" + CauseText(err) +
+         ")\r" + "他のユーザには、この見積データがまだ編集中と伝わります。";
 }
 
 std::string StaleLockText(const std::string& fileName) {

@@ -71,8 +71,11 @@ bool LockIsOurs(ProgramState& st, const std::string& lockFile);
 //    true without a lock; for an estimate opened for editing (`use` Edit) a
 //    folder that cannot be written (no permission, read-only) is told first:
 //    no other user learns it is in use, and no save can write there (a file
-//    about to be written, `use` Write, is told by its write). Any other file
-//    error is shown as "<description>(LANError ｴﾗｰNo n)" and gives true.
+//    about to be written, `use` Write, is told by its write, and so is a
+//    disk without room). Any other error (for an estimate opened for
+//    editing a full disk too) is told with its cause (LockNotMadeText) and
+//    gives true: the estimate opens, its user knowing that no other user is
+//    told; the next save takes the lock once it can be made.
 enum class LockFor { Edit, Write };
 bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use = LockFor::Edit);
 
@@ -81,20 +84,32 @@ bool LanLockAcquire(ProgramState& st, const std::string& path, LockFor use = Loc
 // LanLockAcquire takes it. A lock this program held and has lost was taken
 // over (forced editing) and is not taken back, whoever holds it now and also
 // when its taker has gone (no lock, or a stale one): false, without a
-// question (LanLockTakenOver tells the caller so). False: nothing may be
+// question (LanLockTakenOver tells the caller so). False also when the
+// estimate's folder is gone (EstimateFolderGone). False: nothing may be
 // written over the estimate.
 bool LanLockTestForPack(ProgramState& st);
 
 // True when this program held the lock of the open estimate and has lost it:
-// another program forced editing it, and may have saved it since.
+// another program forced editing it, and may have saved it since. Not when
+// the estimate's folder is gone (EstimateFolderGone): the lock went with it.
 bool LanLockTakenOver(ProgramState& st);
+
+// True when the folder of the open named estimate (`CurrentFilePath`) is no
+// longer there (deleted or renamed while the estimate was open): nothing can
+// be saved over it, and LanLockTestForPack is false.
+bool EstimateFolderGone(const ProgramState& st);
+
+// The refusal of a save over an estimate whose folder is gone, by its work
+// name: the folder is named and said to be gone (without what to do).
+std::string FolderGoneText(const ProgramState& st, const std::string& workName);
 
 // The refusal of a save over an estimate whose lock was taken over, by its
 // work name: what happened and that the changes are kept by Save As.
 std::string TakenOverText(const std::string& workName);
 
 // Deletes the lock of `path` when it is ours; any other lock stays. A lock
-// that cannot be deleted is reported when `report` is set.
+// that cannot be deleted is reported when `report` is set
+// (LockNotRemovedText).
 void LanLockReleaseOf(ProgramState& st, const std::string& path, bool report = true);
 
 // Deletes the lock of the estimate open now (`CurrentFilePath`) when it is
@@ -110,6 +125,15 @@ LanMsgLines LanMsgText(const std::string& fileName);
 // The word to the user when an estimate `fileName` (folder + "/" + name) is
 // opened from a folder where no lock can be written.
 std::string NoLockText(const std::string& fileName);
+
+// The word to the user when the lock of `fileName` (folder + "/" + name)
+// cannot be made for the error `err`: the cause, and that no other user
+// learns the estimate is being edited.
+std::string LockNotMadeText(const std::string& fileName, int err);
+
+// The word to the user when this program's lock of `fileName` cannot be
+// deleted for the error `err`.
+std::string LockNotRemovedText(const std::string& fileName, int err);
 
 // The word to the user when a stale lock of `fileName` is taken over.
 std::string StaleLockText(const std::string& fileName);

@@ -14,6 +14,7 @@
 #include "state/sheet_services.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
+#include "storage/lan_lock.h"
 #include "storage/sheet_objects.h"
 #include "storage/split_path.h"
 #include "storage/top_level_check.h"
@@ -48,17 +49,28 @@ void LayoutQuestion(ProgramState& st, const std::string& name, const std::string
 bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridModel* sheetGrid) {
   const std::string p = st.RecoveredFilePath;
   const SplitPathResult parts = SplitPath(st, p);
+  // The restored file is open for editing like any other: its lock first, so
+  // that another computer opening it is told it is in use. Given up to a
+  // program that holds it, the file stays in DATA unopened.
+  const std::string oldPath = st.CurrentFilePath;
+  if (!LanLockAcquire(st, p)) return false;
+  const auto giveBackLock = [&] {
+    if (!SameLock(st, p, oldPath)) LanLockReleaseOf(st, p);
+  };
   const UnpackResult unpacked = UnpackEstimateFile(st, p);
   if (!unpacked.ok()) {
     UnpackFailureShow(st, unpacked);
+    giveBackLock();
     return false;
   }
   // A restored estimate whose top sheet cannot be read is told once and not
   // opened: the estimate shown stays.
   if (!TopLevelReadable(st, WorkBaseOf(st, parts.name))) {
     WorkFilesDelete(st, parts.name);
+    giveBackLock();
     return false;
   }
+  if (!SameLock(st, p, oldPath)) LanLockReleaseOf(st, oldPath);
 
   // The system settings first, as for any estimate being opened.
   const std::string untitled = st.AppPath + "/WORK/無題";

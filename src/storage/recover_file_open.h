@@ -12,8 +12,9 @@ class GridModel;
 using RecentEstimateAdd = std::function<void(ProgramState& st, const std::string& path)>;
 
 // Makes the restored file st.RecoveredFilePath (DATA/FILEnnn.YZH) the current
-// estimate, much as File > Open does, without a save prompt, a lock file or a
-// conversion: the file is unpacked into WORK (UnpackEstimateFile); the
+// estimate, much as File > Open does, without a save prompt or a conversion:
+// its lock is taken (LanLockAcquire; given up to another holder, nothing is
+// opened); the file is unpacked into WORK (UnpackEstimateFile); the
 // settings return to DAVIROV.INI and the untitled layout; when the file's
 // layout differs from the untitled one the user chooses whose settings apply
 // ("復旧ファイル" Yes/No); its own settings file is then loaded in every case;
@@ -22,9 +23,11 @@ using RecentEstimateAdd = std::function<void(ProgramState& st, const std::string
 // the head of the recent-file list (`addRecent`, or st.fileCommands when not
 // given), and the undo snapshot taken.
 //
-// False when the file does not unpack (the user is told, UnpackFailureShow)
-// or its top sheet cannot be read (TopLevelReadable tells it; its work files
-// go): the estimate open until then stays current.
+// False when the lock is given up, the file does not unpack (the user is
+// told, UnpackFailureShow) or its top sheet cannot be read (TopLevelReadable
+// tells it; its work files go): the estimate open until then stays current,
+// and a lock taken for the file is released. Once the file is open, the lock
+// of the estimate open until then is released.
 bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent = {}, GridModel* sheetGrid = nullptr);
 
 }  // namespace kv

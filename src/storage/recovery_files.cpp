@@ -154,7 +154,7 @@ int FreeRecoverNumber(const stdfs::path& dataFolder, const stdfs::path& workFold
   for (int n = 1; n <= 255; ++n) {
     const std::string name = RecoverFileName(n);
     if (n == taken || fs::FindNoCase(dataFolder, name + ".YZH") || fs::FindNoCase(dataFolder, name + ole) ||
-        fs::FindNoCase(workFolder, name + ".Y1"))
+        fs::FindNoCase(dataFolder, name + ".$$$") || fs::FindNoCase(workFolder, name + ".Y1"))
       continue;
     return n;
   }

@@ -56,10 +56,11 @@ void ClearRecoverFolder(const RecoveryContext& ctx, const std::filesystem::path&
 std::string RecoverFileName(int n);
 
 // The first n of 1 .. 255 whose restored file could be written without
-// touching anything: neither dataFolder/FILEnnn.YZH nor the object pack
-// FILEnnn.OPD exists, and workFolder holds no level-1 work file FILEnnn.Y1
-// (which opening the restored file would replace); `taken`, a number this run
-// has given already, is passed over too. 0 when all are taken.
+// touching anything: neither dataFolder/FILEnnn.YZH, the object pack
+// FILEnnn.OPD nor the lock FILEnnn.$$$ (another program saving under that
+// name) exists, and workFolder holds no level-1 work file FILEnnn.Y1 (which
+// opening the restored file would replace); `taken`, a number this run has
+// given already, is passed over too. 0 when all are taken.
 int FreeRecoverNumber(const std::filesystem::path& dataFolder, const std::filesystem::path& workFolder,
                       const std::string& oleDataExt, int taken = 0);
 

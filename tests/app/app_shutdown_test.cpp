@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "app/startup_init.h"
 #include "core/ini_file.h"
 #include "platform/kept_journal.h"
@@ -11,6 +14,7 @@
 #include "storage/estimate_unpack.h"
 #include "storage/lan_lock.h"
 #include "support/lock_lines.h"
+#include "support/small_disk.h"
 
 namespace kv {
 namespace {
@@ -123,33 +127,54 @@ TEST_F(AppShutdownTest, NothingPendingIsNotPacked) {
   EXPECT_EQ(log, std::vector<std::string>{"LanLockRelease"});
 }
 
+// The estimate's folder on a full disk, where the pack is refused: `body` runs
+// in a child process that sees it so, and gives the child's exit status.
+int OnAFullDisk(const stdfs::path& folder, const std::function<int()>& body) {
+  return test::InSmallDisk(folder, 64, [&] {
+    {
+      std::ofstream filler(folder / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+      }
+    }
+    return body();
+  });
+}
+
 TEST_F(AppShutdownTest, RefusedPackYesKeepsTheProgramOpen) {
   NamedEstimate();
-  // The estimate's folder is gone (a drive no longer there): the pack is refused.
-  stdfs::remove(dir / "data");
-  ui.AnswerMsgBox(
-      vbYes,
-      "ディスクの残り容量が少ないかＣＤ－ＲＯＭの為、見積データ [ 見積B ] を保存することが出来ません。\r"
-      "名前を変えて別のドライブに保存して下さい");
-  EXPECT_FALSE(Shutdown());
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(st.PackPending);
-  EXPECT_EQ(ui.Prompts()[0].style, vbYesNo + vbExclamation);
-  EXPECT_EQ(ui.Prompts()[0].title, "TheKorvane");
-  // Nothing else happened: the lock and the work files are there.
-  EXPECT_TRUE(log.empty());
-  EXPECT_TRUE(stdfs::exists(work + "/見積B.INI"));
-  EXPECT_TRUE(stdfs::exists(work + "/見積B.Y1"));
+  const int child = OnAFullDisk(dir / "data", [&] {
+    ui.AnswerMsgBox(
+        vbYes,
+        "ディスクの残り容量が少ないかＣＤ－ＲＯＭの為、見積データ [ 見積B ] を保存することが出来ません。\r"
+        "名前を変えて別のドライブに保存して下さい");
+    EXPECT_FALSE(Shutdown());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(st.PackPending);
+    EXPECT_EQ(ui.Prompts()[0].style, vbYesNo + vbExclamation);
+    EXPECT_EQ(ui.Prompts()[0].title, "TheKorvane");
+    // Nothing else happened: the lock and the work files are there.
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(stdfs::exists(work + "/見積B.INI"));
+    EXPECT_TRUE(stdfs::exists(work + "/見積B.Y1"));
+    return HasFailure() ? 1 : 0;
+  });
+  if (child == test::kNoSmallDisk) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_EQ(child, 0);
 }
 
 TEST_F(AppShutdownTest, RefusedPackNoEndsTheProgram) {
   NamedEstimate();
-  stdfs::remove(dir / "data");
-  ui.AnswerMsgBox(vbNo, "見積データ [ 見積B ]");
-  EXPECT_TRUE(Shutdown());
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(log.back(), "LanLockRelease");
-  EXPECT_FALSE(stdfs::exists(work));
+  const int child = OnAFullDisk(dir / "data", [&] {
+    ui.AnswerMsgBox(vbNo, "ディスクの残り容量が少ないかＣＤ－ＲＯＭの為、見積データ [ 見積B ]");
+    EXPECT_TRUE(Shutdown());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(log.back(), "LanLockRelease");
+    EXPECT_FALSE(stdfs::exists(work));
+    return HasFailure() ? 1 : 0;
+  });
+  if (child == test::kNoSmallDisk) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_EQ(child, 0);
 }
 
 TEST_F(AppShutdownTest, FailedPackIsReportedAndKeepsTheProgramOpen) {

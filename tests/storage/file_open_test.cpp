@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <fstream>
+
 #include "core/record_file.h"
 #include "core/stored_number.h"
 #include "file_command_fixture.h"
@@ -237,6 +240,47 @@ TEST_F(FileOpenTest, AnEstimateInAFolderWhereNoLockCanBeWrittenIsToldAtTheOpen) 
       });
   if (child == test::kNoSmallDisk) GTEST_SKIP() << "no read-only folder can be mounted here";
   EXPECT_EQ(child, 0);
+}
+
+// An estimate on a disk with no room left for its lock opens, and the open
+// says in Japanese that no lock could be made, why, and that other users are
+// not told it is being edited. Once there is room, the next save makes the
+// lock.
+TEST_F(FileOpenTest, AnEstimateOnAFullDiskOpensSayingThatItHasNoLock) {
+  MakeEstimate("SRC", {"一"});
+  const std::string packed = Bytes(Data("SRC.YZH"));
+  const stdfs::path full = shared.path() / "FULL";
+  stdfs::create_directory(full);
+  const std::string path = (full / "SRC.YZH").string();
+  const std::string lock = (full / "SRC.$$$").string();
+  const int child = test::InSmallDisk(full, 256, [&] {
+    shared.Write("FULL/SRC.YZH", packed);
+    {
+      std::ofstream filler(full / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+      }
+    }
+    Pick(path);
+    ui.AnswerMsgBox(vbOK, LockNotMadeText((full / "SRC").string(), ENOSPC));
+    FileOpen(st);
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.CurrentFilePath, path);
+    EXPECT_EQ(a.Text(1, 1), "一");
+    EXPECT_FALSE(Exists(lock));
+
+    stdfs::remove(full / "filler");
+    a.SetTexts(1, {"二"});
+    st.SheetModified = true;
+    EXPECT_EQ(FileSaveRun(st), SaveResult::Saved);
+    EXPECT_TRUE(LockIsOurs(st, lock));
+    return HasFailure() ? 1 : 0;
+  });
+  if (child == test::kNoSmallDisk) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(LockNotMadeText("/d/SRC", ENOSPC),
+            "見積データ [ /d/SRC ] のロックファイルを作ることが出来ませんでした。(ディスクの空き容量が足りません)\r"
+            "他のユーザには、この見積データを編集中であることが伝わりません。");
 }
 
 // A lock of another or of an unknown machine, and the two answers.

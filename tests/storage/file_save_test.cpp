@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "file_command_fixture.h"
+#include "app/app_shutdown.h"
 #include "file_commands_double.h"
 #include "state/layout_file.h"
 #include "storage/file_command_steps.h"
@@ -19,6 +20,8 @@
 
 namespace kv {
 namespace {
+
+namespace stdfs = std::filesystem;
 
 class FileSaveTest : public test::FileCommandTest {
  protected:
@@ -295,6 +298,61 @@ TEST_F(FileSaveTest, SaveAsRefusesANameTheProgramCannotKeep) {
   EXPECT_EQ(StoredNameRefusal(Data("見積?.YZH"), "見積?"), "");
   EXPECT_EQ(StoredNameRefusal(Data("工事～.YZH"), "工事～"), "");
   EXPECT_EQ(StoredNameRefusal(Data(std::string(215, 'n') + ".YZH"), std::string(215, 'n')), "");
+}
+
+// The estimate's folder is deleted while it is open. Every save over it
+// (上書き保存, the save before 開く, the save at the end of the program) says
+// that the folder is gone, not that another user took the estimate over,
+// and 名前を変えて保存 keeps the changes.
+TEST_F(FileSaveTest, ASaveIntoAFolderThatIsGoneSaysSoAndSaveAsKeepsTheChanges) {
+  enum class Road { Save, Open, End };
+  const struct {
+    const char* name;
+    Road road;
+    const char* advice;  // after the folder is named as gone
+  } cases[] = {
+      {"上書き保存", Road::Save, "\r名前を変えて保存を行って下さい。"},
+      {"開く", Road::Open, "\r名前を変えて保存を行って下さい。"},
+      {"終了", Road::End, "\r名前を変えて保存しますか？"},
+  };
+  const stdfs::path gone = shared.path() / "GONE";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stdfs::create_directory(gone);
+    a.StartNamed(gone, "EST", {"一"});
+    Change({"変更"});
+    if (c.road == Road::End) {  // recorded (F9) before the end, waiting to be packed
+      ASSERT_TRUE(RecordSheet(st));
+      st.SheetModified = false;
+      st.PackPending = true;
+    }
+    stdfs::remove_all(gone);
+    const std::string keep = std::string("KEEP") + std::to_string(int(c.road));
+    const std::string kept = Data(keep + ".YZH");
+
+    const std::string told = FolderGoneText(st, "EST") + c.advice;
+    EXPECT_NE(told.find("見積データ [ EST ] のフォルダ [ " + gone.string() + " ] が見つかりません。"), std::string::npos);
+    if (c.road == Road::Open) ui.AnswerMsgBox(vbYes, "の内容は変更されています");
+    ui.AnswerMsgBox(c.road == Road::End ? vbYes : vbOK, told).AnswerSaveDialog(kept);
+    if (c.road == Road::Save) FileSave(st);
+    if (c.road == Road::Open) FileOpen(st);
+    if (c.road == Road::End) {
+      ShutdownSteps steps;
+      bool ok = false;
+      EXPECT_THROW(AppShutdown(st, ok, steps), ProgramEnded);
+    }
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.CurrentFilePath, kept);
+    // Open under its new name, it holds its lock; the end released it.
+    EXPECT_EQ(LockIsOurs(st, Data(keep + ".$$$")), c.road != Road::End);
+    EXPECT_FALSE(stdfs::exists(gone));
+
+    LanLockRelease(st);
+    test::Program reader("MACHINE-B");
+    reader.ui.AnswerOpenDialog(kept);
+    FileOpen(reader.st);
+    EXPECT_EQ(reader.Text(1, 1), "変更");
+  }
 }
 
 TEST_F(FileSaveTest, SaveAsToAReadOnlyFolderLosesNothing) {

@@ -11,6 +11,7 @@
 #include "state/program_state.h"
 #include "support/lock_lines.h"
 #include "support/scripted_ui.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 namespace kv {
@@ -154,6 +155,29 @@ TEST_F(LanLockTest, ReleaseDeletesOnlyOurLock) {
   EXPECT_EQ(ReadAll(Path("A.$$$")), "MACHINE-A\r\n");
   EXPECT_TRUE(ui.MessageTexts().empty());
   EXPECT_TRUE(st.LocksHeld.empty());
+}
+
+// Our lock on a disk that has since become read-only stays, and the user is
+// told in Japanese that it could not be deleted and why.
+TEST_F(LanLockTest, AnUndeletableLockIsToldWithItsCause) {
+  const std::filesystem::path ro = dir.path() / "RO";
+  std::filesystem::create_directory(ro);
+  const std::string file = (ro / "A.YZH").string();
+  const int child = test::InReadOnlyFolder(
+      ro, [&] { EXPECT_TRUE(LanLockAcquire(st, file)); },
+      [&] {
+        st.CurrentFilePath = file;
+        ui.AnswerMsgBox(vbOK, LockNotRemovedText((ro / "A").string(), EROFS));
+        LanLockRelease(st);
+        ui.ExpectAllAnswered();
+        EXPECT_TRUE(LockIsOurs(st, (ro / "A.$$$").string()));
+        return HasFailure() ? 1 : 0;
+      });
+  if (child == test::kNoSmallDisk) GTEST_SKIP() << "no read-only folder can be mounted here";
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(LockNotRemovedText("/d/A", EROFS),
+            "見積データ [ /d/A ] のロックファイルを削除することが出来ませんでした。(書き込みのできないディスクです)\r"
+            "他のユーザには、この見積データがまだ編集中と伝わります。");
 }
 
 TEST_F(LanLockTest, AFolderWhereNoLockCanBeMadeLetsTheCommandGoOn) {

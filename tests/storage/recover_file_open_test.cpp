@@ -9,8 +9,10 @@
 #include "platform/packing.h"
 #include "state/menu_model.h"
 #include "state/program_state.h"
+#include "storage/lan_lock.h"
 #include "storage/program_copy.h"
 #include "storage/row_record.h"
+#include "support/lock_lines.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -174,6 +176,50 @@ TEST_F(RecoverFileOpenTest, FileThatDoesNotUnpackLeavesTheUntitledEstimate) {
   EXPECT_EQ(st.WorkFileBase, st.AppPath + "/WORK/無題");
   EXPECT_TRUE(recent.empty());
   EXPECT_FALSE(sheet.Has("UndoSave()"));
+}
+
+// The restored estimate is open for editing like any other: it holds its
+// lock, so that another computer is told it is in use. A lock another holds
+// is asked about; given up, or when the file cannot be opened, nothing is
+// opened and no lock of this program stays.
+TEST_F(RecoverFileOpenTest, TheRestoredEstimateOpensHoldingItsLock) {
+  const struct {
+    const char* name;
+    const char* lockBefore;  // "" none
+    int lanAnswer;           // -1: no lock dialog
+    bool damaged;            // the restored file does not unpack
+    bool opens;
+    const char* lockAfter;   // "ours", "" none, or the other machine
+  } cases[] = {
+      {"free", "", -1, false, true, "ours"},
+      {"another machine's, forced", "MACHINE-B\r\n", kLanAnswerForce, false, true, "ours"},
+      {"another machine's, given up", "MACHINE-B\r\n", kLanAnswerGiveUp, false, false, "MACHINE-B"},
+      {"a file that does not unpack", "", -1, true, false, ""},
+  };
+  st.MachineName = "MACHINE-A";
+  MakeRestoredFile();
+  const std::string lock = st.AppPath + "/DATA/FILE001.$$$";
+  const std::string untitled = st.AppPath + "/WORK/無題";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rfs::remove(lock);
+    st.CurrentFilePath = st.WorkFileBase = untitled;
+    if (c.damaged) {
+      std::ofstream(app / "DATA" / "FILE001.YZH") << "not a packed estimate";
+      ui.AnswerMsgBox(vbOK, "FILE001.YZH ] は壊れているため開けません。");
+    }
+    if (*c.lockBefore) std::ofstream(lock, std::ios::binary) << c.lockBefore;
+    if (c.lanAnswer >= 0) ui.AnswerModal("LAN_Msg_frm", [this, &c] { st.LanMsgAnswer = c.lanAnswer; });
+
+    EXPECT_EQ(Open(), c.opens);
+
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.CurrentFilePath, c.opens ? st.AppPath + "/DATA/FILE001.YZH" : untitled);
+    if (std::string(c.lockAfter) == "ours")
+      EXPECT_TRUE(LockIsOurs(st, lock));
+    else
+      EXPECT_EQ(LockMachine(lock), c.lockAfter);
+  }
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST_F(RecoveryEngine, RestoredFileTakesTheFirstFreeNumber) {
       // An object pack alone keeps its number; so do another job's work files.
       {{"FILE001.OPD"}, {}, "FILE002"},
       {{}, {"FILE001.Y1"}, "FILE002"},
+      // A lock without its file: another program is saving under that name.
+      {{"FILE001.$$$"}, {}, "FILE002"},
   };
   for (const Case& c : cases) {
     rfs::remove_all(Data());

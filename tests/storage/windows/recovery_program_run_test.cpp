@@ -1,7 +1,8 @@
 // The whole program, as main() wires it, started after an abnormal end: the
 // start-up finds the left-over work files, the wizard restores them into
-// DATA, and the main window opens the restored estimate. The run happens in a
-// child process (the program ends the process); the test reads what it left.
+// DATA, and the main window opens the restored estimate, holding its lock.
+// The run happens in a child process (the program ends the process); the
+// test reads what it left.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "platform/instance_lock.h"
 #include "platform/qt/qt_ui.h"
 #include "state/program_state.h"
+#include "storage/lan_lock.h"
 #include "storage/level_write.h"
 #include "storage/program_copy.h"
 #include "storage/recover_wizard.h"
@@ -33,6 +35,7 @@ constexpr int kNoMainWindow = 3;
 constexpr int kNotRestored = 4;
 constexpr int kWrongCaption = 5;
 constexpr int kWrongRows = 6;
+constexpr int kNoLock = 7;
 
 // The work files a run of the program left when it ended abnormally: the
 // named estimate 工事A with two rows recorded, never packed.
@@ -90,6 +93,8 @@ void PlayWizard(QtUi& qt) {
     return FromSjis(st.SheetRows[row].substr(static_cast<size_t>(st.ColStart[1][1] - 1), 8));
   };
   if (st.UsedRows != 2 || text(1) != "基礎工事" || text(2) != "躯体工事") std::_Exit(kWrongRows);
+  // Open for editing, it holds its lock: another computer is told it is in use.
+  if (!LockIsOurs(st, prog + "/DATA/FILE001.$$$")) std::_Exit(kNoLock);
   std::_Exit(0);
 }
 
