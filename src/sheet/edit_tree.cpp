@@ -598,9 +598,34 @@ void EditTreeSync(ProgramState& st) {
   }
 }
 
-void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPort* bar) {
-  if (st.CommandBusy) return;
-  if (st.CurrentLevel == 1 && st.UsedRows < 1) return;
+std::string EditTreeShownKey(const ProgramState& st) {
+  if (!st.EditTree) return {};
+  const auto shown = [&st](const std::string& key) {
+    const TreeNode* node = st.EditTree->Find(key);
+    if (!node) return false;
+    for (const TreeNode* p = node->parent; p; p = p->parent)
+      if (!p->data.expanded) return false;
+    return true;
+  };
+  const int level = std::clamp(st.CurrentLevel, 1, kMaxLevels);
+  const int row = st.CurrentRow;
+  if (row >= 1 && row <= kMaxSheetRows) {
+    const std::optional<int> own = StoredLinkOf(st, st.SheetRows[static_cast<size_t>(row)], kOwnPos);
+    if (own && *own >= 1) {
+      const std::string key = LevelPathKey(ParentPathKey(st, level - 1), level, *own, Hex(st));
+      if (shown(key)) return key;
+    }
+  }
+  for (int depth = level - 1; depth >= 0; --depth) {
+    const std::string key = ParentPathKey(st, depth);
+    if (shown(key)) return key;
+  }
+  return {};
+}
+
+bool TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPort* bar) {
+  if (st.CommandBusy) return false;
+  if (st.CurrentLevel == 1 && st.UsedRows < 1) return false;
   CommandBusySet(st, true);
   CommandEnd end(st);
   std::string key = TreeNodeKeyOf(node);
@@ -610,12 +635,12 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     // record number, and the node's key then names another row.
     const SheetCrossing crossing = CrossingOf(st, key);
     bool declined = false;
-    if (!AskToRecord(st, "見積データの内容が変更されています。記録しますか？", kMsgTitle, &declined)) return;
+    if (!AskToRecord(st, "見積データの内容が変更されています。記録しますか？", kMsgTitle, &declined)) return false;
     if (!declined && crossing.crosses) {
       // The row went with the edits just recorded: nothing left to open.
-      if (crossing.row < 1) return;
+      if (crossing.row < 1) return false;
       key = KeyAfterRecording(st, key, crossing.row);
-      if (key.empty()) return;
+      if (key.empty()) return false;
     }
   }
 
@@ -623,7 +648,7 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
   // at record 1.
   const bool root = key == kTreeRootKey;
   const int depth = root ? 1 : static_cast<int>(key.size()) / kTreeKeySegment;
-  if (depth < 1 || depth > kMaxLevels || depth > std::max(st.LevelCount, 1)) return;
+  if (depth < 1 || depth > kMaxLevels || depth > std::max(st.LevelCount, 1)) return false;
   std::array<int, kMaxLevels + 1> entry{};
   std::array<std::string, 9> parents;
   // The closing record of each sheet above on the path, as reading the path
@@ -642,24 +667,24 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     int child = kNoRecord;
     for (int i = 1; i <= depth; ++i) {
       const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child, i == 1 ? 0 : entry[static_cast<size_t>(i - 1)]);
-      if (files.Faulted()) return;
+      if (files.Faulted()) return false;
       const std::string* rec = nullptr;
       for (const std::string& r : sheet.records)
         if (!IsClosing(r) && OwnNumber(st, r) == entry[static_cast<size_t>(i)]) rec = &r;
-      if (rec == nullptr) return;
+      if (rec == nullptr) return false;
       if (i == depth) break;
       parents[static_cast<size_t>(i)] = *rec;
       if (!sheet.records.empty() && IsClosing(sheet.records.back()))
         totals[static_cast<size_t>(i)] = sheet.records.back();
       child = BreakdownOf(st, *rec, i);
-      if (child < 1) return;
+      if (child < 1) return false;
     }
   }
 
   // The sheet is read before anything of it is shown: a refused sheet (the
   // user told while the message is up) leaves the level bar and the grid as
   // they were.
-  if (!LevelReadOnPath(st, depth, parents)) return;
+  if (!LevelReadOnPath(st, depth, parents)) return false;
   SheetServices* engine = st.sheetEngine;
   for (int i = 1; i < depth; ++i)
     if (bar) bar->SetLevelCaption(i, ParentHeadingCaption(st, i));
@@ -691,6 +716,7 @@ void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     ScrollRowIntoView(*grid, row);
   }
   if (engine) engine->UndoSave(st);
+  return true;
 }
 
 void TreeDisplay(ProgramState& st) {

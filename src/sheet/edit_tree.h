@@ -121,7 +121,14 @@ void EditTreeSync(ProgramState& st);
 // when the path no longer leads to the row (a row deleted since the tree was
 // read, a parent row that lost its breakdown). The window ends a running
 // marking mode first; `bar` (may be null) gets the parents' heading captions.
-void TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPort* bar);
+// True when the node's sheet was opened.
+bool TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPort* bar);
+// The node that stands for what the editor shows: the row the cursor is on,
+// where the tree shows its node; else the nearest node above it on the
+// current path that the tree shows (the row the sheet breaks down, the root).
+// "" when the tree shows none. A click on a node that opened nothing leaves
+// the highlight here, not on the refused node.
+std::string EditTreeShownKey(const ProgramState& st);
 
 // Shows the tree pane (and rebuilds it) or hides it. The window lays itself
 // out again afterwards.

@@ -30,9 +30,13 @@
 #include "app/app_shutdown.h"
 #include "app/help_manual_files.h"
 #include "app/help_search.h"
+#include "calc/calc_fixture.h"
+#include "calc/equipment/equipment_definitions.h"
+#include "calc/equipment/equipment_rows.h"
 #include "calc/formula_evaluate.h"
 #include "calc/special_rows.h"
 #include "calc/y_calc.h"
+#include "calc/zoku_unit_round.h"
 #include "classify/kv_siwa_frm.h"
 #include "editor/cover_handoff.h"
 #include "editor/editing_keys_fixture.h"
@@ -47,8 +51,10 @@
 #include "print/print_ranges.h"
 #include "print/p2_setup.h"
 #include "reference/ref_window.h"
+#include "sheet/level_navigation.h"
 #include "sheet/edit_fixture.h"
 #include "state/menu_model.h"
+#include "state/base_text.h"
 #include "state/menu_rules.h"
 #include "state/program_state.h"
 #include "storage/file_command_fixture.h"
@@ -58,6 +64,8 @@
 #include "storage/file_save.h"
 #include "storage/recover_wizard.h"
 #include "storage/recovery_fixture.h"
+#include "storage/row_record.h"
+#include "support/build_paths.h"
 #include "support/scripted_ui.h"
 
 namespace kv {
@@ -782,6 +790,93 @@ TEST_F(HelpManualTakenOver, GivesEachWayOfSavingItTheProgramsAnswer) {
       EXPECT_TRUE(Has(*item, ComparedText(nameBox))) << nameBox;
     }
   }
+}
+
+class HelpManualGoingDown : public test::FileCommandTest {};
+
+// The way down from a row never recorded, as the section on going down gives
+// it: a row typed in makes the sheet changed, so the question to record comes
+// first. Its はい records the row and asks nothing more; its いいえ brings the
+// question the page names for such a row, whose はい records the sheet (the
+// row with it) and goes down.
+TEST_F(HelpManualGoingDown, AsksAboutARowNeverRecordedAsThePageSays) {
+  const std::string changed = "記録後に下の階層に移動しますか?";
+  const std::string never = "記録後に下の階層へ移動して下さい";
+  const std::vector<std::string> items = ListItems(SectionHtml("levels.html", "内訳へ降りる"));
+  const auto item = std::find_if(items.begin(), items.end(), [&](const std::string& i) { return Has(i, never); });
+  ASSERT_NE(item, items.end());
+  EXPECT_TRUE(Has(*item, "前の問いに いいえ と答えると")) << *item;
+  EXPECT_TRUE(Has(*item, "前の問いに はい と答えたときは、その行も記録されるので、この問いは出ません")) << *item;
+
+  for (const int first : {vbYes, vbNo}) {
+    SCOPED_TRACE(first == vbYes ? "はい" : "いいえ");
+    a.StartNamed(data, "見積名", {"工事"});
+    std::string& row = st.SheetRows[2];
+    const std::string text = ToSjis("新しい行");
+    row.replace(static_cast<size_t>(st.ColStart[1][1] - 1), text.size(), text);
+    st.UsedRows = 2;
+    st.CurrentRow = 2;
+    st.SheetModified = true;
+    const size_t shown = ui.Prompts().size();
+    ui.AnswerMsgBox(first, changed);
+    if (first == vbNo) ui.AnswerMsgBox(vbYes, never);
+    LevelDown(st, nullptr);
+    ui.ExpectAllAnswered();
+    std::vector<std::string> asked;
+    for (size_t i = shown; i < ui.Prompts().size(); ++i)
+      if (ui.Prompts()[i].kind == test::PromptKind::MsgBox) asked.push_back(ui.Prompts()[i].text);
+    const std::vector<std::string> expected =
+        first == vbYes ? std::vector<std::string>{changed} : std::vector<std::string>{changed, never};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(st.CurrentLevel, 2);
+    EXPECT_EQ(a.Text(2, 1), "新しい行");  // the heading, copied from the row as recorded
+  }
+}
+
+// The equipment edition's rounding of a negative amount and the overhead
+// row's 「#」, each as the calculation page's example gives it, with the
+// column layout and definitions that come with the program.
+class HelpManualEquipment : public test::CalcFixture {
+ protected:
+  void SetUp() override {
+    st.SystemKind = 1;
+    ASSERT_TRUE(ColumnDefRead(st, std::string(test::kProgramDir) + "/KVSETUBI"));
+    Build();
+    SbClearDefinitions(st);
+    SbLoadDefinitions(st, std::string(test::kProgramDir) + "/VEZ_SIKI.DAT");
+  }
+  // The column of level 1 with that heading.
+  int Column(const std::string& heading) const {
+    const std::string& caption = st.LevelCaption[1];
+    for (int c = 1; c <= st.ColCount[1]; ++c) {
+      const std::string field = FromSjis(caption.substr(size_t(st.ColStart[1][c] - 1), size_t(st.ColWidth[1][c])));
+      if (field.substr(0, field.find_last_not_of(' ') + 1) == heading) return c;
+    }
+    ADD_FAILURE() << heading;
+    return 1;
+  }
+  // A number as the page writes it: "−3,300" is -3300.
+  static std::string Plain(std::string shown) {
+    shown = std::regex_replace(shown, std::regex("−"), "-");
+    return std::regex_replace(shown, std::regex(","), "");
+  }
+};
+
+TEST_F(HelpManualEquipment, TheRoundingAndOverheadExamplesComputeAsThePageSays) {
+  const std::string page = HelpPlainText(SectionHtml("calc.html", "設備版の計算（集計記号と丸め）"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("（([JHSMTO]) で (−[0-9,]+) は (−[0-9,]+)）"))) << page;
+  EXPECT_EQ(UnitRounded(m[1].str(), Plain(m[2])), Plain(m[3]));
+
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("規格「#」、単位「([0-9]+)」の諸経費計算行は、.*?。ほかの行の金額が "
+                                                    "([0-9,]+) 円、消耗品雑材行が ([0-9,]+) 円.*?なら、([0-9,]+) 円です")))
+      << page;
+  const int name = Column("名称"), spec = Column("規格"), unit = Column("単位"), amount = Column("金額");
+  Sheet({Row(1, ' ', {{name, "工事"}, {amount, Plain(m[2])}}),
+         Row(1, 'S', {{name, "消耗品雑材"}, {spec, "#"}, {amount, Plain(m[3])}}),
+         Row(1, 'Z', {{name, "諸経費"}, {spec, "#"}, {unit, m[1].str()}})});
+  ASSERT_TRUE(CalcExpenseRows(st, false));
+  EXPECT_EQ(Cell(3, 1, amount), Plain(m[4]));
 }
 
 class HelpManualRecovery : public test::RecoveryFixture {};

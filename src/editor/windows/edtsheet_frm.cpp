@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,6 +337,15 @@ void EDTSHEET_FRM::FitTreeWidth() {
   Form_Resize(st_);
 }
 
+void EDTSHEET_FRM::TreeHighlight(const std::string& key) {
+  const TreeNode* node = key.empty() ? nullptr : editTree_.Find(key);
+  const QModelIndex index = node ? treeView1_->itemModel()->IndexOf(node) : QModelIndex();
+  if (index.isValid())
+    treeView1_->setCurrentIndex(index);
+  else
+    treeView1_->selectionModel()->clear();
+}
+
 int EDTSHEET_FRM::SizerPlace(int sizerPosTw) {
   sizer_->move(Px(sizerPosTw), sizer_->y());
   treeView1_->resize(Px(sizerPosTw), treeView1_->height());
@@ -659,11 +669,16 @@ void EDTSHEET_FRM::WireLevelMoves() {
     });
   }
   // A click on a node of the tree ends a marking mode and opens the node's
-  // sheet under the busy lock.
+  // sheet under the busy lock. A click that opens nothing (refused, or
+  // declined at the question) leaves the highlight on the node of what the
+  // grid shows, not on the node clicked.
   editTree_.events.NodeClick = [this](const TreeNodeData& node) {
-    if (st_.CommandBusy) return;
-    MarkingModesOff(st_);
-    TreeView1_NodeClick(st_, node, this);
+    bool opened = false;
+    if (!st_.CommandBusy) {
+      MarkingModesOff(st_);
+      opened = TreeView1_NodeClick(st_, node, this);
+    }
+    if (!opened) TreeHighlight(EditTreeShownKey(st_));
     edtSheet_->setFocus();
   };
   for (int item = 1; item <= 3; ++item) WireMenu("DM_DISP", [this](int index) { DM_Disp_Click(index); }, item);

@@ -261,6 +261,9 @@ class EDTSHEET_FRM : public QMainWindow,
   // headings need, up to a fair share of the window (TreeFirstWidth).
   void QueueTreeFit();
   void FitTreeWidth();
+  // The tree highlights the node of that key, or no node ("" or a key it
+  // does not hold).
+  void TreeHighlight(const std::string& key);
   void Toolbar1DockIfLoose() override;
   int SizerPlace(int sizerPosTw) override;
   void GridPlace() override;

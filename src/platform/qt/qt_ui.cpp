@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -52,21 +53,30 @@ namespace kv {
 
 namespace {
 
-// The arrow pointer over a box or dialog the user must answer while the busy
-// pointer is on; the busy pointer comes back when it closes.
-class ArrowWhileAsking {
+// While a box or dialog the user must answer is up: the arrow pointer over it
+// while the busy pointer is on, the busy pointer back when it closes; and the
+// window that was active before it is active again once it closes. Without a
+// window manager nothing handed the activation back: the keys still reached
+// the sheet, but the menus' shortcut keys (Ctrl+Z, F8 ...), which act only in
+// the active window, did nothing until the window was clicked.
+class WhileAsking {
  public:
-  explicit ArrowWhileAsking(bool busy) : on_(busy) {
-    if (on_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  explicit WhileAsking(bool busy) : arrow_(busy), before_(QApplication::activeWindow()) {
+    if (arrow_) QApplication::setOverrideCursor(Qt::ArrowCursor);
   }
-  ~ArrowWhileAsking() {
-    if (on_) QApplication::restoreOverrideCursor();
+  ~WhileAsking() {
+    if (arrow_) QApplication::restoreOverrideCursor();
+    // A window the answer opened or activated keeps the activation.
+    const QWidget* active = QApplication::activeWindow();
+    if (before_ && before_->isVisible() && !before_->isMinimized() && (!active || !active->isVisible()))
+      before_->activateWindow();
   }
-  ArrowWhileAsking(const ArrowWhileAsking&) = delete;
-  ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+  WhileAsking(const WhileAsking&) = delete;
+  WhileAsking& operator=(const WhileAsking&) = delete;
 
  private:
-  bool on_;
+  bool arrow_;
+  QPointer<QWidget> before_;
 };
 
 QMessageBox::Icon QtIcon(MsgBoxIcon icon) {
@@ -281,7 +291,7 @@ int QtUi::MsgBox(std::string_view text, int style, std::string_view title) {
   }
   box.setDefaultButton(buttons[layout.defaultIndex].first);
   {
-    ArrowWhileAsking arrow(busy_);
+    WhileAsking asking(busy_);
     box.exec();
   }
   for (auto& [b, answer] : buttons)
@@ -304,7 +314,7 @@ std::optional<std::string> QtUi::InputBox(std::string_view prompt, std::string_v
       edit->setInputMethodHints(Qt::ImhNone);
     }
   }
-  ArrowWhileAsking arrow(busy_);
+  WhileAsking asking(busy_);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return FromQ(dlg.textValue());
 }
@@ -332,7 +342,7 @@ std::optional<std::string> QtUi::FileDialog(const FileDialogRequest& req, bool s
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   if (!ext.empty()) dlg.setDefaultSuffix(ToQ(ext));
   if (!req.fileName.empty()) dlg.selectFile(ToQ(req.fileName));
-  ArrowWhileAsking arrow(busy_);
+  WhileAsking asking(busy_);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
@@ -429,7 +439,7 @@ std::string QtUi::DefaultPrinterName() {
 }
 
 std::optional<long> QtUi::ColorDialog(const ColorDialogRequest& req) {
-  ArrowWhileAsking arrow(busy_);
+  WhileAsking asking(busy_);
   QColorDialog dlg(FromSystemColor(req.color), QApplication::activeWindow());
   // The colour code's label has no Japanese in Qt's translation.
   for (QLabel* label : dlg.findChildren<QLabel*>())
@@ -449,7 +459,7 @@ std::optional<FontDialogFont> QtUi::FontDialog(const FontDialogRequest& req) {
   bool ok = false;
   QFont chosen;
   {
-    ArrowWhileAsking arrow(busy_);
+    WhileAsking asking(busy_);
     chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
   }
   if (!ok) return std::nullopt;
@@ -480,7 +490,7 @@ std::optional<PrintDialogPages> QtUi::PrintDialog(const PrintDialogRequest& req)
   }
   if (in.copies > 0) printer.setCopyCount(in.copies);
   {
-    ArrowWhileAsking arrow(busy_);
+    WhileAsking asking(busy_);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   }
   return PrintDialogPages{printer.fromPage(), printer.toPage(), dlg.minPage(), dlg.maxPage(),
@@ -495,7 +505,7 @@ void QtUi::ShowModal(std::string_view windowName) {
   QPointer<QWidget> w = LoadWindow(windowName);
   if (!w) return;
   {
-    ArrowWhileAsking arrow(busy_);
+    WhileAsking asking(busy_);
     if (auto* dlg = qobject_cast<QDialog*>(w.data())) {
       KeepOnScreenWhenShown(*dlg);
       dlg->exec();

@@ -41,6 +41,13 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
   return b;
 }
 
+// The layout keeps the widget's room while it is hidden.
+void KeepRoomWhenHidden(QWidget* w) {
+  QSizePolicy policy = w->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(policy);
+}
+
 // The Enter key of a check box, handed to a handler.
 class EnterWatcher : public QObject {
  public:
@@ -143,6 +150,20 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
     });
     option2_[size_t(k)] = r;
   }
+  // The level choices keep the room of four rows of two captioned choices,
+  // however many of them show (those from the current level down) and
+  // whatever they say (the page range leaves them without captions): the
+  // dialog opens at one size in every print type and from every level.
+  QSize choice;
+  for (const char* caption : {"現在の階層", "8階層まで"}) {
+    option2_[0]->setText(Q(caption));
+    choice = choice.expandedTo(option2_[0]->sizeHint());
+  }
+  option2_[0]->setText({});
+  for (QRadioButton* r : option2_) {
+    r->setMinimumSize(choice);
+    KeepRoomWhenHidden(r);
+  }
   styleLayout->addWidget(fraLayer_);
   fraHani_ = new QWidget(fraPrintStyle_);
   fraHani_->setObjectName("FraHani");
@@ -160,9 +181,7 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
   haniLayout->addStretch();
   // The row range keeps its room in the modes that do not show it: a change
   // of mode moves nothing in the dialog.
-  QSizePolicy haniPolicy = fraHani_->sizePolicy();
-  haniPolicy.setRetainSizeWhenHidden(true);
-  fraHani_->setSizePolicy(haniPolicy);
+  KeepRoomWhenHidden(fraHani_);
   styleLayout->addWidget(fraHani_);
 
   // Page range, in the same place.
@@ -264,6 +283,10 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
 
   form_.Form_Load();
   Sync();
+  // The dialog takes its size before its window is made: a window made at
+  // Qt's first size (640 x 480) and sized as it shows kept that width on X
+  // whenever the size it showed at was the one it had before.
+  adjustSize();
 }
 
 QLineEdit* frmP1SetUp::PageBox(const char* name, QWidget* parent) {

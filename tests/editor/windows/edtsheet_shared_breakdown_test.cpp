@@ -4,9 +4,11 @@
 // sheet of a row of another sheet. Going down into it by F9, by its row
 // header or by a node of the tree is refused before the sheet is shown, with
 // one message naming the file and the record; recording that sheet, entered
-// before the damage, writes nothing. The work files keep every byte.
+// before the damage, writes nothing. The work files keep every byte. After a
+// refused click on a node, the tree highlights what the grid shows.
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include "core/stored_number.h"
 #include "editor/windows/sample_editor_fixture.h"
 #include "platform/grid/grid_api.h"
+#include "platform/tree/qt/tree_view.h"
 #include "platform/tree/tree_model.h"
 #include "storage/row_record.h"
 #include "support/grid_cell_point.h"
@@ -345,6 +348,59 @@ TEST_F(EdtSheetSharedBreakdownShown, AReferenceHitOfARefusedSheetShowsNothingOfI
   EXPECT_EQ(ScreenOf(*ref, *ref->RefSheetView(), g), before);
   EXPECT_EQ(st.RefCurrentLevel, 2);
 }
+
+// A click in the tree pane on the node below 仮囲い is refused; the tree then
+// highlights the node of the row the cursor is on in the sheet shown, or,
+// where the tree has no node for that row, the row the sheet breaks down:
+// never the refused node, whose sheet the grid does not show.
+struct HighlightCase {
+  const char* name;
+  int level;            // the sheet shown: 1, or 仮設工事's breakdown
+  int row;              // the cursor's row there
+  const char* heading;  // the highlighted node's text begins so
+};
+
+void PrintTo(const HighlightCase& c, std::ostream* os) { *os << c.name; }
+
+class EdtSheetSharedBreakdownHighlight : public EdtSheetSharedBreakdown,
+                                         public ::testing::WithParamInterface<HighlightCase> {};
+
+TEST_P(EdtSheetSharedBreakdownHighlight, ARefusedTreeClickHighlightsWhatTheGridShows) {
+  const HighlightCase& c = GetParam();
+  Damage();
+  if (HasFatalFailure()) return;
+  if (c.level == 2) Down(1);
+  ASSERT_EQ(st.CurrentLevel, c.level);
+  w->EdtSheet().SetCursor(1, c.row);
+  test::Settle();
+  const std::string refused = TreeNodeBelowTheSharedRow();
+  ASSERT_FALSE(refused.empty());
+  TreeModel& tree = w->EditTree();
+  tree.SetExpanded(tree.Find(refused)->parent->data.key, true);  // 仮囲い's rows in view
+  TreeView* view = w->TreeView1();
+  const QModelIndex at = view->itemModel()->IndexOf(tree.Find(refused));
+  view->scrollTo(at);
+  test::Settle();
+  ui.messages.clear();
+
+  const QRect text = view->visualRect(at);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(text.left() + 8, text.center().y()));
+  test::Settle();
+
+  ASSERT_EQ(ui.messages, (std::vector<std::string>{kTold}));
+  ASSERT_EQ(st.CurrentLevel, c.level);
+  const TreeNode* lit = view->itemModel()->NodeOf(view->currentIndex());
+  ASSERT_NE(lit, nullptr);
+  EXPECT_EQ(lit->data.text.rfind(c.heading, 0), 0u) << lit->data.text;
+  EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{view->currentIndex()});
+  EXPECT_NE(lit->data.key, refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EdtSheetSharedBreakdownHighlight,
+                         ::testing::Values(HighlightCase{"TopSheetRow", 1, 3, "地業工事"},
+                                           HighlightCase{"BreakdownRow", 2, 5, "仮設便所"},
+                                           HighlightCase{"BlankRowOfTheBreakdown", 2, 14, "仮設工事"}),
+                         [](const ::testing::TestParamInfo<HighlightCase>& i) { return std::string(i.param.name); });
 
 // コンクリート's breakdown open when 仮囲い comes to name it: a remark typed
 // and 2.階層 with Yes to recording writes nothing (no price of 仮囲い carried

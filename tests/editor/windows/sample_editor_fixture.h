@@ -59,9 +59,13 @@ class AnsweringUi : public QtUi {
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return openPick; }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return savePick; }
   [[noreturn]] void EndProgram(int exitCode) override { throw ProgramEnded{exitCode}; }
-  int MsgBox(std::string_view text, int, std::string_view) override {
+  // Boxes shown as the program shows them, for the test to answer on
+  // screen, instead of answered here.
+  bool showBoxes = false;
+  int MsgBox(std::string_view text, int style, std::string_view title) override {
     messages.emplace_back(text);
     if (onMessage) onMessage(text);
+    if (showBoxes) return QtUi::MsgBox(text, style, title);
     for (const auto& [part, answer] : answers)
       if (text.find(part) != std::string_view::npos) return answer;
     return text.find("記録しますか") != std::string_view::npos ? vbYes : vbOK;

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "editor/print_prep.h"
 #include "editor/windows/edtsheet_frm.h"
@@ -124,6 +126,40 @@ TEST_F(PrintWindows, PrintModesKeepTheDialogStill) {
   }
   w->close();
   Settle();
+}
+
+// The print dialog opens at one size whatever print type was chosen last and
+// from whatever level (it offers the levels from the current one down): its
+// buttons stay where they were from one print to the next. Its window is
+// made at that size: on X, a window made at another size and sized as it
+// showed could keep the width it was made at.
+TEST_F(PrintWindows, PrintDialogOpensAtOneSize) {
+  class Made : public QObject {
+   public:
+    QSize size;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::WinIdChange && size.isEmpty()) size = static_cast<QWidget*>(o)->size();
+      return false;
+    }
+  };
+  st.LevelCount = 8;
+  std::optional<QSize> size;
+  for (const auto& [mode, level] : {std::pair{0, 1}, {1, 1}, {2, 1}, {0, 6}, {1, 8}, {2, 8}}) {
+    SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+    st.PrintRangeMode = mode;
+    st.CurrentLevel = level;
+    QPointer<frmP1SetUp> w = new frmP1SetUp(st);
+    Made made;
+    w->installEventFilter(&made);
+    w->show();
+    Settle();
+    if (!size) size = w->size();
+    EXPECT_EQ(w->size(), *size);
+    EXPECT_EQ(made.size, *size);
+    w->removeEventFilter(&made);
+    w->close();
+    Settle();
+  }
 }
 
 TEST_F(PrintWindows, PrintDialogsCloseBoxIsCancel) {
