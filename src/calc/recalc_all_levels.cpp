@@ -22,6 +22,7 @@
 #include "platform/fs.h"
 #include "platform/ui.h"
 #include "sheet/last_used_row.h"
+#include "sheet/new_breakdown.h"
 #include "state/editor_services.h"
 #include "state/float_windows.h"
 #include "state/layout_file.h"
@@ -769,11 +770,19 @@ void RecalcAllLevels(ProgramState& st) {
   ProgressMsgShow(st.ui, "計  算", "全階層の再計算中！");
   // The sheet the user is on, given back whole when it cannot be read again.
   const SheetSnapshot current(st);
+  // A new breakdown the user has made nothing of is in no level file: read
+  // again it would come back empty, its heading row gone. It stays as shown.
+  const bool untouched = UntouchedNewBreakdown(st);
   bool done = RecalcFromTopLevel(st, st.WorkFileBase);
   st.ParentRows = current.parents;
   if (done) {
     PathReread(st);
-    if (!LevelRead(st, st.CurrentLevel)) {
+    if (untouched) {
+      const SheetSnapshot path(st);
+      current.Restore(st);
+      st.ParentRows = path.parents;
+      st.PathTotalRecords = path.pathTotals;
+    } else if (!LevelRead(st, st.CurrentLevel)) {
       current.Restore(st);
       done = false;
     }

@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "platform/fs.h"
 #include "platform/runner.h"
+#include "sheet/new_breakdown.h"
 #include "state/file_exist_check.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
@@ -49,6 +50,25 @@ bool BreakdownNeverWritten(const ProgramState& st) {
   if (st.CurrentLevel < 2) return false;
   const std::string& parent = st.ParentRows[static_cast<size_t>(st.CurrentLevel - 1)];
   return BaseStrToNum(MidAnsi(parent, kChildPos, kStoredNumberWidth), false) < 0;
+}
+
+// The sheet the tool is pointed at, as its level and the record number of its
+// first row: the sheet in memory, or, when that sheet is in no level file
+// (a new breakdown the user has made nothing of, whose first row has no
+// record), the sheet above it on the path, which its parent row lies on.
+struct CoverSheet {
+  int level = 1;
+  int recNo = 1;
+};
+CoverSheet CoverSheetOf(const ProgramState& st) {
+  CoverSheet sheet{st.CurrentLevel, BaseStrToNum(MidAnsi(st.SheetRows[1], kOwnPos, kStoredNumberWidth), st)};
+  if (sheet.level < 2 || sheet.recNo >= 1) return sheet;
+  sheet.level -= 1;
+  sheet.recNo = sheet.level == 1 ? 1
+                                 : BaseStrToNum(MidAnsi(st.ParentRows[static_cast<size_t>(sheet.level - 1)],
+                                                        kChildPos, kStoredNumberWidth),
+                                                st);
+  return sheet;
 }
 
 // The last-modified time of the cover file as text; "" when there is none.
@@ -102,11 +122,11 @@ void MpCoverFileMake(ProgramState& st, const std::string& printerKey) {
   const SplitPathResult parts = SplitPath(st, st.CurrentFilePath);
   std::string prnFile = parts.name + st.LevelExt[1];
   if (!parts.folder.empty()) prnFile = (stdfs::path(parts.folder) / prnFile).string();
-  const int recNo = BaseStrToNum(MidAnsi(st.SheetRows[1], kOwnPos, kStoredNumberWidth), st);
+  const CoverSheet sheet = CoverSheetOf(st);
   const bool orvi = st.SpecialPrintSpec && st.OrviKenPrn == 1;
   const std::pair<std::string_view, std::string> keys[] = {
-      {"LEVEL", std::to_string(st.CurrentLevel)},
-      {"PRN_REC_NO", std::to_string(recNo)},
+      {"LEVEL", std::to_string(sheet.level)},
+      {"PRN_REC_NO", std::to_string(sheet.recNo)},
       {"PRNFILE", prnFile},
       {"PRN_LEVEL", "0"},
       {"PRN_FORM", "1"},
@@ -131,7 +151,10 @@ void KVCoverProc(ProgramState& st, EditorState& ed, const CoverHandOffPort& port
     WarnMsgBox(st, "見積ﾃﾞｰﾀを保存後に実行して下さい。");
     return;
   }
-  if (BreakdownNeverWritten(st)) st.SheetModified = true;
+  // A breakdown never written is recorded first, unless the user has made
+  // nothing of it yet: recorded, its heading row alone would take the parent
+  // row's price away. The tool then gets the sheet above it.
+  if (BreakdownNeverWritten(st) && !UntouchedNewBreakdown(st)) st.SheetModified = true;
   if (st.SheetModified) {
     if (AskUser(st, "編集中のﾌｧｲﾙを保存後に表紙を作成します", vbYesNo, "表紙ﾌｧｲﾙ") != vbYes) return;
     if (!RecordSheet(st)) return;

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "print/print_forms.h"
 #include "sheet/last_used_row.h"
+#include "sheet/new_breakdown.h"
 #include "sheet/selection_helpers.h"
 #include "state/editor_services.h"
 #include "state/file_set_def.h"
@@ -147,7 +148,9 @@ bool PrintRun(ProgramState& st) {
     return false;
   }
   st.UsedRows = LastUsedRow(st);
-  if (st.UsedRows == 0) {
+  // A new breakdown the user has made nothing of is in no level file: there
+  // is nothing of it to print, and no record for the print job to name.
+  if (st.UsedRows == 0 || UntouchedNewBreakdown(st)) {
     AskUser(st, "印刷するデータがありません。", vbOKOnly, kPrintTitle);
     return false;
   }

@@ -80,8 +80,14 @@ bool PrintFormSave(ProgramState& st, int form, const std::string& printerIni) {
 }
 
 // Writes KVSYSTEM.INI and MP_INFO.dat; false after the message when one
-// cannot be written.
+// cannot be written. A job whose sheet has no record (a breakdown in no
+// level file yet) is not written: the print program could only refuse it.
 bool JobFilesWrite(ProgramState& st, const PrintJobInputs& in, const std::string& printerIni) {
+  const PrintJobFile job = PrintJobFileOf(st, in);
+  if (job.recNo < 1) {
+    AskUser(st, "印刷するデータがありません。", vbOKOnly, kPrintTitle);
+    return false;
+  }
   std::error_code ec;
   const std::string_view deleteSection = st.CustomerVariant && !in.option3 ? "固定マスク" : "";
   if (!KvSystemIniWrite(st, printerIni, PrintJobIniKeys(st, in.option3), deleteSection, ec)) {
@@ -89,7 +95,7 @@ bool JobFilesWrite(ProgramState& st, const PrintJobInputs& in, const std::string
     return false;
   }
   const std::string jobFile = st.AppPath + "/" + std::string(kJobFileName);
-  if (!JobFileWrite(jobFile, MpInfoText(PrintJobFileOf(st, in)), ec)) {
+  if (!JobFileWrite(jobFile, MpInfoText(job), ec)) {
     JobFileFault(st, jobFile, ec.message());
     return false;
   }

@@ -12,9 +12,9 @@
 #include "platform/ui.h"
 #include "sheet/edit_tree.h"
 #include "sheet/level_bar_layout.h"
+#include "sheet/new_breakdown.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_fields.h"
-#include "sheet/wide_text_cells.h"
 #include "state/calc_services.h"
 #include "state/column_numbers.h"
 #include "state/editor_services.h"
@@ -23,7 +23,6 @@
 #include "storage/disk_space.h"
 #include "storage/file_command_steps.h"
 #include "storage/flush_levels.h"
-#include "storage/level_chain.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
@@ -58,27 +57,13 @@ void SelectionClearAndStore(ProgramState& st) {
   }
 }
 
-// The columns copied from a parent row into its breakdown's first row.
-std::vector<int> DownCopyColumns(const ProgramState& st) {
-  std::vector<int> cols;
-  for (int c = std::max(st.DownCopyColmun1, 1); c <= std::min(st.DownCopyColmun2, kMaxColumns); ++c)
-    cols.push_back(c);
-  return cols;
-}
-
 // Record n of the level file of `level`, checked like every chain walk: the
 // file whole, the record there and naming itself. False after the level
 // file's message.
 bool ReadParentRecord(ProgramState& st, int level, int n, std::string& rec) {
   const auto path = LevelFilePath(st, st.WorkFileBase, level);
   try {
-    RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
-    FileRecords src(file);
-    int count = 0;
-    LevelFileProblem p = CountRecords(src, count);
-    if (!p && (n < 1 || n > count || !src.Get(n, rec))) p = {LevelFault::LinkPastEnd, n};
-    if (!p) p = CheckRecordNumbers(rec, n, count, Hex(st));
-    if (p) {
+    if (const LevelFileProblem p = LevelRecordRead(st, level, n, rec)) {
       LevelFileFaultShow(st, path, p);
       return false;
     }
@@ -145,7 +130,10 @@ bool PathRecord(ProgramState& st, PathRecordCase which) {
   // nodes name the rows they show.
   bool treeWasOpen = false;
   EditTreeSelectCurrent(st, treeWasOpen);
-  bool ok = FlushLevels(st);
+  // Going down from the heading row of a new breakdown the user asked for:
+  // the breakdown is written, so that its row has a record to hang below.
+  bool ok = FlushLevels(st, nullptr,
+                        which == PathRecordCase::DownNeverRecorded ? NewBreakdown::Written : NewBreakdown::Kept);
   // An estimate left untitled (its name input cancelled) is not recorded.
   if (which == PathRecordCase::DownNeverRecorded && IsUntitledName(st.WorkFileBase)) ok = false;
   if (!ok) {
@@ -224,13 +212,8 @@ void LevelDown(ProgramState& st, LevelBarPort* bar) {
 
   // The first row of a new breakdown: the parent's heading columns, at the
   // parent level's positions.
-  std::string first(static_cast<size_t>(std::max(st.DataLen, 0)), ' ');
   std::string heading;
-  for (int c : DownCopyColumns(st)) {
-    const std::string field(FieldBytes(st, parent, c, level));
-    FieldStore(st, first, c, level, field);
-    heading += WColumnTextFit(st, field, level, c);
-  }
+  const std::string first = BreakdownHeadingRow(st, parent, level, &heading);
   if (!st.ReCalcFlag && bar) bar->SetLevelCaption(level, ":" + ToUnicodeStr(heading));
 
   st.CurrentLevel = level + 1;
@@ -251,14 +234,7 @@ void LevelDown(ProgramState& st, LevelBarPort* bar) {
     for (int r = 1; r <= st.UsedRows; ++r) st.calc->RowCalc(st, st.SheetRows[static_cast<size_t>(r)]);
     st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
   }
-  if (st.DownCopyColmunSw != 0) {
-    for (int c : DownCopyColumns(st)) {
-      const std::string parentField = FitBytes(FieldBytes(st, parent, c, level), st.ColWidth[down][c]);
-      if (st.ColStart[down][c] < 1 || FieldBytes(st, st.SheetRows[1], c, down) == parentField) continue;
-      FieldStore(st, st.SheetRows[1], c, down, parentField);
-      st.SheetModified = true;
-    }
-  }
+  if (HeadingFollowsParent(st, st.SheetRows[1], parent, level)) st.SheetModified = true;
 
   GridSetUp(st, down);
   if (bar) bar->SetLevelCaption(level, "");

@@ -7,6 +7,7 @@
 
 #include "platform/ui.h"
 #include "sheet/last_used_row.h"
+#include "sheet/new_breakdown.h"
 #include "state/calc_services.h"
 #include "state/file_command_services.h"
 #include "state/program_state.h"
@@ -50,13 +51,17 @@ bool ReadPathBack(ProgramState& st) {
 
 }  // namespace
 
-bool FlushLevels(ProgramState& st, FileCommandServices* services) {
+bool FlushLevels(ProgramState& st, FileCommandServices* services, NewBreakdown untouched) {
   if (!services) services = st.fileCommands;
   st.UsedRows = LastUsedRow(st);
   if (st.CurrentLevel == 1 && st.UsedRows == 0) {
     if (IsUntitledName(st.WorkFileBase)) return RestartUntitled(st);
     return services && services->EmptyFileDiscard(st);
   }
+  // Written, the heading row alone would carry blank totals into the parent
+  // row: its price would go though the user typed nothing. The levels above
+  // are as their files hold them, so nothing is written at all.
+  if (untouched == NewBreakdown::Kept && UntouchedNewBreakdown(st)) return true;
 
   if (!FreeSpaceCheck(st)) return false;
   // Every sheet of the path is read back after the writes: a damaged one

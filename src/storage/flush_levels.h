@@ -23,6 +23,15 @@ class FileCommandServices;
 // afresh; a named one is handed to the confirmed discard of `services`
 // (false when the user declines, or when there is no one to ask). The
 // estimate file itself is never deleted here.
-bool FlushLevels(ProgramState& st, FileCommandServices* services = nullptr);  // null: st.fileCommands
+//
+// A new breakdown the user has made nothing of (UntouchedNewBreakdown) is
+// not written either, whatever `SheetModified` says: nothing is written, the
+// sheet stays in memory as it is, and the result is true. Its parent row
+// keeps its price and stays without a breakdown. Only a move down from its
+// heading row, which the user has been asked to record first, writes it
+// (`NewBreakdown::Written`).
+enum class NewBreakdown { Kept, Written };
+bool FlushLevels(ProgramState& st, FileCommandServices* services = nullptr,  // null: st.fileCommands
+                 NewBreakdown untouched = NewBreakdown::Kept);
 
 }  // namespace kv

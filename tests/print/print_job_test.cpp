@@ -265,5 +265,46 @@ TEST_F(PrintJobTest, TheStoredFormDecidesNotTheActivatedOne) {
   EXPECT_TRUE(st.SheetModified);
 }
 
+// A sheet in no level file (a breakdown never written: its parent row has no
+// breakdown link) gives the print program no job naming a record that is not
+// there, in any mode that prints from the current sheet: nothing to print,
+// said before a job file is written, and no program runs. The page range
+// prints from level 1 and goes ahead.
+TEST_F(PrintJobTest, NoJobNamesASheetThatIsInNoLevelFile) {
+  StandIn("DOZUR3.exe", "echo DOZUR3 >> run.log");
+  ThreeRowsEstimate();
+  st.CurrentLevel = 2;
+  SetParent(2, 2);  // T2, no breakdown
+  ASSERT_EQ(Child(st.ParentRows[1]), kNoRecord);
+  const struct {
+    const char* name;
+    int mode;
+    bool allLevels;
+    bool printed;
+  } modes[] = {{"levels chosen", 0, false, false},
+               {"all levels from the current one", 0, true, false},
+               {"row range", 2, false, false},
+               {"page range", 1, false, true}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    for (const char* f : {"run.log", "MP_INFO.dat", "KVSYSTEM.INI"}) std::filesystem::remove(app.path() / f);
+    in.mode = m.mode;
+    in.allLevels = m.allLevels;
+    in.depth = 1;
+    in.rowFrom = "1";
+    in.rowTo = "1";
+    if (!m.printed) ui.AnswerMsgBox(vbOK, "印刷するデータがありません。");
+    closed = false;
+    Run();
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(std::filesystem::exists(app.path() / "MP_INFO.dat"), m.printed);
+    EXPECT_EQ(std::filesystem::exists(app.path() / "KVSYSTEM.INI"), m.printed);
+    EXPECT_EQ(FileText("run.log"), m.printed ? "DOZUR3\n" : "");
+    if (m.printed) EXPECT_NE(FileText("MP_INFO.dat").find("PRN_REC_NO=1\r\n"), std::string::npos);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(st.PrintRunning);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -350,6 +350,68 @@ TEST_F(LevelNavTest, AMarkingModesTextComesBackAfterAPassingMessage) {
 
 // An Undo right after that first visit gives back the same row: still
 // nothing to record, so going up neither asks nor blanks the parent's price.
+// A recording on the way (FlushLevels, whatever the modified flag says)
+// writes a new breakdown only once the user has made something of it: the
+// heading row as the move down left it, or no row at all, is not written,
+// and its parent row stays without a breakdown. An emptied breakdown that
+// the files hold is written as before: its parent row drops the link.
+TEST_F(LevelNavTest, ARecordingWritesANewBreakdownOnlyOnceTheUserMadeSomethingOfIt) {
+  struct Case {
+    const char* name;
+    int parentRow;                 // 工事 (no breakdown) or 躯体 (its breakdown in the files)
+    std::function<void()> before;  // before going down
+    std::function<void()> make;    // on the breakdown
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"the heading row as copied", 1, [] {}, [] {}, false},
+      {"the heading row the heading switch rewrote", 1, [&] { st.DownCopyColmunSw = -1; }, [] {}, false},
+      {"no row left", 1, [] {}, [&] { SetRow(1, ""); }, false},
+      {"the heading row edited", 1, [] {}, [&] { Edit(1, "改工事"); }, true},
+      {"a row added", 1, [] {}, [&] { SetRow(2, J("型枠")); }, true},
+      {"a row marked not to print", 1, [] {}, [&] { st.SheetRows[1][1] = 'U'; }, true},
+      {"an object on it", 1, [] {}, [&] { st.EditGridObjectsLastRow = [] { return 1; }; }, true},
+      {"an emptied breakdown of the files", 2, [] {}, [&] { SetRow(1, ""); SetRow(2, ""); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.before();
+    DownFrom(c.parentRow);
+    ASSERT_EQ(st.CurrentLevel, 2);
+    c.make();
+    st.SheetModified = true;
+    const std::vector<std::string> level1 = ReadLevel(1), level2 = ReadLevel(2);
+    EXPECT_TRUE(FlushLevels(st));
+    st.EditGridObjectsLastRow = nullptr;
+    st.DownCopyColmunSw = 0;
+    const std::string parent = ReadLevel(1).at(size_t(c.parentRow - 1));
+    if (c.written) {
+      EXPECT_NE(ReadLevel(1), level1);
+      EXPECT_EQ(Child(parent) >= 1, c.parentRow == 1);
+    } else {
+      EXPECT_EQ(ReadLevel(1), level1);
+      EXPECT_EQ(ReadLevel(2), level2);
+      EXPECT_EQ(Child(st.ParentRows[1]), kNoRecord);
+      EXPECT_EQ(st.CurrentLevel, 2);
+    }
+  }
+}
+
+// Going down from the heading row of a new breakdown is asked for by the
+// user, who agrees to record first: the breakdown is written, its parent row
+// gets the link, and the move goes on.
+TEST_F(LevelNavTest, GoingDownFromTheHeadingOfANewBreakdownRecordsItFirst) {
+  DownFrom(1);
+  ASSERT_EQ(st.CurrentLevel, 2);
+  ui.AnswerMsgBox(vbYes, "記録後に下の階層へ移動して下さい");
+  DownFrom(1);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(st.CurrentLevel, 3);
+  EXPECT_GE(Child(ReadLevel(1).at(0)), 1);
+  EXPECT_GE(Child(st.ParentRows[1]), 1);
+}
+
 TEST_F(LevelNavTest, AnUndoOnAFirstVisitLeavesNothingToRecord) {
   st.ReCalcFlag = false;
   DownFrom(1);
