@@ -116,6 +116,17 @@ TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col, const F
   return out;
 }
 
+// The bytes a typed text takes before the column cuts it: its Shift-JIS
+// form, each line break CR LF, without trailing blanks.
+size_t TypedBytes(const std::string& typed) {
+  const std::string sjis = Utf8ToSjis(typed);
+  size_t bytes = sjis.size();
+  for (size_t i = 0; i < typed.size(); ++i)
+    if (typed[i] == '\n' && (i == 0 || typed[i - 1] != '\r')) ++bytes;
+  const size_t end = sjis.find_last_not_of(' ');
+  return bytes - (end == std::string::npos ? sjis.size() : sjis.size() - end - 1);
+}
+
 std::string TypedText(const std::string& typed, const ColumnDef& col) {
   // The first line and the second, apart; a third is dropped.
   std::string first = typed, second;
@@ -220,9 +231,11 @@ void Session::MeanFormula() {
     if (intent_.kind == Intent::Kind::CalcBox) {
       intent_.answer = EvaluateFormula(intent_.text, world);
     } else if (d.type.rfind("S", 0) == 0) {
-      // A formula column's formula as the column keeps it.
+      // A formula column's formula as the column keeps it; one wider than
+      // the column is refused unread.
       const std::string kept = TypedText(intent_.text, d);
-      if (!Trim(kept).empty()) intent_.answer = EvaluateFormula(kept, world);
+      if (!Trim(kept).empty() && TypedBytes(intent_.text) <= size_t(std::max(d.width, 0)))
+        intent_.answer = EvaluateFormula(kept, world);
     } else if (d.Numeric()) {
       intent_.typed = TypedNumeric(intent_.text, d, world);
       intent_.answer = intent_.typed->answer;
@@ -310,6 +323,14 @@ void Session::CheckTyped(const ShownSheet& after) {
   }
   const std::string& kind = before.kind;
   const bool formulaColumn = d.type.rfind("S", 0) == 0;
+  // A formula wider than its column is refused with a message (cut, it
+  // would be another formula): the cell keeps its value.
+  if (formulaColumn && !TotalCellRefuses(kind, d) && d.rowDef.empty() &&
+      TypedBytes(in.text) > size_t(std::max(d.width, 0))) {
+    CheckCount("typed");
+    if (!kept || !BoxSeen("式が長すぎます。")) fail("the formula is wider than its column: refused with a message");
+    return;
+  }
   // What the evaluator makes of a formula (or a number) the estimator works
   // out, on an item row: refused with its message ("" any message), or
   // taken without one. (A formula column takes a value beyond the range as
