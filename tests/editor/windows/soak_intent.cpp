@@ -576,7 +576,6 @@ void Session::CheckPasted(const ShownSheet& after) {
     for (int r = in.row; r <= in.row + (in.bottom - in.top); ++r) rows.push_back(r);
   else
     for (int i = 0; i < int(lines.size()); ++i) rows.push_back(in.row + i);
-  const bool wideCursor = cols[size_t(in.col - 1)].type.rfind("W", 0) == 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i];
     if (r > after.imax || r > in.before.imax) break;
@@ -589,8 +588,6 @@ void Session::CheckPasted(const ShownSheet& after) {
       const ColumnDef& d = cols[size_t(c - 1)];
       if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'I' || d.type[0] == 'D') continue;
       const std::string x = j < int(cells.size()) ? cells[size_t(j)] : std::string();
-      // The last cell of a line is fitted to the cursor's wide column first.
-      if (wideCursor && j + 1 == int(cells.size())) continue;
       const std::string is = CellOf(now, c);
       std::string want;
       if (d.Numeric()) {
@@ -631,6 +628,20 @@ void Session::CheckPasted(const ShownSheet& after) {
         continue;
       }
       if (x.find('\n') != std::string::npos) continue;
+      // A text or formula the column cannot hold whole, and a formula of a
+      // total row, which takes no entry, keep what the cell held; the first
+      // are told.
+      const bool refused = TotalCellRefuses(now.kind, d);
+      if (refused || TypedBytes(x) > size_t(std::max(d.width, 0))) {
+        CheckCount("pasted");
+        if (!SameValue(is, CellOf(before, c)))
+          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
+                                  Show(is) + " where the cell keeps " + Show(CellOf(before, c)));
+        else if (!refused && !BoxSeen("欄に入りきらない文字や式が"))
+          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) +
+                                  ", left as it was without a message");
+        continue;
+      }
       if (d.type == "W") {
         const int h = std::max(0, (d.width - 2) / 2 + ((d.width - 2) % 2 != 0 && ((d.width - 2) / 2) % 2 != 0 ? 1 : 0));
         if (Utf8ToSjis(x).size() > size_t(h)) continue;
