@@ -14,6 +14,7 @@
 #include "platform/grid/grid_api.h"
 #include "platform/ui.h"
 #include "sheet/cell_commit.h"
+#include "sheet/cell_entry_rule.h"
 #include "sheet/memo_editor.h"
 #include "sheet/sheet_fields.h"
 #include "state/column_numbers.h"
@@ -36,21 +37,12 @@ char TypeFirst(const ProgramState& st, int level, int col) {
   return t.empty() ? ' ' : t[0];
 }
 
-// Numeric cells of an expense row are computed from its rate in the editions
-// 2 and 4; only the rate's own "A" column takes a typed value.
-bool ExpenseRowNumberClosed(const ProgramState& st, char kind, int col) {
-  return (st.SystemKind == 2 || st.SystemKind == 4) && kind == kKindExpense &&
-         IsNumericColumn(st, st.CurrentLevel, col) && TypeFirst(st, st.CurrentLevel, col) != 'A';
-}
-
-// Whether typing may open the cursor cell (edit mode 9) or not (15).
+// Whether typing may open the cursor cell (edit mode 9) or not (15): not on
+// the totals line (F2 opens it), nor on a memo-type row (the memo editor
+// takes its text), nor in a cell that takes no entry.
 bool CursorCellClosed(const ProgramState& st, char kind) {
-  const int col = st.CurrentCol;
-  if (kind != kKindQ && IsComputedColumn(st, st.CurrentLevel, col)) return true;
-  if (st.CustomerVariant && (col == 11 || col == 12)) return true;
-  if (ExpenseRowNumberClosed(st, kind, col)) return true;
-  if (st.CurrentRow == st.Imax + 1) return true;
-  return IsMemoKind(kind);
+  if (st.CurrentRow == st.Imax + 1 || IsMemoKind(kind)) return true;
+  return CellEntryRefused(st, st.CurrentLevel, st.CurrentRow, st.CurrentCol);
 }
 
 // The input method wanted in the cursor cell; the cell's own setting when
@@ -230,12 +222,7 @@ void EdtSheet_Locate(EditorGrids& g, int col, int row) {
 
 void EdtSheet_PreEdit(EditorGrids& g, int& key) {
   ProgramState& st = g.st;
-  const char kind = RowKind(st, st.CurrentRow);
-  if (kind != kKindQ && IsComputedColumn(st, st.CurrentLevel, st.CurrentCol)) {
-    key = 0;
-    return;
-  }
-  if (ExpenseRowNumberClosed(st, kind, st.CurrentCol)) {
+  if (CellEntryRefused(st, st.CurrentLevel, st.CurrentRow, st.CurrentCol)) {
     key = 0;
     return;
   }

@@ -13,6 +13,7 @@
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_keys.h"
 #include "sheet/cell_commit.h"
+#include "sheet/cell_entry_rule.h"
 #include "sheet/column_links.h"
 #include "sheet/last_used_row.h"
 #include "sheet/level_navigation.h"
@@ -309,7 +310,7 @@ void WriteHeldText(EditorGrids& g) {
   const bool onSheetRow = row >= 1 && row <= st.Imax && IsLevelColumn(st, col);
   if (onSheetRow && kind != '\xD2' && kind != kClosingKind) {
     st.SheetModified = true;
-    if (!IsComputedColumn(st, level, col)) {
+    if (!CellEntryRefused(st, level, row, col)) {
       std::string& rec = st.SheetRows[size_t(row)];
       const bool numeric = IsNumericColumn(st, level, col);
       std::string shown;

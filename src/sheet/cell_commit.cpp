@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
 #include "platform/ui.h"
+#include "sheet/cell_entry_rule.h"
 #include "sheet/cell_text_store.h"
 #include "sheet/column_links.h"
 #include "sheet/last_used_row.h"
@@ -38,12 +39,6 @@ constexpr const char* kClassifyWindow = "KvSiwa_Frm";
 char TypeOf(const ProgramState& st, int level, int col) {
   const std::string& type = st.ColType[level][col];
   return type.empty() ? ' ' : type.front();
-}
-
-// The computed total rows whose numeric and formula-text cells take no
-// entry; in the government-office tax mode the tax row "ｼ" does.
-std::string_view RefusingKinds(const ProgramState& st) {
-  return st.GovTaxMode ? std::string_view("#%$\xB1\xB2\xB3K") : std::string_view("#%$\xB1\xB2\xB3\xBCK");
 }
 
 // The master number a code column's type names (characters 2-3), -1 when
@@ -133,10 +128,12 @@ class Commit {
   bool Run(std::string text) {
     if (row_ < 1 || row_ > SheetRowLimit(st_) || !IsLevelColumn(st_, level_, col_)) return false;
     if (kind_ == kMemoKind) return MemoRow(std::move(text));
-    if ((type_ == 'S' || numeric_) && RefusingKinds(st_).find(kind_) != std::string_view::npos) {
+    if (CellEntryRefused(st_, level_, row_, col_)) {
       ShowStored(col_);
       return false;
     }
+    // A formula cut to its column would be another formula: it is refused.
+    if (type_ == 'S' && LenBSjis(std::string_view(RTrimBlanks(text))) > width_) return FormulaTooLongRefused();
     UndoSave(st_, grid_);
     if (type_ == 'I') CodeColumn(text);
     if (!numeric_ && LenBSjis(std::string_view(RTrimBlanks(text))) > width_) text = CutToBytes(text, width_);
@@ -211,14 +208,10 @@ class Commit {
   // it was for an empty text, which would keep the old text in the row while
   // the cell shows it empty (and bring it back at the next repaint or save).
   std::string StoreText(const std::string& text) {
-    if (type_ == 'W' && !text.empty()) {
-      std::string shown = FromSjis(text);
-      CellTextStore(st_, shown, col_, row_, level_);
-      return ToSjis(shown);
-    }
-    const std::string line = Text2DanSplit(std::string_view(text), kDanJoin).line1;
-    Store(col_, line);
-    return line;
+    const std::string layout = TypedTextLayout(st_, text, col_, level_);
+    Store(col_, layout);
+    if (type_ != 'W' || text.empty()) return layout;
+    return RTrimBlanks(FieldBytes(st_, rec_, col_, level_));
   }
 
   // A special memo row keeps what is typed, uncalculated.
@@ -298,6 +291,12 @@ class Commit {
     ShowStored(valueCol);
     ABLinkUpdate(st_, grid_, valueCol, row_);
     RowFormulasFrom(valueCol);
+  }
+
+  bool FormulaTooLongRefused() {
+    WarnMsgBox(st_, FormulaTooLongMessage(width_));
+    ShowStored(col_);
+    return false;
   }
 
   bool TooManyDigitsRefused() {
@@ -385,6 +384,10 @@ bool CellCommit(ProgramState& st, GridModel& grid, std::string text) {
     WarnMsgBox(st, kBeyondRangeMessage);
   }
   return stored;
+}
+
+std::string FormulaTooLongMessage(int width) {
+  return "式が長すぎます。この欄に入るのは " + std::to_string(width) + " バイトまでです。";
 }
 
 bool SiwakeItemFind(const ProgramState& st, int table, std::string_view code, std::string& name) {

@@ -13,16 +13,19 @@ class GridModel;
 
 // The message of a plain number with more digits than its column holds.
 inline constexpr const char* kTooManyDigitsMessage = "入力した数値の桁数が多すぎます!";
+// The message of a formula text wider than its column of `width` bytes: cut
+// to the column it would be another formula, so it is not stored.
+std::string FormulaTooLongMessage(int width);
 // Said once after a commit whose calculation gave a cell the overflow mark
 // because its value lay beyond the calculable range.
 inline constexpr const char* kBeyondRangeMessage = "計算できる範囲を超えています。";
 
 // Stores `text` (Shift-JIS bytes as typed) into the cursor cell, computes the
 // row and the level, repaints, and moves the cursor on. False when nothing
-// was stored: the cursor is not on a sheet row, the cell is a numeric or
-// formula-text cell of a computed total row, the number is too long for its
-// column (typed, or the value of a formula), or a formula typed into a
-// numeric cell fails. A message, where there is one, has been shown, and the
+// was stored: the cursor is not on a sheet row, the cell takes no entry
+// (CellEntryRefused), the number is too long for its column (typed, or the
+// value of a formula), a formula text is wider than its column, or a formula
+// typed into a numeric cell fails. A text wider than its column is cut to it. A message, where there is one, has been shown, and the
 // cell shows its stored value again. A value the calculation could not
 // compute (beyond the calculable range) is stored as the overflow mark and
 // the user is told once, after the commit. Clears `CellCommitting`. Without a

@@ -18,12 +18,13 @@
 #include "platform/grid/grid_api.h"
 #include "platform/ui.h"
 #include "sheet/cell_commit.h"
+#include "sheet/cell_entry_rule.h"
+#include "sheet/cell_text_store.h"
 #include "sheet/column_links.h"
 #include "sheet/last_used_row.h"
 #include "sheet/sheet_fields.h"
 #include "sheet/sheet_painting.h"
 #include "sheet/undo_clear.h"
-#include "sheet/wide_text_cells.h"
 #include "state/calc_services.h"
 #include "state/column_numbers.h"
 #include "state/program_state.h"
@@ -41,9 +42,16 @@ constexpr std::string_view kCrLf = "\r\n";
 // is a sheet's closing record.
 constexpr std::string_view kPassedOverKinds = "123HD\xD2G";
 
-// What became of a prepared cell of a numeric column: written as pasted, or
-// left blank because its formula failed or its number did not fit.
-constexpr char kWritten = 0, kFormulaFailed = 1, kTooWide = 2;
+// What becomes of a prepared cell: written as pasted; a cell of a numeric
+// column left blank because its formula failed or its number did not fit;
+// or left as it was because the column cannot hold its text whole (a text,
+// a formula or a code wider than the column, a line a two-line cell has no
+// room for) or because it holds a character that has no Shift-JIS form.
+constexpr char kWritten = 0, kFormulaFailed = 1, kTooWide = 2, kTooLong = 3, kUnstorable = 4;
+
+// Stands in the clipboard's bytes for a character that has no Shift-JIS form
+// (the text's own control character of this code is a blank by then).
+constexpr char kUnstorableMark = '\x1A';
 
 // A fitted number that did not fit its column: a run of "+" or of "-".
 bool IsOverflowMark(std::string_view fitted) {
@@ -79,10 +87,41 @@ size_t NextControl(const char* s, size_t i, size_t n) {
   return n;
 }
 
-// The first LF of a cell that is not already behind a CR becomes CR LF.
-void FirstLfToCrLf(std::string& cell) {
-  const size_t lf = cell.find('\n');
-  if (lf != std::string::npos && (lf == 0 || cell[lf - 1] != '\r')) cell.insert(lf, "\r");
+// A cell's line breaks as typing has them: each LF not already behind a CR
+// becomes CR LF.
+void LineBreaksToCrLf(std::string_view cell, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] == '\n' && (i == 0 || cell[i - 1] != '\r')) out += '\r';
+    out += cell[i];
+  }
+}
+
+// The clipboard's display text in Shift-JIS bytes, each character that has no
+// Shift-JIS form (and each malformed one) as kUnstorableMark: the cell that
+// holds it is then left as it was, where a "?" would silently take its place.
+std::string ClipboardBytes(std::string_view text) {
+  std::string bytes = ToSjis(text);
+  std::replace(bytes.begin(), bytes.end(), kUnstorableMark, ' ');
+  // Every "?" of the bytes is one of the text (no Shift-JIS trail byte is a
+  // "?"): then every character had its form.
+  if (std::count(bytes.begin(), bytes.end(), kSjisDefaultChar) == std::count(text.begin(), text.end(), '?'))
+    return bytes;
+  bytes.clear();
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      bytes += text[i] == kUnstorableMark ? ' ' : text[i];
+      ++i;
+      continue;
+    }
+    const size_t n = std::min<size_t>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2, text.size() - i);
+    const std::string sjis = ToSjis(text.substr(i, n));
+    if (sjis.size() == 1 && sjis[0] == kSjisDefaultChar) bytes += kUnstorableMark;
+    else bytes += sjis;
+    i += n;
+  }
+  return bytes;
 }
 
 // The cell as ClipboardPut writes it: line 1, and LF and line 2 when the
@@ -132,10 +171,11 @@ class Paste {
       : st_(st), grid_(grid), level_(st.CurrentLevel), imax_(SheetRowLimit(st)), row_(st.CurrentRow),
         col_(st.CurrentCol), cols_(std::min(st.ColCount[static_cast<size_t>(st.CurrentLevel)], kMaxColumns)) {}
 
-  // Reads the text in one walk: control characters other than Tab, CR and
-  // LF blanked in place (no Shift-JIS trail byte lies below 0x40, so this
-  // never touches half a character), the lines found (ended by CR LF, or by
-  // each LF in a text without any CR; the last one need not be ended) and
+  // Reads the text in one walk: control characters other than Tab, CR, LF
+  // and the mark of an unstorable character blanked in place (no Shift-JIS
+  // trail byte lies below 0x40, so this never touches half a character),
+  // the lines found (ended by CR LF, or by each LF in a text without any
+  // CR; the last one need not be ended) and
   // their cells, split at each Tab (a Tab at the end of a line opens no
   // cell). False when the text does not fit (the message has been shown): a
   // line with cells that would land below the sheet's last row refuses the
@@ -168,7 +208,7 @@ class Paste {
             next = i + 2;
             break;
           }
-        } else {
+        } else if (u != static_cast<unsigned char>(kUnstorableMark)) {
           s[i] = ' ';
         }
       }
@@ -205,7 +245,8 @@ class Paste {
       }
     }
     Finish(oldUsed, last);
-    if (failedCells_ > 0 || tooWideCells_ > 0) WarnMsgBox(st_, PasteFailedMessage(failedCells_, tooWideCells_));
+    const std::string told = PasteFailedMessage(failedCells_, tooWideCells_, tooLongCells_, unstorableCells_);
+    if (!told.empty()) WarnMsgBox(st_, told);
   }
 
  private:
@@ -217,12 +258,13 @@ class Paste {
   };
   // What the paste reads of a column it writes, looked up once.
   struct Column {
-    bool writable = false;
+    bool writable = false;  // a column of the level without a row definition
     bool numeric = false;
     bool linked = false;  // ABLinkUpdate changes something
     char type = ' ';
     int start = 0;
     int width = 0;
+    int lineWidth = 0;  // of a line of a two-line ("W") field
     NumColumn number;
   };
 
@@ -244,6 +286,7 @@ class Paste {
       col.linked = ABLinkUpdateApplies(st_, c);
       col.start = st_.ColStart[level_][c];
       col.width = st_.ColWidth[level_][c];
+      col.lineWidth = WColumnLineWidth(col.width);
       if (col.numeric) col.number = NumColumnOf(st_, level_, c);
     }
     buffers_.resize(static_cast<size_t>(width_));
@@ -254,13 +297,11 @@ class Paste {
     // written.
     cells_.resize(static_cast<size_t>(width_));
     changed_.resize(static_cast<size_t>(width_));
-    fitted_ = IsWColumn(st_, col_, level_);
   }
 
   // The cells of a line into cells_ (their count into count_), each a piece
-  // of the text unless it had to change: a text ending a line that starts in
-  // a "W" column fitted as typing fits it, the first LF of each cell made
-  // CR LF.
+  // of the text unless it had to change: the line breaks inside a cell made
+  // CR LF, as typing makes them.
   void ReadCells(const Line& line) {
     const std::string_view x = line.text;
     count_ = 0;
@@ -274,29 +315,25 @@ class Paste {
       std::string_view& cell = cells_[static_cast<size_t>(count_)];
       std::string& changed = changed_[static_cast<size_t>(count_)];
       ++count_;
-      if (last && fitted_) {
-        std::string shown = FromSjis(text);
-        changed = ToSjis(CellTextFit(st_, shown, count_));
-      } else if (line.lineFeed && text.find('\n') != std::string_view::npos) {
-        changed.assign(text);
+      if (line.lineFeed && text.find('\n') != std::string_view::npos) {
+        LineBreaksToCrLf(text, changed);
+        cell = changed;
       } else {
         cell = text;
-        continue;
       }
-      FirstLfToCrLf(changed);
-      cell = changed;
     }
   }
 
-  // The bytes of a line as they go into their columns (cut to the field,
-  // short of its blanks), into prepared_: pieces of the text, or of
-  // buffers_ for numbers and "W" texts (computed columns keep an empty
-  // slot); failed_ marks the formulas that could not be evaluated and the
-  // numbers too large for their columns.
+  // The bytes of a line as they go into their columns (short of the field's
+  // blanks), into prepared_: pieces of the text, or of buffers_ for numbers
+  // and texts laid out (computed columns keep an empty slot); failed_ marks
+  // the formulas that could not be evaluated, the numbers too large for
+  // their columns, and the cells left as they were.
   void Prepared(const Line& line) {
     ReadCells(line);
     for (int j = 1; j <= width_; ++j) {
       const size_t i = static_cast<size_t>(j - 1);
+      const int c = col_ + j - 1;
       const Column& col = columns_[i];
       std::string& buffer = buffers_[i];
       std::string_view& out = prepared_[i];
@@ -304,7 +341,9 @@ class Paste {
       failed_[i] = kWritten;
       if (!col.writable) continue;
       const std::string_view cell = j <= count_ ? cells_[i] : std::string_view();
-      if (col.numeric) {
+      if (cell.find(kUnstorableMark) != std::string_view::npos) {
+        failed_[i] = kUnstorable;
+      } else if (col.numeric) {
         bool fails = false;
         const std::string_view trimmed = TrimBlanks(cell);
         if (!trimmed.empty() && trimmed.find(',') == std::string_view::npos && IsPlainNumber(trimmed)) {
@@ -315,12 +354,22 @@ class Paste {
         }
         failed_[i] = fails ? kFormulaFailed : IsOverflowMark(buffer) ? kTooWide : kWritten;
         out = FitCut(buffer, col.width);
-      } else if (col.type == 'W') {
-        buffer.clear();
-        PrepareLines(cell, col.width, buffer);
-        out = FitCut(buffer, col.width);
-      } else {
+      } else if (const int bytes = static_cast<int>(WithoutTrailingBlanks(cell).size()); bytes > col.width) {
+        // Typing would cut it: a formula cut is another formula, a text or a
+        // code cut loses its end.
+        failed_[i] = kTooLong;
+      } else if (col.type == 'I' ||
+                 (cell.find('\n') == std::string_view::npos && (col.type != 'W' || bytes <= col.lineWidth))) {
+        // A code (looked up once written), or one line that fits a line of
+        // the field: typing stores it as it is.
         out = FitCut(cell, col.width);
+      } else {
+        // Laid out as typing lays it out; a line with no room in the field
+        // leaves the cell as it was.
+        buffer.clear();
+        AppendFitBytes(TypedTextLayout(st_, cell, c, level_), col.width, buffer);
+        if (TextHeldWhole(cell, buffer)) out = FitCut(buffer, col.width);
+        else failed_[i] = kTooLong;
       }
     }
   }
@@ -343,6 +392,12 @@ class Paste {
     text.clear();
   }
 
+  // The text short of its trailing blanks.
+  static std::string_view WithoutTrailingBlanks(std::string_view text) {
+    const size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  }
+
   // A sign, digits and at most one decimal point, at least one digit.
   static bool IsPlainNumber(std::string_view text) {
     if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
@@ -359,34 +414,40 @@ class Paste {
     return digit;
   }
 
-  // A "W" column's text: one with a line break as it is (fitted to the
-  // field); else its first line's width, and the rest as a second line when
-  // anything is left.
-  static void PrepareLines(std::string_view x, int w, std::string& out) {
-    if (x.find('\n') != std::string_view::npos) {
-      AppendFitBytes(x, w, out);
-      return;
-    }
-    const int h = WColumnLineWidth(w);
-    const std::string_view line1 = LeftByBytesAnsiView(x, h);
-    const std::string_view rest = x.substr(line1.size());
-    AppendFitBytes(line1, h, out);
-    if (!IsBlank(LeftByBytesAnsiView(rest, h))) {
-      out += kCrLf;
-      AppendFitBytes(rest, h, out);
-    }
-  }
-
+  // Writes the prepared cells into row r, but those typing refuses there,
+  // which are passed over without a word, as typing passes them over.
   void WriteRow(int r) {
     std::string& rec = st_.SheetRows[static_cast<size_t>(r)];
     const char kind = RecordByte(rec, kKindPos);
     if (kind != ' ' && kPassedOverKinds.find(kind) != std::string_view::npos) return;
+    // Whether typing refuses a cell depends on the row by its kind alone:
+    // asked again when the kind changes.
+    if (refusedKind_ != kind || refused_.size() != static_cast<size_t>(width_)) {
+      refused_.resize(static_cast<size_t>(width_));
+      for (int j = 1; j <= width_; ++j) refused_[static_cast<size_t>(j - 1)] = CellEntryRefused(st_, level_, r, col_ + j - 1);
+      refusedKind_ = kind;
+    }
     for (int j = 1; j <= width_; ++j) {
       const size_t i = static_cast<size_t>(j - 1);
-      if (!columns_[i].writable) continue;
-      WriteCell(rec, r, col_ + j - 1, columns_[i], prepared_[i]);
-      if (failed_[i] == kFormulaFailed) ++failedCells_;
-      if (failed_[i] == kTooWide) ++tooWideCells_;
+      const int c = col_ + j - 1;
+      if (!columns_[i].writable || refused_[i]) continue;
+      switch (failed_[i]) {
+        case kTooLong:
+          ++tooLongCells_;
+          continue;
+        case kUnstorable:
+          ++unstorableCells_;
+          continue;
+        case kFormulaFailed:
+          ++failedCells_;
+          break;
+        case kTooWide:
+          ++tooWideCells_;
+          break;
+        default:
+          break;
+      }
+      WriteCell(rec, r, c, columns_[i], prepared_[i]);
     }
   }
 
@@ -503,10 +564,11 @@ class Paste {
   const int col_;
   const int cols_;
   std::vector<Line> lines_;  // down to the sheet's last row
-  bool fitted_ = false;      // the paste starts in a "W" column
   int width_ = 0;
-  int failedCells_ = 0;   // formulas that could not be evaluated, left blank
-  int tooWideCells_ = 0;  // numbers larger than their columns hold, left blank
+  int failedCells_ = 0;      // formulas that could not be evaluated, left blank
+  int tooWideCells_ = 0;     // numbers larger than their columns hold, left blank
+  int tooLongCells_ = 0;     // texts their columns cannot hold whole, left as they were
+  int unstorableCells_ = 0;  // texts with a character Shift-JIS lacks, left as they were
   std::vector<Column> columns_;  // col_ .. col_ + width_ - 1
   std::vector<std::string_view> cells_;  // of the line being written
   std::vector<std::string> changed_;     // the cells that are not pieces of their line
@@ -514,19 +576,25 @@ class Paste {
   std::vector<std::string> buffers_;
   std::vector<std::string_view> prepared_;
   std::vector<char> failed_;
+  std::vector<char> refused_;  // the columns typing refuses on rows of refusedKind_
+  int refusedKind_ = -1;       // none yet
 };
 
 }  // namespace
 
-std::string PasteFailedMessage(int formulas, int tooWide) {
+std::string PasteFailedMessage(int formulas, int tooWide, int tooLong, int unstorable) {
   // One blank on either side of the count (StrNum would put a second one
-  // before it).
+  // before it); each kind of cell on its own line.
   std::string text;
-  if (formulas > 0) text = "計算できない式が " + std::to_string(formulas) + " セルありました。空白にしました。";
-  if (tooWide > 0) {
+  const auto line = [&text](int count, const char* before, const char* after) {
+    if (count <= 0) return;
     if (!text.empty()) text += "\n";
-    text += "桁数が多すぎる数値が " + std::to_string(tooWide) + " セルありました。空白にしました。";
-  }
+    text += before + std::to_string(count) + after;
+  };
+  line(formulas, "計算できない式が ", " セルありました。空白にしました。");
+  line(tooWide, "桁数が多すぎる数値が ", " セルありました。空白にしました。");
+  line(tooLong, "欄に入りきらない文字や式が ", " セルありました。元のままにしました。");
+  line(unstorable, "保存できない文字を含むセルが ", " セルありました。元のままにしました。");
   return text;
 }
 
@@ -539,7 +607,7 @@ void ClipboardPut(ProgramState& st) {
 
 void ClipboardPaste(ProgramState& st, GridModel& grid) {
   if (st.CurrentCol == 0 || st.CurrentRow == 0) return;
-  std::string t = ToSjis(st.ui.ClipboardText());
+  std::string t = ClipboardBytes(st.ui.ClipboardText());
   if (t.empty()) return;
   UndoSave(st, grid);
   // Each row pasted into reads its breakdown for an equipment pair: a level

@@ -9,6 +9,7 @@
 #include "core/sjis_text.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
+#include "sheet/cell_entry_rule.h"
 #include "sheet/cell_text_store.h"
 #include "sheet/column_links.h"
 #include "sheet/last_used_row.h"
@@ -214,7 +215,8 @@ class Fill {
       // below, so their cell shows here what their field now holds. A blank
       // copy stores nothing there and leaves their cell as it was.
       std::string text = RTrimBlanks(FromSjis(item));
-      if (wide && !text.empty() && !IsMemoTextRow(st_.SheetRows[static_cast<size_t>(r)])) {
+      if (wide && !text.empty() && !IsMemoTextRow(st_.SheetRows[static_cast<size_t>(r)]) &&
+          !CellEntryRefused(st_, level_, r, st_.CurrentCol)) {
         CellTextStore(st_, text, st_.CurrentCol, r, level_);
         SetTextData32(grid_, st_.CurrentCol, r, text);
       }
@@ -249,7 +251,8 @@ class Fill {
 
 void SeriesValuePut(ProgramState& st, GridModel& grid, const std::string& item, int row, int& k) {
   std::string& rec = st.SheetRows[static_cast<size_t>(std::clamp(row, 0, kMaxSheetRows + 1))];
-  if (row < 1 || RecordByte(rec, kPrintMarkPos) == 'U' || RecordByte(rec, kKindPos) != ' ') {
+  if (row < 1 || RecordByte(rec, kPrintMarkPos) == 'U' || RecordByte(rec, kKindPos) != ' ' ||
+      CellEntryRefused(st, st.CurrentLevel, row, st.CurrentCol)) {
     --k;
     return;
   }

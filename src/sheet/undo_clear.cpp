@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
 #include "sheet/cell_commit.h"
+#include "sheet/cell_entry_rule.h"
 #include "sheet/column_links.h"
 #include "sheet/grid_setup.h"
 #include "sheet/last_used_row.h"
@@ -51,6 +52,13 @@ void BlankMemoRange(std::string& rec, int start, int width) {
 int BreakdownOf(const std::string& rec, bool hex) {
   const std::optional<int> link = ReadStoredLink(LinkField(rec, kChildPos), hex);
   return link && *link >= 1 ? *link : 0;
+}
+
+// A code column ("I") with its name column at its right, which holds the
+// name of the code.
+bool CodeWithName(const ProgramState& st, int level, int col) {
+  const std::string& type = st.ColType[level][col];
+  return !type.empty() && type.front() == 'I' && IsLevelColumn(st, level, col + 1);
 }
 
 void StatusUsedRows(ProgramState& st) {
@@ -156,12 +164,19 @@ void ClearSelCells(ProgramState& st, GridModel& grid) {
     std::string& rec = r <= limit ? st.SheetRows[static_cast<size_t>(r)] : st.SheetTotalRecord;
     const bool memoText = r <= limit && IsMemoTextRow(rec);
     for (int c = left; c <= st.SelRight; ++c) {
-      if (IsLevelColumn(st, level, c) && st.ColFormula[level][c].empty()) {
-        if (memoText)
-          BlankMemoRange(rec, st.ColStart[level][c], st.ColWidth[level][c]);
-        else
-          FieldStore(st, rec, c, level, "");
+      if (!IsLevelColumn(st, level, c) || !st.ColFormula[level][c].empty()) {
+        // A computed cell stays: it is recomputed below.
+      } else if (memoText) {
+        BlankMemoRange(rec, st.ColStart[level][c], st.ColWidth[level][c]);
         SetTextData32(grid, c, r, "");
+      } else if (!CellEntryRefused(st, level, r, c)) {
+        // The cells typing refuses stay as they are; a code goes with its
+        // name, as when it is typed away.
+        const int last = CodeWithName(st, level, c) ? c + 1 : c;
+        for (int k = c; k <= last; ++k) {
+          FieldStore(st, rec, k, level, "");
+          SetTextData32(grid, k, r, "");
+        }
       }
       if (st.SystemKind == 1 && st.calc != nullptr) st.calc->ZokuPairUpdate(st, rec, level, c, r);
     }

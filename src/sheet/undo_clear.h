@@ -14,6 +14,9 @@ void UndoSave(ProgramState& st, const GridModel& grid);
 void UndoRestore(ProgramState& st, GridModel& grid);
 
 // Blanks the selected cells' fields and recomputes what depends on them.
+// Computed cells and the cells typing refuses (CellEntryRefused) stay as
+// they are; a code takes its name with it; a memo-type row loses the part of
+// its text that lies in the selected columns.
 void ClearSelCells(ProgramState& st, GridModel& grid);
 
 }  // namespace kv

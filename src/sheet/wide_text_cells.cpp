@@ -66,12 +66,6 @@ std::string RemoveFirstTwo(std::string_view bytes, char ch) {
   return out;
 }
 
-std::string Trim(std::string_view s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 int Len(std::string_view bytes) { return static_cast<int>(bytes.size()); }
 
 std::string Tail(std::string_view bytes, int from) {
@@ -117,61 +111,6 @@ std::string CellTextSplit(const ProgramState& st, std::string_view bytes, int co
   }
   if (d.line2.empty()) return line1 + blanks;
   return line1 + std::string(kCrLf) + LeftByBytesAnsi(d.line2, w) + blanks;
-}
-
-std::string CellTextFit(const ProgramState& st, std::string& text, int column) {
-  const int level = st.CurrentLevel;
-  const int current = st.CurrentCol;
-  if (!IsWColumn(st, current, level)) return text;
-  const int measured = column != 0 && column >= current && column <= kMaxColumns ? column : current;
-  const int w = WColumnLineWidth(st.ColWidth[level][measured]);
-
-  std::string b = ToSjis(text);
-  size_t lf = b.find('\n');
-  if (lf == std::string::npos) {
-    if (Len(b) <= w) return text;
-    if (DbcsAt(b, w)) {
-      // The character at the break begins line 2.
-      const std::string line1 = b.substr(0, static_cast<size_t>(w - 1)) + " ";
-      const std::string line2 = LeftByBytesAnsi(Tail(b, w - 1), w);
-      return FromSjis(line1 + "\n" + line2);
-    }
-    const std::string line1 = b.substr(0, static_cast<size_t>(w));
-    std::string line2 = Tail(b, w);
-    if (DbcsAt(line2, w)) line2.resize(static_cast<size_t>(w - 1));
-    return FromSjis(IsBlank(line2) ? line1 : line1 + "\n" + line2);
-  }
-
-  if (b.find('\r') == std::string::npos) {
-    b.insert(lf, "\r");
-    text = FromSjis(b);
-    lf = b.find('\n');
-  }
-  const int p = static_cast<int>(lf) + 1;  // byte position of the LF
-  if (p <= w) {
-    const std::string line1 = RemoveFirstTwo(b.substr(0, static_cast<size_t>(p)), '\r');
-    return FromSjis(line1 + LeftByBytesAnsi(Tail(b, p), w));
-  }
-  if (!DbcsAt(b, w)) {
-    // The first line is too long for the break: the lines run on.
-    const std::string line1 = RemoveFirstTwo(b.substr(0, static_cast<size_t>(p - 1)), '\r');
-    return FromSjis(line1 + LeftByBytesAnsi(Tail(b, p), w));
-  }
-  const std::string line1 = b.substr(0, static_cast<size_t>(w - 1));
-  std::string line2 = Tail(b, w - 1);
-  if (IsBlank(line2)) {
-    line2.clear();
-  } else {
-    line2 = RemoveFirstTwo(LeftByBytesAnsi(line2, w), '\r');
-    const size_t q = line2.find('\n');
-    if (q == 0)
-      line2.erase(0, 1);
-    else if (q != std::string::npos && IsBlank(std::string_view(line2).substr(0, q)))
-      line2 = Trim(std::string_view(line2).substr(q + 1));
-    else if (q != std::string::npos)
-      line2.erase(q, 1);
-  }
-  return FromSjis(line1 + "\n" + line2);
 }
 
 }  // namespace kv

@@ -1,10 +1,9 @@
 #pragma once
-// Two-line ("W") cell texts: fitting a pasted text to the two lines, laying a
-// stored text out for a sheet grid, the one-line form of a stored text, and
-// the byte-cut helpers they share. Lengths are Shift-JIS bytes; a
-// double-byte character is never split. With w = WColumnLineWidth(ColWidth)
-// for the lines of the cell and n = WColumnOneLineWidth(ColWidth) for the one
-// line shown alone.
+// Two-line ("W") cell texts: laying a stored text out for a sheet grid, the
+// one-line form of a stored text, and the byte-cut helpers they share.
+// Lengths are Shift-JIS bytes; a double-byte character is never split. With
+// w = WColumnLineWidth(ColWidth) for the lines of the cell and
+// n = WColumnOneLineWidth(ColWidth) for the one line shown alone.
 #include <string>
 #include <string_view>
 
@@ -35,14 +34,5 @@ std::string WColumnTextFit(const ProgramState& st, std::string_view bytes, int l
 // 1 that fits is followed by line 2 cut to w bytes; each form ends with
 // `ColWidth` blanks.
 std::string CellTextSplit(const ProgramState& st, std::string_view bytes, int column, int level);
-
-// A pasted text (display text) fitted to the two lines of the current cell
-// (`CurrentCol` of `CurrentLevel`) when that is a "W" column, the lines
-// separated by LF alone (or joined where the first line is too long for the
-// break to stay); any other column gets the text unchanged. The line width
-// is that of the current column, or of `column` when one is given that is
-// the current column or lies right of it. A text holding LF but no CR gets
-// a CR before its first LF, in `text` as well.
-std::string CellTextFit(const ProgramState& st, std::string& text, int column = 0);
 
 }  // namespace kv

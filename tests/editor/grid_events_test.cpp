@@ -55,7 +55,8 @@ struct ModeCase {
 TEST_F(GridEventsTest, EditModeByRowKindColumnAndEdition) {
   const ModeCase cases[] = {
       {' ', 1, 2, 9},     {' ', 3, 2, 9},     {' ', 5, 2, 15},    // computed column
-      {'Q', 5, 2, 9},     {'#', 3, 2, 9},     {'\xB9', 3, 2, 15},  // ｹ row, numeric
+      {'Q', 5, 2, 9},     {'#', 1, 2, 9},     {'\xB9', 3, 2, 15},  // ｹ row, numeric
+      {'#', 3, 2, 15},    {'%', 4, 2, 15},    {'\xBC', 3, 2, 15},  // numbers of total and tax rows
       {'\xB9', 3, 4, 15}, {'\xB9', 3, 1, 9},  {'\xB9', 3, 3, 9},   // only editions 2 and 4
       {'\xB9', 8, 2, 9},  {'\xB9', 1, 2, 9},                       // its "A" and text columns
       {'\xD2', 1, 2, 15}, {'H', 3, 2, 15},    {'1', 1, 2, 15},    {'D', 2, 2, 15},
@@ -87,10 +88,11 @@ TEST_F(GridEventsTest, TypingIntoAClosedCellDoesNotOpenIt) {
   EXPECT_TRUE(st.CellEditActive);
 }
 
-TEST_F(GridEventsTest, PreEditRefusesComputedAndExpenseNumbers) {
+TEST_F(GridEventsTest, PreEditRefusesTheCellsThatTakeNoEntry) {
   struct Case { char kind; int col; int systemKind; bool allowed; };
-  const Case cases[] = {{' ', 5, 2, false}, {'Q', 5, 2, true}, {'\xB9', 3, 2, false},
-                        {'\xB9', 8, 2, true}, {'\xB9', 1, 4, true}, {'\xB9', 3, 3, true}};
+  const Case cases[] = {{' ', 5, 2, false},   {'Q', 5, 2, true},     {'\xB9', 3, 2, false},
+                        {'\xB9', 8, 2, true},  {'\xB9', 1, 4, true},  {'\xB9', 3, 3, true},
+                        {'#', 3, 2, false},    {'#', 1, 2, true},     {'$', 4, 2, false}};
   for (const Case& c : cases) {
     st.SystemKind = c.systemKind;
     Kind(4, c.kind);

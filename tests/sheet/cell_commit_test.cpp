@@ -70,6 +70,15 @@ const CommitCase kCases[] = {
     // A formula text that cannot be computed is told and stored nowhere: the
     // quantity keeps its value (the formula would blank it at every entry).
     {"formula text with an error", ' ', kFormula, "2*(3", false, "", "", "Err()の数が違います", true, kQty, "3.00"},
+    // Cut to its column it would be another formula: refused.
+    {"formula text as wide as its column", ' ', kFormula, "1+1+1+1+1+1+1+10", true, "1+1+1+1+1+1+1+10",
+     "1+1+1+1+1+1+1+10", "", true, kQty, "17.00"},
+    {"formula text one byte wider", ' ', kFormula, "1+1+1+1+1+1+1+1+9", false, "", "",
+     "式が長すぎます。この欄に入るのは 16 バイトまでです。", false, kQty, "3.00"},
+    // Cells typing refuses whatever is typed.
+    {"computed amount", ' ', kAmount, "5", false, "30", "30", "", false},
+    {"name column of a code", ' ', kCodeName, "石材", false, "木材", "木材", "", false},
+    {"special memo name column", 'Q', kCodeName, "石材", true, "石材", "石材"},
     // Code columns.
     {"code found", ' ', kCode, "A01", true, "A01", "A01", "", true, kCodeName, "鉄骨"},
     {"code not found", ' ', kCode, "ZZZ", true, "", "", "", true, kCodeName, ""},
@@ -201,7 +210,7 @@ TEST_F(CellCommitTest, AFormulaBeyondTheRangeIsNotToldAgainAtOtherEntries) {
   Cursor(kFormula, 1);
   ui.AnswerMsgBox(1, kBeyondRangeMessage);
   const size_t said = ui.MessageTexts().size();
-  ASSERT_TRUE(CellCommit(st, grid, "99999999*99999999"));
+  ASSERT_TRUE(CellCommit(st, grid, "99999999*9999999"));
   EXPECT_EQ(ui.MessageTexts().size(), said + 1);
   const std::string mark = Cell(1, kQty);
   ASSERT_FALSE(mark.empty());

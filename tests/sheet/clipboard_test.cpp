@@ -14,6 +14,7 @@
 
 #include "edit_fixture.h"
 #include "platform/calc2.h"
+#include "sheet/cell_commit.h"
 #include "sheet/cell_text_store.h"
 
 namespace kv::test {
@@ -34,6 +35,14 @@ class ClipboardTest : public EditFixture {
     ui.clipboard = text;
     Cursor(col, row);
     Select(col, row, col, row);
+    ClipboardPaste(st, grid);
+  }
+  // Pastes `text` with the rows top .. bottom of `col` selected, the cursor
+  // on the first.
+  void PasteOverRows(int col, int top, int bottom, const std::string& text) {
+    ui.clipboard = text;
+    Cursor(col, top);
+    Select(col, top, col, bottom);
     ClipboardPaste(st, grid);
   }
   void TwoLines(int row, const std::string& text) {
@@ -58,7 +67,8 @@ TEST_F(ClipboardTest, PutWritesFieldsTabsAndLineEnds) {
 TEST_F(ClipboardTest, PutWritesATwoLineCellAsLineLfLine) {
   Sheet({Blank(), Blank()});
   TwoLines(1, "上段\r\n下段");
-  // A first line left empty: the cell still pastes back as two lines.
+  // A first line left empty: the cell is still put as two lines, and comes
+  // back as typing stores such a text, its second line alone.
   FieldStore(st, st.SheetRows[2], kDetail, 1, ToSjis("\r\n下だけ"));
   Select(kDetail, 1, kFormula, 2);
   ClipboardPut(st);
@@ -67,7 +77,7 @@ TEST_F(ClipboardTest, PutWritesATwoLineCellAsLineLfLine) {
             "\n下だけ            \t\r\n");
   PasteAt(kDetail, 3, ui.clipboard);
   EXPECT_EQ(st.SheetRows[3], st.SheetRows[1]);
-  EXPECT_EQ(st.SheetRows[4], st.SheetRows[2]);
+  EXPECT_EQ(Field(4, kDetail), "下だけ              ");
 }
 
 TEST_F(ClipboardTest, PutThenPasteGivesTheSameRecords) {
@@ -205,10 +215,7 @@ TEST_F(ClipboardTest, MemoRowsAndComputedColumnsArePassedOver) {
 
 TEST_F(ClipboardTest, OneLineFillsEverySelectedRow) {
   Sheet({Row(' ', {{kQty, "1"}})});
-  ui.clipboard = "x\t5";
-  Cursor(kName, 2);
-  Select(kName, 2, kName, 7);
-  ClipboardPaste(st, grid);
+  PasteOverRows(kName, 2, 7, "x\t5");
   for (int r = 2; r <= 7; ++r) {
     EXPECT_EQ(Cell(r, kName), "x") << r;
     EXPECT_EQ(Cell(r, kDetail), "5") << r;
@@ -281,8 +288,12 @@ TEST_F(ClipboardTest, ATwoLineCellFromTheClipboardKeepsItsLines) {
   EXPECT_EQ(Field(1, kDetail), "上段\r\n下段          ");
   EXPECT_EQ(Cell(1, kFormula), "q");
   // One long text is broken into the two lines of the cell.
-  PasteAt(kDetail, 2, "あいうえおかきくけこ\r\n");
-  EXPECT_EQ(Field(2, kDetail), "あいうえ \r\nおかきく ");
+  PasteAt(kDetail, 2, "あいうえおかき\r\n");
+  EXPECT_EQ(Field(2, kDetail), "あいうえ \r\nおかき   ");
+  // The last cell of a line that starts in a two-line column is laid out by
+  // its own column, a one-line column: not broken into lines.
+  PasteAt(kDetail, 3, "上段\n下段\t1\t\t\t\t\t\t\tabcd\r\n");
+  EXPECT_EQ(Field(3, kNote), "abcd");
 }
 
 // The counts stand between single blanks, each kind of failure on its line.
@@ -299,6 +310,10 @@ TEST(PasteFailedMessageTest, CountsStandBetweenSingleBlanks) {
        "桁数が多すぎる数値が 305 セルありました。空白にしました。"},
   };
   for (const auto& c : cases) EXPECT_EQ(PasteFailedMessage(c.formulas, c.tooWide), c.text) << c.formulas << " " << c.tooWide;
+  EXPECT_EQ(PasteFailedMessage(0, 2, 1, 3),
+            "桁数が多すぎる数値が 2 セルありました。空白にしました。\n"
+            "欄に入りきらない文字や式が 1 セルありました。元のままにしました。\n"
+            "保存できない文字を含むセルが 3 セルありました。元のままにしました。");
 }
 
 // A formula in a numeric column is evaluated as a typed entry is; those that
@@ -315,10 +330,7 @@ TEST_F(ClipboardTest, AFormulaIsEvaluatedAndTheFailuresAreCountedOnce) {
 
   // One line over three selected rows: three cells fail.
   ui.AnswerMsgBox(vbOK, PasteFailedMessage(3, 0));
-  ui.clipboard = "1\t2*(3\r\n";
-  Cursor(kQty, 1);
-  Select(kQty, 1, kQty, 3);
-  ClipboardPaste(st, grid);
+  PasteOverRows(kQty, 1, 3, "1\t2*(3\r\n");
   ui.ExpectAllAnswered();
   EXPECT_EQ(Cell(3, kQty), "1.00");
   EXPECT_EQ(Cell(3, kPrice), "");
@@ -342,12 +354,91 @@ TEST_F(ClipboardTest, ATextThatDoesNotFitIsRefusedBeforeAnythingChanges) {
   }
 }
 
-TEST_F(ClipboardTest, CellsAreCutToTheirFieldsAndUnknownCharactersBecomeQuestionMarks) {
-  Sheet({});
-  PasteAt(kNote, 1, "漢字漢字\r\nｱ漢字\r\n€1\r\n");
-  EXPECT_EQ(Field(1, kNote), "漢字");
-  EXPECT_EQ(Field(2, kNote), "ｱ漢 ");
-  EXPECT_EQ(Cell(3, kNote), "?1");
+TEST_F(ClipboardTest, APastedTextIsStoredAsTypingStoresIt) {
+  struct Case {
+    const char* what;
+    int col;
+    std::string pasted;  // the cell as the clipboard holds it
+    std::string typed;   // the same text as typing gives it
+  };
+  const Case cases[] = {
+      {"a field of a wider column, its blanks kept", kName, "ABCDEFGHIJ" + std::string(30, ' '), "ABCDEFGHIJ"},
+      {"as wide as the column", kNote, "ｱ漢", "ｱ漢"},
+      {"two lines into a one-line column", kName, "上段\n下段", "上段\r\n下段"},
+      {"two lines into a two-line column", kDetail, "上段\n下段", "上段\r\n下段"},
+      {"one line broken into two", kDetail, "ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOPQR"},
+      {"a double-byte character at the break", kDetail, "abcdあいうえお", "abcdあいうえお"},
+      {"a formula", kFormula, "520*1+0+0+0+0+0", "520*1+0+0+0+0+0"},
+      {"a formula with its blanks", kFormula, "2*3" + std::string(20, ' '), "2*3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet({Row(' ', {{kName, "旧"}}), Row(' ', {{kName, "旧"}})});
+    Cursor(c.col, 1);
+    ASSERT_TRUE(CellCommit(st, grid, ToSjis(c.typed)));
+    PasteAt(c.col, 2, c.pasted + "\r\n");
+    EXPECT_EQ(ToSjis(Field(2, c.col)), ToSjis(Field(1, c.col)));
+  }
+  ui.ExpectAllAnswered();
+}
+
+// A text, formula or code a column cannot hold whole is never stored cut,
+// nor a text with a character Shift-JIS lacks stored with a "?": the cell
+// keeps what it held, and one message counts the cells.
+TEST_F(ClipboardTest, WhatAColumnCannotHoldWholeIsLeftAsItWasAndCounted) {
+  struct Case {
+    const char* what;
+    int col;
+    const char* pasted;
+  };
+  const Case cases[] = {
+      {"a formula wider than its column", kFormula, "520*1+0+0+0+0+0+0"},
+      {"a text wider than its column", kName, "ABCDEFGHIJK"},
+      {"double-byte characters wider than the column", kNote, "漢字漢字"},
+      {"a text the two lines cannot hold", kDetail, "ABCDEFGHIJKLMNOPQRS"},
+      {"a second line too long", kDetail, "上段\nABCDEFGHIJ"},
+      {"a third line in a one-line column", kName, "a\nb\nc"},
+      {"a code wider than its column", kCode, "A01XXXX"},
+      {"a character without a Shift-JIS form", kName, "€1"},
+      {"another one in a numeric column", kPrice, "7😀"},
+  };
+  const std::string row = Row(' ', {{kName, "旧名"}, {kDetail, "旧"}, {kFormula, "1+1"}, {kQty, "2"}, {kPrice, "3"}, {kAmount, "6"},
+                                    {kCode, "B02"}, {kCodeName, "木材"}, {kNote, "旧"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet({row});
+    const bool unstorable = std::string_view(c.what).find("Shift-JIS") != std::string_view::npos ||
+                            std::string_view(c.what).find("another") != std::string_view::npos;
+    ui.AnswerMsgBox(vbOK, PasteFailedMessage(0, 0, unstorable ? 0 : 1, unstorable ? 1 : 0));
+    PasteAt(c.col, 1, std::string(c.pasted) + "\r\n");
+    ui.ExpectAllAnswered();
+    EXPECT_EQ(st.SheetRows[1], row);
+  }
+  // Each cell left is counted, those of one line over several rows too.
+  Sheet({row, row, row});
+  ui.AnswerMsgBox(vbOK, PasteFailedMessage(0, 0, 2));
+  PasteAt(kName, 1, "ABCDEFGHIJK\r\nok\r\nABCDEFGHIJKL\r\n");
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Cell(1, kName), "旧名");
+  EXPECT_EQ(Cell(2, kName), "ok");
+  EXPECT_EQ(Cell(3, kName), "旧名");
+  ui.AnswerMsgBox(vbOK, PasteFailedMessage(0, 0, 3));
+  PasteOverRows(kName, 1, 3, "ABCDEFGHIJK\t7");
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Cell(2, kName), "ok");
+  EXPECT_EQ(Cell(3, kDetail), "7");
+}
+
+// Typing a formula wider than its column is refused as the paste leaves it:
+// cut, it would be another formula.
+TEST_F(ClipboardTest, TypingAFormulaWiderThanItsColumnIsRefused) {
+  Sheet({Row(' ', {{kFormula, "1+1"}, {kQty, "2"}})});
+  Cursor(kFormula, 1);
+  ui.AnswerMsgBox(vbOK, FormulaTooLongMessage(16));
+  EXPECT_FALSE(CellCommit(st, grid, "520*1+0+0+0+0+0+0"));
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Cell(1, kFormula), "1+1");
+  EXPECT_EQ(Cell(1, kQty), "2.00");
 }
 
 TEST_F(ClipboardTest, NothingHappensOnAHeaderOrWithAnEmptyClipboard) {

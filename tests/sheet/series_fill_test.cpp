@@ -10,6 +10,7 @@
 
 #include "edit_fixture.h"
 #include "sheet/cell_text_store.h"
+#include "sheet/undo_clear.h"
 #include "state/number_chars.h"
 
 namespace kv::test {
@@ -200,6 +201,27 @@ TEST_F(SeriesFillTest, MemoRowsAreNeverWrittenAndTheLinkReachesTheOtherRows) {
   EXPECT_EQ(Cell(3, kDetail), "見出し");
   for (int r : {1, 3, 4}) EXPECT_EQ(Field(r, kName), "見出し    ") << r;
   EXPECT_EQ(Shown(kName, 3), "見出し    ");
+}
+
+// A text column with a row definition takes no typing but on a special memo
+// row: the fill writes nowhere else, numbering or copying, and an undo
+// brings back what was there.
+TEST_F(SeriesFillTest, ACellTypingRefusesIsNeverWritten) {
+  for (const int col : {kName, kDetail}) {
+    for (const char* start : {"1", "見出し"}) {
+      SCOPED_TRACE(std::to_string(col) + " " + start);
+      st.ColFormula[1][col] = "[[E";
+      Range("  #Q ", col, start);
+      const auto before = st.SheetRows;
+      SeriesFill(st, grid);
+      for (int r : {2, 3, 5}) EXPECT_EQ(st.SheetRows[size_t(r)], before[size_t(r)]) << r;
+      // The special memo row takes the copy, not an item (it is no plain row).
+      EXPECT_EQ(Cell(4, col), col == kDetail && std::string(start) == "見出し" ? "見出し" : "");
+      UndoRestore(st, grid);
+      for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.SheetRows[size_t(r)], before[size_t(r)]) << r;
+      st.ColFormula[1][col].clear();
+    }
+  }
 }
 
 TEST_F(SeriesFillTest, RowsPassedOverShowTheCopyTheirTwoLineCellTook) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/stored_number.h"
 #include "edit_fixture.h"
 #include "sheet/cell_commit.h"
@@ -220,6 +223,59 @@ TEST_F(ClearSelCellsTest, TotalsLineBlanksTheClosingRecordsColumn) {
   EXPECT_EQ(Cell(0, kName), "");
   EXPECT_EQ(Cell(0, kAmount), "50");
   EXPECT_EQ(Shown(kName, st.Imax + 1), "");
+}
+
+// Over rows of several kinds the cells typing refuses stay: the numbers
+// and formula of a total and a tax row, a name column (its name goes with
+// its code), a total on the totals line. Their names, and every cell of an
+// item row and of a special memo row, are cleared. An undo brings back what
+// was there.
+TEST_F(ClearSelCellsTest, OverAMixedRangeTheCellsTypingRefusesStay) {
+  st.ColTotalKind[1][kPrice] = "SUM";  // a total the totals line holds, not computed
+  const auto filled = [&](char kind) {
+    return Row(kind, {{kName, "名"}, {kDetail, "仕様"}, {kFormula, "1+2"}, {kQty, "3"}, {kPrice, "10"},
+                      {kAmount, "30"}, {kCode, "A01"}, {kCodeName, "鉄骨"}, {kNote, "ﾒﾓ"}});
+  };
+  Sheet({filled(' '), filled('#'), filled(kTaxKind), filled('Q'), filled(' ')});
+  st.SheetTotalRecord = Row('G', {{kName, "合計"}, {kPrice, "40"}, {kAmount, "120"}});
+  st.ReCalcFlag = false;  // the totals as they stand
+  const auto before = st.SheetRows;
+  const std::string closing = st.SheetTotalRecord;
+
+  Select(kName, 1, kNote, 4);
+  ClearSelCells(st, grid);
+  UndoRestore(st, grid);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(st.SheetRows[size_t(r)], before[size_t(r)]) << "undone, row " << r;
+  Select(kName, 1, kNote, 4);
+  ClearSelCells(st, grid);
+  Select(kCodeName, 5, kCodeName, 5);  // a name column alone
+  ClearSelCells(st, grid);
+  Select(kName, st.Imax + 1, kNote, st.Imax + 1);
+  ClearSelCells(st, grid);
+
+  struct Expected {
+    int row;
+    std::vector<int> kept;  // the other columns of kName .. kNote are blank
+  };
+  const Expected rows[] = {
+      {1, {}},  // its computed amount recomputed from the cleared cells
+      {2, {kFormula, kQty, kPrice, kAmount}},
+      {3, {kFormula, kQty, kPrice, kAmount}},
+      {4, {kAmount}},
+      {5, {kName, kDetail, kFormula, kQty, kPrice, kAmount, kCode, kCodeName, kNote}},
+  };
+  for (const Expected& e : rows) {
+    for (int c = kName; c <= kNote; ++c) {
+      const bool kept = std::find(e.kept.begin(), e.kept.end(), c) != e.kept.end();
+      EXPECT_EQ(Field(e.row, c), kept ? FieldText(st, before[size_t(e.row)], c, 1) : std::string(size_t(st.ColWidth[1][c]), ' '))
+          << "row " << e.row << " column " << c;
+    }
+  }
+  EXPECT_EQ(Cell(0, kName), "");
+  EXPECT_EQ(Cell(0, kPrice), "40");
+  EXPECT_EQ(Cell(0, kAmount), "120");
+  UndoRestore(st, grid);
+  EXPECT_EQ(st.SheetTotalRecord, closing);
 }
 
 TEST_F(ClearSelCellsTest, MemoRowKeepsWholeCharacters) {

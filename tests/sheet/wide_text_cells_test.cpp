@@ -1,5 +1,5 @@
-// The byte rules of two-line ("W") cells: cut positions, the one-line form,
-// the grid layout of a stored text and the fitting of pasted texts.
+// The byte rules of two-line ("W") cells: cut positions, the one-line form
+// and the grid layout of a stored text.
 #include "sheet/wide_text_cells.h"
 
 #include "sheet/sheet_fields.h"
@@ -65,39 +65,6 @@ TEST_F(WideTextCells, GridLayoutOfAStoredText) {
   // A double-byte character at the break begins the second line.
   const std::string text = std::string(18, 'f') + ToSjis("漢字");
   EXPECT_EQ(CellTextSplit(st, text, 2, 1), std::string(18, 'f') + "\r\n" + ToSjis("漢字"));
-}
-
-TEST_F(WideTextCells, PastedTextFitsTheCurrentCell) {
-  st.CurrentCol = 2;  // "W", width 40: lines of 19 bytes
-  const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
-  std::string text = thirty;
-  EXPECT_EQ(CellTextFit(st, text), thirty.substr(0, 19) + "\n" + thirty.substr(19));
-
-  // A double-byte character on bytes 19-20 begins line 2.
-  text = std::string(18, 'a') + "漢字b";
-  EXPECT_EQ(CellTextFit(st, text), std::string(18, 'a') + " \n漢字b");
-
-  // LF alone: the caller's text gets its CR; the result keeps LF alone.
-  text = "ABC\nDEF";
-  EXPECT_EQ(CellTextFit(st, text), "ABC\nDEF");
-  EXPECT_EQ(text, "ABC\r\nDEF");
-  text = "ABC\r\nDEF";
-  EXPECT_EQ(CellTextFit(st, text), "ABC\nDEF");
-
-  // A first line too long for the break: the lines run on, line 2 cut to 19.
-  text = std::string(25, 'x') + "\r\n" + std::string(25, 'y');
-  EXPECT_EQ(CellTextFit(st, text), std::string(25, 'x') + std::string(19, 'y'));
-
-  // A short text stays.
-  text = "short";
-  EXPECT_EQ(CellTextFit(st, text), "short");
-}
-
-TEST_F(WideTextCells, PastedTextIsLeftAloneOutsideATwoLineCell) {
-  st.CurrentCol = 1;
-  std::string text = std::string(30, 'z') + "\nq";
-  EXPECT_EQ(CellTextFit(st, text, 2), text);
-  EXPECT_EQ(text, std::string(30, 'z') + "\nq");
 }
 
 }  // namespace

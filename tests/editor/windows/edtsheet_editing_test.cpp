@@ -374,9 +374,10 @@ TEST_F(EdtSheetEditing, ACommandRunInAHiddenLastColumnWorksThere) {
   EXPECT_EQ(RTrimBlanks(Field(2, 2)), "");
 }
 
-// A name column takes its text from its code column: a text typed into it
-// is not stored, and the cell shows what it holds (found by the random
-// estimator: 「7」 typed into 工種名 stayed on screen over an empty field).
+// A name column takes its text from its code column: typing does not open
+// it, nothing is stored, and the cell shows what it holds (found by the
+// random estimator: 「7」 typed into 工種名 stayed on screen over an empty
+// field).
 TEST_F(EdtSheetEditing, ATextTypedIntoANameColumnIsNotShownAsStored) {
   test::SetDefaultItemLayout(st);
   test::SetLevelColumns(st, 1, {{"名称", "C", 24}, {"工種", "I1", 4}, {"工種名", "D", 16}, {"金額", "0", 14}});
@@ -385,7 +386,7 @@ TEST_F(EdtSheetEditing, ATextTypedIntoANameColumnIsNotShownAsStored) {
   GridModel& grid = w.EdtSheet();
   grid.SetCursor(3, 1);
   ASSERT_EQ(st.CurrentCol, 3);
-  ASSERT_TRUE(grid.StartEditByTyping('7', "7"));
+  EXPECT_FALSE(grid.StartEditByTyping('7', "7"));
   grid.CommitEdit("7");
   test::Settle();
   EXPECT_EQ(Field(1, 3), std::string(16, ' '));

@@ -116,6 +116,17 @@ TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col, const F
   return out;
 }
 
+// The bytes a typed text takes before the column cuts it: its Shift-JIS
+// form, each line break CR LF, without trailing blanks.
+size_t TypedBytes(const std::string& typed) {
+  const std::string sjis = Utf8ToSjis(typed);
+  size_t bytes = sjis.size();
+  for (size_t i = 0; i < typed.size(); ++i)
+    if (typed[i] == '\n' && (i == 0 || typed[i - 1] != '\r')) ++bytes;
+  const size_t end = sjis.find_last_not_of(' ');
+  return bytes - (end == std::string::npos ? sjis.size() : sjis.size() - end - 1);
+}
+
 std::string TypedText(const std::string& typed, const ColumnDef& col) {
   // The first line and the second, apart; a third is dropped.
   std::string first = typed, second;
@@ -220,9 +231,11 @@ void Session::MeanFormula() {
     if (intent_.kind == Intent::Kind::CalcBox) {
       intent_.answer = EvaluateFormula(intent_.text, world);
     } else if (d.type.rfind("S", 0) == 0) {
-      // A formula column's formula as the column keeps it.
+      // A formula column's formula as the column keeps it; one wider than
+      // the column is refused unread.
       const std::string kept = TypedText(intent_.text, d);
-      if (!Trim(kept).empty()) intent_.answer = EvaluateFormula(kept, world);
+      if (!Trim(kept).empty() && TypedBytes(intent_.text) <= size_t(std::max(d.width, 0)))
+        intent_.answer = EvaluateFormula(kept, world);
     } else if (d.Numeric()) {
       intent_.typed = TypedNumeric(intent_.text, d, world);
       intent_.answer = intent_.typed->answer;
@@ -310,6 +323,14 @@ void Session::CheckTyped(const ShownSheet& after) {
   }
   const std::string& kind = before.kind;
   const bool formulaColumn = d.type.rfind("S", 0) == 0;
+  // A formula wider than its column is refused with a message (cut, it
+  // would be another formula): the cell keeps its value.
+  if (formulaColumn && !TotalCellRefuses(kind, d) && d.rowDef.empty() &&
+      TypedBytes(in.text) > size_t(std::max(d.width, 0))) {
+    CheckCount("typed");
+    if (!kept || !BoxSeen("式が長すぎます。")) fail("the formula is wider than its column: refused with a message");
+    return;
+  }
   // What the evaluator makes of a formula (or a number) the estimator works
   // out, on an item row: refused with its message ("" any message), or
   // taken without one. (A formula column takes a value beyond the range as
@@ -555,7 +576,6 @@ void Session::CheckPasted(const ShownSheet& after) {
     for (int r = in.row; r <= in.row + (in.bottom - in.top); ++r) rows.push_back(r);
   else
     for (int i = 0; i < int(lines.size()); ++i) rows.push_back(in.row + i);
-  const bool wideCursor = cols[size_t(in.col - 1)].type.rfind("W", 0) == 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i];
     if (r > after.imax || r > in.before.imax) break;
@@ -568,8 +588,6 @@ void Session::CheckPasted(const ShownSheet& after) {
       const ColumnDef& d = cols[size_t(c - 1)];
       if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'I' || d.type[0] == 'D') continue;
       const std::string x = j < int(cells.size()) ? cells[size_t(j)] : std::string();
-      // The last cell of a line is fitted to the cursor's wide column first.
-      if (wideCursor && j + 1 == int(cells.size())) continue;
       const std::string is = CellOf(now, c);
       std::string want;
       if (d.Numeric()) {
@@ -610,6 +628,20 @@ void Session::CheckPasted(const ShownSheet& after) {
         continue;
       }
       if (x.find('\n') != std::string::npos) continue;
+      // A text or formula the column cannot hold whole, and a formula of a
+      // total row, which takes no entry, keep what the cell held; the first
+      // are told.
+      const bool refused = TotalCellRefuses(now.kind, d);
+      if (refused || TypedBytes(x) > size_t(std::max(d.width, 0))) {
+        CheckCount("pasted");
+        if (!SameValue(is, CellOf(before, c)))
+          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
+                                  Show(is) + " where the cell keeps " + Show(CellOf(before, c)));
+        else if (!refused && !BoxSeen("欄に入りきらない文字や式が"))
+          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) +
+                                  ", left as it was without a message");
+        continue;
+      }
       if (d.type == "W") {
         const int h = std::max(0, (d.width - 2) / 2 + ((d.width - 2) % 2 != 0 && ((d.width - 2) / 2) % 2 != 0 ? 1 : 0));
         if (Utf8ToSjis(x).size() > size_t(h)) continue;
