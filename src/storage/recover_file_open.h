@@ -13,18 +13,22 @@ using RecentEstimateAdd = std::function<void(ProgramState& st, const std::string
 
 // Makes the restored file st.RecoveredFilePath (DATA/FILEnnn.YZH) the current
 // estimate, much as File > Open does, without a save prompt, a lock file or a
-// conversion: the file is unpacked into WORK (UnpackEstimateFile); the
-// settings return to DAVIROV.INI and the untitled layout; when the file's
+// conversion: the file is unpacked into WORK (UnpackEstimateFile); when its
 // layout differs from the untitled one the user chooses whose settings apply
-// ("復旧ファイル" Yes/No); its own settings file is then loaded in every case;
+// (ChooseOpenedLayout with the "復旧ファイル" boxes: Yes its own, No its
+// records moved into the current form), before anything of the estimate
+// shown is given up; the settings return to DAVIROV.INI and the untitled
+// layout, then the choice is made current and its own settings file loaded;
 // level 1 is read and shown with its embedded objects (into `sheetGrid`, the
 // editor's sheet grid, when given), the level tree rebuilt, the file put at
 // the head of the recent-file list (`addRecent`, or st.fileCommands when not
 // given), and the undo snapshot taken.
 //
-// False when the file does not unpack (the user is told, UnpackFailureShow)
-// or its top sheet cannot be read (TopLevelReadable tells it; its work files
-// go): the estimate open until then stays current.
+// False when the file does not unpack (the user is told, UnpackFailureShow),
+// its top sheet cannot be read (TopLevelReadable tells it), or the user does
+// not open it in its own layout where the current one cannot hold it (or it
+// cannot be converted, told): its work files go, the restored file stays in
+// DATA, and the estimate open until then stays current.
 bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent = {}, GridModel* sheetGrid = nullptr);
 
 }  // namespace kv
