@@ -30,10 +30,11 @@ class OpenedLayoutTest : public test::FileCommandTest {
     FileOpen(st);
   }
 
-  // Every value both layouts hold shows as `made` stored it.
-  void ExpectStoredValues(ProgramState& s, const std::string& what) {
-    test::ExpectSameShown(made.top, test::ReadShown(s), what + ", level 1");
-    test::ExpectSameShown(made.breakdown, test::ReadShown(s, 1), what + ", breakdown");
+  // Every value both layouts hold shows as `made` stored it (`own`: in its
+  // own layout, every heading of it).
+  void ExpectStoredValues(ProgramState& s, const std::string& what, bool own = false) {
+    test::ExpectSameShown(made.top, test::ReadShown(s), what + ", level 1", own);
+    test::ExpectSameShown(made.breakdown, test::ReadShown(s, 1), what + ", breakdown", own);
   }
   // A copy of the file read back by a program of the default settings and
   // layout, whose question, when its layout differs, is answered Yes: its
@@ -45,7 +46,7 @@ class OpenedLayoutTest : public test::FileCommandTest {
     if (asks) reader.ui.AnswerMsgBox(vbYes, kQuestion);
     FileOpen(reader.st);
     ASSERT_EQ(reader.st.CurrentFilePath, Data("READ.YZH"));
-    ExpectStoredValues(reader.st, file + " read back");
+    ExpectStoredValues(reader.st, file + " read back", asks);
     LanLockRelease(reader.st);
     stdfs::remove(Data("READ.YZH"));
   }
@@ -132,7 +133,7 @@ TEST_F(OpenedLayoutTest, WhatTheCurrentLayoutCannotHoldIsNamedFirst) {
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_FALSE(st.UsesCurrentSettings);
   EXPECT_EQ(test::ColumnOf(st, 1, "工種"), 9);
-  ExpectStoredValues(st, "its own layout");
+  ExpectStoredValues(st, "its own layout", true);
   for (const auto& [file, bytes] : made.workFiles)
     if (file.find(".Y") != std::string::npos) EXPECT_TRUE(Bytes(WorkFile(file)) == bytes) << file << " changed";
 }
@@ -167,7 +168,8 @@ TEST_F(OpenedLayoutTest, YesReadsItsOwnRecordLengthAndKeepsEveryHeading) {
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_EQ(st.DataLen, 512);
   EXPECT_EQ(st.H_Link, "10");
-  ExpectStoredValues(st, "its own layout");
+  EXPECT_EQ(st.LevelCaption[1].size(), 512u);
+  ExpectStoredValues(st, "its own layout", true);
   FileSave(st);
   ExpectSavedValues("SRC.YZH", true);
 }

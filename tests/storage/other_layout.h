@@ -165,14 +165,16 @@ inline ShownSheet ReadShown(ProgramState& st, int breakdownOf = 0) {
   return sheet;
 }
 
-// The two sheets show the same values under every heading both layouts hold.
-inline void ExpectSameShown(const ShownSheet& stored, const ShownSheet& shown, const std::string& what) {
+// The two sheets show the same values under every heading both layouts hold
+// (`everyHeading`: and they hold the same headings).
+inline void ExpectSameShown(const ShownSheet& stored, const ShownSheet& shown, const std::string& what,
+                            bool everyHeading = false) {
   ASSERT_EQ(stored.rows.size(), shown.rows.size()) << what;
   for (size_t r = 0; r < stored.rows.size(); ++r) {
-    const auto [a, b] = SharedCells(stored.rows[r], shown.rows[r]);
+    const auto [a, b] = everyHeading ? std::pair(stored.rows[r], shown.rows[r]) : SharedCells(stored.rows[r], shown.rows[r]);
     EXPECT_EQ(b, a) << what << " row " << r + 1;
   }
-  const auto [a, b] = SharedCells(stored.totals, shown.totals);
+  const auto [a, b] = everyHeading ? std::pair(stored.totals, shown.totals) : SharedCells(stored.totals, shown.totals);
   EXPECT_EQ(b, a) << what << " totals";
 }
 
