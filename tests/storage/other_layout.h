@@ -113,8 +113,10 @@ inline void PutCells(const ProgramState& st, int level, std::string& rec, const 
 }
 
 // What each column of the current layout shows of a record, by heading: a
-// text without its trailing blanks, a number by its value ("" for 0).
+// text without its trailing blanks, a number by its value ("" for 0). A memo
+// row shows one text from byte 20, whatever the columns.
 inline Cells ShownCells(const ProgramState& st, int level, const std::string& rec) {
+  if (IsMemoTextRow(rec)) return {{"メモ", FromSjis(RTrimBlanks(std::string_view(rec).substr(kColumnDataPos - 1)))}};
   Cells cells;
   for (int c = 1; c <= st.ColCount[level]; ++c) {
     const std::string heading =

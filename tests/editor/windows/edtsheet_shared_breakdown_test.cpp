@@ -20,6 +20,7 @@
 #include "classify/sch_sheet_frm.h"
 #include "classify/windows/sch_sheet_window.h"
 #include "core/record_file.h"
+#include "reference/ref_window.h"
 #include "reference/windows/ref_sheet_frm.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
