@@ -93,10 +93,6 @@ OpenedLayout OwnLayout(ProgramState& st, const std::string& workBase) {
   return OwnLayoutLoads(st, workBase) ? OpenedLayout::Own : OpenedLayout::Refused;
 }
 
-std::string FileWords(const std::string& name, OpenedFrom from) {
-  return (from == OpenedFrom::Recovery ? "復旧した見積ファイル [ " : "見積ファイル [ ") + name + " ]";
-}
-
 }  // namespace
 
 std::string RecoveredLayoutDiffersQuestion(const std::string& name) {
@@ -109,13 +105,13 @@ std::string RecoveredLayoutDiffersQuestion(const std::string& name) {
 std::string LayoutLossesQuestion(const std::string& name, const LayoutPlan& plan, OpenedFrom from) {
   // A handful of lines; the rest counted.
   constexpr size_t kShown = 5;
-  const std::string file = FileWords(name, from);
-  std::string text = file + " の次のデータは、現在のシステム設定の形式に入りきりません。\n";
+  const std::string file = from == OpenedFrom::Recovery ? "復旧した見積ファイル" : "見積ファイル";
+  std::string text = file + " [ " + name + " ] の次のデータは、現在のシステム設定の形式に入りきりません。\n";
   const size_t shown = std::min(plan.losses.size(), kShown);
   for (size_t i = 0; i < shown; ++i) text += "・" + LayoutLossText(plan.losses[i]) + "\n";
   if (plan.losses.size() > shown) text += "・ほか " + std::to_string(plan.losses.size() - shown) + " 件\n";
-  text += "[ はい ] を選ぶと、" + file + " のシステム設定の形式で開きます。\n";
-  text += "[ いいえ ] を選ぶと、" + file + " を開きません。";
+  text += "[ はい ] を選ぶと、" + file + " [ " + name + " ] のシステム設定の形式で開きます。\n";
+  text += "[ いいえ ] を選ぶと、" + file + " [ " + name + " ] を開きません。";
   if (from == OpenedFrom::Recovery) text += "\n復旧した見積ファイルは DATA フォルダに残ります。";
   return text;
 }

@@ -155,24 +155,42 @@ TEST_F(OpenedLayoutTest, ADamagedBreakdownIsNotConverted) {
   EXPECT_NE(ui.Prompts().back().text.find("(レコード 2)"), std::string::npos) << ui.Prompts().back().text;
 }
 
-// Yes to an estimate of 512-byte records in a 256-byte installation: its
-// columns past byte 256 keep their headings, on screen and in the layout
-// file its save writes.
-TEST_F(OpenedLayoutTest, YesReadsItsOwnRecordLengthAndKeepsEveryHeading) {
+struct Yes {
+  const char* name;
+  int fileLength;
+  const char* fileLinks;
+  int currentLength;
+  const char* currentLinks;
+};
+void PrintTo(const Yes& y, std::ostream* os) { *os << y.name; }
+
+class OpenedLayoutYes : public OpenedLayoutTest, public ::testing::WithParamInterface<Yes> {};
+
+// Yes reads the estimate with its own record length and link base. Its
+// columns past the current record length keep their headings, on screen and
+// in the layout file its save writes.
+TEST_P(OpenedLayoutYes, ReadsItsOwnRecordLengthAndLinksAndKeepsEveryHeading) {
+  const Yes& y = GetParam();
+  test::SystemSettings(st, y.currentLength, y.currentLinks);
   test::OtherEstimate o;
-  o.dataLen = 512;
-  o.hLink = "10";
-  o.widths["規格"] = 250;
+  o.dataLen = y.fileLength;
+  o.hLink = y.fileLinks;
+  if (y.fileLength == 512) o.widths["規格"] = 250;
   Make(o);
   Open([&] { ui.AnswerMsgBox(vbYes, kQuestion); });
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
-  EXPECT_EQ(st.DataLen, 512);
-  EXPECT_EQ(st.H_Link, "10");
-  EXPECT_EQ(st.LevelCaption[1].size(), 512u);
+  EXPECT_EQ(st.DataLen, y.fileLength);
+  EXPECT_EQ(st.H_Link, y.fileLinks);
+  EXPECT_EQ(st.LevelCaption[1].size(), size_t(y.fileLength));
   ExpectStoredValues(st, "its own layout", true);
   FileSave(st);
   ExpectSavedValues("SRC.YZH", true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, OpenedLayoutYes,
+                         ::testing::Values(Yes{"LongerRecordsDecimalLinks", 512, "10", 256, "16"},
+                                           Yes{"ShorterRecordsHexadecimalLinks", 256, "16", 512, "10"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An estimate without a layout file is read with the record length and link
 // base of its own settings file.
