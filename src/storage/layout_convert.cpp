@@ -392,13 +392,6 @@ class Planner {
   }
 };
 
-std::string LevelName(int level) { return std::to_string(level) + "階層目"; }
-
-std::string ColumnName(const LayoutLoss& loss) {
-  const std::string heading = FromSjis(loss.heading);
-  return heading.empty() ? std::to_string(loss.column) + "列目" : heading;
-}
-
 }  // namespace
 
 RecordForm RecordFormOf(const LayoutSummary& layout) {
@@ -425,29 +418,59 @@ bool PlanLayoutConversion(const RecordForm& from, const RecordForm& to, int leve
   return Planner(from, to, levelCount, files).Run(plan, fault);
 }
 
-std::string LayoutLossText(const LayoutLoss& loss) {
-  const std::string where = LevelName(loss.level);
-  const std::string rows = std::to_string(loss.count) + " 行";
-  switch (loss.kind) {
-    case LayoutLossKind::Dropped:
-      return where + " " + ColumnName(loss) + "：" + rows + "に値があります（現在の形式にこの列はありません）";
-    case LayoutLossKind::TooWide:
-      return where + " " + ColumnName(loss) + "：" + rows + "の値が列の幅 " + std::to_string(loss.limit) +
-             " バイトに入りきりません";
-    case LayoutLossKind::Decimals:
-      return where + " " + ColumnName(loss) + "：" + rows + "の値が小数 " + std::to_string(loss.limit) +
-             " 桁に入りきりません";
-    case LayoutLossKind::NotANumber:
-      return where + " " + ColumnName(loss) + "：" + rows + "の値が数値ではありません（現在の形式では数値の列です）";
-    case LayoutLossKind::MemoTooLong:
-      return where + " メモ行：" + rows + "の文字がメモ行の " + std::to_string(loss.limit) + " バイトに入りきりません";
-    case LayoutLossKind::LongSheet:
-      return where + "：" + std::to_string(loss.count) + " 枚のシートが " + std::to_string(loss.limit) +
-             " 行を超えます（現在の設定では１シート " + std::to_string(loss.limit) + " 行まで）";
-    case LayoutLossKind::RecordNumbers:
-      return where + "：" + std::to_string(loss.count) + " 件のレコード番号が現在の設定の形式（4 桁）に入りきりません";
+std::vector<std::string> LayoutLossLines(const std::vector<LayoutLoss>& losses) {
+  // The losses of one heading and kind, level by level.
+  struct Line {
+    const LayoutLoss* first;
+    std::string levels;
+  };
+  std::vector<Line> lines;
+  for (const LayoutLoss& loss : losses) {
+    const std::string unit = loss.kind == LayoutLossKind::LongSheet       ? " 枚"
+                             : loss.kind == LayoutLossKind::RecordNumbers ? " 件"
+                                                                          : " 行";
+    const std::string part = std::to_string(loss.level) + "階層目 " + std::to_string(loss.count) + unit;
+    auto same = [&](const Line& l) {
+      return l.first->kind == loss.kind && l.first->heading == loss.heading && l.first->limit == loss.limit &&
+             (!loss.heading.empty() || l.first->column == loss.column);
+    };
+    if (auto it = std::find_if(lines.begin(), lines.end(), same); it != lines.end())
+      it->levels += "、" + part;
+    else
+      lines.push_back({&loss, part});
   }
-  return where;
+  std::vector<std::string> texts;
+  for (const Line& line : lines) {
+    const LayoutLoss& loss = *line.first;
+    const std::string heading = FromSjis(loss.heading);
+    const std::string column = (heading.empty() ? std::to_string(loss.column) + "列目" : heading) + "：" + line.levels;
+    const std::string limit = std::to_string(loss.limit);
+    switch (loss.kind) {
+      case LayoutLossKind::Dropped:
+        texts.push_back(column + "に値があります（現在の形式にこの列はありません）");
+        break;
+      case LayoutLossKind::TooWide:
+        texts.push_back(column + "の値が列の幅 " + limit + " バイトに入りきりません");
+        break;
+      case LayoutLossKind::Decimals:
+        texts.push_back(column + "の値が小数 " + limit + " 桁に入りきりません");
+        break;
+      case LayoutLossKind::NotANumber:
+        texts.push_back(column + "の値が数値ではありません（現在の形式では数値の列です）");
+        break;
+      case LayoutLossKind::MemoTooLong:
+        texts.push_back("メモ行：" + line.levels + "の文字がメモ行の " + limit + " バイトに入りきりません");
+        break;
+      case LayoutLossKind::LongSheet:
+        texts.push_back("シート：" + line.levels + "が " + limit + " 行を超えます（現在の設定では１シート " + limit +
+                        " 行まで）");
+        break;
+      case LayoutLossKind::RecordNumbers:
+        texts.push_back("レコード番号：" + line.levels + "が現在の設定の形式（4 桁）に入りきりません");
+        break;
+    }
+  }
+  return texts;
 }
 
 }  // namespace kv

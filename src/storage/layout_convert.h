@@ -104,7 +104,9 @@ using LevelFileBytes = std::array<std::optional<std::string>, 9>;
 bool PlanLayoutConversion(const RecordForm& from, const RecordForm& to, int levelCount, const LevelFileBytes& files,
                           LayoutPlan& plan, LayoutPlanFault& fault);
 
-// The losses as the user reads them, one line each (UTF-8).
-std::string LayoutLossText(const LayoutLoss& loss);
+// The losses as the user reads them (UTF-8): one line for each column
+// heading and kind of loss (one for each kind of the levels' own), with the
+// rows of each level, in the order of the losses.
+std::vector<std::string> LayoutLossLines(const std::vector<LayoutLoss>& losses);
 
 }  // namespace kv

@@ -107,9 +107,10 @@ std::string LayoutLossesQuestion(const std::string& name, const LayoutPlan& plan
   constexpr size_t kShown = 5;
   const std::string file = from == OpenedFrom::Recovery ? "復旧した見積ファイル" : "見積ファイル";
   std::string text = file + " [ " + name + " ] の次のデータは、現在のシステム設定の形式に入りきりません。\n";
-  const size_t shown = std::min(plan.losses.size(), kShown);
-  for (size_t i = 0; i < shown; ++i) text += "・" + LayoutLossText(plan.losses[i]) + "\n";
-  if (plan.losses.size() > shown) text += "・ほか " + std::to_string(plan.losses.size() - shown) + " 件\n";
+  const std::vector<std::string> lines = LayoutLossLines(plan.losses);
+  const size_t shown = std::min(lines.size(), kShown);
+  for (size_t i = 0; i < shown; ++i) text += "・" + lines[i] + "\n";
+  if (lines.size() > shown) text += "・ほか " + std::to_string(lines.size() - shown) + " 件\n";
   text += "[ はい ] を選ぶと、" + file + " [ " + name + " ] のシステム設定の形式で開きます。\n";
   text += "[ いいえ ] を選ぶと、" + file + " [ " + name + " ] を開きません。";
   if (from == OpenedFrom::Recovery) text += "\n復旧した見積ファイルは DATA フォルダに残ります。";

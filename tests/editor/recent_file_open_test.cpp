@@ -156,7 +156,7 @@ TEST_F(RecentFileOpenTest, AnEntryOfAnotherLayoutOpensAsStoredOrNotAtAll) {
   OpenEst();
   List({Data("CODES.YZH"), Data("SRC.YZH")});
   const auto work = Snapshot(a.Work());
-  ui.AnswerMsgBox(vbNo, "形式が異なります").AnswerMsgBox(vbNo, "1階層目 工種：1 行に値があります");
+  ui.AnswerMsgBox(vbNo, "形式が異なります").AnswerMsgBox(vbNo, "工種：1階層目 1 行に値があります");
   EXPECT_FALSE(RecentFileOpen(st, 1));
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
   EXPECT_EQ(a.Text(1, 1), "旧");

@@ -278,10 +278,9 @@ TEST(LayoutConvertLosses, AreCountedByLevelAndColumn) {
   LayoutPlan plan;
   LayoutPlanFault fault;
   ASSERT_TRUE(PlanLayoutConversion(from, to, 2, files, plan, fault));
-  std::vector<std::string> lines;
-  for (const LayoutLoss& loss : plan.losses) lines.push_back(LayoutLossText(loss));
-  EXPECT_EQ(lines, (std::vector<std::string>{"1階層目 工種名：1 行に値があります（現在の形式にこの列はありません）",
-                                             "2階層目 備考：12 行の値が列の幅 4 バイトに入りきりません"}));
+  EXPECT_EQ(LayoutLossLines(plan.losses),
+            (std::vector<std::string>{"工種名：1階層目 1 行に値があります（現在の形式にこの列はありません）",
+                                      "備考：2階層目 12 行の値が列の幅 4 バイトに入りきりません"}));
 }
 
 // A memo row keeps its text; a record length that no longer holds it, or
@@ -298,8 +297,8 @@ TEST(LayoutConvertLosses, MemoTextLongerThanTheCurrentMemoRow) {
   EXPECT_TRUE(plan.Whole());
   to.memoLength = 100;
   ASSERT_TRUE(PlanLayoutConversion(from, to, 2, files, plan, fault));
-  ASSERT_EQ(plan.losses.size(), 1u);
-  EXPECT_EQ(LayoutLossText(plan.losses[0]), "1階層目 メモ行：1 行の文字がメモ行の 100 バイトに入りきりません");
+  EXPECT_EQ(LayoutLossLines(plan.losses),
+            std::vector<std::string>{"メモ行：1階層目 1 行の文字がメモ行の 100 バイトに入りきりません"});
 }
 
 // A hexadecimal file of more records than four decimal digits number: the
@@ -329,9 +328,9 @@ TEST(LayoutConvertLosses, RecordNumbersTheCurrentBaseCannotWrite) {
   LayoutPlanFault fault;
   ASSERT_TRUE(PlanLayoutConversion(from, Form(256, false, kFileColumns), 2, files, plan, fault))
       << LevelFaultText(fault.problem.fault) << " " << fault.problem.record;
-  ASSERT_EQ(plan.losses.size(), 1u);
   // Record 9999 names 10000 as its next; 10000 .. 10010 are numbered past 9999.
-  EXPECT_EQ(LayoutLossText(plan.losses[0]), "2階層目：12 件のレコード番号が現在の設定の形式（4 桁）に入りきりません");
+  EXPECT_EQ(LayoutLossLines(plan.losses),
+            std::vector<std::string>{"レコード番号：2階層目 12 件が現在の設定の形式（4 桁）に入りきりません"});
 }
 
 struct FileDamage {

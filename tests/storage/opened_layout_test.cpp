@@ -124,8 +124,8 @@ TEST_F(OpenedLayoutTest, WhatTheCurrentLayoutCannotHoldIsNamedFirst) {
   EXPECT_EQ(box.style, vbYesNo + vbExclamation);
   EXPECT_EQ(box.text,
             "見積ファイル [ SRC ] の次のデータは、現在のシステム設定の形式に入りきりません。\n"
-            "・1階層目 工種：1 行に値があります（現在の形式にこの列はありません）\n"
-            "・1階層目 工種名：1 行に値があります（現在の形式にこの列はありません）\n"
+            "・工種：1階層目 1 行に値があります（現在の形式にこの列はありません）\n"
+            "・工種名：1階層目 1 行に値があります（現在の形式にこの列はありません）\n"
             "[ はい ] を選ぶと、見積ファイル [ SRC ] のシステム設定の形式で開きます。\n"
             "[ いいえ ] を選ぶと、見積ファイル [ SRC ] を開きません。");
 

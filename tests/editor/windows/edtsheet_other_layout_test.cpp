@@ -78,7 +78,8 @@ TEST_F(EdtSheetOtherLayout, ItsCodeColumnsAreNamedAndNoKeepsTheEstimateOpen) {
   EXPECT_FALSE(stdfs::exists(app.path() / "DATA/仕訳サンプル見積.$$$"));
   ASSERT_EQ(Boxes(kLosses), 1u);
   const std::string& box = ui.messages.back();
-  for (const char* line : {"・1階層目 工種：", "・1階層目 工種名：", "・1階層目 業者：", "・1階層目 業者名："})
+  for (const char* line : {"・工種：1階層目 1 行、2階層目 ", "・工種名：1階層目 1 行、2階層目 ", "・業者：1階層目 1 行、2階層目 ",
+                           "・業者名：1階層目 1 行、2階層目 "})
     EXPECT_NE(box.find(line), std::string::npos) << line << " in " << box;
 
   Open(sample, vbNo, vbYes);  // its own layout after all
