@@ -5,7 +5,6 @@
 #include <system_error>
 #include <vector>
 
-#include "core/ini_file.h"
 #include "core/record_file.h"
 #include "core/settings_text.h"
 #include "core/stored_number.h"
@@ -20,6 +19,7 @@
 #include "storage/file_command_steps.h"
 #include "storage/layout_convert.h"
 #include "storage/level_files.h"
+#include "storage/record_settings.h"
 #include "storage/work_files_replace.h"
 
 namespace kv {
@@ -29,33 +29,15 @@ namespace stdfs = std::filesystem;
 
 constexpr std::string_view kRecoveryTitle = "復旧ファイル";
 
-// The settings of a record form: each from the first file that gives it a
+// The settings of a record form: each from the first file that gives a
 // usable value (the estimate's own settings file, then DAVIROV.INI).
 void FormSettings(RecordForm& form, const std::vector<stdfs::path>& files) {
-  bool dataLen = false, imax = false, hLink = false, memo = false, zero = false;
-  for (const stdfs::path& file : files) {
-    if (const int v = IniGetInt("Boot", "DataLen", file); !dataLen && IsValidRecordLength(v)) {
-      form.recordLength = v;
-      dataLen = true;
-    }
-    if (const int v = IniGetInt("Boot", "Imax", file); !imax && v >= 0 && v <= kMaxSheetRows) {
-      form.sheetRows = v;
-      imax = true;
-    }
-    std::string text;
-    if (!hLink && IniGetString("Boot", "H_Link", text, file) && !kv::TrimBlanks(text).empty()) {
-      form.hex = IsHexBase(kv::TrimBlanks(text));
-      hLink = true;
-    }
-    if (!memo && IniGetString("ﾒﾓ行", "MAX", text, file) && !kv::TrimBlanks(text).empty()) {
-      form.memoLength = WholeNumberValue(text);
-      memo = true;
-    }
-    if (!zero && IniGetString("Boot", "Zero", text, file) && !text.empty()) {
-      form.zero = text;
-      zero = true;
-    }
-  }
+  const RecordSettings s = ReadRecordSettings(files);
+  form.recordLength = s.dataLen.value_or(form.recordLength);
+  form.sheetRows = s.imax.value_or(form.sheetRows);
+  if (s.hLink) form.hex = IsHexBase(kv::TrimBlanks(*s.hLink));
+  form.memoLength = s.memoLength.value_or(form.memoLength);
+  form.zero = s.zero.value_or(form.zero);
 }
 
 // The record form of a layout file with the settings of `settings`; nullopt
