@@ -80,7 +80,12 @@ class OpenedLayoutNo : public OpenedLayoutTest, public ::testing::WithParamInter
 TEST_P(OpenedLayoutNo, ShowsAndSavesTheStoredValues) {
   const Current& c = GetParam();
   test::SystemSettings(st, c.dataLen, c.hLink);
-  Make();
+  test::OtherEstimate o;
+  o.beforePack = [](const std::string& base) {
+    ASSERT_TRUE(stdfs::exists(base + ".INI"));
+    ASSERT_TRUE(IniPutString("OLE", "OleFileNo", "41", base + ".INI"));
+  };
+  Make(o);
   OpenEst();
   Open([&] { ui.AnswerMsgBox(vbNo, std::string("見積ファイル [ SRC ] ") + kQuestion); });
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
@@ -89,6 +94,8 @@ TEST_P(OpenedLayoutNo, ShowsAndSavesTheStoredValues) {
   EXPECT_EQ(st.DataLen, c.dataLen);
   EXPECT_EQ(st.H_Link, c.hLink);
   EXPECT_EQ(stdfs::file_size(WorkFile("SRC.Y1")) % size_t(c.dataLen), 0u);
+  // Its object files keep their numbers: new ones do not take them.
+  EXPECT_EQ(IniGetInt("OLE", "OleFileNo", WorkFile("SRC.INI")), 41);
   ExpectStoredValues(st, "after No");
 
   ui.AnswerSaveDialog(Data("NEW.YZH"));
