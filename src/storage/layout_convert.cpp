@@ -98,10 +98,16 @@ ValueFit MoveValue(std::string_view field, const FormColumn& from, const FormCol
       out.assign(static_cast<size_t>(width), ' ');
       return ValueFit::TooWide;
     }
-    if (CanonicalNumber(out) != number) return FractionDigits(*number) > target.decimals ? ValueFit::Decimals : ValueFit::TooWide;
+    if (CanonicalNumber(out) != number)
+      return FractionDigits(*number) > target.decimals ? ValueFit::Decimals : ValueFit::TooWide;
     return ValueFit::Whole;
   }
-  // A text column: a number moves as its digits, a text as it is stored.
+  // A text column: a number moves as its digits, a text as it is stored (in
+  // a column of the same kind and width, byte for byte).
+  if (!fromNumber && from.width == width && from.type == to.type) {
+    out = FitBytes(field, width);
+    return ValueFit::Whole;
+  }
   const std::string_view text = fromNumber ? kv::TrimBlanks(value) : value;
   out = FitBytes(text, width);
   if (static_cast<int>(text.size()) > width) return ValueFit::TooWide;
@@ -110,7 +116,8 @@ ValueFit MoveValue(std::string_view field, const FormColumn& from, const FormCol
   // A two-line text: each line within the line width of the column.
   const int line = WColumnLineWidth(width);
   const std::string_view first = text.substr(0, brk);
-  const std::string_view second = brk == std::string_view::npos ? std::string_view() : text.substr(brk + kLineBreak.size());
+  const std::string_view second =
+      brk == std::string_view::npos ? std::string_view() : text.substr(brk + kLineBreak.size());
   if (static_cast<int>(first.size()) > line || static_cast<int>(second.size()) > line ||
       second.find(kLineBreak) != std::string_view::npos)
     return ValueFit::TooWide;

@@ -39,9 +39,9 @@ struct FormColumn {
 // How the records of an estimate's level files lie.
 struct RecordForm {
   int recordLength = 256;
-  bool hex = true;       // record numbers in hexadecimal ([Boot] H_Link "16")
-  int sheetRows = 200;   // rows one sheet holds ([Boot] Imax; 200 for 0)
-  int memoLength = 0;    // bytes of a memo row's text shown ([ﾒﾓ行] MAX)
+  bool hex = true;         // record numbers in hexadecimal ([Boot] H_Link "16")
+  int sheetRows = 200;     // rows one sheet holds ([Boot] Imax; 200 for 0)
+  int memoLength = 0;      // bytes of a memo row's text shown ([ﾒﾓ行] MAX)
   std::string zero = "0";  // [Boot] Zero: fill of missing decimals ("0" or " ")
   // The columns of each level 1..8; nullopt for a level the layout file does
   // not describe.
@@ -79,8 +79,8 @@ struct ConvertedLevel {
 };
 
 struct LayoutPlan {
-  std::vector<LayoutLoss> losses;       // by level, then column
-  std::vector<ConvertedLevel> levels;   // every level file there is, converted
+  std::vector<LayoutLoss> losses;      // by level, then column
+  std::vector<ConvertedLevel> levels;  // every level file there is, converted
   bool Whole() const { return losses.empty(); }
 };
 

@@ -47,7 +47,8 @@ std::optional<RecordForm> FormOf(ProgramState& st, const std::string& layoutPath
   std::string problem;
   const std::optional<LayoutSummary> layout = ReadLayoutFile(layoutPath, &problem);
   if (!layout) {
-    WarnMsgBox(st, "レイアウトファイル " + layoutPath + (problem.empty() ? " を読み込めません。" : " は正しくありません。\n" + problem));
+    WarnMsgBox(st, "レイアウトファイル " + layoutPath +
+                       (problem.empty() ? " を読み込めません。" : " は正しくありません。\n" + problem));
     return std::nullopt;
   }
   RecordForm form = RecordFormOf(*layout);

@@ -10,11 +10,11 @@
 namespace kv {
 
 struct RecordSettings {
-  std::optional<int> dataLen;         // [Boot] DataLen: 256 or 512
-  std::optional<int> imax;            // [Boot] Imax: 0 .. 1000
-  std::optional<std::string> hLink;   // [Boot] H_Link, not blank
-  std::optional<int> memoLength;      // [ﾒﾓ行] MAX, not blank
-  std::optional<std::string> zero;    // [Boot] Zero, not empty
+  std::optional<int> dataLen;        // [Boot] DataLen: 256 or 512
+  std::optional<int> imax;           // [Boot] Imax: 0 .. 1000
+  std::optional<std::string> hLink;  // [Boot] H_Link, not blank
+  std::optional<int> memoLength;     // [ﾒﾓ行] MAX, not blank
+  std::optional<std::string> zero;   // [Boot] Zero, not empty
 };
 
 RecordSettings ReadRecordSettings(const std::vector<std::filesystem::path>& files);

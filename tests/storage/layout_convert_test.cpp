@@ -144,7 +144,8 @@ void ExpectSameValues(const RecordForm& from, const RecordForm& to, const LevelF
     const size_t count = src.size() / size_t(from.recordLength);
     ASSERT_EQ(level.bytes.size(), count * size_t(to.recordLength)) << "level " << level.level;
     for (size_t n = 1; n <= count; ++n) {
-      const std::string_view a = std::string_view(src).substr((n - 1) * size_t(from.recordLength), size_t(from.recordLength));
+      const std::string_view a =
+          std::string_view(src).substr((n - 1) * size_t(from.recordLength), size_t(from.recordLength));
       const std::string_view b =
           std::string_view(level.bytes).substr((n - 1) * size_t(to.recordLength), size_t(to.recordLength));
       const std::string where = "level " + std::to_string(level.level) + " record " + std::to_string(n);

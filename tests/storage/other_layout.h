@@ -173,7 +173,8 @@ inline void ExpectSameShown(const ShownSheet& stored, const ShownSheet& shown, c
                             bool everyHeading = false) {
   ASSERT_EQ(stored.rows.size(), shown.rows.size()) << what;
   for (size_t r = 0; r < stored.rows.size(); ++r) {
-    const auto [a, b] = everyHeading ? std::pair(stored.rows[r], shown.rows[r]) : SharedCells(stored.rows[r], shown.rows[r]);
+    const auto [a, b] =
+        everyHeading ? std::pair(stored.rows[r], shown.rows[r]) : SharedCells(stored.rows[r], shown.rows[r]);
     EXPECT_EQ(b, a) << what << " row " << r + 1;
   }
   const auto [a, b] = everyHeading ? std::pair(stored.totals, shown.totals) : SharedCells(stored.totals, shown.totals);
