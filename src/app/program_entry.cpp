@@ -22,17 +22,15 @@
 #include "state/calc_services.h"
 #include "state/data_ini.h"
 #include "state/editor_services.h"
-#include "state/file_exist_check.h"
 #include "state/float_windows.h"
-#include "state/layout_file.h"
 #include "state/number_chars.h"
 #include "state/program_state.h"
-#include "state/settings_take_over.h"
 #include "state/sheet_services.h"
 #include "state/sys_ini.h"
 #include "state/warn_msg_box.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
+#include "storage/opened_layout.h"
 #include "storage/recover_wizard.h"
 #include "storage/split_path.h"
 #include "storage/top_level_check.h"
@@ -136,25 +134,15 @@ bool CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   }
 
   // 5. Layout: only an estimate that brings its own layout, and only when it
-  // differs from the current one, asks.
-  const std::string untitledBase = st.AppPath + st.WorkFolderName + "/無題";
-  if (FileExistChk(st, LayoutFilePath(st, st.WorkFileBase)) &&
-      LayoutsDiffer(st, st.WorkFileBase, untitledBase)) {
-    FloatWindowsTopMostSet(st, false);
-    const int answer = st.ui.MsgBox(LayoutDiffersQuestion(parts.name), vbYesNo + vbQuestion, kMsgTitle);
-    FloatWindowsTopMostSet(st, true);
-    if (answer == vbYes) {
-      // The estimate's layout becomes current, its masks with it (the flag is
-      // cleared before the layout is read); a layout that is refused leaves
-      // the current one, which the estimate then keeps using.
-      st.UsesCurrentSettings = false;
-      if (!LoadEditLayout(st, st.WorkFileBase)) st.UsesCurrentSettings = true;
-      DataIniLoad(st, st.WorkFileBase + ".INI");
-      MaskMenuCaptionSet(st);
-    } else {
-      TakeCurrentSettings(st, st.WorkFileBase);
-    }
+  // differs from the current one, asks. A refused one is not opened: the
+  // untitled estimate is, as for a file that cannot be read.
+  const OpenedLayout layout = ChooseOpenedLayout(st, st.WorkFileBase, parts.name, OpenedFrom::Open);
+  if (layout == OpenedLayout::Refused) {
+    CommandLineFileDrop(st, steps, parts.name);
+    return false;
   }
+  ApplyOpenedLayout(st, layout);
+  if (layout == OpenedLayout::Own) MaskMenuCaptionSet(st);
 
   // 6. The estimate's settings; a missing settings (or layout) file is first
   // made from the current one, never read as missing values.

@@ -36,7 +36,8 @@ struct StartupContext {
 // start-up initialisation; a warning when no printer is installed; the
 // estimate named on the command line (lock, unpack, its top sheet read
 // whole, old-format check, the layout question, its settings; a top sheet
-// that cannot be read is told once and the untitled estimate starts instead)
+// that cannot be read is told once, and the untitled estimate starts instead
+// of it, as it does when the user does not open it in the layout offered)
 // unless a recovery is pending; level 1 read;
 // the main window loaded, set up and shown; its totals line; the toolbars'
 // state; the level tree; the numbering sets; the recovery wizard when work

@@ -22,6 +22,7 @@
 #include "storage/lan_lock.h"
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
+#include "storage/opened_layout.h"
 #include "storage/recent_files.h"
 #include "storage/ref_in_use_check.h"
 #include "storage/special_print_convert.h"
@@ -115,8 +116,12 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
     }
   }
   // An estimate whose top sheet cannot be read is refused while the open one
-  // is still whole.
-  if (!TopLevelReadable(st, WorkBaseOf(st, name))) {
+  // is still whole, and so is one whose layout the user does not take or
+  // that cannot be converted into the current one.
+  const std::string base = WorkBaseOf(st, name);
+  const OpenedLayout layout = TopLevelReadable(st, base) ? ChooseOpenedLayout(st, base, name, OpenedFrom::Open)
+                                                         : OpenedLayout::Refused;
+  if (layout == OpenedLayout::Refused) {
     WorkFilesDelete(st, name);
     kept.PutBack();
     giveBackNewLock();
@@ -135,7 +140,7 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
   st.CurrentFilePath = path;
   RefInUseChk(st);
   st.WorkFileBase = WorkBaseOf(st, name);
-  OpenedEstimateSettings(st, name);
+  OpenedEstimateSettings(st, layout);
   SettingsDependentsRefresh(st);
   MakeNewFromTemplate(st, st.WorkFileBase);
   if (st.SpecialPrintSpec) SpecialPrintConvert(st, st.WorkFileBase);

@@ -199,6 +199,7 @@ std::optional<LayoutSummary> ReadLayoutFile(const std::string& path, std::string
     return std::nullopt;
   }
   LayoutSummary summary;
+  summary.levels = layout->lastLevel;
   for (int L = 1; L <= layout->lastLevel; ++L) {
     const auto& cols = layout->columns[static_cast<size_t>(L)];
     summary.counts[L] = static_cast<int>(cols.size());

@@ -41,6 +41,7 @@ bool WriteLayoutFile(ProgramState& st, const std::string& workBase, fs::Flush fl
 
 // What a layout file says of its columns, for comparing two layouts.
 struct LayoutSummary {
+  int levels = 0;                          // levels 1 .. levels are described
   std::array<int, 9> counts{};             // columns of each level
   LevelColumnTable<std::string> headings;  // field 1, as stored
   LevelColumnTable<std::string> types;     // field 2

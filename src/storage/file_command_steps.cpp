@@ -1,19 +1,14 @@
 #include "storage/file_command_steps.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/fs.h"
 #include "sheet/last_used_row.h"
 #include "state/data_ini.h"
 #include "state/editor_services.h"
 #include "state/float_windows.h"
-#include "state/layout_file.h"
 #include "state/menu_rules.h"
 #include "state/print_services.h"
 #include "state/program_state.h"
 #include "state/reference_services.h"
-#include "state/settings_files.h"
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
 #include "storage/compact_work_files.h"
@@ -210,31 +205,14 @@ GridModel* EditorGrid(ProgramState& st) {
   return files ? files->sheetGrid : nullptr;
 }
 
-void OpenedEstimateSettings(ProgramState& st, const std::string& name) {
-  st.UsesCurrentSettings = true;
-  const std::string layout = LayoutFilePath(st, st.WorkFileBase);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fs::ResolveNoCase(layout), ec)) return;
-  const std::string untitled = UntitledBase(st);
-  if (LayoutsDiffer(st, st.WorkFileBase, untitled)) {
-    if (AskUser(st, LayoutDiffersQuestion(name), vbYesNo + vbQuestion) == vbYes) {
-      // The estimate's own settings apply before its layout is read, so that
-      // its masks come with it. A layout that is refused leaves the current
-      // one, which the estimate then keeps using.
-      st.UsesCurrentSettings = false;
-      if (!LoadEditLayout(st, st.WorkFileBase)) st.UsesCurrentSettings = true;
-      if (st.RefWindowOpen) {
-        WarnMsgBox(st, "編集画面と参考画面のシステム設定の形式が異なりますので\r一旦参考画面を閉じます。");
-        if (st.reference)
-          st.reference->Unload(st);
-        else
-          st.ui.UnloadWindow(kRefWindow);
-      }
-    } else {
-      // The file takes the current settings.
-      CopySettingsFile(st, st.AppPath + "/DAVIROV.INI", st.WorkFileBase + ".INI");
-      CopySettingsFile(st, LayoutFilePath(st, untitled), layout);
-    }
+void OpenedEstimateSettings(ProgramState& st, OpenedLayout layout) {
+  ApplyOpenedLayout(st, layout);
+  if (layout == OpenedLayout::Own && st.RefWindowOpen) {
+    WarnMsgBox(st, "編集画面と参考画面のシステム設定の形式が異なりますので\r一旦参考画面を閉じます。");
+    if (st.reference)
+      st.reference->Unload(st);
+    else
+      st.ui.UnloadWindow(kRefWindow);
   }
   DataIniLoad(st, st.WorkFileBase + ".INI");
 }

@@ -11,6 +11,7 @@
 #include "core/window_services.h"
 #include "storage/disk_space.h"
 #include "storage/level_files.h"
+#include "storage/opened_layout.h"
 
 namespace kv {
 
@@ -161,14 +162,13 @@ DiskProbe FileSystemProbe(ProgramState& st);
 // The editor's sheet grid, when there is one.
 GridModel* EditorGrid(ProgramState& st);
 
-// The settings of an estimate just opened (`WorkFileBase`, file name
-// `name`): `UsesCurrentSettings` true; when the work set has a layout file
-// that differs from the untitled one the user is asked (Yes: the file's
-// layout becomes current, closing the reference window when it is open; No:
-// DAVIROV.INI and the untitled layout are copied over the work set's own);
-// then its settings file is loaded. Without a layout file the current
-// settings stay.
-void OpenedEstimateSettings(ProgramState& st, const std::string& name);
+// The settings of an estimate just opened (`WorkFileBase`) with the layout
+// chosen for it before the estimate open until then was closed
+// (ChooseOpenedLayout): Own makes its layout current, closing the reference
+// window when it is open; then its settings file is loaded in every case
+// (made from DAVIROV.INI when it is missing), so that its records are read
+// with the record length and link base they were written with.
+void OpenedEstimateSettings(ProgramState& st, OpenedLayout layout);
 
 // Menus and lists that follow the settings: mask captions, page-break lines,
 // the sheet font in the View menu and the status bar, the paper menu and lists.

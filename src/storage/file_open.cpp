@@ -30,7 +30,9 @@
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
+#include "storage/layout_convert.h"
 #include "storage/old_file_check.h"
+#include "storage/opened_layout.h"
 #include "storage/recent_files.h"
 #include "storage/ref_in_use_check.h"
 #include "storage/special_print_convert.h"
@@ -252,8 +254,16 @@ bool FileOpen(ProgramState& st) {
     }
   }
   // An estimate whose top sheet cannot be read is refused while the open one
-  // is still whole. (A converted file is read as it is converted.)
-  if (!convert && !TopLevelReadable(st, WorkBaseOf(st, file.name))) {
+  // is still whole, and so is one whose layout the user does not take or
+  // that cannot be converted into the current one. (A converted file is read
+  // as it is converted, in the current form.)
+  OpenedLayout layout = OpenedLayout::Current;
+  if (!convert) {
+    const std::string base = WorkBaseOf(st, file.name);
+    if (TopLevelReadable(st, base)) layout = ChooseOpenedLayout(st, base, file.name, OpenedFrom::Open);
+    else layout = OpenedLayout::Refused;
+  }
+  if (layout == OpenedLayout::Refused) {
     WorkFilesDelete(st, file.name);
     kept.PutBack();
     giveBackNewLock();
@@ -303,6 +313,10 @@ bool FileOpen(ProgramState& st) {
         IniPutString("VEZ_File", "FileType", "SetubiSiwakeFile", st.WorkFileBase + ".INI");
         st.IsSetubiSiwakeFile = true;
       }
+      // Its records are in the current form now: so are its settings and
+      // layout files, whatever the set brought (no question: its own layout
+      // would read them wrong).
+      layout = CommitLayoutConversion(st, st.WorkFileBase, {}) ? OpenedLayout::Converted : OpenedLayout::Current;
       if (EqualsNoCase(SplitPath(st, st.CurrentFilePath).extension, ".Y1"))
         st.CurrentFilePath = Joined(file.folder, file.name + st.PackedExt);
     }
@@ -310,7 +324,7 @@ bool FileOpen(ProgramState& st) {
 
   // The untitled estimate a failed conversion falls back to keeps the
   // system settings loaded above.
-  if (!IsUntitledName(st.WorkFileBase)) OpenedEstimateSettings(st, file.name);
+  if (!IsUntitledName(st.WorkFileBase)) OpenedEstimateSettings(st, layout);
   SettingsDependentsRefresh(st);
   if (!IsUntitledName(st.WorkFileBase)) {
     MakeNewFromTemplate(st, st.WorkFileBase);

@@ -17,7 +17,9 @@ struct ProgramState;
 //
 // The estimate open before stays open, untouched, until the new one is sure
 // to open: its lock is released and its work files deleted only once the
-// new file's lock is held and its set unpacked. A file that cannot be opened
+// new file's lock is held, its set unpacked, its top sheet read and its
+// layout chosen (ChooseOpenedLayout: No to what the current layout cannot
+// hold opens nothing). A file that cannot be opened
 // (not an estimate, damaged, cut short, escaping the work folder) is refused
 // with a message; the work folder keeps nothing of it and a lock taken for
 // it is released. Files in the program's work folders and the base text are

@@ -1,50 +1,24 @@
 #include "storage/recover_file_open.h"
 
-#include "platform/ui.h"
 #include "state/calc_services.h"
 #include "state/data_ini.h"
 #include "state/editor_services.h"
 #include "state/file_command_services.h"
 #include "state/file_exist_check.h"
-#include "state/float_windows.h"
 #include "state/layout_file.h"
 #include "state/print_services.h"
 #include "state/program_state.h"
-#include "state/settings_files.h"
 #include "state/sheet_services.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
 #include "storage/lan_lock.h"
+#include "storage/opened_layout.h"
 #include "storage/sheet_objects.h"
 #include "storage/split_path.h"
 #include "storage/top_level_check.h"
 #include "storage/work_files.h"
 
 namespace kv {
-
-namespace {
-
-// The restored estimate's layout differs from the current one: the user
-// chooses whose settings apply.
-void LayoutQuestion(ProgramState& st, const std::string& name, const std::string& untitled) {
-  FloatWindowsTopMostSet(st, false);
-  const int answer = st.ui.MsgBox(
-      "復旧した見積ファイル [ " + name + " ] は、現在使用しているシステム設定と形式が異なります。\n" +
-          "[ はい ] を選ぶと、復旧した見積ファイル [ " + name + " ] のシステム設定の形式に変わります。\n" +
-          "[ いいえ ] を選ぶと、現在のシステム設定の形式のままの状態で、復旧した見積ファイル [ " + name +
-          " ] を開きます。",
-      vbYesNo + vbQuestion, "復旧ファイル");
-  FloatWindowsTopMostSet(st, true);
-  if (answer == vbYes) {
-    st.UsesCurrentSettings = false;
-    LoadEditLayout(st, st.WorkFileBase);
-  } else {
-    CopySettingsFile(st, st.AppPath + "/DAVIROV.INI", st.WorkFileBase + ".INI");
-    CopySettingsFile(st, LayoutFilePath(st, untitled), LayoutFilePath(st, st.WorkFileBase));
-  }
-}
-
-}  // namespace
 
 bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridModel* sheetGrid) {
   const std::string p = st.RecoveredFilePath;
@@ -64,8 +38,14 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
     return false;
   }
   // A restored estimate whose top sheet cannot be read is told once and not
-  // opened: the estimate shown stays.
-  if (!TopLevelReadable(st, WorkBaseOf(st, parts.name))) {
+  // opened, nor is one whose layout the user does not take or that cannot be
+  // converted into the current one: the estimate shown stays, and the
+  // restored file stays in DATA.
+  const std::string base = WorkBaseOf(st, parts.name);
+  const OpenedLayout layout = TopLevelReadable(st, base)
+                                  ? ChooseOpenedLayout(st, base, parts.name, OpenedFrom::Recovery)
+                                  : OpenedLayout::Refused;
+  if (layout == OpenedLayout::Refused) {
     WorkFilesDelete(st, parts.name);
     giveBackLock();
     return false;
@@ -79,11 +59,8 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
 
   st.KVData = parts.folder;
   st.CurrentFilePath = p;
-  st.WorkFileBase = st.AppPath + st.WorkFolderName + "/" + parts.name;
-  st.UsesCurrentSettings = true;
-
-  if (FileExistChk(st, LayoutFilePath(st, st.WorkFileBase)) && LayoutsDiffer(st, st.WorkFileBase, untitled))
-    LayoutQuestion(st, parts.name, untitled);
+  st.WorkFileBase = base;
+  ApplyOpenedLayout(st, layout);
   // The estimate's own settings (tax, rounding, names) apply whatever the
   // layout, as when it is opened from the File menu.
   const std::string settings = st.WorkFileBase + ".INI";

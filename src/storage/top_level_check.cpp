@@ -1,14 +1,9 @@
 #include "storage/top_level_check.h"
 
-#include <filesystem>
-#include <string_view>
-
-#include "core/ini_file.h"
-#include "core/record_file.h"
-#include "core/settings_text.h"
 #include "platform/fs.h"
 #include "state/program_state.h"
 #include "storage/level_read.h"
+#include "storage/record_settings.h"
 
 namespace kv {
 namespace {
@@ -39,28 +34,13 @@ class LevelReadingSettings {
 }  // namespace
 
 bool TopLevelReadable(ProgramState& st, const std::string& workBase) {
-  const std::filesystem::path files[] = {fs::ResolveNoCase(workBase + ".INI"),
-                                         fs::ResolveNoCase(st.AppPath + "/DAVIROV.INI")};
   LevelReadingSettings kept(st);
   st.WorkFileBase = workBase;
-  // Each setting from the first file that gives it a usable value.
-  bool dataLen = false, imax = false, hLink = false;
-  for (const std::filesystem::path& file : files) {
-    if (const int v = IniGetInt("Boot", "DataLen", file); !dataLen && IsValidRecordLength(v)) {
-      st.DataLen = v;
-      dataLen = true;
-    }
-    if (const int v = IniGetInt("Boot", "Imax", file); !imax && v >= 0 && v <= kMaxSheetRows) {
-      st.Imax = v;
-      imax = true;
-    }
-    std::string base;
-    IniGetString("Boot", "H_Link", base, file);
-    if (!hLink && !TrimBlanks(base).empty()) {
-      st.H_Link = base;
-      hLink = true;
-    }
-  }
+  const RecordSettings own =
+      ReadRecordSettings({fs::ResolveNoCase(workBase + ".INI"), fs::ResolveNoCase(st.AppPath + "/DAVIROV.INI")});
+  st.DataLen = own.dataLen.value_or(st.DataLen);
+  st.Imax = own.imax.value_or(st.Imax);
+  st.H_Link = own.hLink.value_or(st.H_Link);
   return LevelChainCheck(st, 1);
 }
 

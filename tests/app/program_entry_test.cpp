@@ -18,6 +18,7 @@
 #include "startup_fixture.h"
 #include "state/layout_file.h"
 #include "storage/old_file_check.h"
+#include "storage/other_layout.h"
 #include "state/settings_fixture.h"
 #include "storage/estimate_pack.h"
 #include "storage/file_save.h"
@@ -483,6 +484,34 @@ TEST_F(CommandLineTest, DifferentLayoutNoTakesTheCurrentSettingsAndKeepsTheEstim
   EXPECT_EQ(Ini("OLE", "OleFileCnt"), "3");
   EXPECT_EQ(Ini("VEZ_File", "FileType"), "SetubiSiwakeFile");
   EXPECT_EQ(test::ReadBytes(prog + "/WORK/見積 A.Y$"), test::ReadBytes(prog + "/WORK/無題.Y$"));
+}
+
+// Started on an estimate of another layout and link base, No shows what it
+// stores; where the current layout cannot hold it, No to that starts the
+// untitled estimate instead, the file's lock and work files given back.
+TEST_F(CommandLineTest, AnotherLayoutAnsweredNoShowsTheStoredValuesOrNothing) {
+  test::OtherEstimate other;
+  other.hLink = "10";
+  const test::MadeEstimate made = test::MakeOtherEstimate(dir / "data", "見積 A", other);
+  ui.AnswerMsgBox(vbNo, LayoutDiffersQuestion("見積 A"));
+  ASSERT_FALSE(RunMain());
+  ASSERT_EQ(st.CurrentFilePath, file);
+  EXPECT_EQ(st.H_Link, "16");
+  test::ExpectSameShown(made.top, test::ReadShown(st), "level 1");
+  test::ExpectSameShown(made.breakdown, test::ReadShown(st, 1), "breakdown");
+}
+
+TEST_F(CommandLineTest, NoToWhatTheCurrentLayoutCannotHoldStartsUntitled) {
+  test::OtherEstimate other;
+  other.added = {"工種\tI1\t1\t4"};
+  other.extraTop = {{"工種", "K010"}};
+  test::MakeOtherEstimate(dir / "data", "見積 A", other);
+  ui.AnswerMsgBox(vbNo, LayoutDiffersQuestion("見積 A"))
+      .AnswerMsgBox(vbNo, "見積ファイル [ 見積 A ] の次のデータは、現在のシステム設定の形式に入りきりません。");
+  ASSERT_FALSE(RunMain());
+  EXPECT_EQ(st.CurrentFilePath, prog + "/WORK/無題");
+  EXPECT_TRUE(Has("LanLockRelease(" + file + ")"));
+  EXPECT_FALSE(std::filesystem::exists(prog + "/WORK/見積 A.Y1"));
 }
 
 TEST_F(CommandLineTest, WithoutLayoutOrSettingsTheCurrentOnesAreCopiedFirst) {

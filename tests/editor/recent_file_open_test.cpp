@@ -7,6 +7,7 @@
 
 #include "storage/file_command_fixture.h"
 #include "storage/file_command_steps.h"
+#include "storage/other_layout.h"
 
 namespace kv {
 namespace {
@@ -140,6 +141,34 @@ TEST_F(RecentFileOpenTest, ADamagedFileIsRefusedAndTheOldEstimateStays) {
   EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
   EXPECT_EQ(Snapshot(a.Work()), work);
   EXPECT_FALSE(Exists(Data("BAD.$$$")));
+}
+
+// An entry written in another layout, record length and link base: No shows
+// what it stores; where the current layout cannot hold it, No to that keeps
+// the estimate open before, its work files and lock included.
+TEST_F(RecentFileOpenTest, AnEntryOfAnotherLayoutOpensAsStoredOrNotAtAll) {
+  test::OtherEstimate other;
+  other.hLink = "10";
+  const test::MadeEstimate made = test::MakeOtherEstimate(data, "SRC", other);
+  other.added = {"工種\tI1\t1\t4"};
+  other.extraTop = {{"工種", "K010"}};
+  test::MakeOtherEstimate(data, "CODES", other);
+  OpenEst();
+  List({Data("CODES.YZH"), Data("SRC.YZH")});
+  const auto work = Snapshot(a.Work());
+  ui.AnswerMsgBox(vbNo, "形式が異なります").AnswerMsgBox(vbNo, "工種：1階層目 1 行に値があります");
+  EXPECT_FALSE(RecentFileOpen(st, 1));
+  EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
+  EXPECT_EQ(a.Text(1, 1), "旧");
+  EXPECT_TRUE(Snapshot(a.Work()) == work);
+  EXPECT_FALSE(Exists(Data("CODES.$$$")));
+
+  ui.AnswerMsgBox(vbNo, "形式が異なります");
+  EXPECT_TRUE(RecentFileOpen(st, 2));
+  ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
+  EXPECT_EQ(st.H_Link, "16");
+  test::ExpectSameShown(made.top, test::ReadShown(st), "level 1");
+  test::ExpectSameShown(made.breakdown, test::ReadShown(st, 1), "breakdown");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "storage/file_command_steps.h"
 #include "storage/file_save.h"
 #include "storage/lan_lock.h"
+#include "storage/other_layout.h"
 #include "storage/row_record.h"
 #include "support/small_disk.h"
 
@@ -485,6 +486,27 @@ TEST_F(OpenOldFormat, IsConvertedAndSavedAsAPackedFile) {
   EXPECT_FALSE(st.PackPending);
   EXPECT_EQ(a.Text(1, 2), "古二");
   EXPECT_EQ(st.RecentFiles[1], "1 " + Data("OLD.YZH"));
+}
+
+// A previous-format set that brings a layout and settings of its own: its
+// records are converted into the current form, so its settings and layout
+// become the current ones, without a question that would read them through
+// its own.
+TEST_F(OpenOldFormat, ItsSettingsAndLayoutBecomeTheCurrentOnes) {
+  WriteOld("OLD.Y1", {"古一", "古二"});
+  shared.Write("DATA/OLD.Y$", test::LayoutChanged(Bytes(a.Untitled() + ".Y$"), {{"名称", 50}}));
+  shared.Write("DATA/OLD.INI", Bytes(st.AppPath + "/DAVIROV.INI"));
+  ASSERT_TRUE(IniPutString("Boot", "DataLen", "512", Data("OLD.INI")));
+  ASSERT_TRUE(IniPutString("OLE", "OleFileNo", "7", Data("OLD.INI")));
+  Pick(Data("OLD.Y1"));
+  AcceptConversion();
+  FileOpen(st);
+  ASSERT_EQ(st.CurrentFilePath, Data("OLD.YZH"));
+  EXPECT_EQ(ui.Prompts().size(), 2u);  // the dialog and the conversion
+  EXPECT_EQ(Bytes(WorkFile("OLD.Y$")), Bytes(WorkFile("無題.Y$")));
+  EXPECT_EQ(st.DataLen, 256);
+  EXPECT_EQ(IniGetInt("OLE", "OleFileNo", WorkFile("OLD.INI")), 7);
+  EXPECT_EQ(a.Text(1, 2), "古二");
 }
 
 TEST_F(OpenOldFormat, ARefusedPackOfTheConvertedFileStaysPending) {

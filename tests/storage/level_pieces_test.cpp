@@ -15,13 +15,13 @@
 namespace kv {
 namespace {
 
-constexpr int kLen = 256;
+constexpr int kPieceRecordLen = 256;
 
 // `count` records, each starting with its number.
 std::string Records(int count) {
   std::string bytes;
   for (int n = 1; n <= count; ++n) {
-    std::string rec(kLen, '.');
+    std::string rec(kPieceRecordLen, '.');
     const std::string number = std::to_string(n);
     rec.replace(0, number.size(), number);
     bytes += rec;
@@ -42,12 +42,12 @@ Read ReadFile(const std::filesystem::path& path, const std::string& bytes,
               const std::function<void()>& inside = {}) {
   Read r;
   r.end = ReadLevelPieces(
-      path, kLen, [&](int count) { r.count = count; },
+      path, kPieceRecordLen, [&](int count) { r.count = count; },
       [&](int first, std::string_view records) {
         if (inside && first == 1) inside();
         r.right = r.right && first == r.came + 1 &&
-                  records == std::string_view(bytes).substr(static_cast<size_t>(first - 1) * kLen, records.size());
-        r.came += static_cast<int>(records.size() / kLen);
+                  records == std::string_view(bytes).substr(static_cast<size_t>(first - 1) * kPieceRecordLen, records.size());
+        r.came += static_cast<int>(records.size() / kPieceRecordLen);
       });
   return r;
 }
@@ -67,7 +67,7 @@ TEST(LevelPieces, TheKeptBufferServesFilesOfAnySizeInTurnAndNested) {
 
   // Cut between two readings, inside a record: its whole records, then the
   // cut one told.
-  std::filesystem::resize_file(largePath, 1200 * kLen + 10);
+  std::filesystem::resize_file(largePath, 1200 * kPieceRecordLen + 10);
   const Read cut = ReadFile(largePath, large);
   EXPECT_EQ(cut.end.end, LevelPiecesEnd::Cut);
   EXPECT_EQ(cut.end.problem.fault, LevelFault::BadLength);
