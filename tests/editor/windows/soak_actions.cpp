@@ -844,6 +844,7 @@ void Session::ActCalcBox() {
     Act("  Enter");
     Mean(Intent::Kind::CalcBox);
     intent_.text = f;
+    intent_.boxesFrom = stepBoxes_.size();
     if (intent_.kind == Intent::Kind::CalcBox) MeanFormula();
     // The table is full once the program evaluates it, checked or not.
     if (filling) vars_.full = true;

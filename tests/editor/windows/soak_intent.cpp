@@ -421,20 +421,27 @@ void Session::CheckCalcBox(const ShownSheet& after) {
                              ", the cell shows " + Show(is) + " (it showed " + Show(was) + "), the box is " +
                              (open ? "open" : "closed") + ", where " + why);
   };
-  const bool evaluatorSaid = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+  // The messages of this formula's Enter alone: one the box gave its old
+  // text on the way is that text's.
+  const std::vector<std::string> boxes(stepBoxes_.begin() + std::ptrdiff_t(std::min(in.boxesFrom, stepBoxes_.size())),
+                                       stepBoxes_.end());
+  const auto seen = [&boxes](const std::string& start) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) { return b.rfind(start, 0) == 0; });
+  };
+  const bool evaluatorSaid = std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
     return IsEvaluatorMessage(b.substr(0, b.rfind('\t')));
   });
   CheckCount("calcbox");
   FormulaSeen(a);
   if (a.kind == FormulaAnswer::Kind::Error) {
-    const bool said = a.error.empty() ? !stepBoxes_.empty() : BoxSeen(a.error + "\t");
+    const bool said = a.error.empty() ? !boxes.empty() : seen(a.error + "\t");
     if (!said || !kept || !open) fail("the evaluator refuses it with «" + a.error + "», the box left open");
     return;
   }
   if (evaluatorSaid) fail("the evaluator takes it: none of its messages");
   const Num want = a.kind == FormulaAnswer::Kind::Value ? CutTo(a.value.units * 10000, d.decimals) : Num{};
   if (TextLength(want, d.decimals) > d.width) {
-    if (!BoxSeen(kTooManyDigitsText) || !kept || !open) fail("the column cannot hold " + NumText(want) + ": a message");
+    if (!seen(kTooManyDigitsText) || !kept || !open) fail("the column cannot hold " + NumText(want) + ": a message");
     return;
   }
   if (d.type[0] == 'A')
@@ -443,7 +450,7 @@ void Session::CheckCalcBox(const ShownSheet& after) {
         if (!Trim(CellOf(now, c)).empty()) return;  // the formula on its left decides
         break;
       }
-  if (kept && !stepBoxes_.empty()) return;  // a message of the commit said why
+  if (kept && !boxes.empty()) return;  // a message of the commit said why
   const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
   if (open || !got || got->units != want.units) fail("the column stores " + NumText(want));
 }

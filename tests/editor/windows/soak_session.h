@@ -214,6 +214,10 @@ struct Intent {
   std::optional<FormulaAnswer> answer;
   std::optional<TypedNumber> typed;
   bool hidden = false;  // the cursor's column is hidden by the mask screen (typed: not taken)
+  // The first of the step's message boxes the commit may bring: a box still
+  // open from the step before takes the Enter that opens it as its own, and
+  // evaluates its old text again before the new one is entered.
+  size_t boxesFrom = 0;
   // The sheet on screen as the action found it: after the selection made for
   // it, whose clicks mark rows while a non-print marking mode runs.
   ShownSheet before;
