@@ -17,6 +17,9 @@
 //   KORVANE_SOAK_ONLY=a,b,...   only those actions (their names in soak_actions.cpp)
 //   KORVANE_SOAK_HEADERS=1      the first row whose header and record disagree, every step
 //   KORVANE_SOAK_WHY=1          why the sheet was compared with the files, every step
+//   KORVANE_SOAK_OFF=a,b,...    parts switched off, their roads and checks: layout-no (the layout
+//       questions answered はい only), layout (no estimate of another layout or record form
+//       opened, and no follow-up), untouched, paste, refusal (soak_*.cpp)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +83,7 @@ class SoakFiles : public ::testing::Test {
     ASSERT_TRUE(ReadArchive(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積.YZH", entries, why)) << why;
     for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
   }
-  EstimateFiles Read() const { return ReadEstimateFiles("", 8, true, &byExt); }
+  EstimateFiles Read() const { return ReadEstimateFiles("", 8, RecordForm{}, &byExt); }
   // Sets a stored record number of record `no` of a level file.
   void SetLink(const std::string& ext, int no, int pos, const std::string& field) {
     byExt[ext].replace(size_t((no - 1) * kRecLen + pos - 1), 4, field);
