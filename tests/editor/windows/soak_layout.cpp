@@ -140,6 +140,17 @@ std::string ByHeadingDiff(const OwnReading& from, const OwnReading& to, bool tot
   return Walk{from, to, totalsMayDiffer}.Sheet(1, 0, 0, "level 1");
 }
 
+bool SameColumns(const std::vector<LevelColumns>& a, const std::vector<LevelColumns>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t l = 1; l < a.size(); ++l) {
+    if (a[l].size() != b[l].size()) return false;
+    for (size_t c = 0; c < a[l].size(); ++c)
+      if (a[l][c].heading != b[l][c].heading || a[l][c].type != b[l][c].type || a[l][c].width != b[l][c].width)
+        return false;
+  }
+  return true;
+}
+
 FileSheet SheetByHeading(const FileSheet& sheet, const LevelColumns& own, const LevelColumns& shown,
                          LevelColumns& wide) {
   wide = shown;

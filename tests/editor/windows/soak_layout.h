@@ -38,6 +38,10 @@ OwnReading ReadOwnWork(const std::string& workBase);
 // work the tax out by other rules).
 std::string ByHeadingDiff(const OwnReading& from, const OwnReading& to, bool totalsMayDiffer);
 
+// Whether two layouts have the same levels of the same columns (headings,
+// types and widths).
+bool SameColumns(const std::vector<LevelColumns>& a, const std::vector<LevelColumns>& b);
+
 // A sheet laid out for a comparison (SheetDiff) with a sheet the screen
 // shows in the columns `shown`: each of those columns widened to hold the
 // field of `own`'s column of the same heading whole (`wide`, the starts laid

@@ -66,6 +66,10 @@ TEST(SoakLayout, AFileReadByItsOwnLayoutAndFormHoldsItsValues) {
       EXPECT_NE(d.find(c.diff), std::string::npos) << c.what << ": " << d;
   }
   EXPECT_EQ(ReadOwn(InForm(siwake, {}, wide)).form, wide);
+  // Its own layout is the same columns in any form, not in another layout.
+  EXPECT_TRUE(SameColumns(own.layout, ReadOwn(InForm(siwake, {}, wide)).layout));
+  EXPECT_FALSE(SameColumns(own.layout, ReadOwn(noCodes).layout));
+  EXPECT_FALSE(SameColumns(own.layout, ReadOwn(otherLayout).layout));
 }
 
 // A sheet of the classification sample laid out in the default layout's

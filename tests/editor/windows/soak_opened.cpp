@@ -183,6 +183,9 @@ void Session::CheckOpenedAsStored(const std::string& estimate, const std::string
   const bool taxes = !(source.tax == work.tax);
   const std::string file = fs::path(estimate).filename().string();
   CheckCount("opened-as-stored");
+  // はい to either question opens it in its own layout.
+  if ((layoutAnswer_ == "Yes" || fitAnswer_ == "Yes") && work.why.empty() && !SameColumns(source.layout, work.layout))
+    Violation("opened-as-stored", file + " opened (" + OpenAnswers() + ") in another layout than its own");
   if (const std::string d = ByHeadingDiff(source, work, taxes); !d.empty())
     Violation("opened-as-stored", file + " opened (" + OpenAnswers() + "): its work files, read by their own layout and record form, " + d);
   if (ShownLevel() == 1 && source.files.sheets.size() > 1 && !source.files.sheets[1].empty()) {
@@ -201,11 +204,14 @@ void Session::CheckAsStoredFollowUp(const std::string& estimate, const std::stri
   if (!asStored_) return;
   const OwnReading& source = asStored_->source;
   if (asStoredStep_ == "全階層再計算") {
-    // (Totals worked out again by another tax rule, or over a file whose
-    // totals were not its rows' sums, may change.)
+    // Over a sample the estimator wrote, whose amounts, carries and totals
+    // are worked out from its rows (but for totals worked out again by
+    // another tax rule); another file may hold values a recalculation
+    // works out anew.
+    if (!asStored_->pristine) return;
     const OwnReading work = ReadOwnWork(workBase);
     CheckCount("recalculated-as-stored");
-    if (const std::string d = ByHeadingDiff(source, work, !asStored_->pristine || !(source.tax == work.tax)); !d.empty())
+    if (const std::string d = ByHeadingDiff(source, work, !(source.tax == work.tax)); !d.empty())
       Violation("recalculated-as-stored", fs::path(asStored_->path).filename().string() +
                                               " recalculated right after its open: its work files, read by their own layout and record form, " + d);
     return;
@@ -224,13 +230,20 @@ void Session::CheckOpenRefused(const std::string& estimate) {
   if (fitAnswer_ != "No" || !questionSource_) return;
   const std::string& refused = questionSource_->path;
   const std::string stem = fs::path(refused).stem().string();
+  const std::string file = fs::path(refused).filename().string();
   CheckCount("open-refused");
   if (estimate == refused)
-    Violation("open-refused", fs::path(refused).filename().string() + " is open after いいえ to the question of what the current layout cannot hold");
+    Violation("open-refused", file + " is open after いいえ to the question of what the current layout cannot hold");
+  // The estimate open before stays (the untitled one under the name its
+  // save question gave it).
+  const std::string before = savedAs_.empty() ? estimateBefore_ : savedAs_;
+  if (openAsked_ && estimate != before)
+    Violation("open-refused", file + " refused, the window shows " + Show(fs::path(estimate).filename().string()) +
+                                  " where " + Show(fs::path(before).filename().string()) + " was open");
   std::error_code ec;
   if ((estimate.empty() || fs::path(estimate).stem().string() != stem) &&
       fs::exists(ctx_.prog + "/WORK/" + stem + ".Y1", ec))
-    Violation("open-refused", fs::path(refused).filename().string() + " refused, its work files are left");
+    Violation("open-refused", file + " refused, its work files are left");
 }
 
 }  // namespace kv::soak

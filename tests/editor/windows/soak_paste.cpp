@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
+#include <map>
+
 #include "editor/windows/soak_session.h"
 #include "platform/grid/grid_model.h"
 
@@ -16,6 +19,14 @@ namespace {
 
 const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 const std::string kKana = "仮設工事事務所棟倉庫外構鉄骨足場型枠鉄筋養生清掃";
+
+// The bytes the default layout's column of that heading holds (the layout
+// of the estimates another editor copies from); 0 for another heading.
+int DefaultWidth(const std::string& heading) {
+  static const std::map<std::string, int> widths = {{"名称", 62}, {"規格", 42}, {"計算式", 30}, {"単位", 6}, {"備考", 40}};
+  const auto it = widths.find(heading);
+  return it == widths.end() ? 0 : it->second;
+}
 
 // A text of about `bytes` bytes: letters, or double-byte characters.
 std::string TextOf(int bytes, bool wide) {
@@ -51,8 +62,9 @@ void Session::ActPasteCopied() {
       return f;
     }
     if (d.type.rfind("I", 0) == 0 || d.type.rfind("D", 0) == 0) return Chance(50) ? "" : "01";
-    // Mostly about as wide as the column, now and then half as wide again.
-    const int bytes = 1 + Rand(std::max(1, d.width * 3 / 2));
+    // Mostly about as wide as the column here or as the default layout's,
+    // now and then half as wide again.
+    const int bytes = 1 + Rand(std::max({1, d.width, DefaultWidth(d.heading)}) * 3 / 2);
     return TextOf(bytes, Chance(40));
   };
   const int lines = 1 + Rand(3);
