@@ -98,7 +98,7 @@ void Session::ActLayoutRoad() {
   std::error_code ec;
   fs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/" + sample + ".OPD", fs::path(file).replace_extension(".OPD"),
                 fs::copy_options::overwrite_existing, ec);
-  pristine_ = file.string();
+  pristine_ = {file.string(), StampOf(file)};
   Act("estimate of " + sample + " in " + std::to_string(form.length) + "-byte records with " +
       (form.hex ? "hexadecimal" : "decimal") + " links → " + file.filename().string());
   // By a recent entry of it, now and then as the next start, else by 開く.
@@ -196,8 +196,9 @@ void Session::CheckOpenedAsStored(const std::string& estimate, const std::string
     if (const std::string d = SheetDiff(shown, laid, wide, !totalsOn_, memoMax_, mayDiffer); !d.empty())
       Violation("opened-shown", file + " opened (" + OpenAnswers() + "): the top sheet " + d);
   }
-  asStored_ = AsStored{estimate, source, estimate == pristine_,
-                       estimate == pristine_ || !layoutAnswer_.empty() || !(source.form == RecordForm{})};
+  // (A sample the estimator wrote, as it wrote it: not saved over since.)
+  const bool pristine = estimate == pristine_.first && StampOf(estimate) == pristine_.second;
+  asStored_ = AsStored{estimate, source, pristine, pristine || !layoutAnswer_.empty() || !(source.form == RecordForm{})};
 }
 
 void Session::CheckAsStoredFollowUp(const std::string& estimate, const std::string& workBase) {

@@ -503,6 +503,9 @@ void Session::Run() {
   // And the level bar's display: headings, or the totals of the path.
   if (const std::string mode = IniValue(ctx_.prog + "/KVSSYS.INI", "階層表示", "KVDisp"); !mode.empty()) dispMode_ = mode;
   LoadEarlierTaxes();
+  // The hand-offs to our programs as the sessions before left them.
+  jobBefore_ = StampOf(ctx_.prog + "/MP_INFO.dat");
+  coverBefore_ = StampOf(ctx_.prog + "/Mp_Cover.Dat");
   CheckAll("start");
   for (;;) {
     if (step_ >= ctx_.lastStep) {

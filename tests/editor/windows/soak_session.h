@@ -445,7 +445,7 @@ class Session {
   };
   std::optional<AsStored> asStored_;
   std::string asStoredStep_;  // the step's follow-up of such an open ("" none)
-  std::string pristine_;      // the file the estimator last wrote as a sample
+  std::pair<std::string, FileStamp> pristine_;  // the file the estimator last wrote as a sample, as it wrote it
   std::string nextStart_;     // the estimate the next session starts on, when the program ends in this step
   bool recovered_ = false;    // the session's start ran the recovery wizard through
   int recoverySteps_ = 0;
