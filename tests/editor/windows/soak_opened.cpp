@@ -41,6 +41,10 @@ std::string NamedInQuestion(const std::string& text) {
   return b == std::string::npos || e == std::string::npos || e < b ? std::string() : text.substr(b + 2, e - b - 2);
 }
 
+std::string FormText(const RecordForm& form) {
+  return std::to_string(form.length) + "-byte records, " + (form.hex ? "hexadecimal" : "decimal") + " links";
+}
+
 constexpr const char* kLayoutQuestion = "システム設定と形式が異なります";
 constexpr const char* kFitQuestion = "現在のシステム設定の形式に入りきりません";
 
@@ -99,8 +103,7 @@ void Session::ActLayoutRoad() {
   fs::copy_file(std::string(kv::test::kProgramDir) + "/DATA/" + sample + ".OPD", fs::path(file).replace_extension(".OPD"),
                 fs::copy_options::overwrite_existing, ec);
   pristine_ = {file.string(), StampOf(file)};
-  Act("estimate of " + sample + " in " + std::to_string(form.length) + "-byte records with " +
-      (form.hex ? "hexadecimal" : "decimal") + " links → " + file.filename().string());
+  Act("estimate of " + sample + " in " + FormText(form) + " → " + file.filename().string());
   // By a recent entry of it, now and then as the next start, else by 開く.
   std::vector<int> recent;
   for (int i = 17; i <= 21; ++i)
@@ -187,7 +190,9 @@ void Session::CheckOpenedAsStored(const std::string& estimate, const std::string
   if ((layoutAnswer_ == "Yes" || fitAnswer_ == "Yes") && work.why.empty() && !SameColumns(source.layout, work.layout))
     Violation("opened-as-stored", file + " opened (" + OpenAnswers() + ") in another layout than its own");
   if (const std::string d = ByHeadingDiff(source, work, taxes); !d.empty())
-    Violation("opened-as-stored", file + " opened (" + OpenAnswers() + "): its work files, read by their own layout and record form, " + d);
+    Violation("opened-as-stored", file + " opened (" + OpenAnswers() + "; the file " + FormText(source.form) +
+                                      ", its work files' settings " + FormText(work.form) +
+                                      "): its work files, read by their own layout and record form, " + d);
   if (ShownLevel() == 1 && source.files.sheets.size() > 1 && !source.files.sheets[1].empty()) {
     LevelColumns wide;
     const FileSheet laid = SheetByHeading(source.files.sheets[1][0], source.layout[1], Cols(1), wide);
@@ -208,8 +213,11 @@ void Session::CheckAsStoredFollowUp(const std::string& estimate, const std::stri
     // Over a sample the estimator wrote, whose amounts, carries and totals
     // are worked out from its rows (but for totals worked out again by
     // another tax rule); another file may hold values a recalculation
-    // works out anew.
-    if (!asStored_->pristine) return;
+    // works out anew, and is no longer held to what it held.
+    if (!asStored_->pristine) {
+      asStored_.reset();
+      return;
+    }
     const OwnReading work = ReadOwnWork(workBase);
     CheckCount("recalculated-as-stored");
     if (const std::string d = ByHeadingDiff(source, work, !(source.tax == work.tax)); !d.empty())
@@ -217,11 +225,13 @@ void Session::CheckAsStoredFollowUp(const std::string& estimate, const std::stri
                                               " recalculated right after its open: its work files, read by their own layout and record form, " + d);
     return;
   }
-  // A save that packed: the packed file read by its own layout.
+  // A save that packed: the packed file read by its own layout. (Its
+  // recording writes the top sheet as the open worked it out: another
+  // file's totals may be worked out anew, a sample's by another tax rule.)
   if (estimate.empty() || (estimate == estimateBefore_ && StampOf(estimate) == packedBefore_)) return;
   const OwnReading saved = ReadOwnPacked(estimate);
   CheckCount("saved-as-stored");
-  if (const std::string d = ByHeadingDiff(source, saved, !(source.tax == saved.tax)); !d.empty())
+  if (const std::string d = ByHeadingDiff(source, saved, !asStored_->pristine || !(source.tax == saved.tax)); !d.empty())
     Violation("saved-as-stored", fs::path(asStored_->path).filename().string() + " saved by " + asStoredStep_ +
                                      " right after its open as " + fs::path(estimate).filename().string() + ": " + d);
   asStored_->path = estimate;
