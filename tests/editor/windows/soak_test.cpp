@@ -7,7 +7,7 @@
 //
 // Replaying and cutting a run down (environment):
 //   KORVANE_SOAK_SEED, KORVANE_SOAK_STEPS  the run: a violation at step n of
-//       seed s comes back with these two
+//       seed s comes back with these two (and KORVANE_SOAK_ONLY and _OFF as they were)
 //   KORVANE_SOAK_TRACE=1        every action as it runs, with its time
 //   KORVANE_SOAK_DUMP=1         the sheet on screen (headers with their colour) and in memory at a violation
 //   KORVANE_SOAK_DUMP_ACTS=n    that before every action from step n on
@@ -18,8 +18,9 @@
 //   KORVANE_SOAK_HEADERS=1      the first row whose header and record disagree, every step
 //   KORVANE_SOAK_WHY=1          why the sheet was compared with the files, every step
 //   KORVANE_SOAK_OFF=a,b,...    parts switched off, their roads and checks: layout-no (the layout
-//       questions answered はい only), layout (no estimate of another layout or record form
-//       opened, and no follow-up), untouched, paste, refusal (soak_*.cpp)
+//       questions answered はい only), layout (that too, no estimate of another layout or record
+//       form written and opened, no follow-up of an open), untouched (soak_untouched.cpp), paste
+//       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
