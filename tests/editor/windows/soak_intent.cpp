@@ -661,6 +661,14 @@ void Session::CheckPasted(const ShownSheet& after) {
       if (Plain(is) != Plain(want))
         Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
                                 Show(is));
+      // A column of one line keeps a text without blanks whole, as typing
+      // does: not laid out in the lines of a wide column (which show as
+      // blanks or a line break inside it).
+      const auto blanks = [](const std::string& t) {
+        return t.find_first_of(" \r\n\t") != std::string::npos || t.find("\xE3\x80\x80") != std::string::npos;
+      };
+      if (asTyping && d.type != "W" && !blanks(x) && blanks(Trim(is)))
+        fail("the text is one line without blanks, as typing stores it");
     }
   }
   // The cells left so are told with their count: all of them, texts and
