@@ -14,6 +14,9 @@
 #                     (default /tmp/korvane-mutants), kept between runs: a later
 #                     run rebuilds only what changed
 #   MUTANTS           a pattern of the patches to try (default: all)
+#   KORVANE_SOAK_OFF  parts of the estimator switched off in every run (the
+#                     unchanged copy and each fault); a part whose fault the
+#                     tree still holds makes the unchanged copy's run fail
 #
 # It builds several times and runs for many minutes: it is not part of CI.
 # The copy has one build folder, reused for every fault: a patch touches a

@@ -10,6 +10,9 @@
 #   KORVANE_BUILD  the build folder (default ./build; build-sanitize for the
 #                  sanitizer build, which ./test.sh --sanitize makes)
 #   SOAK_BIN       a soak program built before, run as it is (no build)
+#   KORVANE_SOAK_OFF  parts of the estimator switched off, roads and checks
+#                  (layout-no, layout, untouched, paste, refusal; see
+#                  tests/editor/windows/soak_test.cpp), passed to every run
 #
 # A seed and a step count replay a run: KORVANE_SOAK_SEED=<seed>
 # KORVANE_SOAK_STEPS=<step> build/tests/korvane_soak_tests, with

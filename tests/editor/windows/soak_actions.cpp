@@ -323,6 +323,16 @@ void Session::Step() {
   selectedOn_.reset();
   stepBoxes_.clear();
   busyTexts_.clear();
+  openingFile_.clear();
+  questionSource_.reset();
+  layoutAnswer_.clear();
+  fitAnswer_.clear();
+  asStoredStep_.clear();
+  nextStart_.clear();
+  recovered_ = false;
+  stepAction_.clear();
+  jobBefore_ = StampOf(ctx_.prog + "/MP_INFO.dat");
+  coverBefore_ = StampOf(ctx_.prog + "/Mp_Cover.Dat");
   // An entry left open by the step before (a two-line cell keeps Up and Down
   // for itself) is committed by whatever this step does first: the sheet
   // before the step is not what the action starts from.
@@ -336,6 +346,19 @@ void Session::Step() {
     Settle();
   }
   if (std::getenv("KORVANE_SOAK_WHY")) std::fprintf(stderr, "  step: level %d at the start\n", ShownLevel());
+  // Right after an open, before anything is changed: now and then a save, a
+  // recalculation or a kill, whose result is held to the file opened.
+  if (asStored_ && asStored_->unusual && asStored_->path == CurrentEstimatePath() && !Off("layout") && Chance(50)) {
+    stepAction_ = "as-stored";
+    ActAsStored();
+    return;
+  }
+  // On a new breakdown not typed into: mostly left, recorded, printed,
+  // recalculated or covered from there.
+  if (untouched_ && !Off("untouched") && Chance(60)) {
+    ActUntouchedRoad();
+    return;
+  }
   struct Choice {
     int weight;
     void (Session::*act)();
@@ -364,26 +387,28 @@ void Session::Step() {
       {"classify", {1, &Session::ActClassify}},  {"toolbar", {3, &Session::ActToolbarButton}},
       {"leave", {3, &Session::ActLeave}},        {"damaged", {1, &Session::ActDamagedOpen}},
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
+      {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
   // run down).
-  static const std::vector<Choice> choices = [] {
-    std::vector<Choice> v;
+  static const std::vector<Named> choices = [] {
+    std::vector<Named> v;
     const char* only = std::getenv("KORVANE_SOAK_ONLY");
     for (const Named& n : all)
       if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
-        v.push_back(n.choice);
+        v.push_back(n);
     return v;
   }();
   int total = 0;
-  for (const Choice& c : choices) total += c.weight;
+  for (const Named& n : choices) total += n.choice.weight;
   int r = Rand(total);
-  for (const Choice& c : choices) {
-    if (r < c.weight) {
-      (this->*c.act)();
+  for (const Named& n : choices) {
+    if (r < n.choice.weight) {
+      stepAction_ = n.name;
+      (this->*n.choice.act)();
       return;
     }
-    r -= c.weight;
+    r -= n.choice.weight;
   }
 }
 
@@ -844,6 +869,7 @@ void Session::ActCalcBox() {
     Act("  Enter");
     Mean(Intent::Kind::CalcBox);
     intent_.text = f;
+    intent_.boxesFrom = stepBoxes_.size();
     if (intent_.kind == Intent::Kind::CalcBox) MeanFormula();
     // The table is full once the program evaluates it, checked or not.
     if (filling) vars_.full = true;

@@ -42,11 +42,11 @@ int TotalOrder(const std::string& k) {
     if (order[i] == k) return int(i) + 1;
   return 0;
 }
+}  // namespace
+
 bool IsMemoKind(const std::string& k) {
   return k == "ﾒ" || k == "Q" || k == "1" || k == "2" || k == "3" || k == "H" || k == "D";
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -458,17 +458,12 @@ int Session::ShownLevel() {
   return buttons + 1;
 }
 
-namespace {
-
-// A cell's text against the stored field: the same text, or the same number.
 bool SameCell(const std::string& shown, const std::string& stored) {
   const std::string a = Plain(shown), b = Plain(stored);
   if (a == b) return true;
   const std::optional<Num> x = ParseNum(a), y = ParseNum(b);
   return x && y && x->units == y->units;
 }
-
-}  // namespace
 
 bool CellCanShow(const std::string& shown, const ColumnDef& d, bool maskAllowed) {
   const std::string t = Trim(shown);
@@ -611,7 +606,7 @@ bool BreakdownLeftOut(const FileSheet& was, const EstimateFiles& now, const std:
 FileSheet Session::FirstVisitSheet(const std::string& parent, int level) {
   FileSheet fs;
   fs.level = level;
-  std::string rec(size_t(kRecLen), ' ');
+  std::string rec(size_t(form_.length), ' ');
   const LevelColumns& up = Cols(level - 1);
   for (int c = std::max(downCopyFrom_, 1); c <= std::min(downCopyTo_, int(up.size())); ++c) {
     const ColumnDef& d = up[size_t(c - 1)];
@@ -619,7 +614,7 @@ FileSheet Session::FirstVisitSheet(const std::string& parent, int level) {
     rec.replace(size_t(d.start - 1), size_t(d.width), parent.substr(size_t(d.start - 1), size_t(d.width)));
   }
   fs.rows = {rec};
-  fs.closing = std::string(size_t(kRecLen), ' ');
+  fs.closing = std::string(size_t(form_.length), ' ');
   return fs;
 }
 
@@ -870,7 +865,7 @@ void Session::CheckReopened(const EstimateFiles& f) {
     std::string why;
     if (!ReadArchive(estimate, entries, why)) Violation("reopen", fs::path(estimate).filename().string() + ": " + why);
     for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
-    expected.rows = Snapshot(ReadEstimateFiles("", int(layout_.size()) - 1, true, &byExt));
+    expected.rows = Snapshot(ReadEstimateFiles("", int(layout_.size()) - 1, RecordFormOfSet(byExt), &byExt));
     expected.stamp = now;
   }
   const std::string d = FirstDifference(expected.rows, Snapshot(f));
@@ -897,9 +892,11 @@ void Session::CheckAll(const std::string& after) {
     if (!layout.empty()) layout_ = std::move(layout);
     layoutFile_ = key;
   }
-  // The level files, decoded and checked again only when their bytes changed.
+  // The level files, decoded and checked again only when their bytes changed,
+  // by the record form the work set's settings name.
+  form_ = RecordFormOf(workBase + ".INI");
   std::map<std::string, std::string> bytes;
-  std::string filesKey = workBase;
+  std::string filesKey = workBase + "@" + std::to_string(form_.length) + (form_.hex ? "h" : "d");
   for (int level = 1; level < int(layout_.size()); ++level) {
     const std::string ext = ".Y" + std::to_string(level);
     bool read = false;
@@ -915,7 +912,7 @@ void Session::CheckAll(const std::string& after) {
     std::string data;
     for (const auto& [ext, b] : bytes) {
       std::string copy = b;
-      for (size_t at = 15; at + 4 <= copy.size(); at += size_t(kRecLen)) copy.replace(at, 4, "    ");
+      for (size_t at = 15; at + 4 <= copy.size(); at += size_t(form_.length)) copy.replace(at, 4, "    ");
       data += ext + ":" + std::to_string(std::hash<std::string>{}(copy));
     }
     dataKey_ = data;
@@ -929,7 +926,7 @@ void Session::CheckAll(const std::string& after) {
       files_.sheets[1].emplace_back();
       files_.sheets[1][0].level = 1;
     } else {
-      files_ = ReadEstimateFiles(workBase, int(layout_.size()) - 1, true, &bytes);
+      files_ = ReadEstimateFiles(workBase, int(layout_.size()) - 1, form_, &bytes);
     }
     filesKey_ = filesKey;
   }
@@ -962,6 +959,24 @@ void Session::CheckAll(const std::string& after) {
     };
     std::fprintf(stderr, "---- files after step %ld\n", step_);
     if (files.sheets.size() > 1 && !files.sheets[1].empty()) tree(1, 0, "");
+  }
+  // An estimate read from its packed file by this step (an open, the start,
+  // the recovery): what it shows and holds is what its file holds, read by
+  // the file's own layout and record form.
+  {
+    const bool firstCheck = barBefore_.empty();
+    const bool readFromFile =
+        !estimate.empty() && !classifyAsked_ &&
+        (firstCheck ||
+         (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
+         (openAsked_ && !newAsked_ && EstimateLoaded(estimateShown_, estimate, savedAs_)));
+    if (readFromFile)
+      CheckOpenedAsStored(estimate, workBase, ReadShown());
+    else if (!asStoredStep_.empty())
+      CheckAsStoredFollowUp(estimate, workBase);
+    else
+      asStored_.reset();
+    if (openAsked_ || firstCheck) CheckOpenRefused(estimate);
   }
   if (filesChanged) {
     CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
@@ -1101,7 +1116,7 @@ void Session::CheckAll(const std::string& after) {
   recordsBefore_.assign(files.sheets.size() + 1, 0);
   for (const auto& [ext, b] : bytes) {
     const int l = std::atoi(ext.c_str() + 2);
-    if (l >= 0 && l < int(recordsBefore_.size())) recordsBefore_[size_t(l)] = int(b.size() / size_t(kRecLen));
+    if (l >= 0 && l < int(recordsBefore_.size())) recordsBefore_[size_t(l)] = int(b.size() / size_t(form_.length));
   }
 
   // What the action meant to do.
@@ -1144,6 +1159,8 @@ void Session::CheckAll(const std::string& after) {
             child >= 0 && child < int(files.sheets[size_t(level + 1)].size()))
           breakdownsNow_[size_t(r)] = files.sheets[size_t(level + 1)][size_t(child)];
   }
+  if (!Off("untouched")) CheckUntouched(shown, files, moved);
+  if (!Off("refusal")) CheckHandedFiles(files);
   // (A save under another name reads nothing: the undo copy stays. An open
   // of the very file a save on the way named is a reopen.)
   UndoModel(shown, moved || firstCheck || reopened ||

@@ -418,7 +418,7 @@ void Session::CheckClassified() {
   std::string why;
   if (!ReadArchive(classifySource_, entries, why)) return;
   for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
-  const EstimateFiles source = ReadEstimateFiles("", int(layout_.size()) - 1, true, &byExt);
+  const EstimateFiles source = ReadEstimateFiles("", int(layout_.size()) - 1, RecordFormOfSet(byExt), &byExt);
   if (!source.faults.empty()) return;
   const LevelColumns& top = Cols(1);
   int codeCol = 0;

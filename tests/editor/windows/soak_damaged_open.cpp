@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <zip.h>
 
 #include <cstdio>
 #include <tuple>
@@ -47,22 +46,6 @@ const char* DamageName(Damage d) {
     case Damage::CutArchive: return "the packed file cut short";
   }
   return "";
-}
-
-// A zip archive of the entries, written whole.
-bool WriteArchive(const fs::path& file, const std::map<std::string, std::string>& entries) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!z) return false;
-  for (const auto& [name, bytes] : entries) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-      if (src) zip_source_free(src);
-      zip_discard(z);
-      return false;
-    }
-  }
-  return zip_close(z) == 0;
 }
 
 constexpr size_t kChildLink = 11;  // the breakdown link of a row record (4 bytes)
@@ -115,7 +98,8 @@ void Session::ActDamagedOpen() {
     byExt[fs::path(name).extension().string()] = bytes;
     if (fs::path(name).extension() == ".Y1") level1 = name;
   }
-  const EstimateFiles f = ReadEstimateFiles("", 8, true, &byExt);
+  const RecordForm form = RecordFormOfSet(byExt);
+  const EstimateFiles f = ReadEstimateFiles("", 8, form, &byExt);
   if (level1.empty() || !f.faults.empty()) return;
 
   // Where each damage can be made in this estimate.
@@ -142,7 +126,7 @@ void Session::ActDamagedOpen() {
       top.push_back({r, int(q)});
     }
   std::vector<Damage> kinds = {Damage::RandomBytes, Damage::CutArchive};
-  if (byExt[".Y1"].size() > size_t(kRecLen)) kinds.push_back(Damage::CutLevelFile);
+  if (byExt[".Y1"].size() > size_t(form.length)) kinds.push_back(Damage::CutLevelFile);
   if (!top.empty()) kinds.push_back(Damage::SharedTop);
   if (!below.empty()) kinds.insert(kinds.end(), 2, Damage::SharedBelow);
   const Damage kind = Pick(kinds);
@@ -167,12 +151,12 @@ void Session::ActDamagedOpen() {
     if ((kind == Damage::SharedBelow || kind == Damage::SharedTop) && ext == ".Y" + std::to_string(other.level)) {
       const FileSheet& from = f.sheets[size_t(holder.level)][size_t(holder.sheet)];
       const FileSheet& to = f.sheets[size_t(other.level)][size_t(other.sheet)];
-      b.replace(size_t(to.recNos[size_t(other.row)] - 1) * kRecLen + kChildLink, 4,
+      b.replace(size_t(to.recNos[size_t(other.row)] - 1) * size_t(form.length) + kChildLink, 4,
                 from.rows[size_t(holder.row)].substr(kChildLink, 4));
     } else if (kind == Damage::RandomBytes && ext == ".Y1") {
       for (char& c : b) c = char(Rand(256));
     } else if (kind == Damage::CutLevelFile && ext == ".Y1") {
-      b.resize(b.size() - size_t(1 + Rand(kRecLen - 1)));
+      b.resize(b.size() - size_t(1 + Rand(form.length - 1)));
     }
     damagedSet[name.rfind(oldStem, 0) == 0 ? stem + name.substr(oldStem.size()) : name] = std::move(b);
   }

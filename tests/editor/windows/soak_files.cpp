@@ -185,11 +185,15 @@ bool ColumnDef::Numeric() const {
 std::vector<LevelColumns> ReadLayout(const fs::path& file, std::string& why) {
   bool ok = false;
   const std::string bytes = ReadBytes(file, ok);
-  std::vector<LevelColumns> levels(1);
   if (!ok) {
     why = "the layout file does not read";
     return {};
   }
+  return ReadLayoutText(bytes, why);
+}
+
+std::vector<LevelColumns> ReadLayoutText(const std::string& bytes, std::string& why) {
+  std::vector<LevelColumns> levels(1);
   std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
@@ -247,8 +251,29 @@ std::string Field(const std::string& rec, const LevelColumns& cols, int c) {
   return rec.substr(size_t(d.start - 1), size_t(d.width));
 }
 
-EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool hex,
+RecordForm RecordFormIn(const std::string& iniBytes) {
+  RecordForm form;
+  const std::string length = IniValueIn(iniBytes, "Boot", "DataLen");
+  if (length == "512") form.length = 512;
+  const std::string base = IniValueIn(iniBytes, "Boot", "H_Link");
+  if (!base.empty()) form.hex = base == "16";
+  return form;
+}
+
+RecordForm RecordFormOfSet(const std::map<std::string, std::string>& byExt) {
+  const auto ini = byExt.find(".INI");
+  return RecordFormIn(ini == byExt.end() ? std::string() : ini->second);
+}
+
+RecordForm RecordFormOf(const fs::path& iniFile) {
+  bool ok = false;
+  return RecordFormIn(ReadBytes(iniFile, ok));
+}
+
+EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, const RecordForm& form,
                                 const std::map<std::string, std::string>* bytesByExt) {
+  const bool hex = form.hex;
+  const size_t recLen = size_t(form.length);
   EstimateFiles out;
   out.sheets.resize(size_t(maxLevel) + 2);
   auto fault = [&out](int level, const std::string& what) {
@@ -266,8 +291,8 @@ EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool 
       bytes = ReadBytes(workBase + ext, ok);
       if (!ok) return false;
     }
-    if (bytes.size() % kRecLen != 0) fault(level, "a file of " + std::to_string(bytes.size()) + " bytes");
-    for (size_t i = 0; i + kRecLen <= bytes.size(); i += kRecLen) recs.push_back(bytes.substr(i, kRecLen));
+    if (bytes.size() % recLen != 0) fault(level, "a file of " + std::to_string(bytes.size()) + " bytes");
+    for (size_t i = 0; i + recLen <= bytes.size(); i += recLen) recs.push_back(bytes.substr(i, recLen));
     return true;
   };
   auto ownCheck = [&](int level, const std::vector<std::string>& recs, int no) {
@@ -371,11 +396,13 @@ bool SheetRecordsKept(const FileSheet& sh, const std::map<std::string, std::stri
   const auto found = before.find(".Y" + std::to_string(sh.level));
   if (found == before.end() || sh.closingNo < 1) return false;
   const std::string& file = found->second;
-  const auto kept = [&file](int no, const std::string& rec) {
-    const size_t at = size_t(no - 1) * size_t(kRecLen);
-    if (rec.size() != size_t(kRecLen) || at + size_t(kRecLen) > file.size()) return false;
+  // (Records of the length the sheet was read with.)
+  const size_t length = sh.closing.size();
+  const auto kept = [&file, length](int no, const std::string& rec) {
+    const size_t at = size_t(no - 1) * length;
+    if (length < 20 || rec.size() != length || at + length > file.size()) return false;
     // The page numbers (bytes 16-19) are rewritten by the numbering alone.
-    return file.compare(at, 15, rec, 0, 15) == 0 && file.compare(at + 19, size_t(kRecLen) - 19, rec, 19) == 0;
+    return file.compare(at, 15, rec, 0, 15) == 0 && file.compare(at + 19, length - 19, rec, 19) == 0;
   };
   for (size_t i = 0; i < sh.rows.size(); ++i)
     if (i >= sh.recNos.size() || !kept(sh.recNos[i], sh.rows[i])) return false;
@@ -383,11 +410,15 @@ bool SheetRecordsKept(const FileSheet& sh, const std::map<std::string, std::stri
 }
 
 std::string IniValue(const fs::path& file, const std::string& section, const std::string& key) {
+  bool ok = false;
+  return IniValueIn(ReadBytes(file, ok), section, key);
+}
+
+std::string IniValueIn(const std::string& bytes, const std::string& section, const std::string& key) {
   // The program's settings files are Shift-JIS: names are compared in that
   // form.
   const std::string sjisSection = Utf8ToSjis(section), sjisKey = Utf8ToSjis(key);
-  bool ok = false;
-  std::istringstream in(ReadBytes(file, ok));
+  std::istringstream in(bytes);
   std::string line, current;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -435,6 +466,21 @@ bool ReadArchive(const fs::path& file, std::map<std::string, std::string>& entri
   }
   zip_discard(z);
   return true;
+}
+
+bool WriteArchive(const fs::path& file, const std::map<std::string, std::string>& entries) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      return false;
+    }
+  }
+  return zip_close(z) == 0;
 }
 
 std::map<std::string, FileStamp> StampTree(const fs::path& root) {

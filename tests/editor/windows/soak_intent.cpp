@@ -67,6 +67,8 @@ bool TooManyDigits(const std::string& text, int width, int decimals) {
 
 std::string CellOf(const ShownRow& r, int c) { return c >= 1 && c < int(r.cells.size()) ? r.cells[size_t(c)] : ""; }
 
+std::string RightTrimmed(const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); }
+
 }  // namespace
 
 TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col, const FormulaWorld& world) {
@@ -442,20 +444,27 @@ void Session::CheckCalcBox(const ShownSheet& after) {
                              ", the cell shows " + Show(is) + " (it showed " + Show(was) + "), the box is " +
                              (open ? "open" : "closed") + ", where " + why);
   };
-  const bool evaluatorSaid = std::any_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+  // The messages of this formula's Enter alone: one the box gave its old
+  // text on the way is that text's.
+  const std::vector<std::string> boxes(stepBoxes_.begin() + std::ptrdiff_t(std::min(in.boxesFrom, stepBoxes_.size())),
+                                       stepBoxes_.end());
+  const auto seen = [&boxes](const std::string& start) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) { return b.rfind(start, 0) == 0; });
+  };
+  const bool evaluatorSaid = std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
     return IsEvaluatorMessage(b.substr(0, b.rfind('\t')));
   });
   CheckCount("calcbox");
   FormulaSeen(a);
   if (a.kind == FormulaAnswer::Kind::Error) {
-    const bool said = a.error.empty() ? !stepBoxes_.empty() : BoxSeen(a.error + "\t");
+    const bool said = a.error.empty() ? !boxes.empty() : seen(a.error + "\t");
     if (!said || !kept || !open) fail("the evaluator refuses it with «" + a.error + "», the box left open");
     return;
   }
   if (evaluatorSaid) fail("the evaluator takes it: none of its messages");
   const Num want = a.kind == FormulaAnswer::Kind::Value ? CutTo(a.value.units * 10000, d.decimals) : Num{};
   if (TextLength(want, d.decimals) > d.width) {
-    if (!BoxSeen(kTooManyDigitsText) || !kept || !open) fail("the column cannot hold " + NumText(want) + ": a message");
+    if (!seen(kTooManyDigitsText) || !kept || !open) fail("the column cannot hold " + NumText(want) + ": a message");
     return;
   }
   if (d.type[0] == 'A')
@@ -464,7 +473,7 @@ void Session::CheckCalcBox(const ShownSheet& after) {
         if (!Trim(CellOf(now, c)).empty()) return;  // the formula on its left decides
         break;
       }
-  if (kept && !stepBoxes_.empty()) return;  // a message of the commit said why
+  if (kept && !boxes.empty()) return;  // a message of the commit said why
   const std::optional<Num> got = IsOverflowMark(is) ? std::nullopt : ParseNum(is);
   if (open || !got || got->units != want.units) fail("the column stores " + NumText(want));
 }
@@ -576,6 +585,14 @@ void Session::CheckPasted(const ShownSheet& after) {
     for (int r = in.row; r <= in.row + (in.bottom - in.top); ++r) rows.push_back(r);
   else
     for (int i = 0; i < int(lines.size()); ++i) rows.push_back(in.row + i);
+  const bool wideCursor = cols[size_t(in.col - 1)].type.rfind("W", 0) == 0;
+  // (Switched off, the paste is held as it was before the cells typing
+  // refuses and the texts too wide were held.)
+  const bool asTyping = !Off("paste");
+  // The texts and formulas the paste cannot hold whole, left as they were,
+  // and the numbers it leaves blank.
+  int tooWideTexts = 0, tooWideFormulas = 0, blankNumbers = 0;
+  bool countable = true;  // every row written is one whose cells the estimator tells
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i];
     if (r > after.imax || r > in.before.imax) break;
@@ -583,12 +600,30 @@ void Session::CheckPasted(const ShownSheet& after) {
     const ShownRow& before = in.before.rows[size_t(r)];
     const ShownRow& now = after.rows[size_t(r)];
     if (before.memo || now.memo) continue;
+    if (before.kind == "Q") countable = false;
     for (int j = 0; j < width; ++j) {
       const int c = in.col + j;
       const ColumnDef& d = cols[size_t(c - 1)];
       if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'I' || d.type[0] == 'D') continue;
       const std::string x = j < int(cells.size()) ? cells[size_t(j)] : std::string();
-      const std::string is = CellOf(now, c);
+      // The last cell of a line is fitted to the cursor's wide column first:
+      // held where it lands in that column (a line of one cell), and, as
+      // typing there would store it, in any other.
+      if (wideCursor && j + 1 == int(cells.size()) && (!asTyping || j == 0)) continue;
+      const std::string is = CellOf(now, c), was = CellOf(before, c);
+      const auto fail = [&](const std::string& why) {
+        Violation("pasted", "row " + std::to_string(r) + " (" + before.kind + ") column " + d.heading + ": pasted " +
+                                Show(x) + ", shows " + Show(is) + " (it showed " + Show(was) + ") where " + why);
+      };
+      // A cell typing refuses (a number or formula of a total or tax row)
+      // keeps what it holds; a total the row works out again is the sums'
+      // business.
+      if (asTyping && TotalCellRefuses(before.kind, d)) {
+        if (!Trim(d.totalDef).empty()) continue;
+        CheckCount("pasted-refused");
+        if (!SameValue(is, was)) fail("typing refuses the cell: it keeps its value");
+        continue;
+      }
       std::string want;
       if (d.Numeric()) {
         // Numbers the rows compute again afterwards are the totals' business.
@@ -613,6 +648,7 @@ void Session::CheckPasted(const ShownSheet& after) {
           // more reads the mark as no number: the cell is left blank, and the
           // paste ends telling the cells so left (the count follows any
           // formulas that failed, in the same message).
+          ++blankNumbers;
           if (!Trim(is).empty())
             Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
                                     Show(is) + " where the column cannot hold it: a blank cell");
@@ -628,24 +664,17 @@ void Session::CheckPasted(const ShownSheet& after) {
         continue;
       }
       if (x.find('\n') != std::string::npos) continue;
-      // A text or formula the column cannot hold whole, and a formula of a
-      // total row, which takes no entry, keep what the cell held; the first
-      // are told.
-      const bool refused = TotalCellRefuses(now.kind, d);
-      if (refused || TypedBytes(x) > size_t(std::max(d.width, 0))) {
-        CheckCount("pasted");
-        if (!SameValue(is, CellOf(before, c)))
-          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
-                                  Show(is) + " where the cell keeps " + Show(CellOf(before, c)));
-        else if (!refused && !BoxSeen("欄に入りきらない文字や式が"))
-          Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) +
-                                  ", left as it was without a message");
-        continue;
-      }
       if (d.type == "W") {
         const int h = std::max(0, (d.width - 2) / 2 + ((d.width - 2) % 2 != 0 && ((d.width - 2) / 2) % 2 != 0 ? 1 : 0));
         if (Utf8ToSjis(x).size() > size_t(h)) continue;
         want = x;
+      } else if (asTyping && before.kind != "Q" && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
+        // A text or formula wider than its column: never stored cut, but
+        // left as it was and counted in the paste's message.
+        ++(d.type.rfind("S", 0) == 0 ? tooWideFormulas : tooWideTexts);
+        CheckCount("pasted-too-wide");
+        if (!SameValue(is, was)) fail("the column cannot hold it whole: the cell keeps its value");
+        continue;
       } else {
         want = SjisToUtf8(std::string(SjisHead(Utf8ToSjis(x), size_t(d.width))));
       }
@@ -653,7 +682,36 @@ void Session::CheckPasted(const ShownSheet& after) {
       if (Plain(is) != Plain(want))
         Violation("pasted", "row " + std::to_string(r) + " column " + d.heading + ": pasted " + Show(x) + ", shows " +
                                 Show(is));
+      // A column of one line keeps a text without blanks whole, as typing
+      // does: not laid out in the lines of a wide column (which show as
+      // blanks or a line break inside it).
+      const auto blanks = [](const std::string& t) {
+        return t.find_first_of(" \r\n\t") != std::string::npos || t.find("\xE3\x80\x80") != std::string::npos;
+      };
+      if (asTyping && d.type != "W" && !blanks(x) && blanks(Trim(is)))
+        fail("the text is one line without blanks, as typing stores it");
     }
+  }
+  // The cells left so are told with their count: all of them, texts and
+  // formulas apart, or with the numbers left blank.
+  const int tooWide = tooWideTexts + tooWideFormulas;
+  if (tooWide > 0 && countable) {
+    CheckCount("pasted-told");
+    const auto told = [this](int n) {
+      if (n == 0) return true;
+      const std::string count = std::to_string(n);
+      for (const std::string& b : stepBoxes_) {
+        const std::string text = b.substr(0, b.rfind('\t'));
+        for (size_t at = text.find(count); at != std::string::npos; at = text.find(count, at + 1))
+          if ((at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]))) &&
+              (at + count.size() == text.size() || !std::isdigit(static_cast<unsigned char>(text[at + count.size()]))))
+            return true;
+      }
+      return false;
+    };
+    if (!told(tooWide) && !(told(tooWideTexts) && told(tooWideFormulas)) && !told(tooWide + blankNumbers))
+      Violation("pasted", std::to_string(tooWide) + " pasted texts or formulas wider than their columns, left as they were, " +
+                              "and no message tells their count");
   }
 }
 
@@ -881,7 +939,7 @@ void Session::CheckTreeClick(const EstimateFiles& f, bool moved) {
     if (labels.empty() && captionFrom_ >= 1 && captionFrom_ <= int(Cols(p).size())) {
       // No row of the files reads so (its heading written anew by the
       // record the click made): the node's own text as the heading.
-      std::string rec(size_t(kRecLen), ' ');
+      std::string rec(size_t(form_.length), ' ');
       const std::string text = Utf8ToSjis(in.nodePath[size_t(p)]);
       const int start = Cols(p)[size_t(captionFrom_ - 1)].start;
       if (start >= 1 && size_t(start) <= rec.size())

@@ -155,6 +155,7 @@ std::optional<std::string> Session::PlannedOpen() {
   const std::string shown = fs::path(f).parent_path().filename().string() + "/" + fs::path(f).filename().string();
   Act("  open dialog → " + shown);
   stepBoxes_.push_back("open dialog\t" + shown);
+  openingFile_ = f;
   return f;
 }
 
@@ -170,7 +171,7 @@ size_t Session::WatchLeaving(const std::string& road, bool given) {
   w->givenUp = givenUp_;
   w->entryOpen = View()->cellEditor() || W().MemoEditor().Visible();
   const std::string name = w->estimate.empty() ? "無題" : fs::path(w->estimate).stem().string();
-  w->work = ReadEstimateFiles(ctx_.prog + "/WORK/" + name, int(layout_.size()) - 1, true);
+  w->work = ReadEstimateFiles(ctx_.prog + "/WORK/" + name, int(layout_.size()) - 1, form_);
   w->pathKnown = int(path_.size()) == w->level - 1 &&
                  std::all_of(path_.begin(), path_.end(), [](const std::optional<int>& r) { return r.has_value(); });
   if (w->pathKnown) {
@@ -203,7 +204,7 @@ size_t Session::WatchLeaving(const std::string& road, bool given) {
     std::string why;
     if (ReadArchive(w->estimate, entries, why)) {
       for (auto& [entry, bytes] : entries) byExt[fs::path(entry).extension().string()] = bytes;
-      const EstimateFiles saved = ReadEstimateFiles("", int(layout_.size()) - 1, true, &byExt);
+      const EstimateFiles saved = ReadEstimateFiles("", int(layout_.size()) - 1, RecordFormOfSet(byExt), &byExt);
       const std::string d = ContentDifference(Content(saved), Content(w->work));
       if (saved.faults.empty() && !d.empty()) {
         w->changed = true;
@@ -389,7 +390,7 @@ void Session::CheckLeftFile(const LeaveWatch& w) {
   CheckCount("leave-saved");
   if (!ReadArchive(w.estimate, entries, why)) Violation("leave-saved", file + " after はい: " + why);
   for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
-  const EstimateFiles saved = ReadEstimateFiles("", int(layout_.size()) - 1, true, &byExt);
+  const EstimateFiles saved = ReadEstimateFiles("", int(layout_.size()) - 1, RecordFormOfSet(byExt), &byExt);
   if (!saved.faults.empty()) Violation("leave-saved", file + " after はい: " + saved.faults.front());
   std::set<std::string> before, changed;
   for (int l = 1; l < int(w.work.sheets.size()); ++l)

@@ -49,13 +49,18 @@ bool HoldsTaxRow(const std::string& signature) {
 }  // namespace
 
 TaxRule TaxRuleOf(const fs::path& iniFile) {
+  bool ok = false;
+  return TaxRuleIn(ReadBytes(iniFile, ok));
+}
+
+TaxRule TaxRuleIn(const std::string& iniBytes) {
   TaxRule rule;
-  const std::optional<Num> percent = ParseNum(IniValue(iniFile, "Boot", "STax"));
-  const std::string method = IniValue(iniFile, "Boot", "STaxMethod");
+  const std::optional<Num> percent = ParseNum(IniValueIn(iniBytes, "Boot", "STax"));
+  const std::string method = IniValueIn(iniBytes, "Boot", "STaxMethod");
   rule.known = percent.has_value() && !method.empty();
   if (percent) rule.percent = *percent;
   rule.method = std::atoi(method.c_str());
-  rule.keta = std::atoi(IniValue(iniFile, "Boot", "STaxMethodKeta").c_str());
+  rule.keta = std::atoi(IniValueIn(iniBytes, "Boot", "STaxMethodKeta").c_str());
   return rule;
 }
 
@@ -224,7 +229,7 @@ void Session::NoteEarlierTaxesAtEnd() {
   std::string why;
   if (estimate.empty() || !ReadArchive(estimate, entries, why)) return;
   for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
-  const EstimateFiles packed = ReadEstimateFiles("", int(layout_.size()) - 1, true, &byExt);
+  const EstimateFiles packed = ReadEstimateFiles("", int(layout_.size()) - 1, RecordFormOfSet(byExt), &byExt);
   std::set<std::string> sigs;
   for (const std::vector<FileSheet>& level : packed.sheets)
     for (const FileSheet& sh : level) sigs.insert(SheetSignature(sh));

@@ -199,6 +199,7 @@ void SoakUi::EndProgram(int exitCode) {
     g_session->LeftAtEnd();
     g_session->NoteEarlierTaxesAtEnd();
     g_session->SendChecks();
+    if (!g_session->nextStart_.empty()) g_session->Note("F\t" + g_session->nextStart_);
     g_session->Note("END\t" + std::to_string(exitCode));
   }
   std::fflush(nullptr);
@@ -218,6 +219,11 @@ Session::Session(const SessionContext& ctx) : ctx_(ctx), rng_(Mix(ctx.seed)), st
 }
 
 Session::~Session() = default;
+
+bool Session::Off(const char* part) {
+  const char* off = std::getenv("KORVANE_SOAK_OFF");
+  return off && ("," + std::string(off) + ",").find("," + std::string(part) + ",") != std::string::npos;
+}
 
 int Session::Rand(int n) { return n <= 1 ? 0 : int(rng_() % std::uint64_t(n)); }
 bool Session::Chance(int percent) { return Rand(100) < percent; }
@@ -305,9 +311,10 @@ int Session::AnswerMsgBox(const std::string& text, int style) {
   if (intent_.kind == Intent::Kind::YCalc && text == "数値を丸めますか？" && Chance(50)) a = vbYes;
   // A retry that keeps failing is given up, as a user would.
   if (sameBoxInARow_ >= 3 && a == vbRetry) a = answers.back();
-  // An estimate of another layout is opened in its own: read in the current
-  // one (いいえ) its rows are bytes of other columns, as the question warns.
-  if (text.find("システム設定と形式が異なります") != std::string::npos && (style & kMsgButtonsMask) == vbYesNo) a = vbYes;
+  // (The layout questions are answered both ways, and what each answer
+  // promises is held: soak_opened.cpp.)
+  if (IsLayoutQuestion(text) && (Off("layout") || Off("layout-no"))) a = vbYes;
+  if ((style & kMsgButtonsMask) == vbYesNo) LayoutAnswered(text, AnswerName(a));
   Act(std::string("  box «") + text + "» → " + AnswerName(a));
   stepBoxes_.push_back(text + "\t" + AnswerName(a));
   if (a == vbNo || a == vbCancel) declined_ = true;
@@ -346,6 +353,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   const std::string f = Pick(files);
   Act("  open dialog → " + fs::path(f).filename().string());
   fileChosen_ = true;
+  openingFile_ = f;
   return f;
 }
 
@@ -377,6 +385,8 @@ void Session::AnswerModal(const std::string& window, int tries) {
     if (window == "frmKensaku") return AnswerKensaku(w);
     if (window == "SiwakeMake_Frm") return AnswerSiwakeMake(w);
     if (window == "SetOption") return AnswerOptions(w);
+    if (window == "frmRecover") return AnswerRecovery(w);
+    if (window == "frmChange") return;  // the recovery's run: it ends by itself
     static const std::vector<std::string> known = {"Select_1", "Select_2", "Z_InputBox", "RefDMCopy_Frm"};
     if (dlg && (window == "Select_1" || window == "Select_2") && Chance(15)) {
       // Esc on the question.
@@ -449,6 +459,7 @@ void Session::Run() {
   QApplication::setQuitOnLastWindowClosed(false);
   program_ = std::make_unique<SoakProgram>(ctx_, this);
   Act("start on " + fs::path(ctx_.estimate).filename().string());
+  openingFile_ = ctx_.estimate;
   program_->Start();
   EDTSHEET_FRM* w = LoadedEditWindow(program_->ui);
   if (w == nullptr || !w->isVisible()) {
@@ -492,6 +503,9 @@ void Session::Run() {
   // And the level bar's display: headings, or the totals of the path.
   if (const std::string mode = IniValue(ctx_.prog + "/KVSSYS.INI", "階層表示", "KVDisp"); !mode.empty()) dispMode_ = mode;
   LoadEarlierTaxes();
+  // The hand-offs to our programs as the sessions before left them.
+  jobBefore_ = StampOf(ctx_.prog + "/MP_INFO.dat");
+  coverBefore_ = StampOf(ctx_.prog + "/Mp_Cover.Dat");
   CheckAll("start");
   for (;;) {
     if (step_ >= ctx_.lastStep) {
@@ -597,7 +611,10 @@ RunResult RunSoak(const RunSettings& settings) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (root.keep) std::cerr << "soak folder: " << root.path << "\n";
 
-  std::string estimate = (prog / "DATA/サンプル見積.YZH").string();
+  // Each session starts on the sample, or on the estimate the session before
+  // named for it.
+  const std::string sample = (prog / "DATA/サンプル見積.YZH").string();
+  std::string estimate = sample;
   // What a session must leave alone, its end included (each session checks
   // itself while it runs).
   const std::map<std::string, FileStamp> foreign = ForeignStamps(prog);
@@ -626,6 +643,7 @@ RunResult RunSoak(const RunSettings& settings) {
       Session s(ctx);
       s.Run();
     }
+    estimate = sample;
     ::close(fds[1]);
     ++result.sessions;
     std::string buffer, line;
@@ -696,7 +714,7 @@ RunResult RunSoak(const RunSettings& settings) {
     const bool exited = WIFEXITED(status);
     const int code = exited ? WEXITSTATUS(status) : -1;
     if (hung) endReason = "no step for " + std::to_string(kHangSeconds) + " s";
-    if (!stop && !(exited && (code == kClosed || code == kStepsDone))) {
+    if (!stop && !(exited && (code == kClosed || code == kStepsDone || code == kKilled))) {
       const std::string kind = hung ? "hang" : exited ? (code == kNoStart ? "no-start" : "exit") : "crash";
       ++result.violations[kind];
       std::ostringstream r;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/windows/soak_formula.h"
+#include "editor/windows/soak_layout.h"
 #include "editor/windows/soak_support.h"
 
 class QWidget;
@@ -36,6 +37,7 @@ enum SessionEnd : int {
   kViolation = 41,  // a check failed (reported over the pipe)
   kStepsDone = 42,  // the steps ran out
   kNoStart = 43,    // the program did not come up
+  kKilled = 44,     // the estimator killed it (its work files left for the recovery)
 };
 
 // What a session is handed by the run.
@@ -77,6 +79,12 @@ struct ShownSheet {
 // with what the column can show alone.
 std::string SheetDiff(const ShownSheet& s, const FileSheet& f, const LevelColumns& cols, bool totalsOff,
                       int memoMax = 200, bool earlierTax = false);
+// A cell's text against a stored field: the same text (blanks, line breaks
+// and separators aside), or the same number.
+bool SameCell(const std::string& shown, const std::string& stored);
+// The memo-type row kinds: a memo row and the like, whose record holds one
+// text from byte 20 on, and a special memo row "Q" (laid out by column).
+bool IsMemoKind(const std::string& kind);
 // Whether a cell of that column may show the text: blanks, the overflow
 // mark, a number the column holds, or (`maskAllowed`) its total mask, "#"
 // over its whole width.
@@ -124,6 +132,10 @@ TypedNumber TypedNumeric(const std::string& text, const ColumnDef& col, const Fo
 // in bytes without splitting a double-byte character; a wide column ("W")
 // keeps two lines of half its width less two bytes each.
 std::string TypedText(const std::string& text, const ColumnDef& col);
+
+// Whether a message box is the question an open asks of an estimate of
+// another layout (the recovery's own among them).
+bool IsLayoutQuestion(const std::string& text);
 
 // What a step did, as far as the edits on screen go.
 struct StepSeen {
@@ -214,6 +226,10 @@ struct Intent {
   std::optional<FormulaAnswer> answer;
   std::optional<TypedNumber> typed;
   bool hidden = false;  // the cursor's column is hidden by the mask screen (typed: not taken)
+  // The first of the step's message boxes the commit may bring: a box still
+  // open from the step before takes the Enter that opens it as its own, and
+  // evaluates its old text again before the new one is entered.
+  size_t boxesFrom = 0;
   // The sheet on screen as the action found it: after the selection made for
   // it, whose clicks mark rows while a non-print marking mode runs.
   ShownSheet before;
@@ -226,6 +242,10 @@ class Session {
   explicit Session(const SessionContext& ctx);
   ~Session();
   [[noreturn]] void Run();
+
+  // Whether a part of the estimator is switched off (KORVANE_SOAK_OFF, a
+  // list of: layout-no, layout, untouched, paste, refusal).
+  static bool Off(const char* part);
 
   // --- Randomness and the record of what was done ---
   int Rand(int n);                 // 0 .. n-1
@@ -394,6 +414,67 @@ class Session {
   std::shared_ptr<LeaveWatch> leaving_;
   std::string plannedOpen_;
 
+  // ---- estimates of another layout or record form (soak_opened.cpp) ----
+  void ActLayoutRoad();
+  void ActAsStored();
+  [[noreturn]] void ActKill();
+  void AnswerRecovery(QWidget* wizard);
+  // A layout question answered (and the file it opens read as it lies).
+  void LayoutAnswered(const std::string& text, const std::string& answer);
+  std::string OpenAnswers() const;
+  // After an open of a named estimate: its work files and the top sheet on
+  // screen hold the file's values by heading.
+  void CheckOpenedAsStored(const std::string& estimate, const std::string& workBase, const ShownSheet& shown);
+  void CheckAsStoredFollowUp(const std::string& estimate, const std::string& workBase);
+  void CheckOpenRefused(const std::string& estimate);
+  std::string openingFile_;  // the file an open was given this step (its dialog, the command line)
+  struct QuestionSource {
+    std::string path;
+    OwnReading source;
+  };
+  std::optional<QuestionSource> questionSource_;  // the file the step's layout question named, as it lay
+  std::string layoutAnswer_, fitAnswer_;          // the step's answers to the layout questions
+  // The estimate just opened, held to its file until the estimator changes
+  // something: what the file held, and whether the estimator wrote it just
+  // before (a sample in another form: its totals are its rows' sums).
+  struct AsStored {
+    std::string path;
+    OwnReading source;
+    bool pristine = false;
+    bool unusual = false;  // of another layout or record form, or a sample just written
+  };
+  std::optional<AsStored> asStored_;
+  std::string asStoredStep_;  // the step's follow-up of such an open ("" none)
+  std::pair<std::string, FileStamp> pristine_;  // the file the estimator last wrote as a sample, as it wrote it
+  std::string nextStart_;     // the estimate the next session starts on, when the program ends in this step
+  bool recovered_ = false;    // the session's start ran the recovery wizard through
+  int recoverySteps_ = 0;
+
+  // ---- rows another program copied, pasted (soak_paste.cpp) ----
+  void ActPasteCopied();
+
+  // ---- a new breakdown left untyped into (soak_untouched.cpp) ----
+  void ActUntouchedRoad();
+  void CheckUntouched(const ShownSheet& shown, const EstimateFiles& f, bool moved);
+  // The new breakdown the estimator went down into and has not typed into:
+  // the rows of the path to its parent row, and that row as the files held
+  // it then.
+  struct Untouched {
+    int level = 0;
+    std::string estimate;
+    std::vector<int> path;
+    std::string parent;
+  };
+  std::optional<Untouched> untouched_;
+  std::string stepAction_;  // the name of the step's action (soak_actions.cpp)
+  FileStamp jobBefore_;     // the print job file before the step
+
+  // ---- hand-offs to the programs of ours (soak_handoff.cpp) ----
+  // A message in which the print program refuses a file the editor wrote;
+  // a job or cover hand-off naming a record the level files do not hold.
+  void CheckHandedFiles(const EstimateFiles& f);
+  FileStamp coverBefore_;  // the cover hand-off before the step
+
   // ---- formulas (soak_formulas.cpp) ----
   // Where a formula goes: the cursor's cell (a number column, a formula
   // column) or the calculator box over it, on the sheet on screen.
@@ -446,6 +527,7 @@ class Session {
   std::unique_ptr<SoakProgram> program_;
   std::vector<LevelColumns> layout_;
   std::string layoutFile_;
+  RecordForm form_;  // the work set's record length and link base, from its settings file
   std::map<std::string, FileStamp> foreign_;  // files outside the data and work folders
   // What the last action asked the checks for.
   bool navigated_ = false;

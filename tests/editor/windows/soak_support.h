@@ -71,8 +71,10 @@ struct TaxRule {
   }
 };
 
-// The tax rule of a settings file ([Boot] STax, STaxMethod, STaxMethodKeta).
+// The tax rule of a settings file ([Boot] STax, STaxMethod, STaxMethodKeta);
+// of its bytes.
 TaxRule TaxRuleOf(const fs::path& iniFile);
+TaxRule TaxRuleIn(const std::string& iniBytes);
 
 // The rounding of the Ｙ calculation at the digit `unit` (1, 10, .. 10000):
 // the value's whole part to a multiple of 10 x unit, a half upward.
@@ -98,12 +100,29 @@ using LevelColumns = std::vector<ColumnDef>;  // index 0 = column 1
 // Levels 1..n of the layout file (index 0 unused); empty with `why` on a
 // file that does not read.
 std::vector<LevelColumns> ReadLayout(const fs::path& file, std::string& why);
+// The same from the file's bytes.
+std::vector<LevelColumns> ReadLayoutText(const std::string& bytes, std::string& why);
 
 // ---------------------------------------------------------------------------
 // Level files
 // ---------------------------------------------------------------------------
 
+// The record length of the samples and of the installation's settings.
 inline constexpr int kRecLen = 256;
+
+// How an estimate's level files are stored: the length of their records
+// ([Boot] DataLen, 256 or 512 bytes) and the base of the record numbers in
+// them ([Boot] H_Link: "16" hexadecimal, any other value decimal).
+struct RecordForm {
+  int length = kRecLen;
+  bool hex = true;
+  bool operator==(const RecordForm&) const = default;
+};
+// The form a settings file names (the samples' where it names none).
+RecordForm RecordFormOf(const fs::path& iniFile);
+RecordForm RecordFormIn(const std::string& iniBytes);
+// The form of a packed set, its entries by extension (its ".INI").
+RecordForm RecordFormOfSet(const std::map<std::string, std::string>& byExt);
 
 // A stored record number ("   1", "  1A", " -99"): the number, 0 for none,
 // -1 for a field that is no record number.
@@ -119,14 +138,15 @@ struct FileSheet {
 };
 
 // Every sheet of every level reached from level 1, read from the level
-// files of `workBase` (work folder + work name); problems of the chains go
-// into `faults` (one text each).
+// files of `workBase` (work folder + work name), or from their bytes by
+// extension, with records of the form's length and links of its base;
+// problems of the chains go into `faults` (one text each).
 struct EstimateFiles {
   int levels = 0;
   std::vector<std::vector<FileSheet>> sheets;  // [level][i]; level 1 has one sheet
   std::vector<std::string> faults;
 };
-EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, bool hex,
+EstimateFiles ReadEstimateFiles(const std::string& workBase, int maxLevel, const RecordForm& form,
                                 const std::map<std::string, std::string>* bytesByExt = nullptr);
 
 // Whether every record of `sh` (its rows and its closing record) held the same
@@ -138,8 +158,10 @@ bool SheetRecordsKept(const FileSheet& sh, const std::map<std::string, std::stri
 // The cell text of column `c` (1-based) of a record, as bytes.
 std::string Field(const std::string& rec, const LevelColumns& cols, int c);
 
-// A value of an INI file ("" when there is none), read as text.
+// A value of an INI file ("" when there is none), read as text; of the
+// file's bytes.
 std::string IniValue(const fs::path& file, const std::string& section, const std::string& key);
+std::string IniValueIn(const std::string& bytes, const std::string& section, const std::string& key);
 
 // ---------------------------------------------------------------------------
 // The packed estimate
@@ -148,6 +170,8 @@ std::string IniValue(const fs::path& file, const std::string& section, const std
 // Every entry of a zip archive by its name (no folders); false when it does
 // not open.
 bool ReadArchive(const fs::path& file, std::map<std::string, std::string>& entries, std::string& why);
+// A zip archive of the entries (by name), written whole.
+bool WriteArchive(const fs::path& file, const std::map<std::string, std::string>& entries);
 
 // ---------------------------------------------------------------------------
 // Files of the soak's folder

@@ -7,7 +7,7 @@
 //
 // Replaying and cutting a run down (environment):
 //   KORVANE_SOAK_SEED, KORVANE_SOAK_STEPS  the run: a violation at step n of
-//       seed s comes back with these two
+//       seed s comes back with these two (and KORVANE_SOAK_ONLY and _OFF as they were)
 //   KORVANE_SOAK_TRACE=1        every action as it runs, with its time
 //   KORVANE_SOAK_DUMP=1         the sheet on screen (headers with their colour) and in memory at a violation
 //   KORVANE_SOAK_DUMP_ACTS=n    that before every action from step n on
@@ -17,6 +17,10 @@
 //   KORVANE_SOAK_ONLY=a,b,...   only those actions (their names in soak_actions.cpp)
 //   KORVANE_SOAK_HEADERS=1      the first row whose header and record disagree, every step
 //   KORVANE_SOAK_WHY=1          why the sheet was compared with the files, every step
+//   KORVANE_SOAK_OFF=a,b,...    parts switched off, their roads and checks: layout-no (the layout
+//       questions answered はい only), layout (that too, no estimate of another layout or record
+//       form written and opened, no follow-up of an open), untouched (soak_untouched.cpp), paste
+//       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +84,7 @@ class SoakFiles : public ::testing::Test {
     ASSERT_TRUE(ReadArchive(std::string(kv::test::kProgramDir) + "/DATA/サンプル見積.YZH", entries, why)) << why;
     for (auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
   }
-  EstimateFiles Read() const { return ReadEstimateFiles("", 8, true, &byExt); }
+  EstimateFiles Read() const { return ReadEstimateFiles("", 8, RecordForm{}, &byExt); }
   // Sets a stored record number of record `no` of a level file.
   void SetLink(const std::string& ext, int no, int pos, const std::string& field) {
     byExt[ext].replace(size_t((no - 1) * kRecLen + pos - 1), 4, field);
