@@ -68,5 +68,26 @@ TEST_F(SchSheetRefJump, AnUnreadableSheetLeavesTheWindowWhereItWas) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"工事", "躯体"}));
 }
 
+// A reference written in 512-byte records with hexadecimal links (as its own
+// settings file said when it was opened), beside an editor on 256-byte
+// records and decimal links: searched and entered in its own form.
+TEST_F(SchSheetRefJump, AReferenceOfAnotherRecordFormIsSearchedAndEnteredInItsOwnForm) {
+  st.DataLen = 512;
+  st.H_Link = "16";
+  LoadExampleReference();
+  st.DataLen = 256;
+  st.H_Link = "10";
+  st.RefDataLen = 512;
+  st.RefHLink = "16";
+  Search("鉄筋");
+  ASSERT_EQ(frm->Hits.HitCount, 1);
+  frm->SchSheet_DblClk(1, 1);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(st.RefCurrentLevel, 3);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"型枠", "鉄筋"}));
+  EXPECT_EQ(labels[2], ":柱        ");
+  EXPECT_EQ(grid.CurrentRow(), 2);
+}
+
 }  // namespace
 }  // namespace kv::test
