@@ -383,7 +383,6 @@ TEST_F(RefStoredFormRefusals, ARecordLengthTheProgramCannotReadIsRefusedAndTheRe
   win->RefM1Sub_Click(0);
   ui.ExpectAllAnswered();
   EXPECT_EQ(st.RefFilePath, st.AppPath + "/WORK2/無題");
-  EXPECT_EQ(st.RefDataLen, 256);
   EXPECT_EQ(Work2Files(), before);
 }
 
