@@ -3,11 +3,10 @@
 #include <filesystem>
 
 #include "core/ini_file.h"
-#include "core/record_file.h"
-#include "core/settings_text.h"
 #include "core/stored_number.h"
 #include "platform/fs.h"
 #include "state/program_state.h"
+#include "storage/record_settings.h"
 #include "storage/row_record.h"
 #include "storage/split_path.h"
 
@@ -18,18 +17,15 @@ bool RefRecordFormRead(ProgramState& st, const std::string& base, std::string& p
   const std::filesystem::path ini = fs::ResolveNoCase(base + ".INI");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(ini, ec)) return true;
-  const int dataLen = IniGetInt("Boot", "DataLen", ini);
-  if (dataLen != -1 && !IsValidRecordLength(dataLen)) {
+  const RecordSettings given = ReadRecordSettings({ini});
+  if (const int dataLen = IniGetInt("Boot", "DataLen", ini); dataLen != -1 && !given.dataLen) {
     problem = "参考データ [ " + SplitPath(st, base).name + " ] の設定ファイルの [Boot] DataLen (" +
               std::to_string(dataLen) + ") は 256 か 512 でなければなりません。\nこの参考データは開けません。";
     return false;
   }
-  if (dataLen != -1) st.RefDataLen = dataLen;
-  std::string value;
-  IniGetString("Boot", "H_Link", value, ini);
-  if (!TrimBlanks(value).empty()) st.RefHLink = value;
-  IniGetString("ﾒﾓ行", "MAX", value, ini);
-  if (!TrimBlanks(value).empty()) st.RefMemoRowMax = WholeNumberValue(value);
+  st.RefDataLen = given.dataLen.value_or(st.RefDataLen);
+  st.RefHLink = given.hLink.value_or(st.RefHLink);
+  st.RefMemoRowMax = given.memoLength.value_or(st.RefMemoRowMax);
   return true;
 }
 
