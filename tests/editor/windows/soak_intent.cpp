@@ -129,6 +129,22 @@ size_t TypedBytes(const std::string& typed) {
   return bytes - (end == std::string::npos ? sjis.size() : sjis.size() - end - 1);
 }
 
+int WideLineWidth(int width) {
+  // Half of the width less two bytes, a half rounded to even.
+  const int w = width - 2;
+  return std::max(0, w / 2 + (w % 2 != 0 && (w / 2) % 2 != 0 ? 1 : 0));
+}
+
+bool WideTextHeld(std::string_view sjis, int width) {
+  // The first line takes h bytes (a double-byte character at its end moves
+  // down), the second the rest after a line break, as far as the field's
+  // bytes reach and h allows.
+  const int h = WideLineWidth(width);
+  const size_t first = SjisHead(sjis, size_t(h)).size();
+  if (first == sjis.size()) return true;
+  return sjis.size() - first <= size_t(std::max(0, std::min(h, width - h - 2)));
+}
+
 std::string TypedText(const std::string& typed, const ColumnDef& col) {
   // The first line and the second, apart; a third is dropped.
   std::string first = typed, second;
@@ -144,7 +160,7 @@ std::string TypedText(const std::string& typed, const ColumnDef& col) {
     // Two lines of h bytes each: line 1 is the first line's first h bytes (a
     // double-byte character at the break moves down); what it leaves over goes
     // in front of the second line, which keeps h bytes of that.
-    const int h = std::max(0, (col.width - 2) / 2 + ((col.width - 2) % 2 != 0 && ((col.width - 2) / 2) % 2 != 0 ? 1 : 0));
+    const int h = WideLineWidth(col.width);
     const std::string s1 = Utf8ToSjis(first);
     const std::string line1(SjisHead(s1, size_t(h)));
     const std::string rest = s1.substr(line1.size()) + Utf8ToSjis(second);
@@ -665,8 +681,17 @@ void Session::CheckPasted(const ShownSheet& after) {
       }
       if (x.find('\n') != std::string::npos) continue;
       if (d.type == "W") {
-        const int h = std::max(0, (d.width - 2) / 2 + ((d.width - 2) % 2 != 0 && ((d.width - 2) / 2) % 2 != 0 ? 1 : 0));
-        if (Utf8ToSjis(x).size() > size_t(h)) continue;
+        // A text its two lines cannot hold whole is left as it was and
+        // counted; one that fits the first line is held as it is (a longer
+        // one shows its first line alone).
+        const std::string sjis = Utf8ToSjis(RightTrimmed(x));
+        if (asTyping && before.kind != "Q" && !WideTextHeld(sjis, d.width)) {
+          ++tooWideTexts;
+          CheckCount("pasted-too-wide");
+          if (!SameValue(is, was)) fail("its two lines cannot hold it whole: the cell keeps its value");
+          continue;
+        }
+        if (sjis.size() > size_t(WideLineWidth(d.width))) continue;
         want = x;
       } else if (asTyping && before.kind != "Q" && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
         // A text or formula wider than its column: never stored cut, but

@@ -132,6 +132,11 @@ TypedNumber TypedNumeric(const std::string& text, const ColumnDef& col, const Fo
 // in bytes without splitting a double-byte character; a wide column ("W")
 // keeps two lines of half its width less two bytes each.
 std::string TypedText(const std::string& text, const ColumnDef& col);
+// The bytes of each of the two lines of a wide column ("W") `width` bytes
+// wide, and whether those lines hold a one-line text (Shift-JIS, without
+// trailing blanks) whole.
+int WideLineWidth(int width);
+bool WideTextHeld(std::string_view sjis, int width);
 
 // Whether a message box is the question an open asks of an estimate of
 // another layout (the recovery's own among them).
