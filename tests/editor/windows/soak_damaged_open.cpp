@@ -194,7 +194,10 @@ void Session::ActDamagedOpen() {
   plannedOpen_.clear();
   CheckLeft(false);
   // The question's answer, and what the open told once its dialog named the
-  // copy.
+  // copy. The layout question of a copy of an estimate of another layout is
+  // asked before its level files are read (いいえ reads them all to convert
+  // them, and a damage found there refuses the open): a question, not a
+  // message about the damage.
   std::string answer;
   std::vector<std::string> told;
   bool named = false;
@@ -203,7 +206,7 @@ void Session::ActDamagedOpen() {
     const std::string text = stepBoxes_[i].substr(0, tab);
     if (text.rfind("見積データ [ ", 0) == 0 && text.find("の内容は変更されています") != std::string::npos)
       answer = stepBoxes_[i].substr(tab + 1);
-    else if (named)
+    else if (named && !IsLayoutQuestion(text))
       told.push_back(text);
     named = named || text == "open dialog";
   }
