@@ -620,7 +620,7 @@ void Session::CheckPasted(const ShownSheet& after) {
     for (int j = 0; j < width; ++j) {
       const int c = in.col + j;
       const ColumnDef& d = cols[size_t(c - 1)];
-      if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'I' || d.type[0] == 'D') continue;
+      if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'D') continue;
       const std::string x = j < int(cells.size()) ? cells[size_t(j)] : std::string();
       // The last cell of a line is fitted to the cursor's wide column first:
       // held where it lands in that column (a line of one cell), and, as
@@ -694,12 +694,14 @@ void Session::CheckPasted(const ShownSheet& after) {
         if (sjis.size() > size_t(WideLineWidth(d.width))) continue;
         want = x;
       } else if (asTyping && before.kind != "Q" && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
-        // A text or formula wider than its column: never stored cut, but
-        // left as it was and counted in the paste's message.
+        // A text, formula or code wider than its column: never stored cut,
+        // but left as it was and counted in the paste's message.
         ++(d.type.rfind("S", 0) == 0 ? tooWideFormulas : tooWideTexts);
         CheckCount("pasted-too-wide");
         if (!SameValue(is, was)) fail("the column cannot hold it whole: the cell keeps its value");
         continue;
+      } else if (d.type[0] == 'I') {
+        continue;  // a code that fits is looked up (kept with its name, or blanked): not held here
       } else {
         want = SjisToUtf8(std::string(SjisHead(Utf8ToSjis(x), size_t(d.width))));
       }
