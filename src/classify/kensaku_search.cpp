@@ -266,7 +266,10 @@ KensakuOutcome RunStringSearch(ProgramState& st, const std::string& text, const 
   }
   std::vector<std::string> ext;
   for (int l = 1; l <= std::clamp(st.LevelCount, 1, kMaxLevels); ++l) ext.push_back(st.LevelExt[size_t(l)]);
-  const StringSearchResult r = StringSearch2(target, st.AppPath, st.DataLen, st.H_Link, ext, SheetRowLimit(st));
+  // The reference's level files are read in the form they were written in.
+  const bool reference = !target.empty() && target == st.RefWorkFileBase;
+  const StringSearchResult r = StringSearch2(target, st.AppPath, reference ? st.RefDataLen : st.DataLen,
+                                             reference ? st.RefHLink : st.H_Link, ext, SheetRowLimit(st));
   switch (r.status) {
     case StringSearchStatus::BadConditions:
     case StringSearchStatus::CannotRead:

@@ -12,6 +12,8 @@
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
+#include "reference/ref_columns.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_window.h"
 #include "sheet/level_bar_layout.h"
 #include "sheet/sheet_fields.h"
@@ -35,9 +37,8 @@ enum class PathCheck { Ok, Stale, Damaged };
 // 1: the top sheet) and must not be a closing record, and the last parent
 // must own a breakdown. A damaged level file is told here (a breakdown link
 // past the end of the level below at the record holding it).
-PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, const std::array<int, kHitNumberCount>& nums,
-                         int level, std::array<std::string, 9>& parents) {
-  const bool hex = IsHexBase(st.H_Link);
+PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, int dataLen, bool hex,
+                         const std::array<int, kHitNumberCount>& nums, int level, std::array<std::string, 9>& parents) {
   const int limit = SheetRowLimit(st) + 1;
   int first = 1;
   int holder = 0;  // the record of the level above whose breakdown the sheet is
@@ -47,7 +48,7 @@ PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, const st
     if (!std::filesystem::exists(path, ec)) return PathCheck::Stale;
     SheetChain chain;
     try {
-      RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
+      RecordFile file(path, dataLen, RecordFileMode::ReadOnly);
       FileRecords source(file);
       if (LevelFileProblem p = BreakdownProblem(ReadSheetChain(source, o == 1, first, hex, limit, chain), holder)) {
         LevelFileFaultShow(st, path, p);
@@ -75,10 +76,12 @@ PathCheck ReadHitParents(ProgramState& st, const std::string& workBase, const st
   return PathCheck::Ok;
 }
 
-// ReadHitParents, telling the user of a stale hit; true when the path holds.
-bool HitParents(ProgramState& st, const std::string& workBase, const std::array<int, kHitNumberCount>& nums,
-                int level, std::array<std::string, 9>& parents) {
-  const PathCheck check = ReadHitParents(st, workBase, nums, level, parents);
+// ReadHitParents over the level files of `workBase` (records of `dataLen`
+// bytes, links hexadecimal when `hex`), telling the user of a stale hit;
+// true when the path holds.
+bool HitParents(ProgramState& st, const std::string& workBase, int dataLen, bool hex,
+                const std::array<int, kHitNumberCount>& nums, int level, std::array<std::string, 9>& parents) {
+  const PathCheck check = ReadHitParents(st, workBase, dataLen, hex, nums, level, parents);
   if (check == PathCheck::Stale) {
     FloatWindowsTopMostSet(st, false);
     st.ui.MsgBox(kStaleHitText, vbOKOnly | vbExclamation, kSearchTitle);
@@ -132,7 +135,7 @@ void SchSheet_Frm::JumpToEstimateHit(int hit) {
   const int level = HitLevel(nums, st_.LevelCount);
   if (level == 0) return;
   std::array<std::string, 9> parents;
-  if (!HitParents(st_, st_.WorkFileBase, nums, level, parents)) return;
+  if (!HitParents(st_, st_.WorkFileBase, st_.DataLen, IsHexBase(st_.H_Link), nums, level, parents)) return;
 
   // The sheet is read before anything of it is shown: a refused sheet (the
   // user told while the message is up) leaves the editor on the sheet it
@@ -181,10 +184,11 @@ void SchSheet_Frm::JumpToReferenceHit(int hit) {
   RefSheetWindow* ref = port_.RefWindow ? port_.RefWindow() : nullptr;
   if (ref == nullptr) return;
   std::array<std::string, 9> parents;
-  if (!HitParents(st_, st_.RefWorkFileBase, nums, level, parents)) return;
+  // The reference's files are read in its own form, its rows through its own columns.
+  if (!HitParents(st_, st_.RefWorkFileBase, st_.RefDataLen, RefHex(st_), nums, level, parents)) return;
   std::array<std::string, 9> labels;
   for (int o = 1; o < level; ++o)
-    labels[static_cast<size_t>(o)] = LevelPathLabel(st_, parents[static_cast<size_t>(o)], o);
+    labels[static_cast<size_t>(o)] = RefPathLabel(st_, parents[static_cast<size_t>(o)], o);
   ref->ShowSearchHit(level, parents, labels, level == 1 ? nums[0] : nums[static_cast<size_t>(level)]);
 }
 

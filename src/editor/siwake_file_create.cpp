@@ -26,6 +26,7 @@
 #include "storage/recent_files.h"
 #include "storage/save_as_name_input.h"
 #include "storage/split_path.h"
+#include "storage/stray_work_set.h"
 #include "storage/unfinished_work_set.h"
 #include "storage/work_files.h"
 #include "storage/work_folder_check.h"
@@ -173,6 +174,11 @@ void SiwakeFileCreate(ProgramState& st) {
   std::string name;
   const std::optional<std::string> target = AskTarget(st, name);
   if (!target) return;
+  // Work files a killed run left under the name are no part of the new file.
+  if (!SetAsideStrayWorkSet(st, name)) {
+    LanLockReleaseOf(st, *target);
+    return;
+  }
   st.SiwakeFileName = WorkBaseOf(st, name);
   // Until the new file is packed and open in place of the old one, its work
   // set is marked unfinished: a run stopped meanwhile leaves nothing the

@@ -10,6 +10,7 @@
 #include "core/record_file.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_sheet.h"
 #include "state/layout_file.h"
 #include "state/program_state.h"
@@ -80,10 +81,10 @@ bool SamePlace(const fsys::path& a, const fsys::path& b) {
 // top level's records sound, every breakdown chain reached from the level
 // above walked by the checked walk.
 bool CheckLevels(const ProgramState& st, const std::vector<fsys::path>& files, std::string& reason) {
-  const bool hex = IsHexBase(st.H_Link);
+  const bool hex = RefHex(st);
   std::vector<int> reached;
   for (size_t lv = 0; lv < files.size(); ++lv) {
-    RecordFile file(files[lv], st.DataLen, RecordFileMode::ReadOnly);
+    RecordFile file(files[lv], st.RefDataLen, RecordFileMode::ReadOnly);
     const FileRecords src(file);
     LevelLinks links;
     if (LevelFileProblem p = LevelLinksRead(src, hex, links)) {
@@ -247,17 +248,21 @@ bool RefDataChgMain(ProgramState& st, const std::string& base, const RefConvRule
     temps.push_back(fsys::path(p.string() + ".conv"));
     asides.push_back(fsys::path(p.string() + ".prev"));
   }
+  // The records are read in the reference's own form and keep its link
+  // base; they are written at least as long as the editor's, so that every
+  // field of the editor's layout they now hold lies inside them.
+  const int outLen = std::max(st.RefDataLen, st.DataLen);
   try {
     if (!CheckLevels(st, files, reason)) return false;
     RemoveAll(temps);
     std::string rec;
     for (size_t i = 0; i < files.size(); ++i) {
-      const RecordFile in(files[i], st.DataLen, RecordFileMode::ReadOnly);
-      RecordFile out(temps[i], st.DataLen);
+      const RecordFile in(files[i], st.RefDataLen, RecordFileMode::ReadOnly);
+      RecordFile out(temps[i], outLen);
       const std::int32_t count = in.RecordCount();
       for (std::int32_t k = 1; k <= count; ++k) {
         if (!in.GetRecordText(k, rec)) throw RecordFileError(files[i].filename().string() + " を読めません。");
-        out.PutRecordText(k, ScStrConv(rec, rule));
+        out.PutRecordText(k, ScStrConv(FitRecord(rec, outLen), rule));
       }
       out.Close();
     }
@@ -287,6 +292,7 @@ bool RefDataChgMain(ProgramState& st, const std::string& base, const RefConvRule
   }
   RemoveAll(asides);
   for (const fsys::path& p : files) RecordFileChanged(p);
+  st.RefDataLen = outLen;
   return true;
 }
 

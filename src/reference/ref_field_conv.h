@@ -60,12 +60,14 @@ std::string ChgAnsFormat(std::string_view text, int width, int decimals);
 std::string ScStrConv(std::string_view source, const RefConvRule& rule);
 
 // Converts every record of every level file of the work set `base` (level by
-// level until one is missing). All or nothing: every level file is checked
-// first (whole records, sound numbers and chains), the converted records go
-// to temporary files beside them, and these replace the originals only once
-// all are written. Only files in the reference work folder are touched.
-// False, with the files as they were and `reason` telling why, on any
-// failure.
+// level until one is missing), read in the reference's form (RefDataLen,
+// RefHLink). All or nothing: every level file is checked first (whole
+// records, sound numbers and chains), the converted records go to temporary
+// files beside them, and these replace the originals only once all are
+// written. The records keep their link base and are written at least as long
+// as the editor's (RefDataLen then says how long). Only files in the
+// reference work folder are touched. False, with the files as they were and
+// `reason` telling why, on any failure.
 bool RefDataChgMain(ProgramState& st, const std::string& base, const RefConvRule& rule, std::string& reason);
 
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/ui.h"
 #include "reference/ref_dm_copy_frm.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_sheet.h"
 #include "sheet/edit_tree.h"
 #include "sheet/grid_setup.h"
@@ -47,10 +48,11 @@ struct CopyFailure : std::runtime_error {
 }  // namespace
 
 // The reference's level files, each opened once with the links of all its
-// records, and the estimate's level files the chains are appended to.
+// records (read in the reference's form), and the estimate's level files the
+// chains are appended to (written in the editor's).
 class RefChainFiles {
  public:
-  explicit RefChainFiles(ProgramState& st) : st_(st), hex_(IsHexBase(st.H_Link)) {}
+  explicit RefChainFiles(ProgramState& st) : st_(st), hex_(IsHexBase(st.H_Link)), refHex_(RefHex(st)) {}
 
   // The links of reference level `level`; null after the level file's message.
   const LevelLinks* RefLinks(int level) {
@@ -60,7 +62,7 @@ class RefChainFiles {
     std::error_code ec;
     if (!stdfs::is_regular_file(path, ec)) return nullptr;
     try {
-      r.file = std::make_unique<RecordFile>(path, st_.DataLen, RecordFileMode::ReadOnly);
+      r.file = std::make_unique<RecordFile>(path, st_.RefDataLen, RecordFileMode::ReadOnly);
     } catch (const RecordFileError& e) {
       LevelFileErrorShow(st_, path, e.what());
       reported_ = true;
@@ -69,7 +71,7 @@ class RefChainFiles {
     // The links of every record: those kept with the file's cached blocks
     // while the file stays as it was (a check made again reads nothing),
     // else read in pieces.
-    if (const LevelFileProblem p = r.file->Links(hex_, r.links)) {
+    if (const LevelFileProblem p = r.file->Links(refHex_, r.links)) {
       r.file.reset();
       LevelFileFaultShow(st_, path, p);
       reported_ = true;
@@ -146,7 +148,7 @@ class RefChainFiles {
         std::error_code ec;
         const std::uintmax_t size = stdfs::file_size(LevelFilePath(st_, st_.RefWorkFileBase, deepest), ec);
         if (ec) break;  // not there: told by the copy that reads it
-        const std::uintmax_t count = size / static_cast<std::uintmax_t>(std::max(st_.DataLen, 1));
+        const std::uintmax_t count = size / static_cast<std::uintmax_t>(std::max(st_.RefDataLen, 1));
         for (const auto& [first, holder] : firsts)
           if (static_cast<std::uintmax_t>(first) > count)
             return Told(level + 1, BreakdownProblem({LevelFault::LinkPastEnd, 0}, holder));
@@ -172,6 +174,20 @@ class RefChainFiles {
     if (!refs_[static_cast<size_t>(level)].file->GetRecordText(n, rec))
       throw CopyFailure("record " + std::to_string(n));
     return rec;
+  }
+
+  // Record `n` of reference level `level` as a record of the estimate's
+  // length; false after saying so when it cannot be held by one.
+  bool RefRecordFits(int level, int n) {
+    if (st_.RefDataLen <= st_.DataLen) return true;
+    std::string rec, fitted;
+    if (!refs_[static_cast<size_t>(level)].file->GetRecordText(n, rec)) return true;  // told by the copy
+    if (RefRecordToEstimate(st_, rec, fitted)) return true;
+    const std::string file = LevelFilePath(st_, st_.RefWorkFileBase, level).filename().string();
+    WarnMsgBox(st_, RefMemoTooLongText(st_, std::to_string(level) + "階層 (" + file + " のレコード " +
+                                                std::to_string(n) + ") "));
+    reported_ = true;
+    return false;
   }
 
   // The records the estimate's level file holds (0 when there is none);
@@ -229,6 +245,7 @@ class RefChainFiles {
       }
   }
 
+  // The estimate's link base (the reference's links are read with its own).
   bool hex() const { return hex_; }
 
  private:
@@ -244,6 +261,7 @@ class RefChainFiles {
   };
   ProgramState& st_;
   bool hex_;
+  bool refHex_;
   bool reported_ = false;
   int treeChecked_ = 0;  // the deepest level TreeCheck found sound
   BreakdownsEntered sheetBreakdowns_;  // of the chain walked last
@@ -269,6 +287,7 @@ bool RefChainCount(ProgramState& st, RefChainFiles& files, int a, int b, int fir
       overflow = true;
       return false;
     }
+    if (!files.RefRecordFits(b, n)) return false;
     const int d = links.Child(n);
     if (d > 0 && b + 1 <= st.RefCopyDepth && a < st.LevelCount && b < 8) {
       if (!RefChainCount(st, files, a + 1, b + 1, d, overflow)) return false;
@@ -291,7 +310,8 @@ int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first
   const int base = dest.RecordCount();
   const std::string& defaults = st.TotalRecordDefaults[static_cast<size_t>(b)];
   for (size_t i = 0; i < chain.size(); ++i) {
-    std::string rec = FitRecord(files.RefRecord(b, chain[i]), st.DataLen);
+    std::string rec;
+    if (!RefRecordToEstimate(st, files.RefRecord(b, chain[i]), rec)) throw CopyFailure("record " + std::to_string(chain[i]));
     const int own = base + static_cast<int>(i) + 1;
     const bool last = i + 1 == chain.size();
     SetLinkField(rec, kOwnPos, own, hex);

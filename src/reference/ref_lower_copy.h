@@ -52,7 +52,10 @@ class RefLowerCopyFiles {
 // Counts, per destination level, the records its file holds plus those the
 // copy would add (`RefCopyCounts`), down to `RefCopyDepth`. False when the
 // copy may not go on: `overflow` set when a level would pass the limit
-// (nothing told), or a damaged level file was reported.
+// (nothing told), or a damaged level file or a memo row whose text runs past
+// the estimate's record length was reported. The reference's files are read
+// in its own form; the chains are written in the estimate's (its record
+// length and link base).
 bool RefCopyCapacityCheck(ProgramState& st, const std::vector<int>& firsts, bool& overflow,
                           RefLowerCopyFiles* files = nullptr);
 

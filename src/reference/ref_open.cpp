@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "platform/grid/grid_model.h"
+#include "reference/ref_columns.h"
 #include "reference/ref_files.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_sheet.h"
 #include "reference/ref_tree.h"
 #include "reference/ref_window.h"
@@ -130,12 +132,18 @@ void RefSheetWindow::OpenChosen(const std::string& path, Road road) {
   const std::string prevBase = st_.RefWorkFileBase;
   const int prevLevel = st_.RefCurrentLevel;
   const bool prevFits = st_.RefFitsEditor;
+  const int prevDataLen = st_.RefDataLen;
+  const std::string prevHLink = st_.RefHLink;
+  const int prevMemoRowMax = st_.RefMemoRowMax;
   RefWorkFilesStash(st_, prevBase);
   const auto restore = [&] {
     st_.RefFilePath = prevPath;
     st_.RefWorkFileBase = prevBase;
     st_.RefCurrentLevel = prevLevel;
     st_.RefFitsEditor = prevFits;
+    st_.RefDataLen = prevDataLen;
+    st_.RefHLink = prevHLink;
+    st_.RefMemoRowMax = prevMemoRowMax;
     RefWorkFilesRestore(st_, prevBase);
   };
 
@@ -167,6 +175,16 @@ void RefSheetWindow::OpenChosen(const std::string& path, Road road) {
     st_.RefWorkFileBase = RefWorkFolder(st_) + "/" + name;
   }
   st_.RefCurrentLevel = 1;
+  // Its level files are read in the form they were written in: the editor's
+  // for its own work files, else the one its settings file gives.
+  if (copied) {
+    RefRecordFormOfEditor(st_);
+  } else if (std::string problem; !RefRecordFormRead(st_, st_.RefWorkFileBase, problem)) {
+    RefMsgBox(st_, problem, vbExclamation);
+    REF_WorkFileDel(st_, st_.RefWorkFileBase, false);
+    restore();
+    return;
+  }
 
   bool converted = false;
   const auto conversion = [&] {
@@ -206,6 +224,8 @@ void RefSheetWindow::OpenChosen(const std::string& path, Road road) {
     return;
   }
   st_.RefFitsEditor = converted || RefGeometryFits(st_);
+  // Shown through its own columns, or the editor's once converted to them.
+  RefColumnsLoad(st_, st_.RefWorkFileBase, converted);
   ShowOpened(road != Road::Recent, top);
   if (road == Road::Recent) {
     AddRecentReference(st_, st_.RefFilePath);

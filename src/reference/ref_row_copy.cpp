@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "reference/ref_cell_copy.h"
 #include "reference/ref_lower_copy.h"
+#include "reference/ref_record_form.h"
 #include "sheet/cell_text_store.h"
 #include "sheet/last_used_row.h"
 #include "sheet/row_commands.h"
@@ -33,11 +34,13 @@ namespace kv {
 namespace {
 
 // The records of reference rows top .. top + count - 1, each read from the
-// level file of the reference's level by its own number, with the first
-// record of its breakdown. False after the level file's message.
+// level file of the reference's level by its own number (in the reference's
+// form) and made a record of the estimate's length, with the first record of
+// its breakdown. False after the level file's message, or after saying that
+// a row cannot be held by the estimate's record.
 bool ReadRefRecords(ProgramState& st, int top, int count, std::vector<std::string>& recs,
                     std::vector<int>& children) {
-  const bool hex = IsHexBase(st.H_Link);
+  const bool hex = RefHex(st);
   const auto path = LevelFilePath(st, st.RefWorkFileBase, std::clamp(st.RefCurrentLevel, 1, 8));
   try {
     std::error_code ec;
@@ -45,7 +48,7 @@ bool ReadRefRecords(ProgramState& st, int top, int count, std::vector<std::strin
       LevelFileFaultShow(st, path, {LevelFault::LinkPastEnd, 0});
       return false;
     }
-    RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
+    RecordFile file(path, st.RefDataLen, RecordFileMode::ReadOnly);
     int records = 0;
     if (const LevelFileProblem p = CountRecords(FileRecords(file), records)) {
       LevelFileFaultShow(st, path, p);
@@ -68,7 +71,12 @@ bool ReadRefRecords(ProgramState& st, int top, int count, std::vector<std::strin
         LevelFileFaultShow(st, path, {LevelFault::BadNumber, *own});
         return false;
       }
-      recs.push_back(std::move(rec));
+      std::string fitted;
+      if (!RefRecordToEstimate(st, rec, fitted)) {
+        WarnMsgBox(st, RefMemoTooLongText(st, std::to_string(top + i) + "行目"));
+        return false;
+      }
+      recs.push_back(std::move(fitted));
       children.push_back(*child);
     }
   } catch (const RecordFileError& e) {

@@ -34,9 +34,11 @@ RefRowRange RefRowRangeCheck(ProgramState& st, const GridModel& ref);
 // kind 1: the selected rows inserted at the editor's cursor row; kind 2:
 // every reference row after the estimate's last used row, as many as fit
 // (the rows left out are told). Each row is read from the reference level
-// file by its own record number; a number the file does not hold, or a
-// damaged file, refuses the copy with the level-file message before the
-// sheet changes. Takes the undo copy first.
+// file by its own record number, in the reference's form, and arrives as a
+// record of the estimate's length; a number the file does not hold, or a
+// damaged file, refuses the copy with the level-file message, and a memo
+// row whose text runs past the estimate's record length with its own
+// message, before the sheet changes. Takes the undo copy first.
 void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind);
 
 }  // namespace kv

@@ -13,6 +13,8 @@
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ui.h"
+#include "reference/ref_columns.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_tree.h"
 #include "sheet/grid_setup.h"
 #include "sheet/sheet_fields.h"
@@ -44,20 +46,7 @@ int Columns(const ProgramState& st, int level) {
   return level >= 1 && level <= 8 ? std::clamp(st.RefColCount[level], 0, kMaxColumns) : 0;
 }
 
-bool Hex(const ProgramState& st) { return IsHexBase(st.H_Link); }
-
-bool ColumnShown(const ProgramState& st, int level, int col) {
-  const int screen = std::clamp(st.XMASK[level], 0, kMaskScreens - 1);
-  return st.MaskDef[level][col][static_cast<size_t>(screen)] != 'M';
-}
-
-// The bytes of a record at the reference column (empty outside the record).
-std::string_view RefField(const ProgramState& st, std::string_view rec, int level, int col) {
-  const int start = st.RefColStart[level][col];
-  const int width = st.RefColWidth[level][col];
-  if (start < 1 || width < 1 || static_cast<size_t>(start - 1) >= rec.size()) return {};
-  return rec.substr(static_cast<size_t>(start - 1), static_cast<size_t>(width));
-}
+bool Hex(const ProgramState& st) { return RefHex(st); }
 
 bool AllBlank(std::string_view bytes) { return bytes.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -117,18 +106,18 @@ void GridSetup(ProgramState& st, GridModel& grid, int level, int imax) {
 
   ScopedValue<bool> wide(st.HasWideColumn, st.RefHasWColumn);
   for (int c = 1; c <= cols; ++c) {
-    if (!ColumnShown(st, level, c)) {
+    if (!RefColumnShown(st, level, c)) {
       SetColWidth32(grid, c, 2);
       grid.SetCellText(c, 0, "");
       continue;
     }
     const int width = st.RefColWidth[level][c];
     const char type = st.RefColType[level][c];
-    const bool numeric = IsNumericColumn(st, level, c);
+    const bool numeric = RefColumnNumeric(st, level, c);
     int chars = 0;
     bool flag = numeric;
     if (numeric) {
-      chars = static_cast<int>(st.FormatMasks[level][c].size());
+      chars = static_cast<int>(MakeColumnMask(width, st.RefColTypeCode[level][c]).size());
     } else {
       if (type == 'W') {
         chars = static_cast<int>(std::nearbyint((width - 2) / 2.0));
@@ -183,8 +172,8 @@ void LevelOneCheck(ProgramState& st) {
 // Reads the level's sheet with the checked reader; false after a report.
 bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
   const std::filesystem::path path = LevelFilePath(st, st.RefWorkFileBase, level);
-  if (!IsValidRecordLength(st.DataLen)) {
-    LevelFileErrorShow(st, path, "DataLen " + std::to_string(st.DataLen));
+  if (!IsValidRecordLength(st.RefDataLen)) {
+    LevelFileErrorShow(st, path, "DataLen " + std::to_string(st.RefDataLen));
     return false;
   }
   int first = 1;
@@ -211,7 +200,7 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
     return true;
   }
   try {
-    RecordFile file(path, st.DataLen, RecordFileMode::ReadOnly);
+    RecordFile file(path, st.RefDataLen, RecordFileMode::ReadOnly);
     FileRecords source(file);
     // As the editor reads a sheet: one longer than a sheet holds is refused,
     // not cut, its rows told.
@@ -219,7 +208,9 @@ bool ReadRows(ProgramState& st, int level, int imax, SheetChain& chain) {
     if (!p && static_cast<int>(chain.records.size()) > imax + 1)
       p = LongSheetProblem(source, level == 1, first, Hex(st));
     if (!p && level < st.LevelCount) p = SheetBreakdownsCheck(chain, Hex(st));
-    if (!p) p = BreakdownOwnersRead(st, st.RefWorkFileBase, level, first);
+    if (!p)
+      p = BreakdownOwnersCheck([&](int k) { return LevelFilePath(st, st.RefWorkFileBase, k); }, st.RefDataLen, level,
+                               first, Hex(st));
     if (p) {
       LevelFileFaultShow(st, path, p);
       return false;
@@ -247,13 +238,13 @@ bool LevelShow(ProgramState& st, GridModel& grid, int level, SheetChain* rows) {
   if (level < 1 || level > kMaxLevels) return false;
   st.ui.SetBusyPointer(true);
   const int imax = SheetRowLimit(st);
-  const size_t len = static_cast<size_t>(std::max(st.DataLen, 0));
+  const size_t len = static_cast<size_t>(std::max(st.RefDataLen, 0));
   const std::string blank(len, ' ');
   // The rows are filled below: the read's records taken over, every other
   // row blanked (most already are, and looking costs less than writing).
   st.RefSheetRows.resize(static_cast<size_t>(imax) + 2);
   st.RefUsedRows = 0;
-  st.RefTotalRecord = FitRecord(st.TotalRecordDefaults[level], st.DataLen);
+  st.RefTotalRecord = FitRecord(st.RefTotalRecordDefaults[level], st.RefDataLen);
   st.RefSheetObjNo.clear();
   st.RefHasWColumn = RefLevelHasWColumn(st, level);
 
@@ -273,7 +264,7 @@ bool LevelShow(ProgramState& st, GridModel& grid, int level, SheetChain* rows) {
     if (rec.size() == len)
       st.RefSheetRows[static_cast<size_t>(i)].swap(rec);
     else
-      st.RefSheetRows[static_cast<size_t>(i)] = FitRecord(rec, st.DataLen);
+      st.RefSheetRows[static_cast<size_t>(i)] = FitRecord(rec, st.RefDataLen);
   }
   for (size_t i = 0; i < st.RefSheetRows.size(); ++i)
     if ((i == 0 || i > static_cast<size_t>(used)) && st.RefSheetRows[i] != blank) st.RefSheetRows[i] = blank;
@@ -357,7 +348,7 @@ void RefRowDisplay(ProgramState& st, GridModel& grid, int first, int last) {
 
     if (OneOf(kMemoKinds, kind)) {
       SetMemoRow32(grid, i, 1);
-      SetTextData32(grid, 1, i, MidAnsi(rec, kColumnDataPos, st.MemoRowMax));
+      SetTextData32(grid, 1, i, MidAnsi(rec, kColumnDataPos, st.RefMemoRowMax));
       continue;
     }
     int colour = -1;
@@ -371,13 +362,13 @@ void RefRowDisplay(ProgramState& st, GridModel& grid, int first, int last) {
       colour = 4;
     for (int c = 1; c <= cols; ++c) {
       if (colour >= 0) SetCellTextColor32(grid, c, i, colour);
-      const std::string_view bytes = RefField(st, rec, level, c);
+      const std::string_view bytes = RefFieldBytes(st, rec, level, c);
       if (AllBlank(bytes)) continue;
       std::string text;
-      if (Upper(kind) != 'Q' && IsNumericColumn(st, level, c))
+      if (Upper(kind) != 'Q' && RefColumnNumeric(st, level, c))
         text = RefNumberText(bytes, st.RefColDecimals[level][c]);
       else if (st.RefColType[level][c] == 'W')
-        text = RTrimBlanks(FromSjis(CellTextSplit(st, bytes, c, level)));
+        text = RTrimBlanks(FromSjis(CellTextSplit(bytes, st.RefColWidth[level][c])));
       else
         text = FromSjis(bytes);
       grid.SetCellText(c, i, text);
@@ -418,8 +409,8 @@ void RefSheetRedisplay(ProgramState& st, GridModel& grid, int top, int last) {
   const int totals = SheetRowLimit(st) + 1;
   for (int c = 1; c <= Columns(st, level); ++c) {
     if (st.RefColStart[level][c] == 0 || st.RefColWidth[level][c] == 0) continue;
-    std::string t(RefField(st, st.RefTotalRecord, level, c));
-    if (!IsBlank(st.ColTotalKind[level][c]) && ColumnShown(st, level, c)) NumCommaFormat(st, level, t, c);
+    std::string t(RefFieldBytes(st, st.RefTotalRecord, level, c));
+    if (!IsBlank(st.RefColTotalKind[level][c]) && RefColumnShown(st, level, c)) NumCommaFormat(t, RefNumColumn(st, level, c));
     grid.SetCellText(c, totals, FromSjis(t));
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The sheet the reference window shows: one level sheet of the reference
-// estimate, read only from its level work files in WORK2 and painted into the
-// reference grid in the reference layout (`RefColCount`, `RefColStart`, ...).
+// estimate, read only from its level work files in WORK2 in the form they
+// were written in (`RefDataLen`, `RefHLink`) and painted into the reference
+// grid in the reference's columns (reference/ref_columns.h).
 //
 // Reading goes through the one checked chain reader: at most Imax rows and
 // the closing record (a longer sheet is refused with its rows told, as the

@@ -1,6 +1,7 @@
 #include "reference/ref_tree.h"
 
 #include "platform/tree/tree_model.h"
+#include "reference/ref_record_form.h"
 #include "state/program_state.h"
 
 namespace kv {
@@ -14,6 +15,10 @@ LevelTreeSource RefTreeSource(const ProgramState& st) {
   src.shown = st.RefTreeShown;
   src.expandNeedsShown = false;
   src.statusText = false;
+  src.dataLen = st.RefDataLen;
+  src.hex = RefHex(st);
+  src.colStart = &st.RefColStart;
+  src.colWidth = &st.RefColWidth;
   return src;
 }
 

@@ -2,7 +2,8 @@
 // The reference window's level tree: the editor's tree builder over the
 // reference's level files in WORK2, its root named after `RefFilePath`, its
 // path `RefParentRows`, guarded by `RefTreeShown` on the rebuild only and
-// without status text. Node texts are cut with the editor's caption columns.
+// without status text. Its level files are read in the reference's own form
+// and node texts cut from the caption columns at the reference's positions.
 #include <string_view>
 
 #include "sheet/edit_tree.h"

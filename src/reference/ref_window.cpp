@@ -14,8 +14,10 @@
 #include "platform/grid/grid_model.h"
 #include "platform/tree/tree_model.h"
 #include "reference/ref_cell_copy.h"
+#include "reference/ref_columns.h"
 #include "reference/ref_files.h"
 #include "reference/ref_layout.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_row_copy.h"
 #include "reference/ref_sheet.h"
 #include "reference/ref_tree.h"
@@ -54,21 +56,6 @@ MenuItem Menu(std::string name, int index, std::string caption, std::vector<Menu
   m.opensMenu = true;
   m.items = std::move(items);
   return m;
-}
-
-// The editor's tables stand in when its layout file cannot be read, so the
-// untitled reference still shows the editor's columns.
-void RefLayoutFromEditor(ProgramState& st) {
-  for (int l = 0; l <= 8; ++l) {
-    st.RefColCount[l] = st.ColCount[l];
-    st.RefLevelCaption[l] = st.LevelCaption[l];
-    for (int c = 0; c <= kMaxColumns; ++c) {
-      st.RefColStart[l][c] = st.ColStart[l][c];
-      st.RefColWidth[l][c] = st.ColWidth[l][c];
-      st.RefColDecimals[l][c] = st.ColDecimals[l][c];
-      st.RefColType[l][c] = st.ColType[l][c].empty() ? ' ' : st.ColType[l][c].front();
-    }
-  }
 }
 
 // What Val reads from the start of a text: blanks skipped, a sign, digits
@@ -222,11 +209,11 @@ void RefSheetWindow::Form_Load() {
     port_.SetBounds(WindowRect{static_cast<int>(place.left), static_cast<int>(place.top),
                                static_cast<int>(place.width), static_cast<int>(place.height)});
 
-  // The editor's layout file; levels it does not hold keep the editor's
-  // columns, and so does every level when it cannot be read.
-  RefLayoutFromEditor(st_);
-  std::error_code ec;
-  if (std::filesystem::exists(LayoutFilePath(st_, st_.WorkFileBase), ec)) LoadRefLayout(st_, st_.WorkFileBase);
+  // The untitled reference in the editor's form and columns: its layout
+  // file's levels, the editor's tables for the others (and for every level
+  // when it cannot be read).
+  RefRecordFormOfEditor(st_);
+  RefColumnsLoad(st_, st_.RefWorkFileBase, true);
   st_.RefCurrentLevel = 1;
   grid_.SetTotalsLine(true);
   st_.RefDivideHold = true;
@@ -527,7 +514,7 @@ void RefSheetWindow::RefLevelShow() {
   const int row = st_.RefSelEnd;
   if (level >= st_.LevelCount || level >= kMaxLevels || row < 1 || row > st_.RefUsedRows) return;
   const std::string rec = st_.RefSheetRows[static_cast<size_t>(row)];
-  if (BaseStrToNum(LinkField(rec, kChildPos), IsHexBase(st_.H_Link)) <= 0) return;
+  if (BaseStrToNum(LinkField(rec, kChildPos), RefHex(st_)) <= 0) return;
   // The breakdown is read before anything changes: one that cannot be read
   // (the user has been told) leaves the sheet shown as it is.
   const std::string oldParent = st_.RefParentRows[static_cast<size_t>(level)];
@@ -544,7 +531,7 @@ void RefSheetWindow::RefLevelShow() {
   st_.RefPathSelEnd[static_cast<size_t>(level)] = st_.RefSelEnd;
   st_.RefPathSelStart[static_cast<size_t>(level)] = st_.RefSelStart;
   st_.RefCurrentLevel = level + 1;
-  if (port_.SetLevelCaption) port_.SetLevelCaption(level, LevelPathLabel(st_, rec, level));
+  if (port_.SetLevelCaption) port_.SetLevelCaption(level, RefPathLabel(st_, rec, level));
   ShowLevel(level + 1, &rows);
   grid_.SetCurrentCol(st_.CaptionColmun1);
   grid_.SetCurrentRow(1);
@@ -589,8 +576,7 @@ void RefSheetWindow::DMLabel_Click(int index) {
 bool RefSheetWindow::ColumnHidden(int col) const {
   const int level = st_.RefCurrentLevel;
   if (level < 1 || level > 8 || col < 1 || col > kMaxColumns) return false;
-  const int screen = std::clamp(st_.XMASK[level], 0, kMaskScreens - 1);
-  return st_.MaskDef[level][col][static_cast<size_t>(screen)] == 'M';
+  return !RefColumnShown(st_, level, col);
 }
 
 void RefSheetWindow::RefSheet_LButtonDown(int x, int y, bool& ignore) {
@@ -703,7 +689,7 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
   RefMenuLock(true);
   RefCommandScope unlock([this] { RefMenuLock(false); });
   const std::string key = TreeNodeKeyOf(node);
-  const bool hex = IsHexBase(st_.H_Link);
+  const bool hex = RefHex(st_);
   const bool root = key == kTreeRootKey;
   const int level = root ? 1 : static_cast<int>(key.size()) / kTreeKeySegment;
   if (level < 1 || level > kMaxLevels || level > std::max(st_.LevelCount, 1)) return;
@@ -722,7 +708,7 @@ void RefSheetWindow::RefTreeView_NodeClick(const TreeNodeData& node) {
 
   st_.RefCurrentLevel = level;
   for (int p = 1; p < level; ++p) {
-    if (port_.SetLevelCaption) port_.SetLevelCaption(p, LevelPathLabel(st_, parents[static_cast<size_t>(p)], p));
+    if (port_.SetLevelCaption) port_.SetLevelCaption(p, RefPathLabel(st_, parents[static_cast<size_t>(p)], p));
   }
   HideLevelBar();
   RefDMButtonsLayout(level);

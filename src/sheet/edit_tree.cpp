@@ -40,7 +40,8 @@ constexpr int kImageOpen = 2;  // "Open", the second image of the list
 // the outer one's files, so a damaged file is reported once for all of them.
 class TreeFiles {
  public:
-  TreeFiles(ProgramState& st, std::string workBase) : st_(st), base_(std::move(workBase)), outer_(active_) {
+  TreeFiles(ProgramState& st, const LevelTreeSource& src)
+      : st_(st), base_(src.workBase), dataLen_(src.dataLen), hex_(src.hex), outer_(active_) {
     if (!outer_) active_ = this;
   }
   ~TreeFiles() {
@@ -80,7 +81,7 @@ class TreeFiles {
 
   TreeFiles& Reader() { return outer_ ? *outer_ : *this; }
 
-  bool Hex() const { return IsHexBase(st_.H_Link); }
+  bool Hex() const { return hex_; }
 
   void Fault(int level, const LevelFileProblem& p) {
     LevelFile& f = files_[static_cast<size_t>(level)];
@@ -105,7 +106,7 @@ class TreeFiles {
       std::error_code ec;
       if (std::filesystem::exists(path, ec)) {
         try {
-          f.file = std::make_unique<RecordFile>(path, st_.DataLen, RecordFileMode::ReadOnly);
+          f.file = std::make_unique<RecordFile>(path, dataLen_, RecordFileMode::ReadOnly);
           f.source = std::make_unique<FileRecords>(*f.file);
         } catch (const RecordFileError& e) {
           Error(level, e.what());
@@ -192,6 +193,8 @@ class TreeFiles {
   static inline TreeFiles* active_ = nullptr;
   ProgramState& st_;
   std::string base_;
+  int dataLen_;
+  bool hex_;
   TreeFiles* outer_;
   std::array<LevelFile, kMaxLevels + 1> files_;
 };
@@ -217,15 +220,15 @@ class TreeBusy {
 
 bool Hex(const ProgramState& st) { return IsHexBase(st.H_Link); }
 
-int OwnNumber(const ProgramState& st, std::string_view rec) {
-  return BaseStrToNum(LinkField(rec, kOwnPos), Hex(st));
+int OwnNumber(bool hex, std::string_view rec) {
+  return BaseStrToNum(LinkField(rec, kOwnPos), hex);
 }
 
 // The first record of the row's breakdown; kNoRecord when it has none: a
 // link below 1, or a row of the deepest level.
-int BreakdownOf(const ProgramState& st, std::string_view rec, int level) {
+int BreakdownOf(const ProgramState& st, bool hex, std::string_view rec, int level) {
   if (level >= st.LevelCount) return kNoRecord;
-  const std::optional<int> link = ReadStoredLink(LinkField(rec, kChildPos), Hex(st));
+  const std::optional<int> link = ReadStoredLink(LinkField(rec, kChildPos), hex);
   return link && *link >= 1 ? *link : kNoRecord;
 }
 
@@ -255,13 +258,15 @@ void AppendTreeNodeKey(std::string& out, int record, bool hex) {
 // blanks are trimmed from the stored bytes, before the conversion: a blank
 // byte is a character of its own in Shift-JIS (never the second byte of one),
 // and only the blank byte converts to a blank.
-std::string NodeText(const ProgramState& st, std::string_view rec, int level) {
+std::string NodeText(const ProgramState& st, const LevelTreeSource& src, std::string_view rec, int level) {
   const int c1 = st.CaptionColmun1;
   const int c2 = st.CaptionColmun2;
   if (c1 < 1 || c2 < c1 || c2 > kMaxColumns) return {};
+  const LevelColumnTable<int>& starts = src.colStart ? *src.colStart : st.ColStart;
+  const LevelColumnTable<int>& widths = src.colWidth ? *src.colWidth : st.ColWidth;
   int width = 0;
-  for (int c = c1; c <= c2; ++c) width += st.ColWidth[level][c];
-  const int start = st.ColStart[level][c1];
+  for (int c = c1; c <= c2; ++c) width += widths[level][c];
+  const int start = starts[level][c1];
   if (start < 1 || width < 1 || static_cast<size_t>(start) > rec.size()) return {};
   std::string_view field = rec.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(width));
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
@@ -270,17 +275,17 @@ std::string NodeText(const ProgramState& st, std::string_view rec, int level) {
 }
 
 // Adds one sheet's rows below the parent node.
-void AddChildren(ProgramState& st, TreeModel& tree, TreeFiles& files, int level, int first,
-                 std::string_view parentKey, int holder = 0) {
-  const bool hex = Hex(st);
+void AddChildren(ProgramState& st, const LevelTreeSource& src, TreeModel& tree, TreeFiles& files, int level,
+                 int first, std::string_view parentKey, int holder = 0) {
+  const bool hex = src.hex;
   const SheetChain chain = files.Chain(level, first, holder);
   for (const std::string& rec : chain.records) {
     if (IsClosing(rec)) continue;
-    std::string key = LevelPathKey(parentKey, level, OwnNumber(st, rec), hex);
-    if (BreakdownOf(st, rec, level) >= 1)
-      tree.Add(parentKey, std::move(key), NodeText(st, rec, level), kImageClose, kImageOpen);
+    std::string key = LevelPathKey(parentKey, level, OwnNumber(hex, rec), hex);
+    if (BreakdownOf(st, hex, rec, level) >= 1)
+      tree.Add(parentKey, std::move(key), NodeText(st, src, rec, level), kImageClose, kImageOpen);
     else
-      tree.Add(parentKey, std::move(key), NodeText(st, rec, level), kImageLeaf);
+      tree.Add(parentKey, std::move(key), NodeText(st, src, rec, level), kImageLeaf);
   }
 }
 
@@ -289,7 +294,7 @@ std::string ParentPathKey(const ProgramState& st, int depth) {
   if (depth < 1) return std::string(kTreeRootKey);
   std::string key;
   for (int g = 1; g <= depth && g <= kMaxLevels; ++g)
-    key = LevelPathKey(key, g, OwnNumber(st, st.ParentRows[static_cast<size_t>(g)]), Hex(st));
+    key = LevelPathKey(key, g, OwnNumber(Hex(st), st.ParentRows[static_cast<size_t>(g)]), Hex(st));
   return key;
 }
 
@@ -331,9 +336,9 @@ SheetCrossing CrossingOf(ProgramState& st, std::string_view key) {
   // undo copy was taken): a row that owns a breakdown is still known by it,
   // as no other row shares a breakdown.
   std::string rec;
-  TreeFiles files(st, st.WorkFileBase);
+  TreeFiles files(st, EditTreeSource(st));
   if (!files.Record(level, record, rec)) return out;
-  const int child = BreakdownOf(st, rec, level);
+  const int child = BreakdownOf(st, Hex(st), rec, level);
   if (child < 1) return out;
   for (int r = 1; r <= used; ++r) {
     const std::string& row = st.SheetRows[static_cast<size_t>(r)];
@@ -359,17 +364,17 @@ std::string KeyAfterRecording(const ProgramState& st, std::string_view key, int 
 }
 
 // The record of the row a node key names (its last level); 0 for the root.
-int KeyRecord(const ProgramState& st, std::string_view key) {
-  return key.empty() || key == kTreeRootKey ? 0 : TreeKeyRecord(key, 0, Hex(st));
+int KeyRecord(bool hex, std::string_view key) {
+  return key.empty() || key == kTreeRootKey ? 0 : TreeKeyRecord(key, 0, hex);
 }
 
 // The level of the node's own row and its record number; false for the root.
-bool NodeRow(const ProgramState& st, const TreeNodeData& node, std::string& key, int& level, int& record) {
+bool NodeRow(bool hex, const TreeNodeData& node, std::string& key, int& level, int& record) {
   key = TreeNodeKeyOf(node);
   if (key == kTreeRootKey) return false;
   level = static_cast<int>(key.size()) / kTreeKeySegment;
   if (level < 1) return false;
-  record = TreeKeyRecord(key, 0, Hex(st));
+  record = TreeKeyRecord(key, 0, hex);
   return true;
 }
 
@@ -416,6 +421,10 @@ LevelTreeSource EditTreeSource(const ProgramState& st) {
   src.filePath = st.CurrentFilePath;
   src.parentRows = &st.ParentRows;
   src.shown = st.TreeShown;
+  src.dataLen = st.DataLen;
+  src.hex = Hex(st);
+  src.colStart = &st.ColStart;
+  src.colWidth = &st.ColWidth;
   return src;
 }
 
@@ -441,16 +450,16 @@ void LevelTreeBuild(ProgramState& st, const LevelTreeSource& src) {
   tree.Add("", std::string(kTreeRootKey), name, kImageClose, kImageOpen);
   {
     TreeBusy busy(st, src.statusText);
-    TreeFiles files(st, src.workBase);
+    TreeFiles files(st, src);
     const SheetChain top = files.Chain(1, 1);
     for (const std::string& rec : top.records) {
       if (IsClosing(rec)) continue;
-      const std::string key = LevelPathKey("", 1, OwnNumber(st, rec), Hex(st));
-      const int child = BreakdownOf(st, rec, 1);
+      const std::string key = LevelPathKey("", 1, OwnNumber(src.hex, rec), src.hex);
+      const int child = BreakdownOf(st, src.hex, rec, 1);
       if (child < 1) {
-        tree.Add(kTreeRootKey, key, NodeText(st, rec, 1), kImageLeaf);
-      } else if (tree.Add(kTreeRootKey, key, NodeText(st, rec, 1), kImageClose, kImageOpen)) {
-        AddChildren(st, tree, files, 2, child, key, OwnNumber(st, rec));
+        tree.Add(kTreeRootKey, key, NodeText(st, src, rec, 1), kImageLeaf);
+      } else if (tree.Add(kTreeRootKey, key, NodeText(st, src, rec, 1), kImageClose, kImageOpen)) {
+        AddChildren(st, src, tree, files, 2, child, key, OwnNumber(src.hex, rec));
       }
     }
     tree.SetExpanded(kTreeRootKey, true);
@@ -464,8 +473,8 @@ void EditTreeAddChildren(ProgramState& st, int level, int first, std::string_vie
 void LevelTreeAddChildren(ProgramState& st, const LevelTreeSource& src, int level, int first,
                           std::string_view parentKey) {
   if (!src.tree) return;
-  TreeFiles files(st, src.workBase);
-  AddChildren(st, *src.tree, files, level, first, parentKey, KeyRecord(st, parentKey));
+  TreeFiles files(st, src);
+  AddChildren(st, src, *src.tree, files, level, first, parentKey, KeyRecord(src.hex, parentKey));
 }
 
 void TreeView1_Expand(ProgramState& st, const TreeNodeData& node) { LevelTreeNodeExpand(st, EditTreeSource(st), node); }
@@ -477,27 +486,27 @@ void TreeView1_Collapse(ProgramState& st, const TreeNodeData& node) {
 void LevelTreeNodeExpand(ProgramState& st, const LevelTreeSource& src, const TreeNodeData& node) {
   std::string key;
   int level = 0, record = 0;
-  if (!NodeRow(st, node, key, level, record)) return;
+  if (!NodeRow(src.hex, node, key, level, record)) return;
   std::string rec;
   if (!LevelTreeRecord(st, src, level, record, rec)) return;
-  const int child = BreakdownOf(st, rec, level);
+  const int child = BreakdownOf(st, src.hex, rec, level);
   if (child >= 1) LevelTreeExpand(st, src, level + 1, key, child);
 }
 
 void LevelTreeNodeCollapse(ProgramState& st, const LevelTreeSource& src, const TreeNodeData& node) {
   std::string key;
   int level = 0, record = 0;
-  if (!NodeRow(st, node, key, level, record)) return;
+  if (!NodeRow(src.hex, node, key, level, record)) return;
   LevelTreeCollapse(st, src, level + 1, key, kNoRecord);
 }
 
 bool LevelTreeRecord(ProgramState& st, const LevelTreeSource& src, int level, int record, std::string& rec) {
-  TreeFiles files(st, src.workBase);
+  TreeFiles files(st, src);
   return files.Record(level, record, rec);
 }
 
 int LevelTreeBreakdown(const ProgramState& st, std::string_view rec, int level) {
-  return BreakdownOf(st, rec, level);
+  return BreakdownOf(st, Hex(st), rec, level);
 }
 
 void EditTreeExpand(ProgramState& st, int level, std::string_view key, int first) {
@@ -508,18 +517,18 @@ void LevelTreeExpand(ProgramState& st, const LevelTreeSource& src, int level, st
   if ((src.expandNeedsShown && !src.shown) || !src.tree) return;
   TreeModel& tree = *src.tree;
   TreeBusy busy(st, src.statusText);
-  TreeFiles files(st, src.workBase);
+  TreeFiles files(st, src);
   const std::string parentKey(key);
-  const SheetChain chain = files.Chain(level, first, KeyRecord(st, parentKey));
+  const SheetChain chain = files.Chain(level, first, KeyRecord(src.hex, parentKey));
   for (const std::string& rec : chain.records) {
     if (IsClosing(rec)) continue;
-    const int child = BreakdownOf(st, rec, level);
+    const int child = BreakdownOf(st, src.hex, rec, level);
     if (child < 1) continue;
-    const std::string childKey = LevelPathKey(parentKey, level, OwnNumber(st, rec), Hex(st));
+    const std::string childKey = LevelPathKey(parentKey, level, OwnNumber(src.hex, rec), src.hex);
     // A row added to the file since the tree was read has no node: passed over.
     if (!tree.Find(childKey)) continue;
     if (tree.Expanded(childKey)) tree.SetExpanded(childKey, false);
-    AddChildren(st, tree, files, level + 1, child, childKey, OwnNumber(st, rec));
+    AddChildren(st, src, tree, files, level + 1, child, childKey, OwnNumber(src.hex, rec));
   }
 }
 
@@ -559,14 +568,14 @@ void LevelTreeNodeFind(ProgramState& st, const LevelTreeSource& src, int level, 
       return;
     }
     const std::optional<int> link =
-        ReadStoredLink(LinkField((*src.parentRows)[static_cast<size_t>(level - 1)], kChildPos), Hex(st));
+        ReadStoredLink(LinkField((*src.parentRows)[static_cast<size_t>(level - 1)], kChildPos), src.hex);
     first = link && *link >= 1 ? *link : kNoRecord;
-    holder = OwnNumber(st, (*src.parentRows)[static_cast<size_t>(level - 1)]);
+    holder = OwnNumber(src.hex, (*src.parentRows)[static_cast<size_t>(level - 1)]);
   }
-  TreeFiles files(st, src.workBase);
+  TreeFiles files(st, src);
   const SheetChain chain = files.Chain(level, first, holder);
   for (size_t i = 0; i < chain.records.size(); ++i) {
-    if (OwnNumber(st, chain.records[i]) == record) {
+    if (OwnNumber(src.hex, chain.records[i]) == record) {
       row = static_cast<int>(i) + 1;
       break;
     }
@@ -663,20 +672,20 @@ bool TreeView1_NodeClick(ProgramState& st, const TreeNodeData& node, LevelBarPor
     // must still be in its sheet. No two rows share a breakdown, so the
     // parents read here are the rows whose sheets lead down to the node's
     // row: the totals of every sheet below go into them.
-    TreeFiles files(st, st.WorkFileBase);
+    TreeFiles files(st, EditTreeSource(st));
     int child = kNoRecord;
     for (int i = 1; i <= depth; ++i) {
       const SheetChain sheet = files.Chain(i, i == 1 ? 1 : child, i == 1 ? 0 : entry[static_cast<size_t>(i - 1)]);
       if (files.Faulted()) return false;
       const std::string* rec = nullptr;
       for (const std::string& r : sheet.records)
-        if (!IsClosing(r) && OwnNumber(st, r) == entry[static_cast<size_t>(i)]) rec = &r;
+        if (!IsClosing(r) && OwnNumber(Hex(st), r) == entry[static_cast<size_t>(i)]) rec = &r;
       if (rec == nullptr) return false;
       if (i == depth) break;
       parents[static_cast<size_t>(i)] = *rec;
       if (!sheet.records.empty() && IsClosing(sheet.records.back()))
         totals[static_cast<size_t>(i)] = sheet.records.back();
-      child = BreakdownOf(st, *rec, i);
+      child = BreakdownOf(st, Hex(st), *rec, i);
       if (child < 1) return false;
     }
   }

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/column_tables.h"
+
 namespace kv {
 
 struct ProgramState;
@@ -61,6 +63,12 @@ struct LevelTreeSource {
   bool shown = true;             // the rebuild's guard
   bool expandNeedsShown = true;  // the expand handling runs only while shown
   bool statusText = true;        // "ツリー作成中" in status panel 1 meanwhile
+  // The form its level files are written in: record length, hexadecimal links.
+  int dataLen = 0;
+  bool hex = false;
+  // The columns by level a row's heading (CaptionColmun1 .. 2) is cut from.
+  const LevelColumnTable<int>* colStart = nullptr;
+  const LevelColumnTable<int>* colWidth = nullptr;
 };
 
 // The editor's tree, files, root, path and guard.

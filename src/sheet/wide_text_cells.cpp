@@ -82,7 +82,10 @@ std::string StrReplaceB(std::string_view text, char ch) {
 
 std::string WColumnTextFit(const ProgramState& st, std::string_view bytes, int level, int column) {
   if (!IsWColumn(st, column, level)) return std::string(bytes);
-  const int width = st.ColWidth[level][column];
+  return WColumnTextFit(bytes, st.ColWidth[level][column]);
+}
+
+std::string WColumnTextFit(std::string_view bytes, int width) {
   const int n = WColumnOneLineWidth(width);
   const std::string_view field = bytes.substr(0, static_cast<size_t>(std::max(width, 0)));
   const size_t lf = field.find('\n');
@@ -95,9 +98,12 @@ std::string WColumnTextFit(const ProgramState& st, std::string_view bytes, int l
 }
 
 std::string CellTextSplit(const ProgramState& st, std::string_view bytes, int column, int level) {
-  const int colWidth = column >= 0 && column <= kMaxColumns && level >= 0 && level <= 8
-                           ? st.ColWidth[level][column]
-                           : 0;
+  return CellTextSplit(bytes, column >= 0 && column <= kMaxColumns && level >= 0 && level <= 8
+                                  ? st.ColWidth[level][column]
+                                  : 0);
+}
+
+std::string CellTextSplit(std::string_view bytes, int colWidth) {
   const int w = WColumnLineWidth(colWidth);
   const std::string blanks(static_cast<size_t>(std::max(colWidth, 0)), ' ');
   const DanLines d = Text2DanSplit(bytes, kDanSplit);

@@ -28,11 +28,15 @@ std::string StrReplaceB(std::string_view text, char ch);
 // n bytes, or its first n bytes when it has no line break; any other column's
 // text comes back as it is.
 std::string WColumnTextFit(const ProgramState& st, std::string_view bytes, int level, int column);
+// The same for a "W" field of `width` bytes (a column of another layout).
+std::string WColumnTextFit(std::string_view bytes, int width);
 
 // A stored "W" field (byte form) laid out for a sheet grid (byte form): line
 // 1 longer than w is broken after w bytes (line 2 is then not shown); a line
 // 1 that fits is followed by line 2 cut to w bytes; each form ends with
 // `ColWidth` blanks.
 std::string CellTextSplit(const ProgramState& st, std::string_view bytes, int column, int level);
+// The same for a "W" field of `colWidth` bytes (a column of another layout).
+std::string CellTextSplit(std::string_view bytes, int colWidth);
 
 }  // namespace kv

@@ -282,7 +282,9 @@ bool LoadLayoutFile(ProgramState& st, const std::string& path) {
 bool LoadRefLayout(ProgramState& st, const std::string& workBase) {
   const auto layout = LoadLayoutLines(st, LayoutFilePath(st, workBase));
   if (!layout) return false;
-  const size_t recordLen = static_cast<size_t>(std::max(st.DataLen, 0));
+  // The captions and default closing records are records of the reference's
+  // own length: its columns may lie beyond the editor's.
+  const size_t recordLen = static_cast<size_t>(std::max(st.RefDataLen > 0 ? st.RefDataLen : st.DataLen, 0));
   for (int L = 1; L <= layout->lastLevel; ++L) {
     const auto& cols = layout->columns[static_cast<size_t>(L)];
     DefRecordTable records;
@@ -292,6 +294,9 @@ bool LoadRefLayout(ProgramState& st, const std::string& workBase) {
       PutDefItem(st, r, kItemHeading, f[0]);
       PutDefItem(st, r, kItemType, (f[1] == "S" || f[1] == "A") ? f[1] + f[2] : f[1]);
       PutDefItem(st, r, kItemWidth, f[3]);
+      PutDefItem(st, r, kItemTotalDef, f[5]);
+      PutDefItem(st, r, kItemTotalText, f[7]);
+      if (f.size() > 8) PutFieldBytes(r, kDefMaskPos, f[8], kMaskScreens);
       records[i + 1] = std::move(r);
     }
     const int count = static_cast<int>(cols.size());
@@ -299,6 +304,7 @@ bool LoadRefLayout(ProgramState& st, const std::string& workBase) {
     st.RefColStart[L][0] = 0;
     st.RefColWidth[L][0] = 0;
     st.RefLevelCaption[L] = std::string(recordLen, ' ');
+    st.RefTotalRecordDefaults[L] = std::string(recordLen, ' ');
     int start = 20;
     for (int c = 1; c <= count; ++c) {
       const std::string& r = records[static_cast<size_t>(c)];
@@ -306,10 +312,19 @@ bool LoadRefLayout(ProgramState& st, const std::string& workBase) {
       const std::string type(TrimBlanks(DefItemBytes(st, r, kItemType)));
       st.RefColDecimals[L][c] = TypeCodeDecimals(type);
       st.RefColType[L][c] = type.empty() ? ' ' : type.front();
+      st.RefColTypeCode[L][c] = type;
+      st.RefColTotalKind[L][c] = std::string(TrimBlanks(DefItemBytes(st, r, kItemTotalDef)));
+      for (int m = 0; m < kMaskScreens; ++m) {
+        const size_t at = kDefMaskPos - 1 + static_cast<size_t>(m);
+        st.RefMaskDef[L][c][static_cast<size_t>(m)] = at < r.size() ? r[at] : ' ';
+      }
       st.RefColStart[L][c] = start;
       start += st.RefColWidth[L][c];
       PutFieldBytes(st.RefLevelCaption[L], st.RefColStart[L][c], DefItemBytes(st, r, kItemHeading),
                     st.RefColWidth[L][c]);
+      if (st.RefColType[L][c] == 'C' || st.RefColType[L][c] == 'W')
+        PutFieldBytes(st.RefTotalRecordDefaults[L], st.RefColStart[L][c], DefItemBytes(st, r, kItemTotalText),
+                      st.RefColWidth[L][c]);
     }
   }
   st.RefLayoutDiffers = false;

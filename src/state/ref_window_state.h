@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "state/column_tables.h"
+
 namespace kv {
 
 class TreeModel;
@@ -32,6 +34,27 @@ struct RefWindowState {
   // The reference shown shares the editor's column geometry on every level,
   // or was converted to it; the copies need it.
   bool RefFitsEditor = true;
+
+  // ---- The form its level files in WORK2 are written in ----
+  // From the reference's own settings file ([Boot] DataLen and H_Link,
+  // [ﾒﾓ行] MAX), the editor's where it gives none: every reader of those
+  // files reads them so, whatever the editor's settings are.
+  int RefDataLen = 256;
+  std::string RefHLink;
+  int RefMemoRowMax = 0;
+
+  // ---- Its columns, beside RefColStart .. RefLevelCaption ----
+  // From its own layout file (or the editor's): by level and column the
+  // type code, the masks of screens 0..5 and the total definition; by level
+  // the default closing record (RefDataLen bytes).
+  LevelColumnTable<std::string> RefColTypeCode;
+  std::array<std::array<ColumnMasks, kMaxColumns + 1>, 9> RefMaskDef = [] {
+    std::array<std::array<ColumnMasks, kMaxColumns + 1>, 9> t{};
+    for (auto& level : t) level.fill(kShownEverywhere);
+    return t;
+  }();
+  LevelColumnTable<std::string> RefColTotalKind;
+  std::array<std::string, 9> RefTotalRecordDefaults;
 
   // ---- The sheet shown ----
   std::vector<std::string> RefSheetRows;  // 0..Imax + 1; 1 is the first row

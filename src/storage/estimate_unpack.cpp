@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -13,6 +14,7 @@
 #include "state/program_state.h"
 #include "state/warn_msg_box.h"
 #include "storage/split_path.h"
+#include "storage/stray_work_set.h"
 
 namespace kv {
 
@@ -60,8 +62,11 @@ bool EnsureFolder(const stdfs::path& folder) {
 // The new work set of `name`, complete in `staging`, replaces the old one in
 // `target`: every component file, object file and file of a new file's name
 // is moved aside, the new files moved in; any failure undoes every move.
+// Files another run left under the name go to the names `stray` gives them
+// (in `target`, where the recovery still finds them); the others, and those
+// `stray` gives no name, are dropped.
 bool InstallWorkSet(const stdfs::path& staging, const stdfs::path& target, const std::string& name,
-                    const PackFileSet& set) {
+                    const PackFileSet& set, const std::vector<std::pair<std::string, std::string>>& stray) {
   std::optional<std::vector<std::string>> fresh = packing::RegularFileNames(staging);
   std::optional<std::vector<std::string>> existing = packing::RegularFileNames(target);
   if (!fresh || !existing) return false;
@@ -76,8 +81,15 @@ bool InstallWorkSet(const stdfs::path& staging, const stdfs::path& target, const
     return packing::FindNoCase(*fresh, f).has_value();
   };
   packing::RenameJournal journal;
-  for (const std::string& f : *existing)
-    if (belongs(f) && !journal.Move(target / f, old / f)) return false;
+  auto setAside = [&](const std::string& f) -> std::optional<stdfs::path> {
+    for (const auto& [from, to] : stray)
+      if (from == f && !to.empty()) return target / to;
+    return std::nullopt;
+  };
+  for (const std::string& f : *existing) {
+    if (!belongs(f)) continue;
+    if (!journal.Move(target / f, setAside(f).value_or(old / f))) return false;
+  }
   for (const std::string& f : *fresh)
     if (!journal.Move(staging / f, target / f)) return false;
   journal.Commit();
@@ -198,7 +210,11 @@ UnpackResult Unpack(ProgramState& st, const std::string& path, const stdfs::path
     r = CopyInto(st, parts, staging.path(), suffixes, kind == Kind::Components);
   }
   if (!r.ok()) return r;
-  if (!InstallWorkSet(staging.path(), target, parts.name, set)) return Fail(UnpackStatus::IoError, path);
+  // An estimate's work files another run left under the name are no part of
+  // the set the file brings, and stay recoverable.
+  const auto stray = referenceOnly ? std::vector<std::pair<std::string, std::string>>{}
+                                   : StrayWorkSetMoves(st, parts.name);
+  if (!InstallWorkSet(staging.path(), target, parts.name, set, stray)) return Fail(UnpackStatus::IoError, path);
   return {};
 }
 

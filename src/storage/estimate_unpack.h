@@ -7,7 +7,9 @@
 // Afterwards the work set of the estimate in the work folder is exactly the
 // one the file brings. Every file is first unpacked or copied into a private
 // folder inside the work folder and checked; only then are the old work
-// files of that name moved aside and the new ones moved in. A damaged,
+// files of that name moved aside and the new ones moved in. Work files of the
+// name that are not the open estimate's, left by a run that did not end
+// normally, move to a work name of their own (storage/stray_work_set.h). A damaged,
 // truncated, foreign or missing file is refused and the work folder is left
 // exactly as it was: the caller refuses the open with UnpackFailureText and
 // never goes on with an empty estimate in its place.

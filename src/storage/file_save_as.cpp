@@ -22,6 +22,7 @@
 #include "storage/recent_files.h"
 #include "storage/save_as_name_input.h"
 #include "storage/split_path.h"
+#include "storage/stray_work_set.h"
 #include "storage/work_files.h"
 
 namespace kv {
@@ -83,6 +84,11 @@ bool SaveUntitledAs(ProgramState& st) {
   const std::optional<std::string> chosen = SaveAsNameInput(st);
   if (!chosen) return false;
   if (!LanLockAcquire(st, *chosen, LockFor::Write)) return false;
+  // Work files another run left under the name are not the estimate's.
+  if (!SetAsideStrayWorkSet(st, NameOf(st, *chosen))) {
+    LanLockReleaseOf(st, *chosen);
+    return false;
+  }
   const EstimateIdentity old = EstimateIdentity::Of(st);
   const bool wasModified = st.SheetModified;
   TakeIdentity(st, *chosen);
@@ -152,6 +158,12 @@ bool SaveNamedAs(ProgramState& st, bool afterFailedPack) {
     old.Restore(st);
     if (!sameLock) LanLockReleaseOf(st, *chosen);
   };
+  // Work files another run left under the new name are set aside first:
+  // copied over, those the open estimate lacks would be packed as its own.
+  if (!SetAsideStrayWorkSet(st, NameOf(st, *chosen))) {
+    rollBack();
+    return false;
+  }
   TakeIdentity(st, *chosen);
   const std::string oldName = NameOf(st, old.base);
   const std::string newName = NameOf(st, st.WorkFileBase);

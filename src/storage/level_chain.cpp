@@ -1,11 +1,14 @@
 #include "storage/level_chain.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
+#include <memory>
 
 #include "core/record_file.h"
 #include "core/stored_number.h"
+#include "state/file_set_def.h"
 #include "storage/row_record.h"
 
 namespace kv {
@@ -255,6 +258,30 @@ LevelFileProblem BreakdownOwnersCheck(const LevelSourceOf& files, int level, int
     if (rows[static_cast<size_t>(n)] && holders.Child(n) == first && ++owners == 2)
       return {LevelFault::SharedRecord, first};
   return {};
+}
+
+LevelFileProblem BreakdownOwnersCheck(const std::function<std::filesystem::path(int level)>& pathOf,
+                                      int recordLength, int level, int first, bool hex) {
+  if (level < 2 || level > kMaxLevels || first < 1) return {};
+  std::array<std::unique_ptr<RecordFile>, kMaxLevels + 1> files;
+  std::array<std::unique_ptr<FileRecords>, kMaxLevels + 1> sources;
+  const LevelSourceOf source = [&](int k) -> const RecordSource* {
+    if (k < 1 || k > kMaxLevels) return nullptr;
+    const size_t i = static_cast<size_t>(k);
+    if (!sources[i]) {
+      const std::filesystem::path path = pathOf(k);
+      try {
+        files[i] = std::make_unique<RecordFile>(path, recordLength, RecordFileMode::ReadOnly);
+      } catch (const RecordFileError&) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return nullptr;  // a level file that is not there holds no rows
+        throw;
+      }
+      sources[i] = std::make_unique<FileRecords>(*files[i]);
+    }
+    return sources[i].get();
+  };
+  return BreakdownOwnersCheck(source, level, first, hex);
 }
 
 }  // namespace kv

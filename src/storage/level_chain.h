@@ -6,6 +6,7 @@
 // loop, no record reached from two sheets; a self-link ends a chain on its
 // closing record only).
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -150,5 +151,11 @@ using LevelSourceOf = std::function<const RecordSource*(int level)>;
 // sheets); only when two of its records name `first` are the levels above
 // it walked, to tell the rows among them.
 LevelFileProblem BreakdownOwnersCheck(const LevelSourceOf& files, int level, int first, bool hex);
+// The same over the level files of one work set on disk, `pathOf`(level),
+// read as records of `recordLength` bytes, each opened when the check first
+// asks for it (a file that is not there holds no rows). Throws
+// RecordFileError when a file that is there cannot be opened.
+LevelFileProblem BreakdownOwnersCheck(const std::function<std::filesystem::path(int level)>& pathOf,
+                                      int recordLength, int level, int first, bool hex);
 
 }  // namespace kv

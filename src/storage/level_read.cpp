@@ -117,27 +117,9 @@ bool SheetChainRead(ProgramState& st, int level, int& first, SheetChain& chain) 
 }  // namespace
 
 LevelFileProblem BreakdownOwnersRead(const ProgramState& st, std::string_view workBase, int level, int first) {
-  if (level < 2 || level > kMaxLevels || first < 1) return {};
-  // Each level file opened once, when the check first asks for it.
-  std::array<std::unique_ptr<RecordFile>, kMaxLevels + 1> files;
-  std::array<std::unique_ptr<FileRecords>, kMaxLevels + 1> sources;
-  const LevelSourceOf source = [&](int k) -> const RecordSource* {
-    if (k < 1 || k > kMaxLevels) return nullptr;
-    const size_t i = static_cast<size_t>(k);
-    if (!sources[i]) {
-      const std::filesystem::path path = LevelFilePath(st, workBase, k);
-      try {
-        files[i] = std::make_unique<RecordFile>(path, st.DataLen, RecordFileMode::ReadOnly);
-      } catch (const RecordFileError&) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return nullptr;  // a level file that is not there holds no rows
-        throw;
-      }
-      sources[i] = std::make_unique<FileRecords>(*files[i]);
-    }
-    return sources[i].get();
-  };
-  return BreakdownOwnersCheck(source, level, first, IsHexBase(st.H_Link));
+  if (level > kMaxLevels) return {};
+  return BreakdownOwnersCheck([&](int k) { return LevelFilePath(st, workBase, k); }, st.DataLen, level, first,
+                              IsHexBase(st.H_Link));
 }
 
 bool LevelRowsRead(ProgramState& st, int level) {

@@ -29,11 +29,13 @@
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
 #include "storage/disk_space.h"
+#include "storage/lan_lock.h"
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/row_record.h"
 #include "storage/split_path.h"
+#include "storage/stray_work_set.h"
 #include "storage/total_carry.h"
 
 namespace kv {
@@ -345,13 +347,19 @@ void PackMessage(ProgramState& st, int result) {
 }
 
 // Asks for the name of an untitled estimate and makes it the estimate's
-// identity. False when cancelled.
+// identity. Work files another run left under the name are set aside first:
+// the estimate's work set is its own. False when cancelled, or when they
+// could not be set aside (the user has been told).
 bool NameUntitled(ProgramState& st, FileCommandServices* services) {
   if (!services) return false;
   std::optional<std::string> chosen = services->SaveAsNameInput(st);
   if (!chosen || Trimmed(*chosen).empty()) return false;
-  st.CurrentFilePath = *chosen;
   SplitPathResult parts = SplitPath(st, *chosen);
+  if (!SetAsideStrayWorkSet(st, parts.name)) {
+    LanLockReleaseOf(st, *chosen);
+    return false;
+  }
+  st.CurrentFilePath = *chosen;
   st.KVData = parts.folder;
   st.WorkFileBase = st.AppPath + st.WorkFolderName + "/" + parts.name;
   return true;

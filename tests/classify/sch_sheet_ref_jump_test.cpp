@@ -68,5 +68,29 @@ TEST_F(SchSheetRefJump, AnUnreadableSheetLeavesTheWindowWhereItWas) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"工事", "躯体"}));
 }
 
+// A reference written in 512-byte records with hexadecimal links (its own
+// settings file says so), opened beside an editor on 256-byte records and
+// decimal links: searched and entered in its own form.
+TEST_F(SchSheetRefJump, AReferenceOfAnotherRecordFormIsSearchedAndEnteredInItsOwnForm) {
+  st.DataLen = 512;
+  st.H_Link = "16";
+  ThreeLevels("LONG");
+  app.Write("WORK/LONG.INI", "[Boot]\r\nDataLen=512\r\nH_Link=16\r\n");
+  const std::string packed = Packed("LONG");
+  st.DataLen = 256;
+  st.H_Link = "10";
+  ui.AnswerOpenDialog(packed);
+  win->RefM1Sub_Click(0);
+  ui.ExpectAllAnswered();
+  Search("鉄筋");
+  ASSERT_EQ(frm->Hits.HitCount, 1);
+  frm->SchSheet_DblClk(1, 1);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(st.RefCurrentLevel, 3);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"型枠", "鉄筋"}));
+  EXPECT_EQ(labels[2], ":柱        ");
+  EXPECT_EQ(grid.CurrentRow(), 2);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -8,12 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "classify/siwake_make_frm.h"
 #include "editor/siwake_code_columns.h"
 #include "platform/grid/grid_model.h"
+#include "platform/packing.h"
 #include "sheet/undo_clear.h"
 #include "storage/file_command_fixture.h"
 #include "storage/file_command_steps.h"
@@ -21,6 +23,8 @@
 #include "storage/flush_levels.h"
 #include "storage/lan_lock.h"
 #include "storage/level_read.h"
+#include "storage/recovery_context.h"
+#include "storage/recovery_jobs.h"
 #include "support/recording_services.h"
 
 namespace kv {
@@ -241,6 +245,38 @@ TEST_F(SiwakeFileCreateTest, AnEstimateAnotherMachineTookIsNotPackedOver) {
   EXPECT_TRUE(st.PackPending);
   EXPECT_EQ(st.CurrentFilePath, Data("A.YZH"));
   EXPECT_FALSE(st.CommandBusy);
+}
+
+// Work files a killed run left under the new file's name (level 1, a deeper
+// level, project information, a sheet object) are no part of it: the new
+// file holds its own files alone, and the left ones stay where the recovery
+// offers them, as they were.
+TEST_F(SiwakeFileCreateTest, WorkFilesLeftUnderTheNameStayOutOfTheNewFile) {
+  const std::map<std::string, std::string> left = {
+      {".Y1", Bytes(WorkFile("A.Y1"))}, {".Y5", "deeper level"}, {".YT", "project"}, {"$1.MOD", "object"}};
+  for (const auto& [rest, bytes] : left) std::ofstream(WorkFile("B" + rest), std::ios::binary) << bytes;
+  ui.AnswerSaveDialog(Data("B.Y1"));
+  BuildAnswer();
+  SiwakeFileCreate(st);
+  ui.ExpectAllAnswered();
+  ASSERT_EQ(st.CurrentFilePath, Data("B.YZH"));
+
+  const stdfs::path out = shared.path() / "unpacked";
+  stdfs::create_directories(out);
+  const PackFileSet set = PackFileSetFrom(st);
+  ASSERT_EQ(MMelt(data, out, "B", a.folder.path(), set), kPackOk);
+  ASSERT_EQ(MMeltOLEData(data, out, "B", a.folder.path(), set), kPackOk);
+  for (const char* rest : {".Y5", ".YT", "$1.MOD"}) EXPECT_FALSE(stdfs::exists(out / ("B" + std::string(rest)))) << rest;
+
+  RecoveryContext ctx;
+  std::string kept;
+  for (const std::string& y1 : GetRecoverFileList(st, ctx)) {
+    const std::string job = y1.substr(0, y1.size() - 3);
+    bool whole = true;
+    for (const auto& [rest, bytes] : left) whole = whole && Bytes(WorkFile(job + rest)) == bytes;
+    if (whole) kept = job;
+  }
+  EXPECT_FALSE(kept.empty());
 }
 
 TEST_F(SiwakeFileCreateTest, NoRowsIsToldBeforeTheLock) {

@@ -155,6 +155,8 @@ TEST_F(Pack, AFailedPackLeavesTheOldPairAsItWas) {
 // ".OPD" come from the same save, and no temporary stays behind.
 TEST_F(Pack, ASaveKilledWhileThePairIsReplacedIsSettledWhenTheEstimateIsOpened) {
   const std::string path = (data / "EST.YZH").string();
+  // The estimate saved is the one open, and opened again over its own work set.
+  st.WorkFileBase = (work / "EST").string();
   struct Case {
     int killedAt;  // 0: the intent record written; 1: the estimate file renamed
     bool damageNewObjects;
