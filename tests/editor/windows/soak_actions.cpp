@@ -537,7 +537,7 @@ void Session::ActKeys() {
   // What one key means to do.
   static const std::map<std::string, Intent::Kind> intents = {
       {"Ctrl+V", Intent::Kind::Paste}, {"Ctrl+Z", Intent::Kind::Undo}, {"F8", Intent::Kind::InsertRows},
-      {"F7", Intent::Kind::DeleteRows}};
+      {"F7", Intent::Kind::DeleteRows}, {"Delete", Intent::Kind::Clear}, {"Ctrl+X", Intent::Kind::Clear}};
   static const std::set<std::string> edits = {"Delete", "Backspace", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "F8", "F7", "F3"};
   if (Chance(30)) SelectRange();
   const int n = 1 + Rand(3);
@@ -681,6 +681,7 @@ void Session::ActEditMenu() {
   Act("menu Edit(" + std::to_string(i) + ")");
   if (i == 0) Mean(Intent::Kind::Undo);
   if (i == 3) Mean(Intent::Kind::Paste);
+  if (i == 1 || i == 4) Mean(Intent::Kind::Clear);
   undoable_ = i != 0 && i != 2;
   mayCopy_ = true;
   if (!Menu("Menu_2Sub", i)) intent_ = Intent{};

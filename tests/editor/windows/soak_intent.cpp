@@ -301,6 +301,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     case Intent::Kind::Type: CheckTyped(after); break;
     case Intent::Kind::Paste: CheckPasted(after); break;
     case Intent::Kind::Fill: CheckFilled(after); break;
+    case Intent::Kind::Clear: CheckCleared(after); break;
     case Intent::Kind::InsertRows:
     case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
     case Intent::Kind::Undo: CheckUndone(after, f); break;
@@ -739,6 +740,44 @@ void Session::CheckPasted(const ShownSheet& after) {
     if (!told(tooWide) && !(told(tooWideTexts) && told(tooWideFormulas)) && !told(tooWide + blankNumbers))
       Violation("pasted", std::to_string(tooWide) + " pasted texts or formulas wider than their columns, left as they were, " +
                               "and no message tells their count");
+  }
+}
+
+// Delete, クリア and 切り取り: the cells typing refuses (the numbers and
+// formula of a total or tax row) keep their values, and the text cells of
+// the rows that are no memo rows are emptied, a code with the name beside it.
+// A total the row works out again is the sums' business, and so are the
+// numbers that follow what was cleared.
+void Session::CheckCleared(const ShownSheet& after) {
+  const Intent& in = intent_;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.left < 1 || in.top < 1 || !stepBoxes_.empty()) return;
+  const int bottom = std::min({in.bottom, in.before.imax, after.imax});
+  const int right = std::min(in.right, int(cols.size()));
+  for (int r = in.top; r <= bottom; ++r) {
+    const ShownRow& before = in.before.rows[size_t(r)];
+    const ShownRow& now = after.rows[size_t(r)];
+    if (before.memo || now.memo || before.kind == "Q" || before.kind != now.kind) continue;
+    for (int c = in.left; c <= right; ++c) {
+      const ColumnDef& d = cols[size_t(c - 1)];
+      if (!d.rowDef.empty() || d.type.empty()) continue;
+      const std::string was = CellOf(before, c), is = CellOf(now, c);
+      const auto fail = [&](const std::string& why) {
+        Violation("cleared", "row " + std::to_string(r) + " (" + before.kind + ") column " + d.heading + ": " +
+                                 Show(was) + " became " + Show(is) + " where " + why);
+      };
+      if (TotalCellRefuses(before.kind, d)) {
+        if (!Trim(d.totalDef).empty()) continue;
+        CheckCount("cleared-refused");
+        if (!SameValue(is, was)) fail("typing refuses the cell: it keeps its value");
+      } else if (d.type == "C" || d.type == "W" || d.type[0] == 'I') {
+        CheckCount("cleared");
+        if (!Plain(is).empty()) fail("the cell is cleared");
+        if (d.type[0] == 'I' && c < int(cols.size()) && cols[size_t(c)].type.rfind("D", 0) == 0 &&
+            !Plain(CellOf(now, c + 1)).empty())
+          fail("a cleared code takes its name with it: " + cols[size_t(c)].heading + " shows " + Show(CellOf(now, c + 1)));
+      }
+    }
   }
 }
 

@@ -216,6 +216,7 @@ struct Intent {
     Tree,        // a click on a node of the level tree
     YCalc,       // Ｙ計算 over a selection of one column
     CalcBox,     // a formula entered in the calculator box
+    Clear,       // the selected cells cleared (Delete, クリア, 切り取り)
   };
   Kind kind = Kind::None;
   int level = 0;                                // the sheet's level when the action began
@@ -361,6 +362,7 @@ class Session {
   void CheckTyped(const ShownSheet& after);
   void CheckPasted(const ShownSheet& after);
   void CheckFilled(const ShownSheet& after);
+  void CheckCleared(const ShownSheet& after);
   void CheckRowsMoved(const ShownSheet& after);
   void CheckUndone(const ShownSheet& after, const EstimateFiles& f);
   void CheckTreeClick(const EstimateFiles& f, bool moved);
