@@ -546,7 +546,12 @@ void Session::ActKeys() {
     const K& k = Pick(keys);
     Act(std::string("key ") + k.name);
     if (n == 1) {
-      if (auto it = intents.find(k.name); it != intents.end()) Mean(it->second);
+      // Delete is the grid's own key: with the focus elsewhere (the tree) it
+      // clears nothing. The others are the menus' shortcuts, taken anywhere.
+      QWidget* target = KeyTarget();
+      const bool onGrid = target == View() || View()->isAncestorOf(target);
+      if (auto it = intents.find(k.name); it != intents.end() && (onGrid || std::string(k.name) != "Delete"))
+        Mean(it->second);
       undoable_ = edits.count(k.name) && std::string(k.name) != "Ctrl+Z" && std::string(k.name) != "F3";
     }
     if (edits.count(k.name)) {
