@@ -683,10 +683,10 @@ void Session::CheckPasted(const ShownSheet& after) {
       if (x.find('\n') != std::string::npos) continue;
       if (d.type == "W") {
         // A text its two lines cannot hold whole is left as it was and
-        // counted; one that fits the first line is held as it is (a longer
-        // one shows its first line alone).
+        // counted, on a special memo row too; one that fits the first line
+        // is held as it is (a longer one shows its first line alone).
         const std::string sjis = Utf8ToSjis(RightTrimmed(x));
-        if (asTyping && before.kind != "Q" && !WideTextHeld(sjis, d.width)) {
+        if (asTyping && !WideTextHeld(sjis, d.width)) {
           ++tooWideTexts;
           CheckCount("pasted-too-wide");
           if (!SameValue(is, was)) fail("its two lines cannot hold it whole: the cell keeps its value");
@@ -694,9 +694,10 @@ void Session::CheckPasted(const ShownSheet& after) {
         }
         if (sjis.size() > size_t(WideLineWidth(d.width))) continue;
         want = x;
-      } else if (asTyping && before.kind != "Q" && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
+      } else if (asTyping && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
         // A text, formula or code wider than its column: never stored cut,
-        // but left as it was and counted in the paste's message.
+        // but left as it was and counted in the paste's message, on a
+        // special memo row as on any other.
         ++(d.type.rfind("S", 0) == 0 ? tooWideFormulas : tooWideTexts);
         CheckCount("pasted-too-wide");
         if (!SameValue(is, was)) fail("the column cannot hold it whole: the cell keeps its value");
