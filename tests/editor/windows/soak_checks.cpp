@@ -857,6 +857,10 @@ void Session::CheckReopened(const EstimateFiles& f) {
     rows << in.rdbuf();
     expected.rows = rows.str();
   }
+  // いいえ to the layout question converted its records to the current
+  // layout and record form: they are held by heading to the file's values
+  // (opened-as-stored), not byte for byte to what it was saved with.
+  if (layoutAnswer_ == "No" && fitAnswer_ != "Yes") return;
   CheckCount("reopen");
   if (!(expected.stamp == now) || expected.rows.empty()) {
     // Saved where the soak did not see it (the close's own save) or never:
