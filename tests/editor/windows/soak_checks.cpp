@@ -1004,7 +1004,10 @@ void Session::CheckAll(const std::string& after) {
   // (Not an open given up at its file dialog: the work files it packed
   // first, as a save would, are written, and the sheet on screen keeps the
   // edits the user chose not to save.)
-  const bool reopened = openAsked_ && fileChosen_ &&
+  // (Nor an open refused at the question of what the current layout cannot
+  // hold: the estimate open before stays as it was in memory, its undo copy
+  // too, though its save question may have written its work files.)
+  const bool reopened = openAsked_ && fileChosen_ && fitAnswer_ != "No" &&
                         (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_));
   const bool newSet = firstCheck || estimateChanged || !sheetsKnown_ || reopened || newAsked_;
   if (newSet) {
