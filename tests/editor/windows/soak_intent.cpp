@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -68,6 +69,24 @@ bool TooManyDigits(const std::string& text, int width, int decimals) {
 std::string CellOf(const ShownRow& r, int c) { return c >= 1 && c < int(r.cells.size()) ? r.cells[size_t(c)] : ""; }
 
 std::string RightTrimmed(const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); }
+
+// The formula that feeds number column `c` of a plain row: the text of the
+// nearest formula column at its left, "" when there is none or it is blank.
+std::string FeedingFormula(const ShownRow& row, const LevelColumns& cols, int c) {
+  if (row.kind != " " || c < 1 || c > int(cols.size()) || cols[size_t(c - 1)].type.rfind("A", 0) != 0) return "";
+  for (int s = c - 1; s >= 1; --s)
+    if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) return Trim(CellOf(row, s));
+  return "";
+}
+
+// A formula whose answer a later recalculation may work out anew: one that
+// reads a cell ("[$" the parent row, "[#" the totals) or a name of the
+// variable table.
+bool FormulaReadsOutside(const std::string& formula) {
+  for (unsigned char ch : formula)
+    if (ch == '[' || std::isalpha(ch) || ch >= 0x80) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -645,15 +664,7 @@ void Session::CheckPasted(const ShownSheet& after) {
       if (d.Numeric()) {
         // Numbers the rows compute again afterwards are the totals' business.
         if (kSumKinds.count(now.kind) || now.kind == "ｼ" || now.kind == "ｹ" || now.kind == "K") continue;
-        if (d.type[0] == 'A' && now.kind == " ") {
-          bool fed = false;
-          for (int s = c - 1; s >= 1; --s)
-            if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) {
-              fed = !Trim(CellOf(now, s)).empty();
-              break;
-            }
-          if (fed) continue;
-        }
+        if (!FeedingFormula(now, cols, c).empty()) continue;
         std::string v = Trim(x);
         v.erase(std::remove(v.begin(), v.end(), ','), v.end());
         const std::optional<Num> n = ParseNum(v);
@@ -879,8 +890,12 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
     }
     for (int c = 1; c <= int(cols.size()) && c < int(now.cells.size()) && c < int(want->cells.size()); ++c) {
       const ColumnDef& d = cols[size_t(c - 1)];
-      // Totals worked out again after a delete.
+      // Totals worked out again after a delete, and with the automatic
+      // totals on the answers of formulas that read the parent row, the
+      // totals or a name (the recalculation evaluates them anew; the
+      // formula check holds them).
       if (!Trim(d.totalDef).empty() && IsMaskedKind(now.kind)) continue;
+      if (totalsOn_ && FormulaReadsOutside(FeedingFormula(now, cols, c))) continue;
       if (!SameValue(now.cells[size_t(c)], want->cells[size_t(c)]))
         fail("column " + d.heading + " shows " + Show(now.cells[size_t(c)]) + " where the row it should be shows " +
              Show(want->cells[size_t(c)]));
