@@ -42,10 +42,13 @@ long EnvLong(const char* name, long fallback) {
   return v && *v ? std::atol(v) : fallback;
 }
 
+// The steps of a run in CI: as many as fit the time the run was given (the
+// roads of estimates of another layout, untouched breakdowns, pastes and
+// hand-offs made a step about a third longer).
 #ifdef KORVANE_SANITIZED
-constexpr long kDefaultSteps = 1000;
+constexpr long kDefaultSteps = 750;
 #else
-constexpr long kDefaultSteps = 3000;
+constexpr long kDefaultSteps = 2250;
 #endif
 
 TEST(Soak, RandomEstimator) {
