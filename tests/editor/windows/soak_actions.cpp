@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include "editor/toolbars/windows/toolbar_actions.h"
 #include "editor/windows/edtsheet_frm.h"
@@ -96,6 +98,16 @@ QWidget* Session::KeyTarget() {
   QWidget* f = QApplication::focusWidget();
   if (f && f->isVisible() && (f == &W() || W().isAncestorOf(f))) return f;
   return View();
+}
+
+bool Session::TextFieldHasKeys() {
+  QWidget* t = KeyTarget();
+  return qobject_cast<QLineEdit*>(t) || qobject_cast<QPlainTextEdit*>(t) || qobject_cast<QTextEdit*>(t);
+}
+
+bool Session::GridHasKeys() {
+  QWidget* t = KeyTarget();
+  return t == View() || t == View()->viewport();
 }
 
 void Session::KeyTo(QWidget* target, int qtKey, int mods) {
@@ -547,11 +559,11 @@ void Session::ActKeys() {
     Act(std::string("key ") + k.name);
     if (n == 1) {
       // Delete is the grid's own key: with the focus elsewhere (the tree) it
-      // clears nothing. The others are the menus' shortcuts, taken anywhere.
-      QWidget* target = KeyTarget();
-      const bool onGrid = target == View() || View()->isAncestorOf(target);
-      if (auto it = intents.find(k.name); it != intents.end() && (onGrid || std::string(k.name) != "Delete"))
-        Mean(it->second);
+      // clears nothing. F7 and F8 are the menus' shortcuts, taken anywhere;
+      // Ctrl+V, Ctrl+X and Ctrl+Z too, but in a text field, which takes them.
+      const std::string name = k.name;
+      const bool reaches = name == "Delete" ? GridHasKeys() : name == "F7" || name == "F8" || !TextFieldHasKeys();
+      if (auto it = intents.find(name); it != intents.end() && reaches) Mean(it->second);
       undoable_ = edits.count(k.name) && std::string(k.name) != "Ctrl+Z" && std::string(k.name) != "F3";
     }
     if (edits.count(k.name)) {

@@ -281,6 +281,11 @@ class Session {
   GridModel& Grid();
   GridView* View();
   QWidget* KeyTarget();
+  // Where the keys go: a text field (a cell entry, the calculator box)
+  // takes Ctrl+V, Ctrl+X, Ctrl+Z and Delete itself; the sheet's own keys
+  // (Delete) reach it only with the focus on the grid.
+  bool TextFieldHasKeys();
+  bool GridHasKeys();
   void Key(int qtKey, int mods = 0);
   void KeyTo(QWidget* target, int qtKey, int mods = 0);
   bool ClickGrid(GridView* view, int col, int row, int mods = 0, bool right = false, bool dbl = false);
