@@ -128,7 +128,9 @@ void Session::ActDamagedOpen() {
   std::vector<Damage> kinds = {Damage::RandomBytes, Damage::CutArchive};
   if (byExt[".Y1"].size() > size_t(form.length)) kinds.push_back(Damage::CutLevelFile);
   if (!top.empty()) kinds.push_back(Damage::SharedTop);
-  if (!below.empty()) kinds.insert(kinds.end(), 2, Damage::SharedBelow);
+  // (A breakdown two sheets name most often: it is the one that opens, and
+  // then takes the estimator down towards it.)
+  if (!below.empty()) kinds.insert(kinds.end(), 4, Damage::SharedBelow);
   const Damage kind = Pick(kinds);
 
   // The damaged set, in a folder of its own, named as a copy (or, now and

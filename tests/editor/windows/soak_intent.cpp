@@ -756,7 +756,8 @@ void Session::CheckPasted(const ShownSheet& after) {
 }
 
 // Delete, クリア and 切り取り: the cells typing refuses (the numbers and
-// formula of a total or tax row) keep their values, and the text cells of
+// formula of a total or tax row, a name column cleared without its code)
+// keep their values, and the text cells of
 // the rows that are no memo rows are emptied, a code with the name beside it.
 // A total the row works out again is the sums' business, and so are the
 // numbers that follow what was cleared.
@@ -782,6 +783,11 @@ void Session::CheckCleared(const ShownSheet& after) {
         if (!Trim(d.totalDef).empty()) continue;
         CheckCount("cleared-refused");
         if (!SameValue(is, was)) fail("typing refuses the cell: it keeps its value");
+      } else if (d.type[0] == 'D' && (c - 1 < in.left || cols[size_t(c - 2)].type.rfind("I", 0) != 0)) {
+        // A name column takes no entry: cleared without its code, it keeps
+        // the name the code gives.
+        CheckCount("cleared-refused");
+        if (!SameValue(is, was)) fail("a name column takes no entry: it keeps its name while its code stays");
       } else if (d.type == "C" || d.type == "W" || d.type[0] == 'I') {
         CheckCount("cleared");
         if (!Plain(is).empty()) fail("the cell is cleared");
