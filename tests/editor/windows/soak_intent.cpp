@@ -691,7 +691,21 @@ void Session::CheckPasted(const ShownSheet& after) {
                                   Show(is) + " where the column holds " + NumText(cut));
         continue;
       }
-      if (x.find('\n') != std::string::npos) continue;
+      if (x.find('\n') != std::string::npos) {
+        // A cell of several lines, its line breaks read as CR LF: wider than
+        // the column so, it is left as it was and counted; within it, it is
+        // laid out as typing lays it, and whether the column holds the layout
+        // whole is not worked out here (nor, then, the paste's count).
+        const size_t bytes = Utf8ToSjis(RightTrimmed(x)).size() + size_t(std::count(x.begin(), x.end(), '\n'));
+        if (asTyping && bytes > size_t(std::max(d.width, 0))) {
+          ++(d.type.rfind("S", 0) == 0 ? tooWideFormulas : tooWideTexts);
+          CheckCount("pasted-too-wide");
+          if (!SameValue(is, was)) fail("the column cannot hold its lines whole: the cell keeps its value");
+        } else {
+          countable = false;
+        }
+        continue;
+      }
       if (d.type == "W") {
         // A text its two lines cannot hold whole is left as it was and
         // counted, on a special memo row too; one that fits the first line
