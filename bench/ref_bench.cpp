@@ -21,6 +21,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/packing.h"
 #include "platform/tree/tree_model.h"
+#include "reference/ref_record_form.h"
 #include "reference/ref_sheet.h"
 #include "reference/ref_tree.h"
 #include "sheet/grid_setup.h"
@@ -57,8 +58,9 @@ struct RefEstimate {
     }
     grid.SetTotalsLine(true);
     grid.SetViewportSize(1600, 900);
-    // The reference reads the same level files.
+    // The reference reads the same level files, in the editor's record form.
     st.RefWorkFileBase = st.WorkFileBase;
+    kv::RefRecordFormOfEditor(st);
     st.RefFilePath = st.CurrentFilePath;
     st.RefTreeShown = true;
     kv::RefTreeConnect(st, tree);
@@ -141,6 +143,7 @@ void RefOpenPacked(benchmark::State& state) {
   for (auto _ : state) {
     if (!kv::UnpackReferenceFile(st, r.packed).ok()) std::abort();
     st.RefWorkFileBase = st.AppPath + "/WORK2/" + r.e.spec.name;
+    if (std::string problem; !kv::RefRecordFormRead(st, st.RefWorkFileBase, problem)) std::abort();
     st.RefCurrentLevel = 1;
     kv::RefLevelRead(st, r.grid, 1);
     kv::RefSheetRedisplay(st, r.grid, 1, st.RefUsedRows);

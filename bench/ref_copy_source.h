@@ -12,6 +12,7 @@
 #include "core/level_links.h"
 #include "core/record_file.h"
 #include "large_estimate.h"
+#include "reference/ref_record_form.h"
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
 
@@ -19,7 +20,8 @@ namespace kv::bench {
 
 constexpr int kDeepest = 4;  // levels 2, 3 and 4 are copied
 
-// The program state of an estimate in `root` made the reference, and an
+// The program state of an estimate in `root` made the reference (read in the
+// editor's record form: it is the generated estimate's own work set), and an
 // empty estimate beside it the destination, as the copy runs.
 inline void ConfigureRefCopy(ProgramState& st, const std::filesystem::path& root) {
   st.RefWorkFileBase = st.WorkFileBase;
@@ -27,6 +29,7 @@ inline void ConfigureRefCopy(ProgramState& st, const std::filesystem::path& root
   st.CurrentLevel = 1;
   st.RefCurrentLevel = 1;
   st.RefCopyDepth = kDeepest;
+  RefRecordFormOfEditor(st);
   for (int l = 1; l <= st.LevelCount; ++l) st.TotalRecordDefaults[l] = std::string(size_t(st.DataLen), ' ');
 }
 

@@ -29,14 +29,21 @@ bool IsRefTotalKind(char kind);
 
 // Copies the one-column block selected in the reference grid (column
 // `RefSelStart` or the selection's column) into the editor's current column
-// from `CurrentRow` down. Only pairs of plain item rows are copied; the
-// others still use up their destination row. Refused with a message, nothing
-// changed, for a block wider than one column, a computed destination column,
-// a number into a total row, a source column of another type or width, and
-// a block that would pass Imax. Afterwards each destination row is followed
-// up by the destination column's type (numbers evaluated, fitted and the row
-// recalculated; formula texts recalculated; the column links applied), the
-// totals recalculated and the cursor advanced. Both grids are refreshed.
+// from `CurrentRow` down. Only pairs of plain item rows are copied, and of
+// those only the cells typing takes (CellEntryRefused); the others still use
+// up their destination row and keep every cell. Refused with a message,
+// nothing changed, for a block wider than one column, a destination cell
+// typing refuses (a computed column, a name column, the customer variant's
+// columns 11 and 12, a number into a total row ...), a source column of
+// another type or width, and a block that would pass Imax. Each cell is
+// stored as typing stores it: a text laid out for its column (the two lines
+// of a "W" column), a code with its name in the column at its right, a number
+// evaluated and fitted. A text or formula its column cannot hold whole is
+// left as it was; a number that cannot be evaluated or does not fit is left
+// blank; those cells are counted in one message at the end, as a paste tells
+// them. Afterwards each row written is followed up by the destination
+// column's type (the row recalculated, the column links applied), the totals
+// recalculated and the cursor advanced. Both grids are refreshed.
 void RefCellCopy(ProgramState& st, GridModel& ref, GridModel& edt);
 
 // Moves a copy of the object selected in the reference grid into the

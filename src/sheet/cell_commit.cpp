@@ -412,6 +412,13 @@ bool SiwakeItemFind(const ProgramState& st, int table, std::string_view code, st
   return false;
 }
 
+void CodeColumnLookUp(const ProgramState& st, std::string& rec, int col, int level) {
+  std::string name;
+  const bool found = SiwakeItemFind(st, MasterNumber(st.ColType[level][col]), FieldBytes(st, rec, col, level), name);
+  if (!found) FieldStore(st, rec, col, level, "");
+  if (IsLevelColumn(st, level, col + 1)) FieldStore(st, rec, col + 1, level, found ? name : std::string());
+}
+
 std::string CommaStrip(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -38,6 +38,11 @@ bool CellCommit(ProgramState& st, GridModel& grid, std::string text);
 // finds nothing.
 bool SiwakeItemFind(const ProgramState& st, int table, std::string_view code, std::string& name);
 
+// The code column (col, level) of the record `rec` as typing leaves it: a
+// code its master holds stays and its name goes into the column at its right
+// (when the level has one); any other code is removed with that name.
+void CodeColumnLookUp(const ProgramState& st, std::string& rec, int col, int level);
+
 // The text without its thousands separators.
 std::string CommaStrip(std::string_view text);
 

@@ -472,19 +472,8 @@ class Paste {
       FieldStore(st_, rec, c, level_, v);
     }
     if (col.linked) ABLinkUpdate(st_, grid_, c, r);
-    if (col.type == 'I') CodeLookUp(rec, c);
+    if (col.type == 'I') CodeColumnLookUp(st_, rec, c, level_);
     if (st_.SystemKind == 1 && st_.calc != nullptr) st_.calc->ZokuPairUpdate(st_, rec, level_, c, r);
-  }
-
-  // A code column: the name of a known code into the next column; an
-  // unknown code is removed with its name.
-  void CodeLookUp(std::string& rec, int c) {
-    const std::string& type = st_.ColType[level_][c];
-    const int table = type.size() > 1 && type[1] >= '0' && type[1] <= '9' ? type[1] - '0' : -1;
-    std::string name;
-    const bool found = SiwakeItemFind(st_, table, TrimBlanks(FieldBytes(st_, rec, c, level_)), name);
-    if (!found) FieldStore(st_, rec, c, level_, "");
-    if (IsLevelColumn(st_, level_, c + 1)) FieldStore(st_, rec, c + 1, level_, found ? name : std::string());
   }
 
   void Finish(int oldUsed, int last) {

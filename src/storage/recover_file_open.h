@@ -13,9 +13,8 @@ using RecentEstimateAdd = std::function<void(ProgramState& st, const std::string
 
 // Makes the restored file st.RecoveredFilePath (DATA/FILEnnn.YZH) the current
 // estimate, much as File > Open does, without a save prompt or an old-format
-// conversion:
-// its lock is taken (LanLockAcquire; given up to another holder, nothing is
-// opened); the file is unpacked into WORK (UnpackEstimateFile); when its
+// conversion. Its lock is taken (LanLockAcquire; given up to another holder,
+// nothing is opened); the file is unpacked into WORK (UnpackEstimateFile); when its
 // layout differs from the untitled one the user chooses whose settings apply
 // (ChooseOpenedLayout with the "復旧ファイル" boxes: Yes its own, No its
 // records moved into the current form), before anything of the estimate

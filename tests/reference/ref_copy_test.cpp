@@ -270,7 +270,7 @@ TEST_F(RefCopy, CellCopyFollowsUpByTheDestinationType) {
   st.ABLinkSrc[1] = 1;
   st.ABLinkDst[1] = 4;
   SameLayoutBothSides();
-  st.RefSheetRows[1].replace(41, 20, "long text wraps here");
+  st.RefSheetRows[1].replace(41, 20, "long text wraps     ");
   st.RefSheetRows[1].replace(71, 12, "2*3         ");
   st.RefSheetRows[1].replace(29, 12, "20          ");
 

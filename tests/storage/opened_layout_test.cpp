@@ -14,9 +14,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr const char* kQuestion = "は、現在使用しているシステム設定と形式が異なります。";
-constexpr const char* kLosses = "現在のシステム設定の形式に入りきりません";
-
 class OpenedLayoutTest : public test::FileCommandTest {
  protected:
   test::MadeEstimate made;
@@ -43,7 +40,7 @@ class OpenedLayoutTest : public test::FileCommandTest {
     stdfs::copy_file(Data(file), Data("READ.YZH"), stdfs::copy_options::overwrite_existing);
     test::Program reader("READER");
     reader.ui.AnswerOpenDialog(Data("READ.YZH"));
-    if (asks) reader.ui.AnswerMsgBox(vbYes, kQuestion);
+    if (asks) reader.ui.AnswerMsgBox(vbYes, test::kLayoutQuestion);
     FileOpen(reader.st);
     ASSERT_EQ(reader.st.CurrentFilePath, Data("READ.YZH"));
     ExpectStoredValues(reader.st, file + " read back", asks);
@@ -87,7 +84,7 @@ TEST_P(OpenedLayoutNo, ShowsAndSavesTheStoredValues) {
   };
   Make(o);
   OpenEst();
-  Open([&] { ui.AnswerMsgBox(vbNo, std::string("見積ファイル [ SRC ] ") + kQuestion); });
+  Open([&] { ui.AnswerMsgBox(vbNo, std::string("見積ファイル [ SRC ] ") + test::kLayoutQuestion); });
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_EQ(ui.Prompts().size(), 2u);  // the dialog and the question: the current layout holds it all
   EXPECT_TRUE(st.UsesCurrentSettings);
@@ -123,7 +120,7 @@ TEST_F(OpenedLayoutTest, WhatTheCurrentLayoutCannotHoldIsNamedFirst) {
   Make(o);
   OpenEst();
   const Kept kept = Keep();
-  Open([&] { ui.AnswerMsgBox(vbNo, kQuestion).AnswerMsgBox(vbNo, kLosses); });
+  Open([&] { ui.AnswerMsgBox(vbNo, test::kLayoutQuestion).AnswerMsgBox(vbNo, test::kLayoutLosses); });
   ExpectKept(kept);
   EXPECT_EQ(LockedBy(Data("EST.$$$")), "MACHINE-A");
   const test::Prompt& box = ui.Prompts().back();
@@ -136,7 +133,7 @@ TEST_F(OpenedLayoutTest, WhatTheCurrentLayoutCannotHoldIsNamedFirst) {
             "[ はい ] を選ぶと、見積ファイル [ SRC ] のシステム設定の形式で開きます。\n"
             "[ いいえ ] を選ぶと、見積ファイル [ SRC ] を開きません。");
 
-  Open([&] { ui.AnswerMsgBox(vbNo, kQuestion).AnswerMsgBox(vbYes, kLosses); });
+  Open([&] { ui.AnswerMsgBox(vbNo, test::kLayoutQuestion).AnswerMsgBox(vbYes, test::kLayoutLosses); });
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_FALSE(st.UsesCurrentSettings);
   EXPECT_EQ(test::ColumnOf(st, 1, "工種"), 9);
@@ -157,7 +154,7 @@ TEST_F(OpenedLayoutTest, ADamagedBreakdownIsNotConverted) {
   Make(o);
   OpenEst();
   const Kept kept = Keep();
-  Open([&] { ui.AnswerMsgBox(vbNo, kQuestion).AnswerMsgBox(vbOK, "作業ファイル [ SRC.Y2 ] が壊れています。"); });
+  Open([&] { ui.AnswerMsgBox(vbNo, test::kLayoutQuestion).AnswerMsgBox(vbOK, "作業ファイル [ SRC.Y2 ] が壊れています。"); });
   ExpectKept(kept);
   EXPECT_NE(ui.Prompts().back().text.find("(レコード 2)"), std::string::npos) << ui.Prompts().back().text;
 }
@@ -184,7 +181,7 @@ TEST_P(OpenedLayoutYes, ReadsItsOwnRecordLengthAndLinksAndKeepsEveryHeading) {
   o.hLink = y.fileLinks;
   if (y.fileLength == 512) o.widths["規格"] = 250;
   Make(o);
-  Open([&] { ui.AnswerMsgBox(vbYes, kQuestion); });
+  Open([&] { ui.AnswerMsgBox(vbYes, test::kLayoutQuestion); });
   ASSERT_EQ(st.CurrentFilePath, Data("SRC.YZH"));
   EXPECT_EQ(st.DataLen, y.fileLength);
   EXPECT_EQ(st.H_Link, y.fileLinks);

@@ -29,6 +29,11 @@
 
 namespace kv::test {
 
+// The layout question, and the second box that names what the current form
+// cannot hold.
+constexpr const char* kLayoutQuestion = "は、現在使用しているシステム設定と形式が異なります。";
+constexpr const char* kLayoutLosses = "現在のシステム設定の形式に入りきりません";
+
 // A row's cells by heading (UTF-8), as typed.
 using Cells = std::map<std::string, std::string>;
 

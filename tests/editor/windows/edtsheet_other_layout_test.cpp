@@ -20,9 +20,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr const char* kQuestion = "は、現在使用しているシステム設定と形式が異なります。";
-constexpr const char* kLosses = "現在のシステム設定の形式に入りきりません";
-
 class EdtSheetOtherLayout : public test::SampleEditor {
  protected:
   std::string sample;  // DATA/仕訳サンプル見積.YZH
@@ -44,7 +41,7 @@ class EdtSheetOtherLayout : public test::SampleEditor {
   // ﾌｧｲﾙ > 開く of `path`, the two layout boxes answered `first`, `second`.
   void Open(const std::string& path, int first, int second = vbNo) {
     ui.openPick = path;
-    ui.answers = {{kQuestion, first}, {kLosses, second}, {"全階層の再計算", vbYes}};
+    ui.answers = {{test::kLayoutQuestion, first}, {test::kLayoutLosses, second}, {"全階層の再計算", vbYes}};
     Menu("Menu_1Sub", 1);
   }
   // The texts of the open estimate's level 1 and the breakdown of its first
@@ -76,7 +73,7 @@ TEST_F(EdtSheetOtherLayout, ItsCodeColumnsAreNamedAndNoKeepsTheEstimateOpen) {
   EXPECT_EQ(w->EdtSheet().CellText(1, 1), before);
   EXPECT_TRUE(test::FolderSnapshot(app.path() / "WORK") == work);
   EXPECT_FALSE(stdfs::exists(app.path() / "DATA/仕訳サンプル見積.$$$"));
-  ASSERT_EQ(Boxes(kLosses), 1u);
+  ASSERT_EQ(Boxes(test::kLayoutLosses), 1u);
   const std::string& box = ui.messages.back();
   for (const char* line : {"・工種：1階層目 1 行、2階層目 ", "・工種名：1階層目 1 行、2階層目 ", "・業者：1階層目 1 行、2階層目 ",
                            "・業者名：1階層目 1 行、2階層目 "})
@@ -107,7 +104,7 @@ TEST_F(EdtSheetOtherLayout, NoInALayoutThatHoldsEveryColumnShowsAndSavesTheStore
 
   Open(sample, vbNo);
   ASSERT_EQ(st.CurrentFilePath, sample);
-  EXPECT_EQ(Boxes(kLosses), 0u);
+  EXPECT_EQ(Boxes(test::kLayoutLosses), 0u);
   EXPECT_TRUE(st.UsesCurrentSettings);
   EXPECT_EQ(st.DataLen, 512);
   EXPECT_EQ(st.H_Link, "10");
