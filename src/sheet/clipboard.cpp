@@ -491,10 +491,24 @@ class Paste {
         if (st_.ABLinkSrc[static_cast<size_t>(k)] == c && IsNumericColumn(st_, level_, dst)) RowsCalc(last, dst, computed);
       }
     }
+    // A pasted formula gives its answer column and the amounts that read
+    // it, as typing it does: the level recalculation evaluates it, and with
+    // the automatic recalculation off each pasted row is computed here (else
+    // the row kept the quantity pasted beside the formula until a recording
+    // computed it, and the sheet showed another amount than it recorded).
+    if (!st_.ReCalcFlag && st_.calc != nullptr && FormulaPasted())
+      for (int r = std::max(row_, 1); r <= last; ++r) st_.calc->RowCalc(st_, st_.SheetRows[static_cast<size_t>(r)]);
     if (st_.ReCalcFlag && st_.calc != nullptr)
       st_.calc->LevelRecalcAndShow(st_, st_.SheetTotalRecord, row_ + 1, st_.UsedRows);
     for (int r = oldUsed + 1; r <= st_.UsedRows - 1; ++r) SetCellTextColor32(grid_, 0, r, 0);
     RowDisplay(st_, grid_, row_, last);
+  }
+
+  // Whether a formula text column is among the columns written.
+  bool FormulaPasted() const {
+    for (const Column& col : columns_)
+      if (col.writable && col.type == 'S') return true;
+    return false;
   }
 
   // The pasted rows' row definitions recomputed after column `c` changed,

@@ -382,6 +382,28 @@ TEST_F(ClipboardTest, APastedTextIsStoredAsTypingStoresIt) {
   ui.ExpectAllAnswered();
 }
 
+// With the automatic recalculation off a pasted formula still gives its
+// answer column and the amounts that read it, as typing it does, and the
+// sheet shows them: the quantity pasted beside it does not stay in the row
+// until a recording computes the row and stores another amount than the
+// sheet shows.
+TEST_F(ClipboardTest, APastedFormulaGivesItsAnswerAsTypingDoesWithTheRecalculationOff) {
+  st.ReCalcFlag = false;
+  ASSERT_TRUE(calc.RowFormulaOrderBuild(st, 1));
+  Sheet({Row(' ', {{kName, "typed"}, {kPrice, "100"}}), Row(' ', {{kName, "pasted"}})});
+  Cursor(kFormula, 1);
+  ASSERT_TRUE(CellCommit(st, grid, "520*1+0"));
+  PasteAt(kFormula, 2, "520*1+0\t-4\t100\t-400\r\n");
+  for (const int col : {kFormula, kQty, kPrice, kAmount}) {
+    SCOPED_TRACE(col);
+    EXPECT_EQ(Cell(2, col), Cell(1, col));
+    EXPECT_EQ(Shown(col, 2), Shown(col, 1));
+  }
+  EXPECT_EQ(Cell(2, kQty), "520.00");
+  EXPECT_EQ(Cell(2, kAmount), "52000");
+  ui.ExpectAllAnswered();
+}
+
 // A text, formula or code a column cannot hold whole is never stored cut,
 // nor a text with a character Shift-JIS lacks stored with a "?": the cell
 // keeps what it held, and one message counts the cells.

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include "editor/toolbars/windows/toolbar_actions.h"
 #include "editor/windows/edtsheet_frm.h"
@@ -96,6 +98,16 @@ QWidget* Session::KeyTarget() {
   QWidget* f = QApplication::focusWidget();
   if (f && f->isVisible() && (f == &W() || W().isAncestorOf(f))) return f;
   return View();
+}
+
+bool Session::TextFieldHasKeys() {
+  QWidget* t = KeyTarget();
+  return qobject_cast<QLineEdit*>(t) || qobject_cast<QPlainTextEdit*>(t) || qobject_cast<QTextEdit*>(t);
+}
+
+bool Session::GridHasKeys() {
+  QWidget* t = KeyTarget();
+  return t == View() || t == View()->viewport();
 }
 
 void Session::KeyTo(QWidget* target, int qtKey, int mods) {
@@ -537,7 +549,7 @@ void Session::ActKeys() {
   // What one key means to do.
   static const std::map<std::string, Intent::Kind> intents = {
       {"Ctrl+V", Intent::Kind::Paste}, {"Ctrl+Z", Intent::Kind::Undo}, {"F8", Intent::Kind::InsertRows},
-      {"F7", Intent::Kind::DeleteRows}};
+      {"F7", Intent::Kind::DeleteRows}, {"Delete", Intent::Kind::Clear}, {"Ctrl+X", Intent::Kind::Clear}};
   static const std::set<std::string> edits = {"Delete", "Backspace", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "F8", "F7", "F3"};
   if (Chance(30)) SelectRange();
   const int n = 1 + Rand(3);
@@ -546,7 +558,12 @@ void Session::ActKeys() {
     const K& k = Pick(keys);
     Act(std::string("key ") + k.name);
     if (n == 1) {
-      if (auto it = intents.find(k.name); it != intents.end()) Mean(it->second);
+      // Delete is the grid's own key: with the focus elsewhere (the tree) it
+      // clears nothing. F7 and F8 are the menus' shortcuts, taken anywhere;
+      // Ctrl+V, Ctrl+X and Ctrl+Z too, but in a text field, which takes them.
+      const std::string name = k.name;
+      const bool reaches = name == "Delete" ? GridHasKeys() : name == "F7" || name == "F8" || !TextFieldHasKeys();
+      if (auto it = intents.find(name); it != intents.end() && reaches) Mean(it->second);
       undoable_ = edits.count(k.name) && std::string(k.name) != "Ctrl+Z" && std::string(k.name) != "F3";
     }
     if (edits.count(k.name)) {
@@ -681,6 +698,7 @@ void Session::ActEditMenu() {
   Act("menu Edit(" + std::to_string(i) + ")");
   if (i == 0) Mean(Intent::Kind::Undo);
   if (i == 3) Mean(Intent::Kind::Paste);
+  if (i == 1 || i == 4) Mean(Intent::Kind::Clear);
   undoable_ = i != 0 && i != 2;
   mayCopy_ = true;
   if (!Menu("Menu_2Sub", i)) intent_ = Intent{};

@@ -857,6 +857,10 @@ void Session::CheckReopened(const EstimateFiles& f) {
     rows << in.rdbuf();
     expected.rows = rows.str();
   }
+  // いいえ to the layout question converted its records to the current
+  // layout and record form: they are held by heading to the file's values
+  // (opened-as-stored), not byte for byte to what it was saved with.
+  if (layoutAnswer_ == "No" && fitAnswer_ != "Yes") return;
   CheckCount("reopen");
   if (!(expected.stamp == now) || expected.rows.empty()) {
     // Saved where the soak did not see it (the close's own save) or never:
@@ -1000,7 +1004,10 @@ void Session::CheckAll(const std::string& after) {
   // (Not an open given up at its file dialog: the work files it packed
   // first, as a save would, are written, and the sheet on screen keeps the
   // edits the user chose not to save.)
-  const bool reopened = openAsked_ && fileChosen_ &&
+  // (Nor an open refused at the question of what the current layout cannot
+  // hold: the estimate open before stays as it was in memory, its undo copy
+  // too, though its save question may have written its work files.)
+  const bool reopened = openAsked_ && fileChosen_ && fitAnswer_ != "No" &&
                         (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_));
   const bool newSet = firstCheck || estimateChanged || !sheetsKnown_ || reopened || newAsked_;
   if (newSet) {

@@ -661,7 +661,7 @@ void Session::ActDrag() {
   Settle();
   if (Chance(40)) {
     Act("  key Delete");
-    Mean(Intent::Kind::None);
+    if (GridHasKeys()) Mean(Intent::Kind::Clear);
     mayCopy_ = true;
     Key(Qt::Key_Delete);
   }

@@ -128,7 +128,9 @@ void Session::ActDamagedOpen() {
   std::vector<Damage> kinds = {Damage::RandomBytes, Damage::CutArchive};
   if (byExt[".Y1"].size() > size_t(form.length)) kinds.push_back(Damage::CutLevelFile);
   if (!top.empty()) kinds.push_back(Damage::SharedTop);
-  if (!below.empty()) kinds.insert(kinds.end(), 2, Damage::SharedBelow);
+  // (A breakdown two sheets name most often: it is the one that opens, and
+  // then takes the estimator down towards it.)
+  if (!below.empty()) kinds.insert(kinds.end(), 4, Damage::SharedBelow);
   const Damage kind = Pick(kinds);
 
   // The damaged set, in a folder of its own, named as a copy (or, now and
@@ -194,7 +196,10 @@ void Session::ActDamagedOpen() {
   plannedOpen_.clear();
   CheckLeft(false);
   // The question's answer, and what the open told once its dialog named the
-  // copy.
+  // copy. The layout question of a copy of an estimate of another layout is
+  // asked before its level files are read (いいえ reads them all to convert
+  // them, and a damage found there refuses the open): a question, not a
+  // message about the damage.
   std::string answer;
   std::vector<std::string> told;
   bool named = false;
@@ -203,7 +208,7 @@ void Session::ActDamagedOpen() {
     const std::string text = stepBoxes_[i].substr(0, tab);
     if (text.rfind("見積データ [ ", 0) == 0 && text.find("の内容は変更されています") != std::string::npos)
       answer = stepBoxes_[i].substr(tab + 1);
-    else if (named)
+    else if (named && !IsLayoutQuestion(text))
       told.push_back(text);
     named = named || text == "open dialog";
   }

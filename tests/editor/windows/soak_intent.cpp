@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -68,6 +69,24 @@ bool TooManyDigits(const std::string& text, int width, int decimals) {
 std::string CellOf(const ShownRow& r, int c) { return c >= 1 && c < int(r.cells.size()) ? r.cells[size_t(c)] : ""; }
 
 std::string RightTrimmed(const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); }
+
+// The formula that feeds number column `c` of a plain row: the text of the
+// nearest formula column at its left, "" when there is none or it is blank.
+std::string FeedingFormula(const ShownRow& row, const LevelColumns& cols, int c) {
+  if (row.kind != " " || c < 1 || c > int(cols.size()) || cols[size_t(c - 1)].type.rfind("A", 0) != 0) return "";
+  for (int s = c - 1; s >= 1; --s)
+    if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) return Trim(CellOf(row, s));
+  return "";
+}
+
+// A formula whose answer a later recalculation may work out anew: one that
+// reads a cell ("[$" the parent row, "[#" the totals) or a name of the
+// variable table.
+bool FormulaReadsOutside(const std::string& formula) {
+  for (unsigned char ch : formula)
+    if (ch == '[' || std::isalpha(ch) || ch >= 0x80) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -129,6 +148,22 @@ size_t TypedBytes(const std::string& typed) {
   return bytes - (end == std::string::npos ? sjis.size() : sjis.size() - end - 1);
 }
 
+int WideLineWidth(int width) {
+  // Half of the width less two bytes, a half rounded to even.
+  const int w = width - 2;
+  return std::max(0, w / 2 + (w % 2 != 0 && (w / 2) % 2 != 0 ? 1 : 0));
+}
+
+bool WideTextHeld(std::string_view sjis, int width) {
+  // The first line takes h bytes (a double-byte character at its end moves
+  // down), the second the rest after a line break, as far as the field's
+  // bytes reach and h allows.
+  const int h = WideLineWidth(width);
+  const size_t first = SjisHead(sjis, size_t(h)).size();
+  if (first == sjis.size()) return true;
+  return sjis.size() - first <= size_t(std::max(0, std::min(h, width - h - 2)));
+}
+
 std::string TypedText(const std::string& typed, const ColumnDef& col) {
   // The first line and the second, apart; a third is dropped.
   std::string first = typed, second;
@@ -144,7 +179,7 @@ std::string TypedText(const std::string& typed, const ColumnDef& col) {
     // Two lines of h bytes each: line 1 is the first line's first h bytes (a
     // double-byte character at the break moves down); what it leaves over goes
     // in front of the second line, which keeps h bytes of that.
-    const int h = std::max(0, (col.width - 2) / 2 + ((col.width - 2) % 2 != 0 && ((col.width - 2) / 2) % 2 != 0 ? 1 : 0));
+    const int h = WideLineWidth(col.width);
     const std::string s1 = Utf8ToSjis(first);
     const std::string line1(SjisHead(s1, size_t(h)));
     const std::string rest = s1.substr(line1.size()) + Utf8ToSjis(second);
@@ -285,6 +320,7 @@ void Session::CheckIntent(const ShownSheet& after, const EstimateFiles& f) {
     case Intent::Kind::Type: CheckTyped(after); break;
     case Intent::Kind::Paste: CheckPasted(after); break;
     case Intent::Kind::Fill: CheckFilled(after); break;
+    case Intent::Kind::Clear: CheckCleared(after); break;
     case Intent::Kind::InsertRows:
     case Intent::Kind::DeleteRows: CheckRowsMoved(after); break;
     case Intent::Kind::Undo: CheckUndone(after, f); break;
@@ -604,7 +640,7 @@ void Session::CheckPasted(const ShownSheet& after) {
     for (int j = 0; j < width; ++j) {
       const int c = in.col + j;
       const ColumnDef& d = cols[size_t(c - 1)];
-      if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'I' || d.type[0] == 'D') continue;
+      if (!d.rowDef.empty() || d.type.empty() || d.type[0] == 'D') continue;
       const std::string x = j < int(cells.size()) ? cells[size_t(j)] : std::string();
       // The last cell of a line is fitted to the cursor's wide column first:
       // held where it lands in that column (a line of one cell), and, as
@@ -628,15 +664,7 @@ void Session::CheckPasted(const ShownSheet& after) {
       if (d.Numeric()) {
         // Numbers the rows compute again afterwards are the totals' business.
         if (kSumKinds.count(now.kind) || now.kind == "ｼ" || now.kind == "ｹ" || now.kind == "K") continue;
-        if (d.type[0] == 'A' && now.kind == " ") {
-          bool fed = false;
-          for (int s = c - 1; s >= 1; --s)
-            if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) {
-              fed = !Trim(CellOf(now, s)).empty();
-              break;
-            }
-          if (fed) continue;
-        }
+        if (!FeedingFormula(now, cols, c).empty()) continue;
         std::string v = Trim(x);
         v.erase(std::remove(v.begin(), v.end(), ','), v.end());
         const std::optional<Num> n = ParseNum(v);
@@ -663,18 +691,44 @@ void Session::CheckPasted(const ShownSheet& after) {
                                   Show(is) + " where the column holds " + NumText(cut));
         continue;
       }
-      if (x.find('\n') != std::string::npos) continue;
+      if (x.find('\n') != std::string::npos) {
+        // A cell of several lines, its line breaks read as CR LF: wider than
+        // the column so, it is left as it was and counted; within it, it is
+        // laid out as typing lays it, and whether the column holds the layout
+        // whole is not worked out here (nor, then, the paste's count).
+        const size_t bytes = Utf8ToSjis(RightTrimmed(x)).size() + size_t(std::count(x.begin(), x.end(), '\n'));
+        if (asTyping && bytes > size_t(std::max(d.width, 0))) {
+          ++(d.type.rfind("S", 0) == 0 ? tooWideFormulas : tooWideTexts);
+          CheckCount("pasted-too-wide");
+          if (!SameValue(is, was)) fail("the column cannot hold its lines whole: the cell keeps its value");
+        } else {
+          countable = false;
+        }
+        continue;
+      }
       if (d.type == "W") {
-        const int h = std::max(0, (d.width - 2) / 2 + ((d.width - 2) % 2 != 0 && ((d.width - 2) / 2) % 2 != 0 ? 1 : 0));
-        if (Utf8ToSjis(x).size() > size_t(h)) continue;
+        // A text its two lines cannot hold whole is left as it was and
+        // counted, on a special memo row too; one that fits the first line
+        // is held as it is (a longer one shows its first line alone).
+        const std::string sjis = Utf8ToSjis(RightTrimmed(x));
+        if (asTyping && !WideTextHeld(sjis, d.width)) {
+          ++tooWideTexts;
+          CheckCount("pasted-too-wide");
+          if (!SameValue(is, was)) fail("its two lines cannot hold it whole: the cell keeps its value");
+          continue;
+        }
+        if (sjis.size() > size_t(WideLineWidth(d.width))) continue;
         want = x;
-      } else if (asTyping && before.kind != "Q" && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
-        // A text or formula wider than its column: never stored cut, but
-        // left as it was and counted in the paste's message.
+      } else if (asTyping && Utf8ToSjis(RightTrimmed(x)).size() > size_t(d.width)) {
+        // A text, formula or code wider than its column: never stored cut,
+        // but left as it was and counted in the paste's message, on a
+        // special memo row as on any other.
         ++(d.type.rfind("S", 0) == 0 ? tooWideFormulas : tooWideTexts);
         CheckCount("pasted-too-wide");
         if (!SameValue(is, was)) fail("the column cannot hold it whole: the cell keeps its value");
         continue;
+      } else if (d.type[0] == 'I') {
+        continue;  // a code that fits is looked up (kept with its name, or blanked): not held here
       } else {
         want = SjisToUtf8(std::string(SjisHead(Utf8ToSjis(x), size_t(d.width))));
       }
@@ -712,6 +766,50 @@ void Session::CheckPasted(const ShownSheet& after) {
     if (!told(tooWide) && !(told(tooWideTexts) && told(tooWideFormulas)) && !told(tooWide + blankNumbers))
       Violation("pasted", std::to_string(tooWide) + " pasted texts or formulas wider than their columns, left as they were, " +
                               "and no message tells their count");
+  }
+}
+
+// Delete, クリア and 切り取り: the cells typing refuses (the numbers and
+// formula of a total or tax row, a name column cleared without its code)
+// keep their values, and the text cells of
+// the rows that are no memo rows are emptied, a code with the name beside it.
+// A total the row works out again is the sums' business, and so are the
+// numbers that follow what was cleared.
+void Session::CheckCleared(const ShownSheet& after) {
+  const Intent& in = intent_;
+  const LevelColumns& cols = Cols(in.level);
+  if (in.left < 1 || in.top < 1 || !stepBoxes_.empty()) return;
+  const int bottom = std::min({in.bottom, in.before.imax, after.imax});
+  const int right = std::min(in.right, int(cols.size()));
+  for (int r = in.top; r <= bottom; ++r) {
+    const ShownRow& before = in.before.rows[size_t(r)];
+    const ShownRow& now = after.rows[size_t(r)];
+    if (before.memo || now.memo || before.kind == "Q" || before.kind != now.kind) continue;
+    for (int c = in.left; c <= right; ++c) {
+      const ColumnDef& d = cols[size_t(c - 1)];
+      if (!d.rowDef.empty() || d.type.empty()) continue;
+      const std::string was = CellOf(before, c), is = CellOf(now, c);
+      const auto fail = [&](const std::string& why) {
+        Violation("cleared", "row " + std::to_string(r) + " (" + before.kind + ") column " + d.heading + ": " +
+                                 Show(was) + " became " + Show(is) + " where " + why);
+      };
+      if (TotalCellRefuses(before.kind, d)) {
+        if (!Trim(d.totalDef).empty()) continue;
+        CheckCount("cleared-refused");
+        if (!SameValue(is, was)) fail("typing refuses the cell: it keeps its value");
+      } else if (d.type[0] == 'D' && (c - 1 < in.left || cols[size_t(c - 2)].type.rfind("I", 0) != 0)) {
+        // A name column takes no entry: cleared without its code, it keeps
+        // the name the code gives.
+        CheckCount("cleared-refused");
+        if (!SameValue(is, was)) fail("a name column takes no entry: it keeps its name while its code stays");
+      } else if (d.type == "C" || d.type == "W" || d.type[0] == 'I') {
+        CheckCount("cleared");
+        if (!Plain(is).empty()) fail("the cell is cleared");
+        if (d.type[0] == 'I' && c < int(cols.size()) && cols[size_t(c)].type.rfind("D", 0) == 0 &&
+            !Plain(CellOf(now, c + 1)).empty())
+          fail("a cleared code takes its name with it: " + cols[size_t(c)].heading + " shows " + Show(CellOf(now, c + 1)));
+      }
+    }
   }
 }
 
@@ -812,8 +910,12 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
     }
     for (int c = 1; c <= int(cols.size()) && c < int(now.cells.size()) && c < int(want->cells.size()); ++c) {
       const ColumnDef& d = cols[size_t(c - 1)];
-      // Totals worked out again after a delete.
+      // Totals worked out again after a delete, and with the automatic
+      // totals on the answers of formulas that read the parent row, the
+      // totals or a name (the recalculation evaluates them anew; the
+      // formula check holds them).
       if (!Trim(d.totalDef).empty() && IsMaskedKind(now.kind)) continue;
+      if (totalsOn_ && FormulaReadsOutside(FeedingFormula(now, cols, c))) continue;
       if (!SameValue(now.cells[size_t(c)], want->cells[size_t(c)]))
         fail("column " + d.heading + " shows " + Show(now.cells[size_t(c)]) + " where the row it should be shows " +
              Show(want->cells[size_t(c)]));

@@ -243,11 +243,12 @@ void Session::CheckOpenRefused(const std::string& estimate) {
   const std::string stem = fs::path(refused).stem().string();
   const std::string file = fs::path(refused).filename().string();
   CheckCount("open-refused");
-  if (estimate == refused)
-    Violation("open-refused", file + " is open after いいえ to the question of what the current layout cannot hold");
   // The estimate open before stays (the untitled one under the name its
-  // save question gave it).
+  // save question gave it), also when it is the refused file itself, opened
+  // again: its work files are put back as they were.
   const std::string before = savedAs_.empty() ? estimateBefore_ : savedAs_;
+  if (estimate == refused && refused != before)
+    Violation("open-refused", file + " is open after いいえ to the question of what the current layout cannot hold");
   if (openAsked_ && estimate != before)
     Violation("open-refused", file + " refused, the window shows " + Show(fs::path(estimate).filename().string()) +
                                   " where " + Show(fs::path(before).filename().string()) + " was open");

@@ -83,7 +83,9 @@ void Session::ActPasteCopied() {
   Act("paste copied rows «" + shown + "» at " + std::to_string(Grid().CurrentCol()) + "," +
       std::to_string(Grid().CurrentRow()));
   QApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-  Mean(Intent::Kind::Paste);
+  // (A text field with the focus, the calculator box left open, takes the
+  // text itself.)
+  if (!TextFieldHasKeys()) Mean(Intent::Kind::Paste);
   undoable_ = mayCopy_ = true;
   Key(Qt::Key_V, Qt::ControlModifier);
 }

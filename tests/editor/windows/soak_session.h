@@ -132,6 +132,11 @@ TypedNumber TypedNumeric(const std::string& text, const ColumnDef& col, const Fo
 // in bytes without splitting a double-byte character; a wide column ("W")
 // keeps two lines of half its width less two bytes each.
 std::string TypedText(const std::string& text, const ColumnDef& col);
+// The bytes of each of the two lines of a wide column ("W") `width` bytes
+// wide, and whether those lines hold a one-line text (Shift-JIS, without
+// trailing blanks) whole.
+int WideLineWidth(int width);
+bool WideTextHeld(std::string_view sjis, int width);
 
 // Whether a message box is the question an open asks of an estimate of
 // another layout (the recovery's own among them).
@@ -211,6 +216,7 @@ struct Intent {
     Tree,        // a click on a node of the level tree
     YCalc,       // Ｙ計算 over a selection of one column
     CalcBox,     // a formula entered in the calculator box
+    Clear,       // the selected cells cleared (Delete, クリア, 切り取り)
   };
   Kind kind = Kind::None;
   int level = 0;                                // the sheet's level when the action began
@@ -275,6 +281,11 @@ class Session {
   GridModel& Grid();
   GridView* View();
   QWidget* KeyTarget();
+  // Where the keys go: a text field (a cell entry, the calculator box)
+  // takes Ctrl+V, Ctrl+X, Ctrl+Z and Delete itself; the sheet's own keys
+  // (Delete) reach it only with the focus on the grid.
+  bool TextFieldHasKeys();
+  bool GridHasKeys();
   void Key(int qtKey, int mods = 0);
   void KeyTo(QWidget* target, int qtKey, int mods = 0);
   bool ClickGrid(GridView* view, int col, int row, int mods = 0, bool right = false, bool dbl = false);
@@ -356,6 +367,7 @@ class Session {
   void CheckTyped(const ShownSheet& after);
   void CheckPasted(const ShownSheet& after);
   void CheckFilled(const ShownSheet& after);
+  void CheckCleared(const ShownSheet& after);
   void CheckRowsMoved(const ShownSheet& after);
   void CheckUndone(const ShownSheet& after, const EstimateFiles& f);
   void CheckTreeClick(const EstimateFiles& f, bool moved);

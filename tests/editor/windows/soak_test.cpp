@@ -42,10 +42,13 @@ long EnvLong(const char* name, long fallback) {
   return v && *v ? std::atol(v) : fallback;
 }
 
+// The steps of a run in CI: as many as fit the time the run was given (the
+// roads of estimates of another layout, untouched breakdowns, pastes and
+// hand-offs made a step about a third longer).
 #ifdef KORVANE_SANITIZED
-constexpr long kDefaultSteps = 1000;
+constexpr long kDefaultSteps = 750;
 #else
-constexpr long kDefaultSteps = 3000;
+constexpr long kDefaultSteps = 2250;
 #endif
 
 TEST(Soak, RandomEstimator) {
@@ -345,6 +348,23 @@ TEST(SoakTyped, NumbersAsTheColumnStoresThem) {
             "現場管理費一般管理費1234567890");
   EXPECT_EQ(TypedText("あ\nかきくけ", {"名称", "W", 0, 20, 12}), "あかき");
   EXPECT_EQ(TypedText("あいうえ\nかき", {"名称", "W", 0, 20, 12}), "あいうえ");
+  // What a wide column's two lines hold whole: h bytes each, the second no
+  // further than the field's bytes reach after the first and its line break.
+  const struct {
+    const char* text;
+    int width;
+    bool held;
+  } wide[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", 62, true},  // one line of h = 30
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567", 62, true},  // 2h
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012345678", 62, false},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 62, false},  // as wide as the column
+      {"ABCDEFGHIJKLMNOPQRS", 21, true},  // h = 10, the field keeps 9 after the break
+      {"ABCDEFGHIJKLMNOPQRST", 21, false},
+      {"あいう", 12, true},  // h = 5: う moves down whole
+      {"あいうえお", 12, false},
+  };
+  for (const auto& c : wide) EXPECT_EQ(WideTextHeld(Utf8ToSjis(c.text), c.width), c.held) << c.text << " in " << c.width;
 }
 
 // The level bar's label of a parent row, and a sheet's signature, which
