@@ -380,7 +380,7 @@ void Session::Step() {
     Choice choice;
   };
   static const std::vector<Named> all = {
-      {"options", {6, &Session::ActOptions}},    {"ycalc", {3, &Session::ActYCalc}},
+      {"options", {6, &Session::ActOptions}},    {"ycalc", {5, &Session::ActYCalc}},
       {"type", {34, &Session::ActType}},         {"keys", {12, &Session::ActKeys}},
       {"down", {6, &Session::ActLevelDown}},     {"up", {5, &Session::ActLevelUp}},
       {"button", {3, &Session::ActLevelButton}}, {"tree", {3, &Session::ActTree}},

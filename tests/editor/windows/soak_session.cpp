@@ -308,7 +308,7 @@ int Session::AnswerMsgBox(const std::string& text, int style) {
     for (int yes : {vbOK, vbYes})
       if (std::find(answers.begin(), answers.end(), yes) != answers.end()) a = yes;
   // Ｙ計算 is mostly let round its results.
-  if (intent_.kind == Intent::Kind::YCalc && text == "数値を丸めますか？" && Chance(50)) a = vbYes;
+  if (intent_.kind == Intent::Kind::YCalc && text == "数値を丸めますか？" && Chance(75)) a = vbYes;
   // A retry that keeps failing is given up, as a user would.
   if (sameBoxInARow_ >= 3 && a == vbRetry) a = answers.back();
   // (The layout questions are answered both ways, and what each answer
