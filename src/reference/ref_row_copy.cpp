@@ -200,6 +200,17 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
       if (!IsBlank(text)) CellTextStore(st, text, c, at + i, level);
     }
   }
+  // The computed columns are the estimate's own: each copied item row is
+  // computed by the sheet's row definitions, never carried over (a
+  // reference converted by a rule may bring an amount its quantity and
+  // price do not give).
+  if (st.calc != nullptr)
+    for (int i = 0; i < n; ++i) {
+      std::string& row = st.SheetRows[static_cast<size_t>(at + i)];
+      const bool blank = row.size() < static_cast<size_t>(kColumnDataPos) ||
+                         IsBlank(std::string_view(row).substr(static_cast<size_t>(kColumnDataPos - 1)));
+      if (RecordByte(row, kKindPos) == ' ' && !IsMemoTextRow(row) && !blank) st.calc->RowCalc(st, row);
+    }
   RowDisplay(st, edt, at, st.UsedRows);
   // The rows that became used: a row that has a breakdown keeps its mark.
   for (int r = oldUsed + 1; r <= st.UsedRows; ++r)
