@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -236,6 +237,11 @@ TEST_F(EdtSheetRecordLimit, AFilePastTheLimitOpensWithTheMessageAndTakesAChange)
   FillLevel3To(32005);
   const std::string level3Name = Level3().filename().string();
   ASSERT_EQ(PackEstimateFile(st, full, false), kEstimatePacked);
+  // With KORVANE_SHOT_DIR set the estimate is kept there, to be opened by hand.
+  if (const char* shot = std::getenv("KORVANE_SHOT_DIR"))
+    for (const char* ext : {".YZH", ".OPD"})
+      stdfs::copy_file(app.path() / (std::string("DATA/限界見積") + ext),
+                       stdfs::path(shot) / (std::string("限界見積") + ext), stdfs::copy_options::overwrite_existing);
   LevelButton(1);
   ui.answers.push_back({"保存しますか", vbNo});
   Open(Estimate().string());
