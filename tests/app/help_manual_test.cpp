@@ -668,7 +668,7 @@ TEST(HelpManual, TheToolbarTableNamesEveryButton) {
 // Where the manual gives the number of records a level file of level 3 or
 // deeper takes, the number is the program's, and it names the refusal.
 TEST(HelpManual, TheRecordLimitItGivesIsTheProgramsOwn) {
-  const std::string source = ReadText(stdfs::path(test::kSourceDir) / "src" / "storage" / "level_write.cpp");
+  const std::string source = ReadText(stdfs::path(test::kSourceDir) / "src" / "storage" / "level_record_limit.cpp");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(source, m, std::regex(R"(kHexRecordLimit = ([0-9]+);)")));
   std::string limit = m[1];
