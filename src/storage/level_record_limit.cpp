@@ -63,13 +63,14 @@ int SheetRecordsAdded(const ProgramState& st, int level, int usedRows) {
   return std::max(usedRows + 1 - pooled, 0);
 }
 
-std::string LevelsPastLimitText(const ProgramState& st, const std::string& workBase) {
+std::string LevelsPastLimitText(const ProgramState& st, const std::string& workBase, bool grownOnly) {
   std::string text;
   for (int level = 3; level <= std::min(st.LevelCount, kMaxLevels); ++level) {
     const stdfs::path path = LevelFilePath(st, workBase, level);
     const int count = RecordsOfFile(st, path);
     const int limit = LevelRecordLimit(st, level);
     if (count <= limit) continue;
+    if (grownOnly && count <= st.LevelRecordsOpenedPast[static_cast<size_t>(level)]) continue;
     if (!text.empty()) text += "\r\n";
     text += "第" + std::to_string(level) + "階層のファイル [ " + path.filename().string() + " ] は " + Grouped(count) +
             " レコードあり、記録できる " + Grouped(limit) + " レコードを越えています。";
@@ -78,9 +79,14 @@ std::string LevelsPastLimitText(const ProgramState& st, const std::string& workB
 }
 
 void LevelsPastLimitWarn(ProgramState& st) {
+  st.LevelRecordsOpenedPast.fill(0);
   if (IsUntitledName(st.WorkFileBase)) return;
   const std::string past = LevelsPastLimitText(st, st.WorkFileBase);
   if (past.empty()) return;
+  for (int level = 3; level <= std::min(st.LevelCount, kMaxLevels); ++level) {
+    const int count = LevelFileRecords(st, level);
+    if (count > LevelRecordLimit(st, level)) st.LevelRecordsOpenedPast[static_cast<size_t>(level)] = count;
+  }
   WarnMsgBox(st, "見積データ [ " + SplitPath(st, st.CurrentFilePath).name + " ] の" + past +
                      "\r\nその階層には行を増やす記録ができません。行を減らしてください。");
 }

@@ -34,11 +34,13 @@ int SheetRecordsAdded(const ProgramState& st, int level, int usedRows);
 
 // The levels of a work set whose files hold more records than their limit,
 // as one message naming each file and its record count ("" when none).
-std::string LevelsPastLimitText(const ProgramState& st, const std::string& workBase);
+// With `grownOnly`, a level that holds no more records than it did when the
+// estimate was opened past its limit is not named.
+std::string LevelsPastLimitText(const ProgramState& st, const std::string& workBase, bool grownOnly = false);
 
 // Tells the user once, when an estimate opens, of the levels whose files are
-// already past their limit: they can still be edited, but no row can be
-// added to them.
+// already past their limit: they can still be edited and saved, but no row
+// can be added to them. Remembers their record counts for the save's check.
 void LevelsPastLimitWarn(ProgramState& st);
 
 }  // namespace kv

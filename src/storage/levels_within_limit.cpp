@@ -12,11 +12,11 @@
 namespace kv {
 
 bool LevelsWithinLimit(ProgramState& st) {
-  if (IsUntitledName(st.WorkFileBase) || LevelsPastLimitText(st, st.WorkFileBase).empty()) return true;
+  if (IsUntitledName(st.WorkFileBase) || LevelsPastLimitText(st, st.WorkFileBase, true).empty()) return true;
   // A refused compaction has told the user.
   if (!CompactEstimate(st, st.WorkFileBase)) return false;
   if (st.sheetEngine) st.sheetEngine->EditTreeBuild(st);
-  const std::string past = LevelsPastLimitText(st, st.WorkFileBase);
+  const std::string past = LevelsPastLimitText(st, st.WorkFileBase, true);
   if (past.empty()) return true;
   WarnMsgBox(st, "見積データ [ " + NameOf(st, st.CurrentFilePath) + " ] の" + past +
                      "\r\n保存を中止します。その階層の行を減らしてください。");

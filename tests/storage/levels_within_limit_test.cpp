@@ -2,7 +2,8 @@
 // (32000 records with hexadecimal record numbers): a work set whose level 3
 // still holds more once the records of no sheet are dropped is named to the
 // user and not packed, the estimate's file left as it was; one brought under
-// the limit by dropping them is saved.
+// the limit by dropping them is saved, and so is one that was opened past the
+// limit and grew no further.
 #include "storage/levels_within_limit.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "file_command_fixture.h"
 #include "storage/file_save.h"
 #include "storage/level_files.h"
+#include "storage/level_record_limit.h"
 
 namespace kv {
 namespace {
@@ -62,14 +64,21 @@ TEST_F(LevelsWithinLimitTest, NoSavePacksALevelPastItsLimit) {
   const struct {
     const char* name;
     int chains, loose;
+    bool openedPast;  // the estimate was opened with level 3 already so
     bool saved;
   } cases[] = {
-      {"160 sheets, 32,160 records", 160, 0, false},
-      {"159 sheets and 201 records of no sheet", 159, 201, true},
+      {"160 sheets, 32,160 records", 160, 0, false, false},
+      {"159 sheets and 201 records of no sheet", 159, 201, false, true},
+      // Told at the open; its edits are saved as long as it grows no further.
+      {"160 sheets, opened so", 160, 0, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Build(c.chains, c.loose);
+    if (c.openedPast) {
+      ui.AnswerMsgBox(vbOK, "32,160 レコード");
+      LevelsPastLimitWarn(st);
+    }
     const std::string packed = Bytes(Data("EST.YZH"));
     if (!c.saved) ui.AnswerMsgBox(vbOK, "第3階層のファイル [ EST");
     FileSave(st);
@@ -90,7 +99,8 @@ TEST_F(LevelsWithinLimitTest, NoSavePacksALevelPastItsLimit) {
       EXPECT_FALSE(Exists(Data("別名.YZH")));
       EXPECT_EQ(st.CurrentFilePath, Data("EST.YZH"));
     } else {
-      EXPECT_LE(std::filesystem::file_size(LevelFilePath(st, st.WorkFileBase, 3)) / size_t(st.DataLen), 32000u);
+      EXPECT_LE(std::filesystem::file_size(LevelFilePath(st, st.WorkFileBase, 3)) / size_t(st.DataLen),
+                c.openedPast ? 32160u : 32000u);
     }
     LanLockReleaseOf(st, st.CurrentFilePath);
     std::filesystem::remove(Data("EST.YZH"));

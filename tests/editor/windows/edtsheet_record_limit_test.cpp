@@ -273,6 +273,24 @@ TEST_F(EdtSheetRecordLimit, AFilePastTheLimitOpensWithTheMessageAndTakesAChange)
   ASSERT_EQ(st.CurrentLevel, 3);
   EXPECT_EQ(Name(1), "B");
 
+  // The change on the existing row is saved: a level that opened past its
+  // limit and grew no further is packed as it stands, and nothing is said.
+  const std::string before = test::ReadAll(app.path() / "DATA/限界見積.YZH");
+  ui.messages.clear();
+  Save();
+  EXPECT_TRUE(ui.messages.empty()) << ::testing::PrintToString(ui.messages);
+  EXPECT_FALSE(st.PackPending);
+  EXPECT_FALSE(test::ReadAll(app.path() / "DATA/限界見積.YZH") == before);
+  LevelButton(1);
+  Open(Estimate().string());
+  ASSERT_NE(st.CurrentFilePath, full);
+  Open(full);
+  ASSERT_EQ(st.CurrentFilePath, full);
+  ui.messages.clear();
+  DownToConcrete();
+  EXPECT_EQ(Name(1), "B");
+
+  // A row added to it is refused.
   SelectRows(1, 1);
   F8();
   EXPECT_EQ(LimitMessages(), 1);
