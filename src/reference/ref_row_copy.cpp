@@ -17,6 +17,7 @@
 #include "sheet/cell_text_store.h"
 #include "sheet/last_used_row.h"
 #include "sheet/row_commands.h"
+#include "sheet/row_objects.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_fields.h"
 #include "sheet/sheet_painting.h"
@@ -172,6 +173,7 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
     MoveBody(st.SheetRows[static_cast<size_t>(p)], st.SheetRows[static_cast<size_t>(p - n)], st.DataLen);
   page.resize(static_cast<size_t>(kObjectWidth), ' ');
   InsertRow32(edt, at, n);
+  ObjectsFollowRowInsert(st, edt, at, n);
   bool lower = false;
   for (int i = 0; i < n; ++i) {
     std::string rec = FitRecord(recs[static_cast<size_t>(i)], st.DataLen);
