@@ -10,6 +10,7 @@
 #include "calc/kept_level_files.h"
 #include "core/level_links.h"
 #include "core/stored_number.h"
+#include "platform/codepage.h"
 #include "state/program_state.h"
 #include "state/warn_msg_box.h"
 #include "storage/level_chain.h"
@@ -42,7 +43,7 @@ class EstimateWalk {
       : st_(st), base_(workBase), hex_(IsHexBase(st.H_Link)), deepest_(std::clamp(st.LevelCount, 1, kMaxLevels)) {}
 
   std::vector<RowOutOfEdition> Run() {
-    Sheet(1, 1);
+    Sheet(1, 1, "");
     return std::move(found_);
   }
 
@@ -58,8 +59,16 @@ class EstimateWalk {
     return l.source.get();
   }
 
-  // Returns false once a sheet is found damaged: the walk ends there.
-  bool Sheet(int level, int first) {
+  // The first line of a row's first column, as the user knows the row.
+  std::string RowName(int level, std::string_view rec) const {
+    std::string_view name = CellTrimmed(st_, rec, level, 1);
+    name = name.substr(0, name.find_first_of("\r\n"));
+    return FromSjis(name);
+  }
+
+  // The sheet of `level` from `first`, the breakdown of the row `owner`
+  // names. Returns false once a sheet is found damaged: the walk ends there.
+  bool Sheet(int level, int first, const std::string& owner) {
     const RecordSource* src = Source(level);
     if (src == nullptr) return true;
     SheetChain chain;
@@ -68,13 +77,13 @@ class EstimateWalk {
     for (const std::string& rec : chain.records) {
       if (RecordByte(rec, kKindPos) == kClosingKind) break;
       ++row;
-      if (const char* name = RowEditionCannotCompute(st_, level, rec)) found_.push_back({level, row, name});
+      if (const char* name = RowEditionCannotCompute(st_, level, rec)) found_.push_back({level, owner, row, name});
       if (level >= deepest_) continue;
       const std::optional<int> below = ReadStoredLink(LinkField(rec, kChildPos), hex_);
       if (!below || *below < 1) continue;
       // A breakdown named twice is damage its readers tell; read once here.
       if (levels_[static_cast<size_t>(level + 1)].entered.Enter(*below)) continue;
-      if (!Sheet(level + 1, *below)) return false;
+      if (!Sheet(level + 1, *below, RowName(level, rec))) return false;
     }
     return true;
   }
@@ -127,8 +136,9 @@ void EditionRowsTell(ProgramState& st) {
   if (rows.empty()) return;
   std::string text = "この見積には、この版では計算できない行があります。\n";
   for (size_t i = 0; i < rows.size() && i < kRowsNamed; ++i)
-    text += "\n第" + std::to_string(rows[i].level) + "階層のシートの " + std::to_string(rows[i].row) + " 行目: " +
-            rows[i].name;
+    text += "\n第" + std::to_string(rows[i].level) + "階層" +
+            (rows[i].level > 1 ? "「" + rows[i].sheet + "」" : std::string()) + "の " + std::to_string(rows[i].row) +
+            " 行目: " + rows[i].name;
   if (rows.size() > kRowsNamed) text += "\nほか " + std::to_string(rows.size() - kRowsNamed) + " 行";
   text +=
       "\n\nこれらの行の金額は計算し直さず、記録されたままで合計に含めます。\n"

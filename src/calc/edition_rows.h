@@ -31,7 +31,8 @@ const char* RowEditionCannotCompute(const ProgramState& st, int level, std::stri
 // A row of the estimate the running edition cannot compute.
 struct RowOutOfEdition {
   int level = 0;
-  int row = 0;  // in its sheet, from 1
+  std::string sheet;  // the name of the row whose breakdown it is in ("" on the top sheet)
+  int row = 0;        // in its sheet, from 1
   std::string name;
 };
 

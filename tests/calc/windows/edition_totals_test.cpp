@@ -156,8 +156,8 @@ TEST_F(EditionTotals, EquipmentRowsAreNamedAndKeptInAnotherEdition) {
     for (const std::string& m : run.ui.messages)
       if (m.find("計算できない行") != std::string::npos) told.push_back(m);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("第1階層のシートの 14 行目: 経費行"), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("第2階層のシートの 2 行目: 諸経費行"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("第1階層の 14 行目: 経費行"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("第2階層「仮設工事」の 2 行目: 諸経費行"), std::string::npos) << told[0];
     const std::string price = run.Text(kCommonRow, kPrice);
     ASSERT_TRUE(TypeIntoCell(*run.w, kPrice, kCommonRow, std::to_string(std::stoll(price) + 1000000).c_str()));
     run.Save();
