@@ -110,6 +110,11 @@ bool ExpenseRateHeld(const ProgramState& st, int level, std::string_view rec) {
   return rate.size() >= 4 && (st.SystemKind != 1 || rate.starts_with("[@"));
 }
 
+bool ExpenseRateMarked(const ProgramState& st, int level, std::string_view rec) {
+  if (level < 1 || level > kMaxLevels) return false;
+  return CellTrimmed(st, rec, level, st.FormulaColumn[static_cast<size_t>(level)]).starts_with("[@");
+}
+
 const char* RowEditionCannotCompute(const ProgramState& st, int level, std::string_view rec) {
   if (st.SystemKind == 1) return nullptr;
   switch (KindAsRead(st, rec)) {
@@ -120,7 +125,9 @@ const char* RowEditionCannotCompute(const ProgramState& st, int level, std::stri
     case kKindExpense:
       // Kind 3 passes expense rows over: they count in no sum.
       if (st.SystemKind == 3) return "経費行（この版では合計に含めません）";
-      return ExpenseRateHeld(st, level, rec) ? nullptr : "経費行";
+      // A row marked "[@" with too short a rate is this edition's own,
+      // passed over by its calculation.
+      return ExpenseRateHeld(st, level, rec) || ExpenseRateMarked(st, level, rec) ? nullptr : "経費行";
     default:
       return nullptr;
   }

@@ -22,6 +22,13 @@ struct ProgramState;
 // equipment definitions).
 bool ExpenseRateHeld(const ProgramState& st, int level, std::string_view rec);
 
+// True when the formula column of the expense row `rec` begins with "[@":
+// the row was made by the calculation-row command of kinds 2 and 4, whatever
+// its rate. Such a row with too short a rate is passed over by those
+// editions' calculation (its value stays and counts in no sum); an expense
+// row without the mark was made by the equipment edition.
+bool ExpenseRateMarked(const ProgramState& st, int level, std::string_view rec);
+
 // The name of the row `rec` of `level` as the user knows it ("経費行",
 // "諸経費行", "消耗品雑材行") when the running edition cannot compute it;
 // nullptr when it can, or when it is no computed row. The kind is read as

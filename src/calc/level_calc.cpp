@@ -45,8 +45,10 @@ enum class SumRole { Value, Tax, EquipmentExpense, Expense, Stored, Total, None 
 
 // `rateHeld`: an expense row carrying its rate in the formula column
 // (ExpenseRateHeld), computed from that rate in every edition but kind 3,
-// which passes expense rows over.
-SumRole RoleOf(char kind, int systemKind, bool rateHeld) {
+// which passes expense rows over. `rateMarked`: one marked "[@" by kinds 2
+// and 4 (ExpenseRateMarked); with too short a rate those editions pass it
+// over, as they always did.
+SumRole RoleOf(char kind, int systemKind, bool rateHeld, bool rateMarked) {
   switch (kind) {
     case kKindItem:
     case 'Z':
@@ -61,7 +63,8 @@ SumRole RoleOf(char kind, int systemKind, bool rateHeld) {
   if (kind == kKindOld && systemKind == 2) return SumRole::Tax;
   if ((kind == kKindExpense || kind == kKindOld) && systemKind != 3) {
     if (rateHeld) return SumRole::Expense;
-    return systemKind == 1 ? SumRole::EquipmentExpense : SumRole::Stored;
+    if (systemKind == 1) return SumRole::EquipmentExpense;
+    return rateMarked ? SumRole::None : SumRole::Stored;
   }
   return SumRole::None;
 }
@@ -259,7 +262,8 @@ class SheetCalc {
       std::string& rec = Row(r);
       const char kind = Kind(rec);
       const bool expense = kind == kKindExpense || kind == kKindOld;
-      switch (RoleOf(kind, st_.SystemKind, expense && ExpenseRateHeld(st_, level_, rec))) {
+      switch (RoleOf(kind, st_.SystemKind, expense && ExpenseRateHeld(st_, level_, rec),
+                     expense && ExpenseRateMarked(st_, level_, rec))) {
         case SumRole::Value:
           if (RecordByte(rec, kPrintMarkPos) != 'U') add(ValueAt(r, c, rec, FieldBytes(rec, start, width)));
           break;

@@ -106,20 +106,24 @@ TEST_F(EditionRowsTest, EverySpecialRowKeepsItsRuleInEveryEdition) {
 
 // The equipment edition reads a rate only after "[@": its own expense rows,
 // whatever text their formula cell holds, take the rate of the equipment
-// definitions.
+// definitions. Kind 2 names as beyond it only an expense row without the
+// mark: one marked "[@" with too short a rate is its own, passed over.
 TEST_F(EditionRowsTest, EquipmentEditionReadsOnlyARateAfterTheMark) {
   struct Case {
     std::string formula;
-    bool held1, held2;
+    bool held1, held2, named2;
   };
-  const Case cases[] = {
-      {"[@*0.05", true, true}, {"*0.05", false, true}, {"[@5", false, false}, {"", false, false}};
+  const Case cases[] = {{"[@*0.05", true, true, false},
+                        {"*0.05", false, true, false},
+                        {"[@5", false, false, false},
+                        {"", false, false, true}};
   for (const Case& c : cases) {
     const std::string rec = Row(1, kExpense, {{2, c.formula}});
     st.SystemKind = 1;
     EXPECT_EQ(ExpenseRateHeld(st, 1, rec), c.held1) << c.formula;
     st.SystemKind = 2;
     EXPECT_EQ(ExpenseRateHeld(st, 1, rec), c.held2) << c.formula;
+    EXPECT_EQ(RowEditionCannotCompute(st, 1, rec) != nullptr, c.named2) << c.formula;
   }
 }
 
