@@ -55,7 +55,7 @@ std::string RuleMisfitQuestion(const std::vector<RefField>& m, const std::vector
     return "編集画面側の項目 [ " + mn + " ] の桁数が編集画面へ取り込む項目 [ " + rn + " ] の桁数より少ない為\r" +
            "編集画面へ取り込む項目 [ " + rn + " ] のデータが削られて変換されますが、" + verb + "しますか？";
   }
-  std::string text = "次の編集画面側の項目は、編集画面へ取り込む項目とフィールド属性が違うか桁数が少ない為、"
+  std::string text = "次の編集画面側の項目は、編集画面へ取り込む項目とフィールド属性が違うか、桁数か小数点以下の桁数が少ない為、"
                      "データが削られるか空欄になって変換されます。";
   for (const RuleMisfit& f : misfits) {
     names(f, mn, rn);
