@@ -36,6 +36,10 @@ constexpr std::size_t kMostWorkers = 3;
 // begun there runs its tasks in turn.
 thread_local bool tInTask = false;
 
+// Set in a child process forked after the workers started: they are not in
+// it.
+std::atomic<bool> gForkedChild{false};
+
 std::size_t CoresAllowed() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -51,11 +55,12 @@ class Pool {
     return *pool;
   }
 
-  std::size_t Width() const { return workers_ + 1; }
+  std::size_t Width() const { return WorkersGone() ? 1 : workers_ + 1; }
 
   // Puts the job where the workers take its tasks, without the caller
   // taking any; false when another thread's job holds them.
   bool Post(Job& job) {
+    if (WorkersGone()) return false;
     {
       std::lock_guard<std::mutex> lock(m_);
       if (job_ != nullptr) return false;
@@ -92,6 +97,10 @@ class Pool {
 
  private:
   Pool() : workers_(std::min(kMostWorkers, CoresAllowed() - 1)) {
+    // A process forked from this one has none of the workers, and the pool's
+    // lock and wake-ups may have been taken mid-way by them: the child runs
+    // every task on its own thread and never touches them.
+    ::pthread_atfork(nullptr, nullptr, [] { gForkedChild.store(true, std::memory_order_relaxed); });
     for (std::size_t i = 0; i < workers_; ++i) {
       std::thread worker([this] { Serve(); });
       threads_.push_back(worker.native_handle());
@@ -120,6 +129,8 @@ class Pool {
     restore_valid_ = true;
     for (pthread_t t : threads_) ::pthread_setaffinity_np(t, sizeof others, &others);
   }
+
+  static bool WorkersGone() { return gForkedChild.load(std::memory_order_relaxed); }
 
   void Serve() {
     tInTask = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -157,6 +159,36 @@ TEST(SpreadWorkTest, SideWorkRunsBesideTheCallerOrAtWait) {
   const auto thrower = [](void*) { throw std::runtime_error("side"); };
   SideWork failing(thrower, nullptr);
   EXPECT_THROW(failing.Wait(), std::runtime_error);
+}
+
+// A child forked after the workers started has none of them: its spreads and
+// side work run on its own thread and end. A child that used the parent's
+// pool waited for ever on workers that are not in it (a test killing a
+// recalculation midway hung so).
+TEST(SpreadWorkTest, AForkedChildRunsItsWorkItself) {
+  std::atomic<int> warm{0};
+  auto warmTask = [&](size_t) { warm.fetch_add(1); };
+  SpreadWork(8, warmTask);
+  ASSERT_EQ(warm.load(), 8);
+  std::this_thread::sleep_for(50ms);  // the workers back waiting
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::alarm(20);  // a hang ends the child with SIGALRM
+    std::atomic<int> ran{0};
+    auto task = [&](size_t) { ran.fetch_add(1); };
+    SpreadWork(16, task);
+    int sideRan = 0;
+    {
+      SideWork side([](void* arg) { ++*static_cast<int*>(arg); }, &sideRan);
+      side.Wait();
+    }
+    ::_exit(ran.load() == 16 && sideRan == 1 && SpreadWidth() == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child did not end: signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
