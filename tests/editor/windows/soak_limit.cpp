@@ -25,6 +25,20 @@ constexpr const char* kFilledName = "上限見積";
 
 int RecordLimit(const RecordForm& form) { return form.hex ? 32000 : 9800; }
 
+// The first record that differs between two readings of a level file, page
+// numbers (bytes 16-19, which the numbering rewrites) aside; 0 for none.
+int FirstChangedRecord(const std::string& a, const std::string& b, int length) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t at = 0; at < n; at += size_t(length)) {
+    const std::string x = at < a.size() ? a.substr(at, size_t(length)) : std::string();
+    const std::string y = at < b.size() ? b.substr(at, size_t(length)) : std::string();
+    if (x.size() != y.size() || x.compare(0, 15, y, 0, 15) != 0 ||
+        (x.size() > 19 && x.compare(19, std::string::npos, y, 19, std::string::npos) != 0))
+      return int(at / size_t(length)) + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool Session::OnLimitRoad() {
@@ -41,6 +55,10 @@ void Session::ActLimitRoad() {
   if (Off("limit")) return;
   if (limitRoad_ && limitRoad_->estimate == CurrentEstimatePath()) {
     FillLimitedLevel();
+    return;
+  }
+  if (ShownLevel() != 1) {
+    ActLevelUp();  // (開く runs on the top sheet alone)
     return;
   }
   // The sample with its level-3 file filled to a few records below its most
@@ -172,9 +190,10 @@ void Session::CheckLimit(const std::map<std::string, std::string>& bytes, bool o
     if (refused) {
       CheckCount("limit-refused");
       auto was = bytesBefore_.find(ext);
-      if (was != bytesBefore_.end() && was->second != b)
+      if (const int changed = was == bytesBefore_.end() ? 0 : FirstChangedRecord(was->second, b, form_.length))
         fail("limit-refused", "「" + std::string(kLimitText) + "」 was said, and the level " + std::to_string(level) +
-                                       " file changed (" + std::to_string(before) + " to " + std::to_string(now) + " records)");
+                                  " file changed from record " + std::to_string(changed) + " (" + std::to_string(before) +
+                                  " to " + std::to_string(now) + " records)");
     }
   }
   // An estimate opened past its most records says so at its open.
