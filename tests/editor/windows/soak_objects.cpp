@@ -368,6 +368,12 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         fail("object-records", "the sheet holding the objects shows " + std::to_string(UsedRowsShown()) +
                                         " rows used, its level file holds " + std::to_string(sh->rows.size()) +
                                         " records before its closing record " + std::to_string(sh->closingNo));
+      // (The estimator's row commands leave no blank row last: a row
+      // deleted leaves none, a row inserted goes before a used one.)
+      const std::string& last = sh->rows.empty() ? std::string() : sh->rows.back();
+      if (!last.empty() && sh->children.back() < 0 && Trim(last.substr(0, 15)).empty() && Trim(last.substr(19)).empty())
+        fail("object-records", "the sheet holding the objects ends on a blank record " + std::to_string(sh->recNos.back()) +
+                                   " before its closing record " + std::to_string(sh->closingNo));
     }
   }
   if (onRoad) {
