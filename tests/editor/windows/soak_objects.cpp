@@ -186,7 +186,12 @@ void Session::PutObject() {
 // again after a save.
 void Session::CommandAroundObjects() {
   ObjectRoad& road = *objectRoad_;
-  ++road.steps;
+  // After a while the estimator goes on with other work (the objects stay
+  // held to their rows by the check of every step).
+  if (++road.steps > 30) {
+    objectRoad_.reset();
+    return;
+  }
   const ShownSheet shown = ReadShown();
   const std::map<long, std::set<int>> marked = MarkedRows(shown);
   std::vector<int> markedRows;
@@ -290,7 +295,9 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
       fail("object-row", "the object " + MarkOf(serial) + " sits on row " + std::to_string(row) +
                                   " while its mark is on row " + std::to_string(*it->second.begin()));
   }
-  bool onRoad = objectRoad_ && objectRoad_->estimate == estimate;
+  // (The road ends on another estimate.)
+  if (objectRoad_ && objectRoad_->estimate != estimate) objectRoad_.reset();
+  const bool onRoad = objectRoad_.has_value();
   const bool sameSheet = onRoad && objectRoad_->bar == bar && ShownLevel() == levelBefore_;
   if (sameSheet) {
     ObjectRoad& road = *objectRoad_;
