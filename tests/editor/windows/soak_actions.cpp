@@ -414,6 +414,7 @@ void Session::Step() {
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
       {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
       {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {1, &Session::ActLimitRoad}},
+      {"rules", {1, &Session::ActRuleRoad}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
   // run down).
@@ -422,7 +423,8 @@ void Session::Step() {
     const char* only = std::getenv("KORVANE_SOAK_ONLY");
     for (const Named& n : all) {
       // A road switched off is not drawn: the others are drawn as they were before it came.
-      if ((std::string(n.name) == "objectroad" && Off("objects")) || (std::string(n.name) == "limit" && Off("limit")))
+      if ((std::string(n.name) == "objectroad" && Off("objects")) || (std::string(n.name) == "limit" && Off("limit")) ||
+          (std::string(n.name) == "rules" && Off("rules")))
         continue;
       if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
         v.push_back(n);

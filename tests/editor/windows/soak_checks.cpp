@@ -1169,6 +1169,7 @@ void Session::CheckAll(const std::string& after) {
   }
   if (!Off("untouched")) CheckUntouched(shown, files, moved);
   if (!Off("refusal")) CheckHandedFiles(files);
+  if (!Off("rules")) CheckRules(files);
   if (!Off("objects")) CheckObjects(shown, files, workBase, bar, (savePacked || reopened) && !declined_);
   // (A save under another name reads nothing: the undo copy stays. An open
   // of the very file a save on the way named is a reopen.)

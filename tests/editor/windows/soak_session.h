@@ -17,6 +17,7 @@
 
 #include "editor/windows/soak_formula.h"
 #include "editor/windows/soak_layout.h"
+#include "reference/ref_field_conv.h"
 #include "editor/windows/soak_support.h"
 
 class QWidget;
@@ -523,6 +524,28 @@ class Session {
     bool past = false;     // filled past its most records
   };
   std::optional<LimitRoad> limitRoad_;
+
+  // ---- a reference opened through a conversion rule (soak_rules.cpp) ----
+  void ActRuleRoad();
+  // The rule window: slots changed at random, then OK or Cancel.
+  void AnswerRuleDialog(QWidget* dlg);
+  // The rule's question names every misfit, いいえ converts nothing, rows
+  // copied from the converted reference hold numbers in numeric columns.
+  void CheckRules(const EstimateFiles& files);
+  struct RuleLines {  // an editor text field fed by a two-line text field
+    int e = 0;        // the editor field (its level-1 column less one)
+    RefField m, r;
+  };
+  struct RuleRoad {
+    std::string before, reference;      // the reference shown before, the one opened through the rule
+    std::vector<std::string> expected;  // editor fields fed by a field of another type or a wider one
+    std::vector<RuleLines> lines;
+    bool okPressed = false, converted = false, beforeKnown = true;
+    int steps = 0, copies = 0;
+  };
+  std::optional<RuleRoad> ruleRoad_;
+  void CheckRuleLines(const RuleRoad& road);
+  std::string openingReference_;  // the file the reference window's open dialog was given
 
   // ---- hand-offs to the programs of ours (soak_handoff.cpp) ----
   // A message in which the print program refuses a file the editor wrote;
