@@ -384,6 +384,12 @@ void Session::Step() {
     ActObjectRoad();
     return;
   }
+  // On a reference just converted by a rule: mostly rows copied from it.
+  if (ruleRoad_ && ruleRoad_->converted && ruleRoad_->steps < 8 && !Off("rules") && Chance(60)) {
+    stepAction_ = "rules";
+    ActRuleRoad();
+    return;
+  }
   struct Choice {
     int weight;
     void (Session::*act)();
