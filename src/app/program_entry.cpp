@@ -155,6 +155,7 @@ bool CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   // 7, 8. Kind of file; special print conversion.
   if (st.SystemKind == 1 && st.calc != nullptr)
     st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
+  if (st.calc != nullptr) st.calc->EditionRowsTell(st);
   // The conversion marks a change by `PackPending`; what was pending before
   // stays pending.
   if (!st.SpecialPrintSpec || !steps.SpecialPrintConvert) return false;

@@ -1,5 +1,6 @@
 #include "calc/calc_engine.h"
 
+#include "calc/edition_rows.h"
 #include "calc/equipment/equipment_aggregation.h"
 #include "calc/equipment/equipment_definitions.h"
 #include "calc/equipment/equipment_recalc.h"
@@ -98,6 +99,8 @@ bool CalcEngine::IsZokuUnitColumn(ProgramState& st, int col) {
 bool CalcEngine::IsEquipmentSiwakeFile(ProgramState&, const std::string& workBase) {
   return kv::IsEquipmentSiwakeFile(workBase);
 }
+
+void CalcEngine::EditionRowsTell(ProgramState& st) { kv::EditionRowsTell(st); }
 
 void CalcEngine::SbClearDefinitions(ProgramState& st) { kv::SbClearDefinitions(st); }
 

@@ -27,6 +27,7 @@ class CalcEngine : public CalcServices {
   // The equipment edition (calc/equipment/) and the recalculation of all
   // levels (calc/recalc_all_levels.h).
   bool IsEquipmentSiwakeFile(ProgramState& st, const std::string& workBase) override;
+  void EditionRowsTell(ProgramState& st) override;
   void SbClearDefinitions(ProgramState& st) override;
   void SbLoadDefinitions(ProgramState& st, const std::string& path) override;
   void RecalcFromTopLevel(ProgramState& st, const std::string& workBase) override;

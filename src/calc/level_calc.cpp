@@ -12,6 +12,7 @@
 #include "core/settings_text.h"
 #include "calc/calc_cells.h"
 #include "calc/calc_expression.h"
+#include "calc/edition_rows.h"
 #include "calc/fixed_sum.h"
 #include "calc/formula_evaluate.h"
 #include "state/level_context.h"
@@ -38,10 +39,16 @@ constexpr std::string_view kTotalKinds = "#$%\xB1\xB2\xB3";  // # $ % ｱ ｲ �
 // Memo-type rows: their text runs over the columns from byte 20.
 constexpr std::string_view kMemoTextKinds = "123HD\xD2";  // 1 2 3 H D ﾒ
 
-// What a row does in a "SUM" column.
-enum class SumRole { Value, Tax, EquipmentExpense, Expense, Total, None };
+// What a row does in a "SUM" column. Stored: a row the edition cannot
+// compute (calc/edition_rows.h), its stored value counted as it stands.
+enum class SumRole { Value, Tax, EquipmentExpense, Expense, Stored, Total, None };
 
-SumRole RoleOf(char kind, int systemKind) {
+// `rateHeld`: an expense row carrying its rate in the formula column
+// (ExpenseRateHeld), computed from that rate in every edition but kind 3,
+// which passes expense rows over. `rateMarked`: one marked "[@" by kinds 2
+// and 4 (ExpenseRateMarked); with too short a rate those editions pass it
+// over, as they always did.
+SumRole RoleOf(char kind, int systemKind, bool rateHeld, bool rateMarked) {
   switch (kind) {
     case kKindItem:
     case 'Z':
@@ -54,9 +61,10 @@ SumRole RoleOf(char kind, int systemKind) {
   }
   if (kTotalKinds.find(kind) != std::string_view::npos) return SumRole::Total;
   if (kind == kKindOld && systemKind == 2) return SumRole::Tax;
-  if (kind == kKindExpense || kind == kKindOld) {
+  if ((kind == kKindExpense || kind == kKindOld) && systemKind != 3) {
+    if (rateHeld) return SumRole::Expense;
     if (systemKind == 1) return SumRole::EquipmentExpense;
-    if (systemKind == 4 || (systemKind == 2 && kind == kKindExpense)) return SumRole::Expense;
+    return rateMarked ? SumRole::None : SumRole::Stored;
   }
   return SumRole::None;
 }
@@ -253,7 +261,9 @@ class SheetCalc {
     for (int r = 1; r <= rows_; ++r) {
       std::string& rec = Row(r);
       const char kind = Kind(rec);
-      switch (RoleOf(kind, st_.SystemKind)) {
+      const bool expense = kind == kKindExpense || kind == kKindOld;
+      switch (RoleOf(kind, st_.SystemKind, expense && ExpenseRateHeld(st_, level_, rec),
+                     expense && ExpenseRateMarked(st_, level_, rec))) {
         case SumRole::Value:
           if (RecordByte(rec, kPrintMarkPos) != 'U') add(ValueAt(r, c, rec, FieldBytes(rec, start, width)));
           break;
@@ -271,7 +281,11 @@ class SheetCalc {
           add(CellValue(st_, rec, level_, c));
           break;
         case SumRole::Expense:
-          if (Expense(rec, r, c, sum)) add(CellValue(st_, rec, level_, c));
+          Expense(rec, r, c, sum);
+          add(CellValue(st_, rec, level_, c));
+          break;
+        case SumRole::Stored:
+          add(CellValue(st_, rec, level_, c));
           break;
         case SumRole::Total: {
           const size_t order = kTotalKinds.find(kind);
@@ -322,12 +336,10 @@ class SheetCalc {
     RowFormulaCalc(st_, Ctx(), r, rec, entry->result, paint_);
   }
 
-  // An expense row of system kinds 2 and 4: the sum times the rate the
-  // formula column holds after "[@". False when the row is passed over (a
-  // rate of fewer than two characters).
-  bool Expense(std::string& rec, int r, int c, FixedSum sum) {
+  // An expense row carrying its rate (ExpenseRateHeld): the sum times the
+  // rate the formula column holds after "[@".
+  void Expense(std::string& rec, int r, int c, FixedSum sum) {
     const std::string_view rate = CellTrimmed(st_, rec, level_, st_.FormulaColumn[level_]);
-    if (rate.size() < 4) return false;
     std::string result;
     if (sum.IsMarked()) {
       StoreColumnValue(st_, level_, rec, sum.ToText(), c, r);  // a rate of a marked sum
@@ -339,7 +351,6 @@ class SheetCalc {
     } else if (st_.Calc2Vars.markRead != 0) {
       StoreColumnValue(st_, level_, rec, MarkText(st_.Calc2Vars.markRead), c, r);  // a rate reading a marked cell
     }
-    return true;
   }
 
   // The row definitions of the total rows and the closing record's total
@@ -353,8 +364,12 @@ class SheetCalc {
       for (int r = 1; r <= rows_; ++r) {
         std::string& rec = Row(r);
         const char kind = Kind(rec);
-        const bool totalRow = kTotalKinds.find(kind) != std::string_view::npos || kind == kKindStoredOnly ||
-                              (expenseRows && kind == kKindExpense);
+        // An expense row that carries its rate is computed as in kinds 2
+        // and 4 whatever the edition, its row definitions too.
+        const bool expenseRow =
+            kind == kKindExpense && (expenseRows || (st_.SystemKind == 1 && ExpenseRateHeld(st_, level_, rec)));
+        const bool totalRow =
+            kTotalKinds.find(kind) != std::string_view::npos || kind == kKindStoredOnly || expenseRow;
         if (totalRow) StoreColumnValue(st_, level_, rec, Evaluate(rec, rowDef, c), c, r);
       }
       StoreTotal(c, Evaluate(total_, st_.ColTotalKind[level_][c], c));

@@ -151,6 +151,7 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
   AddRecentEstimate(st, st.CurrentFilePath);
   if (st.SystemKind == 1 && st.calc)
     st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
+  if (st.calc) st.calc->EditionRowsTell(st);
   TouchEditForm(st.ui);
   return true;
 }

@@ -84,26 +84,11 @@ bool RefLinkNForm::AnyFieldMapped() const {
   return std::any_of(FieldMap.begin(), FieldMap.end(), [](int r) { return r != -1; });
 }
 
-bool RefLinkNForm::RuleFieldFitCheck(int& field, int& kind) const {
-  for (size_t i = 0; i < MField.size() && i < FieldMap.size(); ++i) {
-    const int r = FieldMap[i];
-    if (!InRange(r, RField.size())) continue;
-    const RefField& rf = RField[static_cast<size_t>(r)];
-    if (rf.type != MField[i].type || MField[i].width < rf.width) {
-      field = static_cast<int>(i);
-      kind = rf.type != MField[i].type ? 1 : 2;
-      return false;
-    }
-  }
-  return true;
-}
-
 int RefLinkNForm::Ask(const std::string& text, int style) { return ConvMsgBox(st_, text, style); }
 
 bool RefLinkNForm::FitQuestionsPassed(const char* verb) {
-  int field = 0, kind = 0;
-  if (RuleFieldFitCheck(field, kind)) return true;
   const std::string text = RuleMisfitQuestion(MField, RField, FieldMap, verb);
+  if (text.empty()) return true;
   return Ask(text, vbYesNo | vbExclamation) == vbYes;
 }
 

@@ -65,9 +65,6 @@ class RefLinkNForm {
   // the message of a conversion that could not be done.
   bool RefDataChgMain();
   void ChgRuleNameGet();
-  // The first mapped field whose type differs (kind 1) or whose editor width
-  // is smaller (kind 2); true when none.
-  bool RuleFieldFitCheck(int& field, int& kind) const;
   bool AnyFieldMapped() const;
 
   // 0 OK (converts), 1 Cancel, 2 Help.

@@ -14,6 +14,7 @@
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ui.h"
+#include "reference/copied_sheet_calc.h"
 #include "reference/ref_dm_copy_frm.h"
 #include "reference/ref_record_form.h"
 #include "reference/ref_sheet.h"
@@ -299,7 +300,11 @@ bool RefChainCount(ProgramState& st, RefChainFiles& files, int a, int b, int fir
 
 // Appends the chain from `first` of reference level b to the estimate's level
 // file a, and the chains below its records; the number of its first record.
-int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first) {
+// The sheet is computed as a sheet of level a owned by the row `parent`
+// (CopiedSheetCalc) before its records are written; `totals` takes its
+// closing record, the totals its parent row carries.
+int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first, const std::string& parent,
+                 std::string& totals) {
   std::vector<int> chain;
   if (!files.Chain(b, first, chain)) throw CopyFailure("");
   const LevelLinks& links = *files.RefLinks(b);
@@ -309,8 +314,9 @@ int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first
   // after another: the chains below go to the next level's file.
   const int base = dest.RecordCount();
   const std::string& defaults = st.TotalRecordDefaults[static_cast<size_t>(b)];
+  std::vector<std::string> recs(chain.size());
   for (size_t i = 0; i < chain.size(); ++i) {
-    std::string rec;
+    std::string& rec = recs[i];
     if (!RefRecordToEstimate(st, files.RefRecord(b, chain[i]), rec)) throw CopyFailure("record " + std::to_string(chain[i]));
     const int own = base + static_cast<int>(i) + 1;
     const bool last = i + 1 == chain.size();
@@ -336,11 +342,19 @@ int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first
         FieldStore(rec, st.ColStart[a][c], st.ColWidth[a][c], split, st.DataLen);
       }
     }
-    const int d = links.Child(chain[i]);
-    if (d > 0 && a < st.LevelCount && b + 1 <= st.RefCopyDepth && b < 8)
-      SetLinkField(rec, kChildPos, RefChainCopy(st, files, a + 1, b + 1, d), hex);
-    dest.PutRecordText(own, rec);
   }
+  // Computed from the bottom up: the sheet's rows, each breakdown below
+  // appended and its totals carried into its row, then the sheet's totals.
+  CopiedSheetCalc sheet(st, a, recs, parent);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const int d = links.Child(chain[i]);
+    if (d <= 0 || a >= st.LevelCount || b + 1 > st.RefCopyDepth || b >= 8) continue;
+    std::string below;
+    SetLinkField(recs[i], kChildPos, RefChainCopy(st, files, a + 1, b + 1, d, recs[i], below), hex);
+    sheet.Carry(i, below);
+  }
+  totals = sheet.Close();
+  for (size_t i = 0; i < recs.size(); ++i) dest.PutRecordText(base + static_cast<int>(i) + 1, recs[i]);
   return base + 1;
 }
 
@@ -348,6 +362,17 @@ int RefChainCopy(ProgramState& st, RefChainFiles& files, int a, int b, int first
 // current sheet reads.
 int DeepestCopied(const ProgramState& st) {
   return std::min(std::max(st.RefCopyDepth, st.RefCurrentLevel + 1), 8);
+}
+
+// The copied rows `CurrentRow` .. + count - 1 of the sheet in memory, the
+// rows owning the breakdowns appended.
+std::vector<std::string> CopiedRowsOf(const ProgramState& st, size_t count) {
+  std::vector<std::string> rows;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t r = static_cast<size_t>(std::max(st.CurrentRow, 0)) + i;
+    rows.push_back(r < st.SheetRows.size() ? st.SheetRows[r] : std::string());
+  }
+  return rows;
 }
 
 bool CapacityCheck(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, bool& overflow) {
@@ -367,13 +392,23 @@ bool CapacityCheck(ProgramState& st, RefChainFiles& files, const std::vector<int
   return true;
 }
 
-bool Append(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, std::vector<int>& linked) {
+// `totals`[i], when given: the closing record of the breakdown appended for
+// row i (empty for none), the totals that row takes.
+bool Append(ProgramState& st, RefChainFiles& files, const std::vector<int>& firsts, std::vector<int>& linked,
+            std::vector<std::string>* totals = nullptr) {
   linked.assign(firsts.size(), kNoRecord);
+  if (totals != nullptr) totals->assign(firsts.size(), {});
   if (!files.TreeCheck(DeepestCopied(st))) return false;
   files.NoteLengths(st.CurrentLevel);
   try {
-    for (size_t i = 0; i < firsts.size(); ++i)
-      if (firsts[i] >= 1) linked[i] = RefChainCopy(st, files, st.CurrentLevel + 1, st.RefCurrentLevel + 1, firsts[i]);
+    const std::vector<std::string> parents = CopiedRowsOf(st, firsts.size());
+    const SheetSetAside aside(st);
+    for (size_t i = 0; i < firsts.size(); ++i) {
+      if (firsts[i] < 1) continue;
+      std::string below;
+      linked[i] = RefChainCopy(st, files, st.CurrentLevel + 1, st.RefCurrentLevel + 1, firsts[i], parents[i], below);
+      if (totals != nullptr) (*totals)[i] = std::move(below);
+    }
     files.CloseAll();
   } catch (const CopyFailure& e) {
     files.CutBack();
@@ -422,7 +457,8 @@ bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>
   std::optional<RefLowerCopyFiles> own;
   RefChainFiles& files = with ? with->files() : own.emplace(st).files();
   std::vector<int> linked;
-  if (!Append(st, files, firsts, linked)) return false;
+  std::vector<std::string> totals;
+  if (!Append(st, files, firsts, linked, &totals)) return false;
   // The copied rows are linked last, each written back as its own record.
   const bool hex = files.hex();
   const int level = st.CurrentLevel;
@@ -438,6 +474,8 @@ bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>
       before.emplace_back(r, row);
       std::string rec = row;
       SetLinkField(rec, kChildPos, linked[i], hex);
+      CopiedTotalsCarry(st, level + 1, totals[i], rec, level >= 2 ? st.ParentRows[static_cast<size_t>(level - 1)] : "",
+                        st.SheetTotalRecord);
       file.PutRecordText(*own, rec);
       row = FitRecord(rec, st.DataLen);
     }
@@ -455,6 +493,12 @@ bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>
     files.CutBack();
     WarnMsgBox(st, std::string(kRefCopyWriteFailed) + "\n" + e.what());
     return false;
+  }
+  // The rows that took their breakdowns' totals: the sheet's totals follow,
+  // and the sheet is to be recorded again.
+  if (st.calc != nullptr && std::any_of(totals.begin(), totals.end(), [](const std::string& t) { return !t.empty(); })) {
+    st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
+    st.SheetModified = true;
   }
   st.SheetLoading = true;
   SheetGridInit(st, edt, level);

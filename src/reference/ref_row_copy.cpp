@@ -11,6 +11,7 @@
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ui.h"
+#include "reference/copied_sheet_calc.h"
 #include "reference/ref_cell_copy.h"
 #include "reference/ref_lower_copy.h"
 #include "reference/ref_record_form.h"
@@ -209,9 +210,7 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
   if (st.calc != nullptr)
     for (int i = 0; i < n; ++i) {
       std::string& row = st.SheetRows[static_cast<size_t>(at + i)];
-      const bool blank = row.size() < static_cast<size_t>(kColumnDataPos) ||
-                         IsBlank(std::string_view(row).substr(static_cast<size_t>(kColumnDataPos - 1)));
-      if (RecordByte(row, kKindPos) == ' ' && !IsMemoTextRow(row) && !blank) st.calc->RowCalc(st, row);
+      if (CopiedRowComputed(row)) st.calc->RowCalc(st, row);
     }
   RowDisplay(st, edt, at, st.UsedRows);
   // The rows that became used: a row that has a breakdown keeps its mark.

@@ -9,9 +9,14 @@ namespace {
 // What a text field feeding a numeric one, or a number feeding a text
 // field, does to the values.
 std::string TypeNote(const RefField& mf) {
-  return mf.type == "N" ? "数値でないデータや桁に入りきらない数値は取り込まず、空欄になります。"
-                        : "数値は文字として取り込みます。";
+  if (mf.type != "N") return "数値は文字として取り込みます。";
+  return std::string("数値でないデータや桁に入りきらない数値は取り込まず、空欄になります。") +
+         (mf.decimals > 0 ? "小数点以下は " + std::to_string(mf.decimals) + " 桁までを取り込み、その先は切り捨てます。"
+                          : "小数点以下は切り捨てます。");
 }
+
+// The number of kinds a misfit is of.
+int KindsOf(const RuleMisfit& f) { return int{f.typeDiffers} + int{f.narrower} + int{f.fewerDecimals}; }
 
 }  // namespace
 
@@ -22,8 +27,9 @@ std::vector<RuleMisfit> RuleMisfits(const std::vector<RefField>& m, const std::v
     const int j = map[i];
     if (j < 0 || static_cast<size_t>(j) >= r.size()) continue;
     const RefField& rf = r[static_cast<size_t>(j)];
-    RuleMisfit f{static_cast<int>(i), rf.type != m[i].type, m[i].width < rf.width};
-    if (f.typeDiffers || f.narrower) out.push_back(f);
+    RuleMisfit f{static_cast<int>(i), rf.type != m[i].type, m[i].width < rf.width,
+                 rf.type == "N" && m[i].type == "N" && m[i].decimals < rf.decimals};
+    if (KindsOf(f) > 0) out.push_back(f);
   }
   return out;
 }
@@ -37,24 +43,32 @@ std::string RuleMisfitQuestion(const std::vector<RefField>& m, const std::vector
     rn = std::string(TrimBlanks(r[static_cast<size_t>(map[static_cast<size_t>(f.field)])].name));
   };
   std::string mn, rn;
-  if (misfits.size() == 1 && !(misfits.front().typeDiffers && misfits.front().narrower)) {
+  if (misfits.size() == 1 && KindsOf(misfits.front()) == 1) {
     const RuleMisfit& f = misfits.front();
     names(f, mn, rn);
     if (f.typeDiffers)
       return TypeNote(m[static_cast<size_t>(f.field)]) + "\r編集画面側の項目 [ " + mn + " ] と編集画面へ取り込む項目 [ " +
              rn + " ] のフィールド属性が違っていますが、" + verb + "しますか？";
+    if (f.fewerDecimals)
+      return "編集画面側の項目 [ " + mn + " ] の小数点以下の桁数が編集画面へ取り込む項目 [ " + rn + " ] より少ない為\r" +
+             "編集画面へ取り込む項目 [ " + rn + " ] の小数点以下が切り捨てられて変換されますが、" + verb + "しますか？";
     return "編集画面側の項目 [ " + mn + " ] の桁数が編集画面へ取り込む項目 [ " + rn + " ] の桁数より少ない為\r" +
            "編集画面へ取り込む項目 [ " + rn + " ] のデータが削られて変換されますが、" + verb + "しますか？";
   }
-  std::string text = "次の編集画面側の項目は、編集画面へ取り込む項目とフィールド属性が違うか桁数が少ない為、"
+  std::string text = "次の編集画面側の項目は、編集画面へ取り込む項目とフィールド属性が違うか、桁数か小数点以下の桁数が少ない為、"
                      "データが削られるか空欄になって変換されます。";
   for (const RuleMisfit& f : misfits) {
     names(f, mn, rn);
     const RefField& mf = m[static_cast<size_t>(f.field)];
     const RefField& rf = r[static_cast<size_t>(map[static_cast<size_t>(f.field)])];
     text += "\r・[ " + mn + " ] ← [ " + rn + " ]：";
-    if (f.narrower) text += "桁数 " + std::to_string(rf.width) + " → " + std::to_string(mf.width);
-    if (f.typeDiffers) text += std::string(f.narrower ? "、" : "") + "フィールド属性が違います。" + TypeNote(mf);
+    std::string parts;
+    const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : "、") + part; };
+    if (f.narrower) add("桁数 " + std::to_string(rf.width) + " → " + std::to_string(mf.width));
+    if (f.fewerDecimals)
+      add("小数点以下の桁数 " + std::to_string(rf.decimals) + " → " + std::to_string(mf.decimals) + "（その先は切り捨て）");
+    if (f.typeDiffers) add("フィールド属性が違います。" + TypeNote(mf));
+    text += parts;
   }
   return text + "\r" + verb + "しますか？";
 }

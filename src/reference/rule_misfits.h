@@ -10,11 +10,14 @@
 namespace kv {
 
 // One misfit of a rule: the editor field `field` (index of the editor's
-// fields), fed by a reference field of the other type and/or a wider one.
+// fields), fed by a reference field of the other type, a wider one and/or a
+// numeric one with more decimals (whose fraction the copy cuts as typing it
+// into the field does).
 struct RuleMisfit {
   int field = 0;
   bool typeDiffers = false;
   bool narrower = false;
+  bool fewerDecimals = false;
 };
 
 // The misfits of the mapping, in the editor's field order.
@@ -22,8 +25,9 @@ std::vector<RuleMisfit> RuleMisfits(const std::vector<RefField>& m, const std::v
                                     const std::vector<int>& map);
 
 // The question for the misfits (none: ""), ending "<verb>しますか？". One
-// misfit is asked as it always was; a text field feeding a numeric one adds
-// that what is no number is left blank. Several are listed, one line each.
+// misfit of one kind is asked as it always was; a text field feeding a
+// numeric one adds that what is no number is left blank and where a fraction
+// is cut. Several, or one of several kinds, are listed, one line each.
 std::string RuleMisfitQuestion(const std::vector<RefField>& m, const std::vector<RefField>& r,
                                const std::vector<int>& map, const std::string& verb);
 

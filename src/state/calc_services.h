@@ -20,6 +20,9 @@ class CalcServices {
 
   // True when [VEZ_File] FileType of workBase + ".INI" is exactly "SetubiSiwakeFile".
   virtual bool IsEquipmentSiwakeFile(ProgramState& st, const std::string& workBase) = 0;
+  // Once an estimate is open: names, in one message, the rows of it that the
+  // running edition cannot compute (none: nothing is shown).
+  virtual void EditionRowsTell(ProgramState&) {}
   // Equipment edition: empties the six definition tables / loads VEZ_SIKI.DAT.
   virtual void SbClearDefinitions(ProgramState& st) = 0;
   virtual void SbLoadDefinitions(ProgramState& st, const std::string& path) = 0;

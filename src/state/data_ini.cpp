@@ -116,6 +116,13 @@ bool DataIniLoad(ProgramState& st, const std::string& f) {
   if (st.SystemKind != 1) {
     st.SKeihiMethod = r.Checked("SKeihiMethod", 0, 2, 0);
     st.SKeihiMethodKeta = r.Checked("SKeihiMethodKeta", 0, 7, 3);
+  } else {
+    // The equipment edition neither offers nor writes the expense rounding,
+    // but computes the expense rows other editions made with their rate, and
+    // rounds them as the estimate says.
+    const int method = r.Int("Boot", "SKeihiMethod"), keta = r.Int("Boot", "SKeihiMethodKeta");
+    st.SKeihiMethod = method >= 0 && method <= 2 ? method : 0;
+    st.SKeihiMethodKeta = keta >= 0 && keta <= 7 ? keta : 3;
   }
   // 10. Classification columns.
   for (int n = 1; n <= 3; ++n) {

@@ -341,6 +341,7 @@ bool FileOpen(ProgramState& st) {
   AddRecentEstimate(st, Joined(opened.folder, opened.name + st.PackedExt));
   if (st.SystemKind == 1 && st.calc)
     st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
+  if (st.calc) st.calc->EditionRowsTell(st);
   if (st.sheetEngine) st.sheetEngine->UndoSave(st);
   return true;
 }

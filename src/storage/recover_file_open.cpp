@@ -95,6 +95,7 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
     st.fileCommands->AddRecentEstimate(st, recent);
 
   if (st.SystemKind == 1 && st.calc) st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
+  if (st.calc) st.calc->EditionRowsTell(st);
   if (st.sheetEngine) st.sheetEngine->UndoSave(st);
   if (st.editor) st.editor->ToolBarStateSet(st, false);
   return true;

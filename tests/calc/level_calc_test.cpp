@@ -126,8 +126,10 @@ TEST_F(LevelCalcTest, RowKindsInSequenceGiveEveryTotal) {
 }
 
 // Expense rows of system kinds 2 and 4: the sum so far times the rate after
-// "[@", rounded by the expense method; a rate of one character passes the
-// row over (its value stays and is not added); an overflowed result is
+// "[@", rounded by the expense method; a rate of one character after "[@"
+// passes the row over (its value stays and is not added); a row without the
+// mark, made by the equipment edition, keeps its value as stored, counted as
+// it stands; an overflowed result is
 // stored as it is, and so is the rate of a sum that holds an overflow mark:
 // both mark the closing record.
 TEST_F(LevelCalcTest, ExpenseRowsApplyTheirRateToTheSum) {
@@ -147,7 +149,7 @@ TEST_F(LevelCalcTest, ExpenseRowsApplyTheirRateToTheSum) {
       {"rounded down to tens", 2, kExpense, "[@*1.085", 1, "1000", "1080", "2080"},
       {"kind 4, old code", 4, 'K', "[@*.5", 0, "1000", "500", "1500"},
       {"short rate", 2, kExpense, "[@5", 0, "1000", "77", "1000"},
-      {"no rate", 4, kExpense, "", 0, "1000", "77", "1000"},
+      {"no rate", 4, kExpense, "", 0, "1000", "77", "1077"},
       {"overflow", 2, kExpense, "[@*2", 3, "999999999999", over, over},
       {"a marked sum", 2, kExpense, "[@*1.08", 0, over, over, over},
   };

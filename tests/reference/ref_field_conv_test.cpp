@@ -3,6 +3,7 @@
 // rewrite of a work set's level files.
 #include <gtest/gtest.h>
 
+#include "core/number_text.h"
 #include "reference/ref_conv_fixture.h"
 #include "storage/row_record.h"
 
@@ -34,6 +35,14 @@ TEST(ChgAnsFormat, FitsNumbersRightAlignedAndOverflowsToTheMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ChgAnsFormat(c.text, c.width, c.decimals), c.fitted);
+  }
+  // A fraction longer than the column's decimals is cut as typing the number
+  // into the column cuts it (the question before the copy names the column).
+  for (const char* text : {"5.678", "-5.678", "0.999"}) {
+    SCOPED_TRACE(text);
+    std::string typed = text;
+    NumFitColumn(typed, NumColumn{6, 2, false, '0'});
+    EXPECT_EQ(ChgAnsFormat(text, 6, 2), typed);
   }
 }
 

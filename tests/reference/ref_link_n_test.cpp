@@ -150,6 +150,22 @@ TEST_F(RefLinkN, OkConvertsOnlyWhatTheUserAgreedTo) {
   EXPECT_EQ(FileBytes(Work2() / "R.Y1").substr(19, 15), std::string("one    ") + "   12.5 ");
 }
 
+// A numeric field fed by one of more decimals, of no other misfit: its
+// fraction would be cut as typing cuts it, so it is asked about before the
+// conversion; No keeps the window and the reference as it was.
+TEST_F(RefLinkN, AFractionTheFieldCannotHoldIsAskedAbout) {
+  const std::string original = FileBytes(Work2() / "R.Y1");
+  RefLinkNForm& f = Loaded();
+  f.MField[1].width = 10;    // 数量: 10 bytes, 2 decimals
+  f.RField[1].decimals = 3;  // fed by 数量: 10 bytes, 3 decimals
+  f.FieldMap = {-1, 1, -1, -1, -1};
+  ui.AnswerMsgBox(vbNo, "編集画面へ取り込む項目 [ 数量 ] の小数点以下が切り捨てられて変換されますが、変換しますか？");
+  f.Command1_Click(0);
+  ui.ExpectAllAnswered();
+  EXPECT_FALSE(f.Unloaded());
+  EXPECT_EQ(FileBytes(Work2() / "R.Y1"), original);
+}
+
 TEST_F(RefLinkN, CancelTheCloseBoxAndAFailedConversionLeaveTheReferenceUnconverted) {
   const std::string original = FileBytes(Work2() / "R.Y1");
   for (int how = 0; how < 3; ++how) {

@@ -20,6 +20,7 @@
 #include "reference/ref_copy_fixture.h"
 #include "reference/ref_link_n.h"
 #include "reference/ref_row_copy.h"
+#include "sheet/row_commands.h"
 #include "storage/level_chain.h"
 #include "storage/row_record.h"
 

@@ -1,7 +1,8 @@
 // The question a conversion rule's misfits raise: every editor field fed by
-// a reference field of the other type or a wider one is named, once, in one
-// message; a single misfit is asked as before, a text feeding a number says
-// what becomes of what is no number.
+// a reference field of the other type, a wider one or a numeric one with more
+// decimals is named, once, in one message; a single misfit is asked as
+// before, a text feeding a number says what becomes of what is no number and
+// of a fraction the field cannot hold.
 #include <gtest/gtest.h>
 
 #include "reference/rule_misfits.h"
@@ -9,31 +10,46 @@
 namespace kv {
 namespace {
 
-RefField F(const char* name, const char* type, int width) { return RefField{name, type, 0, 20, width}; }
+RefField F(const char* name, const char* type, int width, int decimals = 0) {
+  return RefField{name, type, decimals, 20, width};
+}
 
 TEST(RuleMisfitQuestion, NamesEveryMisfitOnce) {
-  const std::vector<RefField> m = {F("名称", "C", 50), F("数量", "N", 12), F("備考", "C", 20), F("工種", "C", 4),
-                                   F("業者名", "C", 20)};
-  const std::vector<RefField> r = {F("名称", "C", 62), F("規格", "C", 42), F("単価", "N", 12), F("備考", "C", 40), F("単位", "C", 6)};
+  const std::vector<RefField> m = {F("名称", "C", 50), F("数量", "N", 12, 2), F("備考", "C", 20), F("工種", "C", 4),
+                                   F("業者名", "C", 20), F("単価", "N", 10)};
+  const std::vector<RefField> r = {F("名称", "C", 62), F("規格", "C", 42),    F("単価", "N", 12), F("備考", "C", 40),
+                                   F("単位", "C", 6),  F("数量", "N", 12, 3), F("掛率", "N", 6, 2)};
   struct Case {
     const char* what;
     std::vector<int> map;
     std::vector<const char*> parts;  // in this order
   } cases[] = {
-      {"none", {-1, 2, -1, -1, -1}, {}},
+      {"none", {-1, 2, -1, -1, -1, -1}, {}},
       {"one narrower, as always",
-       {0, -1, -1, -1, -1},
+       {0, -1, -1, -1, -1, -1},
        {"編集画面側の項目 [ 名称 ] の桁数が編集画面へ取り込む項目 [ 名称 ] の桁数より少ない為\r編集画面へ取り込む項目 [ 名称 ] "
         "のデータが削られて変換されますが、変換しますか？"}},
       {"one text into a number",
-       {-1, 4, -1, -1, -1},
-       {"数値でないデータや桁に入りきらない数値は取り込まず、空欄になります。\r編集画面側の項目 [ 数量 ] と編集画面へ取り込む項目 [ "
+       {-1, 4, -1, -1, -1, -1},
+       {"数値でないデータや桁に入りきらない数値は取り込まず、空欄になります。小数点以下は 2 "
+        "桁までを取り込み、その先は切り捨てます。\r編集画面側の項目 [ 数量 ] と編集画面へ取り込む項目 [ "
         "単位 ] のフィールド属性が違っていますが、変換しますか？"}},
-      {"a number into a narrower text is one line",
-       {-1, -1, -1, 2, -1},
-       {"\r・[ 工種 ] ← [ 単価 ]：桁数 12 → 4、フィールド属性が違います。数値は文字として取り込みます。\r変換しますか？"}},
+      {"one number with more decimals: its fraction is cut, as typing it cuts it",
+       {-1, 5, -1, -1, -1, -1},
+       {"編集画面側の項目 [ 数量 ] の小数点以下の桁数が編集画面へ取り込む項目 [ 数量 ] より少ない為\r編集画面へ取り込む項目 [ "
+        "数量 ] の小数点以下が切り捨てられて変換されますが、変換しますか？"}},
+      {"one number with more decimals into a whole-number column",
+       {-1, -1, -1, -1, -1, 6},
+       {"編集画面側の項目 [ 単価 ] の小数点以下の桁数が編集画面へ取り込む項目 [ 掛率 ] より少ない為"}},
+      {"more decimals and narrower: one line",
+       {-1, -1, -1, -1, -1, 5},
+       {"\r・[ 単価 ] ← [ 数量 ]：桁数 12 → 10、小数点以下の桁数 3 → 0（その先は切り捨て）\r変換しますか？"}},
+      {"more decimals beside another column",
+       {-1, 5, -1, -1, -1, 2},
+       {"\r・[ 数量 ] ← [ 数量 ]：小数点以下の桁数 3 → 2（その先は切り捨て）\r",
+        "\r・[ 単価 ] ← [ 単価 ]：桁数 12 → 10\r変換しますか？"}},
       {"the road: each column once, in field order",
-       {0, 1, 3, 2, 1},
+       {0, 1, 3, 2, 1, -1},
        {"データが削られるか空欄になって変換されます。", "\r・[ 名称 ] ← [ 名称 ]：桁数 62 → 50\r",
         "\r・[ 数量 ] ← [ 規格 ]：桁数 42 → 12、フィールド属性が違います。", "\r・[ 備考 ] ← [ 備考 ]：桁数 40 → 20\r",
         "\r・[ 工種 ] ← [ 単価 ]：", "\r・[ 業者名 ] ← [ 規格 ]：桁数 42 → 20\r変換しますか？"}},
@@ -54,7 +70,7 @@ TEST(RuleMisfitQuestion, NamesEveryMisfitOnce) {
       EXPECT_TRUE(first == std::string::npos || text.find(line, first + 1) == std::string::npos) << f.name;
     }
   }
-  EXPECT_NE(RuleMisfitQuestion(m, r, {0, -1, -1, -1, -1}, "保存").find("削られて変換されますが、保存しますか？"),
+  EXPECT_NE(RuleMisfitQuestion(m, r, {0, -1, -1, -1, -1, -1}, "保存").find("削られて変換されますが、保存しますか？"),
             std::string::npos);
 }
 

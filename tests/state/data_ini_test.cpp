@@ -128,9 +128,23 @@ TEST_F(DataIniTest, EquipmentEditionFillsEmptyRowNames) {
   ASSERT_TRUE(DataIniLoad(st, Davirov()));
   EXPECT_EQ(st.SetubiRowNames[1], "消耗品雑材");
   EXPECT_NE(test::ReadSjisFile(Davirov()).find("消耗品=\"消耗品雑材\""), std::string::npos);
-  // The expense rounding is not read in the equipment edition.
+  // The expense rounding is not written back in the equipment edition.
   EXPECT_EQ(Get("Boot", "SKeihiMethodKeta", Davirov()), "9");
   EXPECT_EQ(st.SKeihiMethodKeta, 3);
+}
+
+// The equipment edition computes the expense rows other editions made with
+// their rate, rounded as the estimate says: it reads the rounding (a value
+// out of range as its default) and never writes it.
+TEST_F(DataIniTest, EquipmentEditionReadsTheExpenseRounding) {
+  st.SystemKind = 1;
+  ASSERT_TRUE(DataIniLoad(st, Davirov()));
+  EXPECT_EQ(st.SKeihiMethod, 2);
+  EXPECT_EQ(st.SKeihiMethodKeta, 4);
+  IniPutString("Boot", "SKeihiMethod", "7", Davirov());
+  ASSERT_TRUE(DataIniLoad(st, Davirov()));
+  EXPECT_EQ(st.SKeihiMethod, 0);
+  EXPECT_EQ(Get("Boot", "SKeihiMethod", Davirov()), "7");
 }
 
 TEST_F(DataIniTest, ColumnLinksHeldToThree) {

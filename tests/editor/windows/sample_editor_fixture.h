@@ -83,6 +83,39 @@ class AnsweringUi : public QtUi {
   ProgramState*& st_;
 };
 
+// A copy of the program folder at `app` with the sample estimate in its DATA.
+inline void CopyProgramWithSample(const std::filesystem::path& app) {
+  CopyProgramFolder(app);
+  std::filesystem::create_directory(app / "DATA");
+  for (const char* ext : {".YZH", ".OPD"})
+    std::filesystem::copy_file(std::string(kProgramDir) + "/DATA/サンプル見積" + ext,
+                               app / (std::string("DATA/サンプル見積") + ext));
+}
+
+// The started program's editor window with its toolbars, the file commands,
+// the small dialogs and the search windows, and `estimate` opened from the
+// recent-file list; null when the window did not come.
+inline EDTSHEET_FRM* OpenInEditor(AnsweringUi& ui, ProgramState& st, FileCommands& files, EditorWindowHooks& hooks,
+                                  const std::filesystem::path& estimate) {
+  st.EditWinWidth = 18000;
+  st.EditWinHeight = 9000;
+  for (std::string& r : st.SheetRows) r.assign(size_t(st.DataLen), ' ');
+  st.SheetTotalRecord.assign(size_t(st.DataLen), ' ');
+  WireFileCommands(ui, st, files);
+  RegisterSmallDialogs(ui, st);
+  RegisterSearchWindows(ui, st);
+  st.RecentFiles[1] = "1 " + estimate.string();
+  RegisterEditorWindow(ui, st, hooks);
+  ui.ShowModeless(kEditWindow);
+  auto* w = dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow));
+  if (w == nullptr) return nullptr;
+  w->ToolBar1Init(st);
+  w->ToolBar2Init(st);
+  RecentFileOpen(st, 1);
+  Settle();
+  return w;
+}
+
 class SampleEditor : public ::testing::Test {
  public:
   TempFolder app;
@@ -97,30 +130,12 @@ class SampleEditor : public ::testing::Test {
   void SetUp() override {
     stp = &st;
     EnsureQtApp();
-    CopyProgramFolder(app.path());
-    std::filesystem::create_directory(app.path() / "DATA");
-    for (const char* ext : {".YZH", ".OPD"})
-      std::filesystem::copy_file(std::string(kProgramDir) + "/DATA/サンプル見積" + ext,
-                                 app.path() / (std::string("DATA/サンプル見積") + ext));
+    CopyProgramWithSample(app.path());
     st.MachineName = "MACHINE-A";
     st.calc = &engine;
     StartProgram(st, app.path());
-    st.EditWinWidth = 18000;
-    st.EditWinHeight = 9000;
-    for (std::string& r : st.SheetRows) r.assign(size_t(st.DataLen), ' ');
-    st.SheetTotalRecord.assign(size_t(st.DataLen), ' ');
-    WireFileCommands(ui, st, files);
-    RegisterSmallDialogs(ui, st);
-    RegisterSearchWindows(ui, st);
-    st.RecentFiles[1] = "1 " + (app.path() / "DATA/サンプル見積.YZH").string();
-    RegisterEditorWindow(ui, st, hooks);
-    ui.ShowModeless(kEditWindow);
-    w = dynamic_cast<EDTSHEET_FRM*>(ui.LoadedWindow(kEditWindow));
+    w = OpenInEditor(ui, st, files, hooks, app.path() / "DATA/サンプル見積.YZH");
     ASSERT_NE(w, nullptr);
-    w->ToolBar1Init(st);
-    w->ToolBar2Init(st);
-    RecentFileOpen(st, 1);
-    Settle();
     ASSERT_EQ(st.UsedRows, 14);
   }
   void TearDown() override {
