@@ -276,7 +276,10 @@ void Session::CheckRules(const EstimateFiles& files) {
           if (!d.Numeric()) continue;
           const std::string t = Trim(Field(rec, cols, c));
           CheckCount("rule-number");
-          if (!t.empty() && !ParseNum(t) && t.find("++") == std::string::npos && t.find("--") == std::string::npos)
+          // (A number may be stored with its plus sign; an overflow mark is
+          // the column's own.)
+          const std::string_view number = t.rfind('+', 0) == 0 ? std::string_view(t).substr(1) : std::string_view(t);
+          if (!t.empty() && !ParseNum(number) && t.find("++") == std::string::npos && t.find("--") == std::string::npos)
             fail("rule-number", "level " + std::to_string(level) + " record " + std::to_string(sh.recNos[k]) +
                                     " column " + d.heading + " holds «" + SjisToUtf8(t) +
                                     "», no number, after rows copied from a converted reference");
