@@ -95,13 +95,17 @@ void Session::ActRuleRoad() {
     if (a && a->isEnabled()) a->trigger();
     return;
   }
-  // The reference opened through a rule the estimator sets up.
+  // The reference opened through a rule the estimator sets up. (Rows copied
+  // earlier stay held.)
+  const int copies = ruleRoad_ ? ruleRoad_->copies : 0;
   ruleRoad_ = RuleRoad{};
+  ruleRoad_->copies = copies;
   ruleRoad_->before = shownRef;
   static const std::vector<std::string> sources = {"サンプル見積", "仕訳サンプル見積", "別名A", "別名B"};
   const std::string file = ctx_.prog + "/DATA/" + Pick(sources) + ".YZH";
   if (!fs::exists(file)) return;
   ruleRoad_->reference = openingReference_ = plannedOpen_ = file;
+  ruleRoad_->opening = true;
   Act("rules: reference 変換ルールから開く → " + fs::path(file).filename().string());
   QAction* a = ref->Menus().Action("RefM1Sub", 1);
   if (a && a->isEnabled()) a->trigger();
@@ -114,13 +118,16 @@ void Session::AnswerRuleDialog(QWidget* w) {
   auto* link = dynamic_cast<RefLinkN*>(w);
   if (!link) return;
   RefLinkNForm& f = link->Form();
-  if (!ruleRoad_ || ruleRoad_->reference != openingReference_) {
+  if (!ruleRoad_ || !ruleRoad_->opening || ruleRoad_->reference != openingReference_) {
     // The rule window of the layout question's はい (an open of the reference
     // window's own): the reference shown before is not known here.
+    const int copies = ruleRoad_ ? ruleRoad_->copies : 0;
     ruleRoad_ = RuleRoad{};
+    ruleRoad_->copies = copies;
     ruleRoad_->reference = openingReference_;
     ruleRoad_->beforeKnown = false;
   }
+  ruleRoad_->opening = false;
   std::string what = "  dialog RefLinkN 全項目追加";
   f.Command3_Click(1);
   const int changes = f.MFieldCount() > 0 && f.RFieldCount() > 0 ? Rand(4) : 0;
@@ -137,6 +144,9 @@ void Session::AnswerRuleDialog(QWidget* w) {
   // What the fields are, worked out here from their types and widths.
   ruleRoad_->expected.clear();
   ruleRoad_->lines.clear();
+  ruleRoad_->numeric.clear();
+  for (int e = 0; e < f.MFieldCount(); ++e)
+    if (Numeric(f.MField[size_t(e)])) ruleRoad_->numeric.push_back(e + 1);
   for (int e = 0; e < f.MFieldCount() && e < int(f.FieldMap.size()); ++e) {
     const int j = f.FieldMap[size_t(e)];
     if (j < 0 || j >= f.RFieldCount()) continue;
@@ -225,6 +235,26 @@ void Session::CheckRuleLines(const RuleRoad& road) {
   }
 }
 
+// Right after a conversion: the converted reference shows in each numeric
+// field a number or nothing.
+void Session::CheckRuleNumbersShown(const RuleRoad& road) {
+  auto* ref = dynamic_cast<RefSheet_Frm*>(Loaded(kRefWindow));
+  if (!ref) return;
+  GridModel& g = ref->RefSheet();
+  for (const int c : road.numeric)
+    for (int r = 1; r <= g.LastBodyRow() && c <= g.ColCount(); ++r) {
+      if (g.MemoRow(r)) continue;
+      std::string t;
+      for (char ch : g.CellText(c, r))
+        if (ch != ' ' && ch != ',' && !(ch == '+' && t.empty())) t += ch;
+      CheckCount("rule-number");
+      if (!t.empty() && !ParseNum(t) && t.find("++") == std::string::npos && t.find("--") == std::string::npos &&
+          !Off("rule-number"))
+        Violation("rule-number", "the reference converted by the rule shows «" + g.CellText(c, r) + "» in row " +
+                                     std::to_string(r) + " of its numeric column " + std::to_string(c));
+    }
+}
+
 void Session::CheckRules(const EstimateFiles& files) {
   if (!ruleRoad_) return;
   const auto fail = [this](const char* kind, const std::string& detail) {
@@ -237,7 +267,7 @@ void Session::CheckRules(const EstimateFiles& files) {
     for (const std::string& b : stepBoxes_) {
       const size_t tab = b.rfind('\t');
       const std::string text = b.substr(0, tab);
-      if (text.size() >= std::strlen(kRuleQuestionEnd) &&
+      if (!IsLayoutQuestion(text) && text.size() >= std::strlen(kRuleQuestionEnd) &&
           text.compare(text.size() - std::strlen(kRuleQuestionEnd), std::string::npos, kRuleQuestionEnd) == 0) {
         question = text;
         answer = tab == std::string::npos ? "" : b.substr(tab + 1);
@@ -259,7 +289,10 @@ void Session::CheckRules(const EstimateFiles& files) {
                             road.before + ")");
     }
     road.converted = converted && answer != "No";
-    if (road.converted) CheckRuleLines(road);
+    if (road.converted) {
+      CheckRuleLines(road);
+      CheckRuleNumbersShown(road);
+    }
   }
   if (road.copies == 0) return;
   // Once rows were copied from a converted reference: every numeric field

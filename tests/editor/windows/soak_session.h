@@ -540,11 +540,14 @@ class Session {
     std::string before, reference;      // the reference shown before, the one opened through the rule
     std::vector<std::string> expected;  // editor fields fed by a field of another type or a wider one
     std::vector<RuleLines> lines;
+    std::vector<int> numeric;  // the editor's numeric level-1 columns
     bool okPressed = false, converted = false, beforeKnown = true;
+    bool opening = false;  // its open asked this step, the rule window not yet answered
     int steps = 0, copies = 0;
   };
   std::optional<RuleRoad> ruleRoad_;
   void CheckRuleLines(const RuleRoad& road);
+  void CheckRuleNumbersShown(const RuleRoad& road);
   std::string openingReference_;  // the file the reference window's open dialog was given
 
   // ---- hand-offs to the programs of ours (soak_handoff.cpp) ----
