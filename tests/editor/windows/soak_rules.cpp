@@ -30,6 +30,7 @@ namespace kv::soak {
 namespace {
 
 constexpr const char* kRuleQuestionEnd = "変換しますか？";
+constexpr const char* kRefLayoutQuestion = "のシステム設定が、編集画面と異なります。";
 
 bool Numeric(const RefField& f) { return f.type == "N"; }
 
@@ -267,7 +268,9 @@ void Session::CheckRules(const EstimateFiles& files) {
     for (const std::string& b : stepBoxes_) {
       const size_t tab = b.rfind('\t');
       const std::string text = b.substr(0, tab);
-      if (!IsLayoutQuestion(text) && text.size() >= std::strlen(kRuleQuestionEnd) &&
+      // (The reference's layout question ends the same way.)
+      if (!IsLayoutQuestion(text) && text.find(kRefLayoutQuestion) == std::string::npos &&
+          text.size() >= std::strlen(kRuleQuestionEnd) &&
           text.compare(text.size() - std::strlen(kRuleQuestionEnd), std::string::npos, kRuleQuestionEnd) == 0) {
         question = text;
         answer = tab == std::string::npos ? "" : b.substr(tab + 1);
