@@ -371,6 +371,25 @@ void Session::Step() {
     ActUntouchedRoad();
     return;
   }
+  // On an estimate filled near its most records: mostly the next road there;
+  // once left, its file is the sample again (a recent entry may open it).
+  if (OnLimitRoad() && Chance(80)) {
+    stepAction_ = "limit";
+    ActLimitRoad();
+    return;
+  }
+  // Around the objects put into a sheet: mostly the next command there.
+  if (objectRoad_ && !Off("objects") && Chance(70)) {
+    stepAction_ = "objectroad";
+    ActObjectRoad();
+    return;
+  }
+  // On a reference just converted by a rule: mostly rows copied from it.
+  if (ruleRoad_ && ruleRoad_->converted && ruleRoad_->steps < 8 && !Off("rules") && Chance(60)) {
+    stepAction_ = "rules";
+    ActRuleRoad();
+    return;
+  }
   struct Choice {
     int weight;
     void (Session::*act)();
@@ -400,15 +419,22 @@ void Session::Step() {
       {"leave", {3, &Session::ActLeave}},        {"damaged", {1, &Session::ActDamagedOpen}},
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
       {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
+      {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {1, &Session::ActLimitRoad}},
+      {"rules", {1, &Session::ActRuleRoad}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
   // run down).
   static const std::vector<Named> choices = [] {
     std::vector<Named> v;
     const char* only = std::getenv("KORVANE_SOAK_ONLY");
-    for (const Named& n : all)
+    for (const Named& n : all) {
+      // A road switched off is not drawn: the others are drawn as they were before it came.
+      if ((std::string(n.name) == "objectroad" && Off("objects")) || (std::string(n.name) == "limit" && Off("limit")) ||
+          (std::string(n.name) == "rules" && Off("rules")))
+        continue;
       if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
         v.push_back(n);
+    }
     return v;
   }();
   int total = 0;
@@ -707,7 +733,12 @@ void Session::ActEditMenu() {
 void Session::ActRowCommand() {
   if (Chance(50)) SelectRange();
   static const std::vector<int> items = {6, 7, 9, 10};
-  const int i = Pick(items);
+  RowCommand(Pick(items));
+}
+
+// A row command of the Edit menu (6 行削除, 7 行挿入, 9 行コピー, 10 行貼り付け)
+// on the selection as it stands: by the menu, the toolbar or the key.
+void Session::RowCommand(int i) {
   const int way = Rand(3);
   static const std::map<int, std::string> buttons = {{6, "GDEL"}, {7, "GIN"}, {9, "GCOPY"}, {10, "GPASTE"}};
   if (i == 6) Mean(Intent::Kind::DeleteRows);

@@ -1117,6 +1117,7 @@ void Session::CheckAll(const std::string& after) {
     CheckCount("settings-file-skipped");
     NoteEarlierTaxes(sigs);
   }
+  if (!Off("limit")) CheckLimit(bytes, newSet);
   sheetsBefore_ = std::move(sigs);
   sheetsKnown_ = true;
   bytesBefore_ = bytes;
@@ -1168,6 +1169,8 @@ void Session::CheckAll(const std::string& after) {
   }
   if (!Off("untouched")) CheckUntouched(shown, files, moved);
   if (!Off("refusal")) CheckHandedFiles(files);
+  if (!Off("rules")) CheckRules(files);
+  if (!Off("objects")) CheckObjects(shown, files, workBase, bar, (savePacked || reopened) && !declined_);
   // (A save under another name reads nothing: the undo copy stays. An open
   // of the very file a save on the way named is a reopen.)
   UndoModel(shown, moved || firstCheck || reopened ||

@@ -159,6 +159,14 @@ std::optional<std::string> Session::PlannedOpen() {
   return f;
 }
 
+void Session::OpenByDialog(const std::string& file) {
+  plannedOpen_ = file;
+  ActOpen();
+  fileChosen_ = plannedOpen_.empty();
+  plannedOpen_.clear();
+  navigated_ = true;
+}
+
 size_t Session::WatchLeaving(const std::string& road, bool given) {
   auto w = std::make_shared<LeaveWatch>();
   w->road = road;

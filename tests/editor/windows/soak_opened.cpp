@@ -123,10 +123,7 @@ void Session::ActLayoutRoad() {
     nextStart_ = file.string();
     ActQuit();
   } else {
-    plannedOpen_ = file.string();
-    ActOpen();
-    fileChosen_ = plannedOpen_.empty();
-    plannedOpen_.clear();
+    OpenByDialog(file.string());
   }
   navigated_ = true;
 }

@@ -353,7 +353,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   const std::string f = Pick(files);
   Act("  open dialog → " + fs::path(f).filename().string());
   fileChosen_ = true;
-  openingFile_ = f;
+  openingFile_ = openingReference_ = f;
   return f;
 }
 
@@ -387,6 +387,7 @@ void Session::AnswerModal(const std::string& window, int tries) {
     if (window == "SetOption") return AnswerOptions(w);
     if (window == "frmRecover") return AnswerRecovery(w);
     if (window == "frmChange") return;  // the recovery's run: it ends by itself
+    if (window == "RefLinkN" && !Off("rules")) return AnswerRuleDialog(w);
     static const std::vector<std::string> known = {"Select_1", "Select_2", "Z_InputBox", "RefDMCopy_Frm"};
     if (dlg && (window == "Select_1" || window == "Select_2") && Chance(15)) {
       // Esc on the question.

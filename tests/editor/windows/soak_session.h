@@ -17,6 +17,7 @@
 
 #include "editor/windows/soak_formula.h"
 #include "editor/windows/soak_layout.h"
+#include "reference/ref_field_conv.h"
 #include "editor/windows/soak_support.h"
 
 class QWidget;
@@ -250,7 +251,8 @@ class Session {
   [[noreturn]] void Run();
 
   // Whether a part of the estimator is switched off (KORVANE_SOAK_OFF, a
-  // list of: layout-no, layout, untouched, paste, refusal).
+  // list of: layout-no, layout, untouched, paste, refusal, objects, limit;
+  // and a check alone by its name).
   static bool Off(const char* part);
 
   // --- Randomness and the record of what was done ---
@@ -314,6 +316,7 @@ class Session {
   void ActTree();
   void ActEditMenu();
   void ActRowCommand();
+  void RowCommand(int item);
   void ActCalcMenu();
   void ActMarks();
   void ActRecalcAll();
@@ -423,6 +426,8 @@ class Session {
   void LeftAtEnd();
   // The answer an action chose for the next open dialog, given once.
   std::optional<std::string> PlannedOpen();
+  // 開く, its dialog answered with `file` (fileChosen_ when it was asked).
+  void OpenByDialog(const std::string& file);
   std::shared_ptr<LeaveWatch> leaving_;
   std::string plannedOpen_;
 
@@ -480,6 +485,70 @@ class Session {
   std::optional<Untouched> untouched_;
   std::string stepAction_;  // the name of the step's action (soak_actions.cpp)
   FileStamp jobBefore_;     // the print job file before the step
+
+  // ---- objects put into a sheet, and the row commands around them (soak_objects.cpp) ----
+  void ActObjectRoad();
+  void PutObject();
+  void CommandAroundObjects();
+  // Every object of the sheet on screen on the row that carries its mark;
+  // on the sheet the road put them on, every mark's object there. `flushed`:
+  // the step saved or read the estimate anew, and the files hold every
+  // sheet's objects (each in the object file its closing record names, on
+  // its row).
+  void CheckObjects(const ShownSheet& shown, const EstimateFiles& f, const std::string& workBase, const std::string& bar,
+                    bool flushed);
+  // The sheet the estimator put objects on, and the marks of those it holds
+  // to their rows (a mark typed into the row, the same number in the
+  // object's bytes).
+  struct ObjectRoad {
+    std::string estimate, bar;
+    std::set<long> live;
+    int steps = 0;
+    bool saved = false;
+  };
+  std::optional<ObjectRoad> objectRoad_;
+
+  // ---- a level filled near its most records (soak_limit.cpp) ----
+  void ActLimitRoad();
+  // Whether the estimate filled is still open; once left, its file is the
+  // sample again (a recent entry may open it).
+  bool OnLimitRoad();
+  void FillLimitedLevel();
+  // No level file from level 3 on grows past its most records, a step that
+  // says so changes no level file, an estimate opened past them (`opened`:
+  // read this step) says so.
+  void CheckLimit(const std::map<std::string, std::string>& bytes, bool opened);
+  struct LimitRoad {
+    std::string estimate;  // the filled estimate
+    int steps = 0;
+    bool past = false;     // filled past its most records
+  };
+  std::optional<LimitRoad> limitRoad_;
+
+  // ---- a reference opened through a conversion rule (soak_rules.cpp) ----
+  void ActRuleRoad();
+  // The rule window: slots changed at random, then OK or Cancel.
+  void AnswerRuleDialog(QWidget* dlg);
+  // The rule's question names every misfit, いいえ converts nothing, rows
+  // copied from the converted reference hold numbers in numeric columns.
+  void CheckRules(const EstimateFiles& files);
+  struct RuleLines {  // an editor text field fed by a two-line text field
+    int e = 0;        // the editor field (its level-1 column less one)
+    RefField m, r;
+  };
+  struct RuleRoad {
+    std::string before, reference;      // the reference shown before, the one opened through the rule
+    std::vector<std::string> expected;  // editor fields fed by a field of another type or a wider one
+    std::vector<RuleLines> lines;
+    std::vector<int> numeric;  // the editor's numeric level-1 columns
+    bool okPressed = false, converted = false, beforeKnown = true;
+    bool opening = false;  // its open asked this step, the rule window not yet answered
+    int steps = 0, copies = 0;
+  };
+  std::optional<RuleRoad> ruleRoad_;
+  void CheckRuleLines(const RuleRoad& road);
+  void CheckRuleNumbersShown(const RuleRoad& road);
+  std::string openingReference_;  // the file the reference window's open dialog was given
 
   // ---- hand-offs to the programs of ours (soak_handoff.cpp) ----
   // A message in which the print program refuses a file the editor wrote;

@@ -20,7 +20,11 @@
 //   KORVANE_SOAK_OFF=a,b,...    parts switched off, their roads and checks: layout-no (the layout
 //       questions answered はい only), layout (that too, no estimate of another layout or record
 //       form written and opened, no follow-up of an open), untouched (soak_untouched.cpp), paste
-//       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp)
+//       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp),
+//       objects (soak_objects.cpp), limit (soak_limit.cpp), rules (soak_rules.cpp); or one check
+//       of those three by its name (object-row, object-deleted, object-kept, object-file,
+//       object-records, object-saved, level-limit, limit-refused, limit-open, rule-named, rule-no,
+//       rule-number, rule-break), to run on past a fault it finds
 #include <gtest/gtest.h>
 
 #include <cstdlib>
