@@ -127,12 +127,17 @@ bool OptionOk(ProgramState& st, OptionDialogState& d) {
     return std::make_tuple(st.STax, st.STaxMethod, st.STaxMethodKeta, st.SKeihiMethod, st.SKeihiMethodKeta);
   };
   const auto ruleBefore = amountsRule();
+  const std::string zeroBefore = st.Zero;
   OptionStoreAll(st, d);
   // The sheet shown is worked out again with a changed rule at once: its tax
   // and expense rows show (and a recording stores) the new amounts, not the
   // old ones until the next F3.
   if (amountsRule() != ruleBefore && st.calc != nullptr)
     st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
+  // The decimal zeros shown or not: the sheet's numbers are shown anew in the
+  // new form (nothing stored changes).
+  if (st.Zero != zeroBefore && st.sheetEngine != nullptr)
+    st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
   // Both files receive every option; a file that cannot be written has been
   // named in a message and the other is still written.
   if (st.UsesCurrentSettings) SheetOptionsSave(st, st.AppPath + "/DAVIROV.INI");

@@ -30,6 +30,7 @@
 #include "state/warn_msg_box.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
+#include "storage/level_record_limit.h"
 #include "storage/opened_layout.h"
 #include "storage/recover_wizard.h"
 #include "storage/split_path.h"
@@ -148,6 +149,8 @@ bool CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const Star
   // made from the current one, never read as missing values.
   MakeNewFromTemplate(st, st.WorkFileBase);
   DataIniLoad(st, st.WorkFileBase + ".INI");
+  // A level already past its most records is told once, as it opens.
+  LevelsPastLimitWarn(st);
 
   // 7, 8. Kind of file; special print conversion.
   if (st.SystemKind == 1 && st.calc != nullptr)

@@ -32,6 +32,7 @@
 #include "state/warn_msg_box.h"
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
+#include "storage/level_record_limit.h"
 #include "storage/level_read.h"
 #include "storage/level_write.h"
 #include "storage/row_record.h"
@@ -594,10 +595,18 @@ class LevelTreeWalk {
       const int added = Count(level) + 1;
       std::string rec = FitRecord(st_.SheetTotalRecord, st_.DataLen);
       std::string lastRow = Get(level, again.back());
+      // The record appended may not take the file past its most records.
+      const int limit = LevelRecordLimit(st_, level);
+      bool fits = limit == 0 || added <= limit;
       try {
-        SetLinkField(rec, kOwnPos, added, hex_);
-        SetLinkField(lastRow, kNextPos, added, hex_);
+        if (fits) {
+          SetLinkField(rec, kOwnPos, added, hex_);
+          SetLinkField(lastRow, kNextPos, added, hex_);
+        }
       } catch (const std::out_of_range&) {
+        fits = false;  // a record number the stored field cannot hold
+      }
+      if (!fits) {
         StopGather();
         LevelFileErrorShow(st_, Image(level).path, "記録できる最大行数を越えました。");
         throw WalkStopped{};

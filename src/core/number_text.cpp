@@ -460,6 +460,24 @@ void NumFitValue(std::string& out, Currency value, const NumColumn& col) {
   NumFitColumnTo(text, col, out);
 }
 
+namespace {
+
+// With `[Boot] Zero` a blank the decimals show no zeros at their end: the
+// zeros of the fraction from `point` on become blanks, and so does the point
+// when no other digit follows it ("1.50" shows "1.5 ", "1.00" "1   "), as a
+// value typed under that setting is stored.
+void BlankDecimalZeros(std::string& shown, size_t point) {
+  if (point >= shown.size() || shown[point] != '.') return;
+  size_t end = shown.size();
+  while (end > point + 1 && (shown[end - 1] == ' ' || shown[end - 1] == '0')) --end;
+  for (size_t i = point + 1; i < end; ++i)
+    if (shown[i] < '0' || shown[i] > '9') return;  // no plain fraction: left as stored
+  std::fill(shown.begin() + static_cast<std::ptrdiff_t>(end), shown.end(), ' ');
+  if (end == point + 1) shown[point] = ' ';
+}
+
+}  // namespace
+
 void NumCommaFormatTo(std::string_view text, const NumColumn& col, std::string& out) {
   if ((!text.empty() && text[0] == '.') || IsOverflowMarkText(text)) {
     out.assign(text);
@@ -490,8 +508,10 @@ void NumCommaFormatTo(std::string_view text, const NumColumn& col, std::string& 
   if (col.wholeNumber) return;
   const size_t length = static_cast<size_t>(std::max(col.decimals, 0)) + 1;
   const size_t kept = std::min(fraction.size(), length);
+  const size_t fractionStart = out.size();
   out.append(fraction.substr(0, kept));
   out.append(length - kept, ' ');
+  if (col.zero == ' ') BlankDecimalZeros(out, fractionStart);
   // The blanks after a value as long as the field allows are not shown: the
   // column is only as wide as its mask.
   const size_t shown = ShownWidth(col);

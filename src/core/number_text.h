@@ -51,6 +51,8 @@ void NumFitValue(std::string& out, Currency value, const NumColumn& col);
 // integer characters), the fraction cut or blank-padded to decimals + 1
 // characters, no fraction in a whole-number column; never longer than the
 // column's mask through blanks at its end. An overflow mark stays as it is.
+// With `zero` a blank, the zeros at the end of the decimals (and the point
+// when only zeros follow it) show as blanks: "1.50" as "1.5", "1.00" as "1".
 void NumCommaFormat(std::string& text, const NumColumn& col);
 // The same display form of `text` into `out` (its bytes replaced), for many
 // cells in a row with one buffer.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "core/level_links.h"
@@ -12,6 +12,7 @@
 #include "core/stored_number.h"
 #include "reference/ref_record_form.h"
 #include "reference/ref_sheet.h"
+#include "sheet/cell_text_store.h"
 #include "state/layout_file.h"
 #include "state/program_state.h"
 #include "storage/level_chain.h"
@@ -50,18 +51,38 @@ std::string FitBytes(std::string_view bytes, int width) {
   return out;
 }
 
-// Nearest integer, halves to even (the rounding of the wrap width).
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+// Whether a trimmed numeric text is the overflow mark of a numeric field.
+bool IsOverflowMark(std::string_view t) {
+  return t.find("++") != std::string_view::npos || t.find("--") != std::string_view::npos;
+}
 
-// A source wider than its field holding a two-line text whose line break lies
-// at half the field or later: wrapped again with the break at half the width.
-std::string Rewrapped(const std::string& text, int width) {
-  const size_t crlf = text.find("\r\n");
-  if (crlf == std::string::npos || TrimBlanks(text).empty()) return text;
-  if (width / 2.0 > static_cast<double>(crlf + 1)) return text;
-  const std::string joined = text.substr(0, crlf) + text.substr(crlf + 2);
-  const std::string head = LeftByBytesAnsi(joined, RoundHalfEven(width / 2.0 - 1));
-  return head + "\r\n" + joined.substr(head.size());
+// The bytes a numeric field of `mf` takes for the source text `t` (the field
+// of `rf`): a number it can hold, fitted; a numeric source's overflow mark at
+// the new width; otherwise nothing (the field stays blank).
+std::optional<std::string> NumberFor(std::string_view t, const RefField& mf, const RefField& rf) {
+  const std::string_view trimmed = TrimBlanks(t);
+  if (trimmed.empty()) return std::nullopt;
+  if (IsOverflowMark(trimmed)) {
+    if (rf.type != "N") return std::nullopt;
+    return ChgAnsFormat(trimmed, mf.width, mf.decimals);
+  }
+  if (!IsConvNumber(trimmed)) return std::nullopt;
+  std::string fitted = ChgAnsFormat(trimmed, mf.width, mf.decimals);
+  // An integer part without room comes back as the mark: no number.
+  if (IsOverflowMark(fitted) || fitted.find_first_not_of("+-") == std::string::npos) return std::nullopt;
+  return fitted;
+}
+
+// The bytes a text field of `mf` takes for the source text `t` (the field of
+// `rf`), as typing the text into it would store them: a number without its
+// blanks; a two-line field keeps the text's line break where its lines hold
+// it, a one-line field joins the lines.
+std::string TextFor(std::string_view t, const RefField& mf, const RefField& rf) {
+  std::string text(rf.type == "N" ? TrimBlanks(t) : t);
+  text.erase(text.find_last_not_of(' ') + 1);
+  if (text.empty()) return text;
+  if (mf.twoLine) return TwoLineLayout(text, mf.width);
+  return Text2DanSplit(std::string_view(text), kDanJoin).line1;
 }
 
 std::string DamageText(const fsys::path& file, const LevelFileProblem& p) {
@@ -119,6 +140,18 @@ bool CheckLevels(const ProgramState& st, const std::vector<fsys::path>& files, s
   return true;
 }
 
+// The rule with the editor's two-line fields marked: a rule read from the
+// rule file has the fields' places but not their kind, which the editor's
+// level-1 columns at those places give.
+RefConvRule WithEditorLines(const ProgramState& st, RefConvRule rule) {
+  for (RefField& f : rule.m) {
+    f.twoLine = false;
+    for (int c = 1; c <= std::min(st.ColCount[1], kMaxColumns); ++c)
+      if (st.ColStart[1][c] == f.offset && st.ColWidth[1][c] == f.width) f.twoLine = st.ColType[1][c] == "W";
+  }
+  return rule;
+}
+
 void RemoveAll(const std::vector<fsys::path>& paths) {
   std::error_code ec;
   for (const fsys::path& p : paths) fsys::remove(p, ec);
@@ -143,6 +176,7 @@ bool RefFldInfoRead(const ProgramState& st, const std::string& workBase, std::ve
     f.name = ToUnicodeStr(layout->headings[1][c]);
     const std::string& code = layout->types[1][c];
     f.type = !code.empty() && std::string_view("01234A").find(code[0]) != std::string_view::npos ? "N" : "C";
+    f.twoLine = code == "W";
     f.decimals = LeadingNumber(layout->decimals[1][c]);
     f.width = LeadingNumber(layout->widths[1][c]);
     f.offset = offset;
@@ -217,12 +251,10 @@ std::string ScStrConv(std::string_view source, const RefConvRule& rule) {
       std::string t;
       if (rf.offset >= 1 && rf.offset <= size && rf.width > 0)
         t = std::string(source.substr(static_cast<size_t>(rf.offset - 1), static_cast<size_t>(rf.width)));
-      if (mf.type == "N" && rf.type == "N") {
-        const std::string_view trimmed = TrimBlanks(t);
-        if (!trimmed.empty()) field = FitBytes(ChgAnsFormat(trimmed, mf.width, mf.decimals), w);
+      if (mf.type == "N") {
+        if (const auto number = NumberFor(t, mf, rf)) field = FitBytes(*number, w);
       } else {
-        if (rf.width > mf.width) t = Rewrapped(t, mf.width);
-        field = FitBytes(t, w);
+        field = FitBytes(TextFor(t, mf, rf), w);
       }
     }
     result.replace(static_cast<size_t>(o - 1), static_cast<size_t>(w), field);
@@ -252,6 +284,7 @@ bool RefDataChgMain(ProgramState& st, const std::string& base, const RefConvRule
   // base; they are written at least as long as the editor's, so that every
   // field of the editor's layout they now hold lies inside them.
   const int outLen = std::max(st.RefDataLen, st.DataLen);
+  const RefConvRule laid = WithEditorLines(st, rule);
   try {
     if (!CheckLevels(st, files, reason)) return false;
     RemoveAll(temps);
@@ -262,7 +295,7 @@ bool RefDataChgMain(ProgramState& st, const std::string& base, const RefConvRule
       const std::int32_t count = in.RecordCount();
       for (std::int32_t k = 1; k <= count; ++k) {
         if (!in.GetRecordText(k, rec)) throw RecordFileError(files[i].filename().string() + " を読めません。");
-        out.PutRecordText(k, ScStrConv(FitRecord(rec, outLen), rule));
+        out.PutRecordText(k, ScStrConv(FitRecord(rec, outLen), laid));
       }
       out.Close();
     }

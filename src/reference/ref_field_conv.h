@@ -12,13 +12,15 @@ namespace kv {
 struct ProgramState;
 
 // One field of a level-1 layout: its caption (display text), "N" numeric or
-// "C" character, decimals, first byte and width in bytes.
+// "C" character, decimals, first byte and width in bytes; `twoLine` for a
+// text field of two lines (type code "W"), which a rule file does not store.
 struct RefField {
   std::string name;
   std::string type;
   int decimals = 0;
   int offset = 0;
   int width = 0;
+  bool twoLine = false;
 };
 
 // The most fields a side of a rule holds.
@@ -52,11 +54,16 @@ bool IsConvNumber(std::string_view text);
 std::string ChgAnsFormat(std::string_view text, int width, int decimals);
 
 // One record converted: bytes outside the editor's fields kept, unmapped
-// fields blank, numeric to numeric through ChgAnsFormat, otherwise the text
-// copied left-aligned (a two-line text of a wider source wrapped again at
-// half the width), cut without splitting a double-byte character and padded
-// with blanks. Memo-type rows, whose text runs across the fields, come back
-// byte for byte.
+// fields blank. Into a numeric field goes a number it can hold: a number of
+// the source (a text one too, its blanks trimmed) through ChgAnsFormat; the
+// overflow marks of a numeric source stay marks; anything else (a text that
+// is no number, a number whose integer part has no room) leaves the field
+// blank. Into a text field goes the source's text, a number without its
+// leading blanks, laid out as typing it would store it (TypedTextLayout): a
+// two-line field keeps the text's own line break where its lines hold it, a
+// one-line field joins the two lines; then cut without splitting a
+// double-byte character and padded with blanks. Memo-type rows, whose text
+// runs across the fields, come back byte for byte.
 std::string ScStrConv(std::string_view source, const RefConvRule& rule);
 
 // Converts every record of every level file of the work set `base` (level by

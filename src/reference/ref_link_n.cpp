@@ -7,6 +7,7 @@
 #include "core/sjis_text.h"
 #include "platform/ui.h"
 #include "reference/ref_window.h"
+#include "reference/rule_misfits.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "storage/split_path.h"
@@ -102,13 +103,7 @@ int RefLinkNForm::Ask(const std::string& text, int style) { return ConvMsgBox(st
 bool RefLinkNForm::FitQuestionsPassed(const char* verb) {
   int field = 0, kind = 0;
   if (RuleFieldFitCheck(field, kind)) return true;
-  const std::string m = Trim(MField[static_cast<size_t>(field)].name);
-  const std::string r = Trim(RField[static_cast<size_t>(FieldMap[static_cast<size_t>(field)])].name);
-  const std::string text =
-      kind == 1 ? "編集画面側の項目 [ " + m + " ] と編集画面へ取り込む項目 [ " + r + " ] のフィールド属性が違っていますが、" +
-                      verb + "しますか？"
-                : "編集画面側の項目 [ " + m + " ] の桁数が編集画面へ取り込む項目 [ " + r + " ] の桁数より少ない為\r" +
-                      "編集画面へ取り込む項目 [ " + r + " ] のデータが削られて変換されますが、" + verb + "しますか？";
+  const std::string text = RuleMisfitQuestion(MField, RField, FieldMap, verb);
   return Ask(text, vbYesNo | vbExclamation) == vbYes;
 }
 

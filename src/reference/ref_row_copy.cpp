@@ -17,6 +17,7 @@
 #include "sheet/cell_text_store.h"
 #include "sheet/last_used_row.h"
 #include "sheet/row_commands.h"
+#include "sheet/row_objects.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_fields.h"
 #include "sheet/sheet_painting.h"
@@ -172,6 +173,7 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
     MoveBody(st.SheetRows[static_cast<size_t>(p)], st.SheetRows[static_cast<size_t>(p - n)], st.DataLen);
   page.resize(static_cast<size_t>(kObjectWidth), ' ');
   InsertRow32(edt, at, n);
+  ObjectsFollowRowInsert(st, edt, at, n);
   bool lower = false;
   for (int i = 0; i < n; ++i) {
     std::string rec = FitRecord(recs[static_cast<size_t>(i)], st.DataLen);
@@ -200,6 +202,17 @@ void RefRowCopy(ProgramState& st, GridModel& ref, GridModel& edt, int kind) {
       if (!IsBlank(text)) CellTextStore(st, text, c, at + i, level);
     }
   }
+  // The computed columns are the estimate's own: each copied item row is
+  // computed by the sheet's row definitions, never carried over (a
+  // reference converted by a rule may bring an amount its quantity and
+  // price do not give).
+  if (st.calc != nullptr)
+    for (int i = 0; i < n; ++i) {
+      std::string& row = st.SheetRows[static_cast<size_t>(at + i)];
+      const bool blank = row.size() < static_cast<size_t>(kColumnDataPos) ||
+                         IsBlank(std::string_view(row).substr(static_cast<size_t>(kColumnDataPos - 1)));
+      if (RecordByte(row, kKindPos) == ' ' && !IsMemoTextRow(row) && !blank) st.calc->RowCalc(st, row);
+    }
   RowDisplay(st, edt, at, st.UsedRows);
   // The rows that became used: a row that has a breakdown keeps its mark.
   for (int r = oldUsed + 1; r <= st.UsedRows; ++r)

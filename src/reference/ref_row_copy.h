@@ -4,7 +4,7 @@
 // estimate's last used row. Rows are inserted, not written over; byte 1 (the
 // record mark) stays with its position. The copied rows arrive without
 // record numbers, links or page field; a closing record arrives as a blank
-// row. Rows that own breakdowns in the reference offer the copy of their
+// row. The copied item rows are computed by the sheet's row definitions. Rows that own breakdowns in the reference offer the copy of their
 // lower levels afterwards (reference/ref_lower_copy.h).
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "platform/grid/grid_api.h"
 #include "platform/ui.h"
 #include "sheet/last_used_row.h"
+#include "sheet/row_objects.h"
 #include "sheet/selection_helpers.h"
 #include "sheet/sheet_fields.h"
 #include "sheet/sheet_painting.h"
@@ -100,6 +101,7 @@ void RowDeleteRun(ProgramState& st, GridModel& grid) {
   const int n = st.SelBottom - st.SelTop + 1;
   const std::string page = PageField(st);
   DeleteRow32(grid, st.SelTop, n);
+  ObjectsFollowRowDelete(st, grid, st.SelTop, n);
   for (int r = st.SelTop; r <= oldUsed && r + n <= imax; ++r) MoveRowBody(Row(st, r), Row(st, r + n), st.DataLen);
   PageFieldOnFirstRowOnly(st, page);
   st.UsedRows = oldUsed - n;
@@ -151,6 +153,7 @@ RowInsertResult RowInsert(ProgramState& st, GridModel& grid) {
   } else {
     const std::string page = PageField(st);
     InsertRow32(grid, st.SelTop, n);
+    ObjectsFollowRowInsert(st, grid, st.SelTop, n);
     for (int r = st.UsedRows + n; r >= st.SelBottom + 1; --r) MoveRowBody(Row(st, r), Row(st, r - n), st.DataLen);
     for (int r = st.SelTop; r <= st.SelBottom; ++r) BlankRowBody(Row(st, r), st.DataLen);
     PageFieldOnFirstRowOnly(st, page);

@@ -92,7 +92,7 @@ void SheetEngine::ShowParentLevelPath(ProgramState& st) {
   if (levelBar_ != nullptr) kv::ShowParentLevelPath(st, *levelBar_);
 }
 
-void SheetEngine::UndoSave(ProgramState& st) { kv::UndoSave(st, grid_); }
+void SheetEngine::UndoSave(ProgramState& st) { kv::UndoSaveSheetShown(st, grid_); }
 
 void SheetEngine::LevelJump(ProgramState& st, int level) { kv::LevelJump(st, level, levelBar_); }
 

@@ -34,7 +34,9 @@ class SheetEngine : public SheetServices {
   // after a successful record.
   bool LevelSheetRecord(ProgramState& st) override;
   GridModel* EdtSheetGrid(ProgramState&) override { return &grid_; }
-  // Takes the undo copy of the sheet in memory with the grid's top cell.
+  // Takes the undo copy of the sheet in memory with the grid's top cell; its
+  // callers have just read and shown the sheet, whose objects an undo reads
+  // from its object file.
   void UndoSave(ProgramState& st) override;
 
   // The level tree of the estimate.

@@ -1,6 +1,7 @@
 #include "sheet/undo_clear.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
+#include "platform/grid/grid_model.h"
 #include "sheet/cell_commit.h"
 #include "sheet/cell_entry_rule.h"
 #include "sheet/column_links.h"
@@ -65,7 +67,79 @@ void StatusUsedRows(ProgramState& st) {
   if (st.sheetEngine != nullptr) st.sheetEngine->StatusPanelSet(st, 2, StrNum(st.UsedRows) + " 行");
 }
 
+std::vector<uint64_t> ObjectSerials(const GridModel& grid) {
+  std::vector<uint64_t> serials;
+  for (int i = 1; i <= grid.ItemCount(); ++i) serials.push_back(grid.ItemSerial(i));
+  return serials;
+}
+
+// An object's place and size (everything but its data).
+bool SamePlace(const GridItem& a, const GridItem& b) {
+  return a.col1 == b.col1 && a.row1 == b.row1 && a.col2 == b.col2 && a.row2 == b.row2 && a.left == b.left &&
+         a.top == b.top && a.width == b.width && a.height == b.height && a.kind == b.kind && a.flags == b.flags &&
+         a.reserved == b.reserved;
+}
+
+void PlaceOf(GridItem& to, const GridItem& from) {
+  std::string data = std::move(to.data);
+  to = from;  // the data of an object whose serial stays is the same
+  to.data = std::move(data);
+}
+
+// The grid's objects into the undo copy: the data of each object only when
+// the grid holds other objects than at the last copy.
+void UndoObjectsSave(ProgramState& st, const GridModel& grid) {
+  std::vector<uint64_t> serials = ObjectSerials(grid);
+  if (st.UndoObjectsTaken && serials == st.UndoObjectSerials) {
+    for (int i = 1; i <= grid.ItemCount(); ++i) PlaceOf(st.UndoObjects.items[static_cast<size_t>(i) - 1], grid.Item(i));
+    st.UndoObjects.header = grid.CopyItems().header;
+  } else {
+    st.UndoObjects = grid.CopyItems();
+    st.UndoObjectSerials = std::move(serials);
+  }
+  st.UndoObjectsTaken = true;
+}
+
+// Whether the grid's objects are those of the undo copy, each where it was.
+bool ObjectsAsCopied(const ProgramState& st, const GridModel& grid) {
+  if (ObjectSerials(grid) != st.UndoObjectSerials) return false;
+  for (int i = 1; i <= grid.ItemCount(); ++i)
+    if (!SamePlace(grid.Item(i), st.UndoObjects.items[static_cast<size_t>(i) - 1])) return false;
+  return true;
+}
+
+// The undo copy's objects into the grid; their serials noted, so that the next
+// copy takes their data from the copy it has.
+void UndoObjectsRestore(ProgramState& st, GridModel& grid) {
+  st.SelectedObjectItem = -1;
+  st.RefSelectedObjectItem = -1;
+  grid.PutItems(st.UndoObjects);
+  st.UndoObjectSerials = ObjectSerials(grid);
+  st.SheetObjectCount = grid.ItemCount();
+}
+
+// The copy's closing record as it stands now: its own record number and its
+// object file number are those of the closing record in memory. A recording
+// since the copy may have moved the record and given the sheet its object
+// file; the copy's values would name a record that is a row now and leave the
+// object file unnamed.
+std::string ClosingFromCopy(const std::string& copy, const std::string& now) {
+  std::string rec = copy;
+  for (const auto& [pos, width] : {std::pair{kOwnPos, 4}, std::pair{kObjectPos, kObjectWidth}}) {
+    const size_t at = static_cast<size_t>(pos - 1), n = static_cast<size_t>(width);
+    if (rec.size() >= at + n && now.size() >= at + n) rec.replace(at, n, now, at, n);
+  }
+  return rec;
+}
+
 }  // namespace
+
+void UndoSaveSheetShown(ProgramState& st, const GridModel& grid) {
+  UndoSave(st, grid);
+  st.UndoObjectsTaken = false;
+  st.UndoObjects = {};
+  st.UndoObjectSerials.clear();
+}
 
 void UndoSave(ProgramState& st, const GridModel& grid) {
   const int rows = std::clamp(st.UsedRows, 0, kMaxSheetRows);
@@ -76,6 +150,7 @@ void UndoSave(ProgramState& st, const GridModel& grid) {
   st.UndoRowCount = rows;
   st.UndoTaken = true;
   GetTopCell32(grid, 0, st.UndoTopCell.col, st.UndoTopCell.row);
+  UndoObjectsSave(st, grid);
 }
 
 void UndoRestore(ProgramState& st, GridModel& grid) {
@@ -84,7 +159,15 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   const int rows = std::min(st.UndoRowCount, kMaxSheetRows);
   // Whether the restore changes the sheet at all: an Undo that changes
   // nothing leaves the sheet as modified as it was.
-  bool changed = st.SheetTotalRecord != st.UndoRows[kUndoTotalSlot];
+  const std::string closing = ClosingFromCopy(st.UndoRows[kUndoTotalSlot], st.SheetTotalRecord);
+  bool changed = st.SheetTotalRecord != closing;
+  // The objects as the copy has them differ from those shown: they are
+  // saved with the sheet (the grid's set-up below clears them).
+  const bool objectsBack = st.UndoObjectsTaken && !ObjectsAsCopied(st, grid);
+  if (objectsBack) {
+    changed = true;
+    st.OleObjectsChanged = true;
+  }
   // Puts a row back; true when that changed it.
   const auto restore = [&](int r, std::string rec) {
     std::string& row = st.SheetRows[static_cast<size_t>(r)];
@@ -125,7 +208,7 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
     const auto [kept, added] = keeper.emplace(child, r);
     if (!added && kept->second != r) SetLinkField(row, kChildPos, kNoRecord, hex);
   }
-  st.SheetTotalRecord = st.UndoRows[kUndoTotalSlot];
+  st.SheetTotalRecord = closing;
   const int level = st.CurrentLevel;
   for (int c = 1; IsLevelColumn(st, level, c); ++c)
     SetTextData32(grid, c, limit + 1, FieldText(st, st.SheetTotalRecord, c, level));
@@ -139,7 +222,10 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   // its rows: with the totals on they are worked out again (for a copy taken
   // with them on this changes nothing).
   if (st.ReCalcFlag && st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
-  LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, grid);
+  if (st.UndoObjectsTaken)
+    UndoObjectsRestore(st, grid);
+  else
+    LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, grid);
 
   SetTopCell32(grid, 0, st.UndoTopCell.col, st.UndoTopCell.row);
   SetSheetLocate32(grid, st.UndoCursorCol, st.UndoCursorRow);

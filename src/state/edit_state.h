@@ -2,8 +2,11 @@
 // The state of editing the sheet in memory: the one-level undo copy, the
 // memo-row editor, the grid's editing events and the non-print marking modes.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/grid/grid_item_file.h"
 #include "state/sheet_state.h"
 
 namespace kv {
@@ -20,6 +23,13 @@ struct EditState {
   int UndoCursorCol = 0;
   int UndoCursorRow = 0;
   SheetTopCell UndoTopCell;  // the grid's top-left visible cell at the copy
+  // The sheet grid's embedded objects at the copy, with the grid's serial of
+  // each (an object's data is copied once while its serial stays). Not taken
+  // (UndoObjectsTaken false) by a copy of a sheet just shown: the undo reads
+  // them from the sheet's object file.
+  GridItemLayer UndoObjects;
+  std::vector<uint64_t> UndoObjectSerials;
+  bool UndoObjectsTaken = false;
 
   // The memo-row editor: the sheet row being edited and whether a "ﾒ" row is
   // open in it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/settings_text.h"
+#include "core/sjis_text.h"
 #include "platform/fs.h"
 #include "state/column_defs.h"
 #include "state/column_numbers.h"
@@ -238,11 +239,32 @@ bool LayoutsDiffer(ProgramState& st, const std::string& workBaseA, const std::st
   return false;
 }
 
-bool LoadEditLayout(ProgramState& st, const std::string& workBase) {
-  return LoadLayoutFile(st, LayoutFilePath(st, workBase));
+namespace {
+
+// The columns whose decimal count, in field 3 or in the type code, is
+// negative, each with the decimals it is read with (those of the type code,
+// or none), as lines of a message; "" when there is none.
+std::string NegativeDecimalsRead(const ProgramState& st, const ParsedLayout& layout) {
+  std::string lines;
+  for (int L = 1; L <= layout.lastLevel; ++L) {
+    const auto& cols = layout.columns[static_cast<size_t>(L)];
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const Fields& f = cols[i];
+      const int c = static_cast<int>(i) + 1;
+      const int typeDecimals = st.ColDecimals[L][c];
+      const std::string field(TrimBlanks(f[2]));
+      const bool fieldNegative = WholeNumberValue(field) < 0;
+      if (!fieldNegative && typeDecimals >= 0) continue;
+      lines += "\n" + std::to_string(L) + "階層 " + std::to_string(c) + "列目 (" +
+               ToUnicodeStr(TrimBlanks(f[0])) + ", 型 " + ToUnicodeStr(st.ColType[L][c]) + ") の小数桁 " +
+               (fieldNegative ? field : std::to_string(typeDecimals)) + " は " +
+               std::to_string(std::max(typeDecimals, 0)) + " 桁として読みました。";
+    }
+  }
+  return lines;
 }
 
-bool LoadLayoutFile(ProgramState& st, const std::string& path) {
+bool LoadLayout(ProgramState& st, const std::string& path, bool tellNegativeDecimals) {
   const auto layout = LoadLayoutLines(st, path);
   if (!layout) return false;
   const ColumnTables previous = st;
@@ -276,8 +298,20 @@ bool LoadLayoutFile(ProgramState& st, const std::string& path) {
   // layout had them: pasted byte for byte into this one, their fields would
   // fall into other columns. They are given up.
   if (FieldsPlacedOtherwise(previous, st)) st.RowClipTop = st.RowClipBottom = 0;
+  if (tellNegativeDecimals) {
+    if (const std::string lines = NegativeDecimalsRead(st, *layout); !lines.empty())
+      WarnMsgBox(st, "レイアウトファイル " + path + " に負の小数桁があります。" + lines);
+  }
   return true;
 }
+
+}  // namespace
+
+bool LoadEditLayout(ProgramState& st, const std::string& workBase, bool tellNegativeDecimals) {
+  return LoadLayout(st, LayoutFilePath(st, workBase), tellNegativeDecimals);
+}
+
+bool LoadLayoutFile(ProgramState& st, const std::string& path) { return LoadLayout(st, path, false); }
 
 bool LoadRefLayout(ProgramState& st, const std::string& workBase) {
   const auto layout = LoadLayoutLines(st, LayoutFilePath(st, workBase));

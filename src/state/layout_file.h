@@ -66,11 +66,15 @@ std::string LayoutDiffersQuestion(const std::string& name);
 // every level it holds (deeper levels keep theirs), then the derived columns.
 // False, with the tables unchanged, when the file is missing or refused, or
 // when the calculation engine finds the definitions refer to each other in a
-// cycle or too deeply.
-bool LoadEditLayout(ProgramState& st, const std::string& workBase);
+// cycle or too deeply. A negative decimal count (field 3 or the type code's)
+// is read as the type code's decimals, or none, and the user is told which
+// columns were read so, unless `tellNegativeDecimals` is false (a trial read
+// that a told one follows).
+bool LoadEditLayout(ProgramState& st, const std::string& workBase, bool tellNegativeDecimals = true);
 
 // The same for the layout file at `path` (the print program is handed its
-// path).
+// path), telling nothing of negative decimal counts: the editor has told of
+// them.
 bool LoadLayoutFile(ProgramState& st, const std::string& path);
 
 // Reads the layout file of the reference work set into the reference tables.

@@ -101,6 +101,10 @@ struct Status {
   // -99 while the all-level recalculation of a converted file runs (it then
   // stays within levels 1 and 2 and carries nothing up), else 0.
   int RecordLinkState = 0;
+  // The records each level file held when the open estimate was opened, for
+  // the levels already past their most records then (0 for the others): such
+  // a level can still be edited and saved as long as it grows no further.
+  std::array<int, kMaxLevels + 1> LevelRecordsOpenedPast{};
 };
 
 // Open tool windows (used to lower and raise them around message boxes and to

@@ -19,6 +19,7 @@
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
+#include "storage/level_record_limit.h"
 #include "storage/sheet_objects.h"
 #include "storage/split_path.h"
 
@@ -215,6 +216,8 @@ void OpenedEstimateSettings(ProgramState& st, OpenedLayout layout) {
       st.ui.UnloadWindow(kRefWindow);
   }
   DataIniLoad(st, st.WorkFileBase + ".INI");
+  // A level already past its most records is told once, as it opens.
+  LevelsPastLimitWarn(st);
 }
 
 void SettingsDependentsRefresh(ProgramState& st) {

@@ -4,6 +4,7 @@
 #include "storage/estimate_pack.h"
 #include "storage/file_command_steps.h"
 #include "storage/level_files.h"
+#include "storage/levels_within_limit.h"
 #include "storage/recent_files.h"
 #include "storage/work_set_check.h"
 
@@ -31,6 +32,8 @@ SaveResult FileSaveRun(ProgramState& st) {
     // Another user's estimate is not written over; it stays pending, and
     // Save As is offered.
     if (!PackLockCheck(st)) return FileSaveAsRun(st, true) ? SaveResult::Saved : SaveResult::LockRefused;
+    // No level goes into the estimate past its most records; it stays pending.
+    if (!LevelsWithinLimit(st)) return SaveResult::Refused;
     const int result = PackEstimate(st, st.CurrentFilePath);
     st.PackPending = false;
     if (result == kEstimatePackRefused) {

@@ -19,6 +19,7 @@
 #include "storage/lan_lock.h"
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
+#include "storage/levels_within_limit.h"
 #include "storage/recent_files.h"
 #include "storage/save_as_name_input.h"
 #include "storage/split_path.h"
@@ -119,7 +120,7 @@ bool OfferPackOfOld(ProgramState& st) {
   if (answer != vbYes) return false;
   if (!PackLockCheck(st)) return true;
   // A refused compaction has told the user; the pack stays pending.
-  if (!CompactEstimate(st, st.WorkFileBase)) return false;
+  if (!CompactEstimate(st, st.WorkFileBase) || !LevelsWithinLimit(st)) return false;
   const int result = PackEstimate(st, st.CurrentFilePath);
   st.PackPending = false;
   if (result == kEstimatePacked) return true;
@@ -185,9 +186,11 @@ bool SaveNamedAs(ProgramState& st, bool afterFailedPack) {
   // work set keeps its numbers, so a failure puts the sheet back as it was.
   const SheetState sheet = st;
   const bool compacted = CompactEstimate(st, st.WorkFileBase);  // refused: the user was told
-  const int result = compacted ? PackEstimate(st, st.CurrentFilePath) : kEstimatePackFailed;
+  // No level goes into the new file past its most records (told when so).
+  const bool fits = compacted && LevelsWithinLimit(st);
+  const int result = fits ? PackEstimate(st, st.CurrentFilePath) : kEstimatePackFailed;
   if (result != kEstimatePacked) {
-    if (compacted) {
+    if (fits) {
       PackResultShow(st, result, newName);
       FloatWindowsRaise(st);
     }

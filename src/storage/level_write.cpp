@@ -33,6 +33,7 @@
 #include "storage/level_chain.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
+#include "storage/level_record_limit.h"
 #include "storage/row_record.h"
 #include "storage/split_path.h"
 #include "storage/stray_work_set.h"
@@ -45,10 +46,6 @@ namespace stdfs = std::filesystem;
 
 // The undo record of the path being written (PathWriteUndo), if any.
 fs::UndoRecord* g_pathUndo = nullptr;
-
-constexpr int kDecimalRecordLimit = 9800;
-constexpr int kHexRecordLimit = 32000;
-constexpr const char* kRecordLimitText = "記録できる最大行数を越えました。\r\n記録を中止します。";
 
 // Gives a value to a state member for the length of a scope.
 template <typename T>
@@ -314,6 +311,8 @@ fs::FilePatch ParentRowPatch(ProgramState& st, int level, std::string& parent) {
     throw WriteRefused{};
   }
   if (closing.size() >= static_cast<size_t>(kKindPos) && closing[kKindPos - 1] == kClosingKind) {
+    // The closing record moved after the row is one record more in that file.
+    if (!RecordsFitIn(st, level - 1, count, 1)) throw WriteRefused{};
     const bool hex = IsHexBase(st.H_Link);
     const int moved = count + 1;
     SetLinkField(closing, kOwnPos, moved, hex);
@@ -388,10 +387,9 @@ bool PackNamedEstimate(ProgramState& st, FileCommandServices& services) {
 // The sheet of `level`, whose file holds `count` records, recalculated and
 // its records built. False after a message.
 bool BuildSheet(ProgramState& st, int level, int count, const stdfs::path& path, SheetRecords& sheet) {
-  if (level >= 3 && count > (IsHexBase(st.H_Link) ? kHexRecordLimit : kDecimalRecordLimit)) {
-    WarnMsgBox(st, kRecordLimitText);
-    return false;
-  }
+  // The records the sheet appends may not take the file past its limit; a
+  // sheet that appends none is written also to a file already past it.
+  if (!RecordsFitIn(st, level, count, SheetRecordsAdded(st, level, st.UsedRows))) return false;
   if (st.calc) {
     Scoped<bool> noDisplay(st.CalcNoDisplay, true);
     st.calc->LevelCalc(st, level, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);

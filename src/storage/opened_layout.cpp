@@ -64,7 +64,7 @@ bool OwnLayoutLoads(ProgramState& st, const std::string& workBase) {
   const int clipTop = st.RowClipTop, clipBottom = st.RowClipBottom;
   const bool usesCurrent = st.UsesCurrentSettings;
   st.UsesCurrentSettings = false;
-  const bool loads = LoadEditLayout(st, workBase);
+  const bool loads = LoadEditLayout(st, workBase, false);  // told when it is made current
   static_cast<ColumnTables&>(st) = tables;
   st.RowClipTop = clipTop;
   st.RowClipBottom = clipBottom;

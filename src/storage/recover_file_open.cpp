@@ -12,6 +12,7 @@
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
 #include "storage/lan_lock.h"
+#include "storage/level_record_limit.h"
 #include "storage/opened_layout.h"
 #include "storage/sheet_objects.h"
 #include "storage/split_path.h"
@@ -65,6 +66,8 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
   // layout, as when it is opened from the File menu.
   const std::string settings = st.WorkFileBase + ".INI";
   if (FileExistChk(st, settings)) DataIniLoad(st, settings);
+  // A level already past its most records is told once, as it opens.
+  LevelsPastLimitWarn(st);
   // The menus, lists and status bar that name a setting follow what was
   // loaded (the sheet font among them), as when it is opened from the File menu.
   SettingsDependentsRefresh(st);

@@ -37,6 +37,7 @@
 #include "calc/special_rows.h"
 #include "calc/y_calc.h"
 #include "calc/zoku_unit_round.h"
+#include "core/number_text.h"
 #include "classify/kv_siwa_frm.h"
 #include "editor/cover_handoff.h"
 #include "editor/editing_keys_fixture.h"
@@ -668,7 +669,7 @@ TEST(HelpManual, TheToolbarTableNamesEveryButton) {
 // Where the manual gives the number of records a level file of level 3 or
 // deeper takes, the number is the program's, and it names the refusal.
 TEST(HelpManual, TheRecordLimitItGivesIsTheProgramsOwn) {
-  const std::string source = ReadText(stdfs::path(test::kSourceDir) / "src" / "storage" / "level_write.cpp");
+  const std::string source = ReadText(stdfs::path(test::kSourceDir) / "src" / "storage" / "level_record_limit.cpp");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(source, m, std::regex(R"(kHexRecordLimit = ([0-9]+);)")));
   std::string limit = m[1];
@@ -680,6 +681,24 @@ TEST(HelpManual, TheRecordLimitItGivesIsTheProgramsOwn) {
     EXPECT_NE(text.find(limit + " レコード"), std::string::npos) << page << ": " << limit;
   }
   EXPECT_NE(Section("limits.html", "記録できる行の数").find(limit), std::string::npos);
+}
+
+// The examples the options page gives of 小数点以下の０を表示 unticked
+// ("1.00 は 1") are what a 2-decimal column shows of those values.
+TEST(HelpManual, TheDecimalZeroExamplesAreWhatTheSheetShows) {
+  const std::string text = HelpPlainText(ReadText(kManual / "options.html"));
+  const size_t option = text.find("小数点以下の０を表示（");
+  ASSERT_NE(option, std::string::npos);
+  const std::string said = text.substr(option, text.find("）", option) - option);
+  static const std::regex example(R"(([0-9]+\.[0-9]+) は ([0-9.]+))");
+  int examples = 0;
+  for (auto it = std::sregex_iterator(said.begin(), said.end(), example); it != std::sregex_iterator(); ++it) {
+    std::string shown = (*it)[1].str();
+    NumCommaFormat(shown, NumColumnFor(8, "2", " "));
+    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), (*it)[2].str()) << (*it)[0].str();
+    ++examples;
+  }
+  EXPECT_GE(examples, 1) << said;
 }
 
 // ---- Single commands, held to the program ----

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/startup_init.h"
@@ -22,6 +23,7 @@
 #include "state/settings_fixture.h"
 #include "storage/estimate_pack.h"
 #include "storage/file_save.h"
+#include "storage/level_files.h"
 #include "storage/row_record.h"
 #include "storage/special_print_convert.h"
 
@@ -357,6 +359,9 @@ class CommandLineTest : public ProgramEntryTest {
     const std::string base = maker + "/WORK/見積 A";
     test::WriteLevelOne(base + ".Y1", {"基礎工事", "躯体工事"}, "1234567");
     if (levelOneCut) std::filesystem::resize_file(base + ".Y1", std::filesystem::file_size(base + ".Y1") - 100);
+    if (level3Records > 0)
+      std::ofstream(LevelFilePath(m, base, 3), std::ios::binary)
+          << std::string(size_t(level3Records) * size_t(m.DataLen), ' ');
     if (withSettings) {
       std::filesystem::copy_file(maker + "/DAVIROV.INI", base + ".INI");
       ASSERT_TRUE(IniPutString("Boot", "Imax", "150", base + ".INI"));
@@ -401,6 +406,7 @@ class CommandLineTest : public ProgramEntryTest {
   bool lockResult = true;
   bool withSettings = true;
   bool levelOneCut = false;  // the packed level-1 file cut short
+  int level3Records = 0;     // records of no sheet in the packed level-3 file
   std::vector<std::array<std::string, 3>> estimateKeys;  // section, key, value of its settings file
   Layout layout = Layout::Same;
 };
@@ -431,6 +437,19 @@ TEST_F(CommandLineTest, SameLayoutOpensWithItsOwnSettingsAndNoQuestion) {
   EXPECT_EQ(SheetCalls(), (std::vector<std::string>{"SheetGridInit before show", "SheetRedisplay(1,2)",
                                                     "EditTreeBuild()", "UndoSave()"}));
   EXPECT_TRUE(editor.Has("SetCaption(< " + PathShorten(file, 48) + " > 内訳書 )"));
+}
+
+// An estimate whose level 3 is already past its most records (32000) opens
+// with one message naming the file and its record count.
+TEST_F(CommandLineTest, ALevelPastItsLimitIsToldOnceAsItOpens) {
+  level3Records = 32005;
+  ui.AnswerMsgBox(vbOK, "32,005 レコード");
+  ASSERT_FALSE(Open());
+  EXPECT_EQ(st.CurrentFilePath, file);
+  const std::vector<std::string> told = ui.MessageTexts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("第3階層のファイル [ 見積 A."), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("32,005 レコード"), std::string::npos) << told[0];
 }
 
 // Saved with File > Save, the estimate of the command line enters the recent

@@ -31,6 +31,7 @@
 #include "storage/file_command_fixture.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
+#include "storage/level_record_limit.h"
 #include "storage/level_write.h"
 #include "storage/row_record.h"
 
@@ -341,6 +342,27 @@ TEST_F(RecalcAllLevelsTest, AChainWithoutClosingRecordGetsAFreshOneAppendedAndLi
   const std::string level3 = Bytes(3);
   ASSERT_TRUE(RecalcFromTopLevel(st, st.WorkFileBase));
   EXPECT_EQ(Bytes(3), level3);
+}
+
+// The closing record appended to such a chain may not take a level file of
+// level 3 past its most records: the run stops before anything is written.
+TEST_F(RecalcAllLevelsTest, AClosingRecordIsNotAppendedPastTheLevelsLimit) {
+  const int l3 = Level3Row1();
+  std::string row = Record(3, l3);
+  SetLinkField(row, kNextPos, kNoRecord, IsHexBase(st.H_Link));
+  PutRecord(3, l3, row);
+  // Records of no sheet up to the limit.
+  {
+    std::ofstream out(Path(3), std::ios::binary | std::ios::app);
+    out << std::string(size_t(LevelRecordLimit(st, 3) - Records(3)) * size_t(st.DataLen), ' ');
+  }
+  std::vector<std::string> before;
+  for (int level = 1; level <= 3; ++level) before.push_back(Bytes(level));
+
+  program.ui.AnswerMsgBox(vbOK, "記録できる最大行数を越えました。");
+  EXPECT_FALSE(RecalcFromTopLevel(st, st.WorkFileBase));
+  program.ui.ExpectAllAnswered();
+  for (int level = 1; level <= 3; ++level) EXPECT_TRUE(Bytes(level) == before[size_t(level - 1)]) << level;
 }
 
 TEST_F(RecalcAllLevelsTest, ANextLinkOfZeroEndsTheChain) {

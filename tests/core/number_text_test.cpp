@@ -208,6 +208,20 @@ TEST(NumCommaFormat, SeparatorsAndDecimals) {
       {"10000115862200", Col(14, 0), "10,000,115,862,200"},
       {"++++++++++++", Col(12, 0), "++++++++++++"},
       {"------", Col(6, 2), "------"},
+      // Decimal zeros shown as blanks ([Boot] Zero a blank): those at the end
+      // of the decimals, and the point when nothing else follows it.
+      {"  1.00", Col(6, 2, ' '), "1   "},
+      {"  1.50", Col(6, 2, ' '), "1.5 "},
+      {"  1.05", Col(6, 2, ' '), "1.05"},
+      {" -1.00", Col(6, 2, ' '), "-1   "},
+      {"  0.50", Col(6, 2, ' '), "0.5 "},
+      {"  10.0", Col(6, 1, ' '), "10  "},
+      {" 1234.5000", Col(10, 4, ' '), "1,234.5   "},
+      {"1200", Col(8, 2, ' '), "1,200   "},
+      {"1200", Col(6, 0, ' '), "1,200 "},
+      {"1200.00", Col(10, 0, ' ', true), "1,200"},
+      {"1.0a", Col(6, 2, ' '), "1.0a"},
+      {"++++++", Col(6, 2, ' '), "++++++"},
   };
   for (const Case& c : cases) {
     std::string t = c.text;

@@ -310,6 +310,47 @@ TEST_F(RefCopy, CellCopyFollowsUpByTheDestinationType) {
   st.calc = nullptr;
 }
 
+// A row copy computes the copied item rows by the estimate's row
+// definitions: an amount the reference holds (a conversion rule may have
+// fed it from anywhere) is never carried over; a memo row and a blank row
+// stay as they came.
+TEST_F(RefCopy, RowCopyComputesTheCopiedRowsAndCarriesNoAmount) {
+  CalcEngine calc;
+  st.calc = &calc;
+  st.ReCalcFlag = false;
+  st.ColCount[1] = 3;
+  st.ColStart[1][3] = 42, st.ColWidth[1][3] = 12, st.ColType[1][3] = "A";
+  st.ColFormula[1][3] = "[[B*2";
+  ASSERT_TRUE(calc.RowFormulaOrderBuild(st, 1));
+  for (const bool wholeSheet : {false, true}) {
+    SCOPED_TRACE(wholeSheet);
+    // b's amount was carried from elsewhere; the memo row's text runs on
+    // over the amount's place.
+    WriteRefLevel(1,
+                  {{' ', 0, kNoRecord, kNoRecord, "a         " + std::string("        1.50")},
+                   {' ', 0, kNoRecord, kNoRecord, "b         " + std::string("          20") + "     4185000"},
+                   {'\xD2', 0, kNoRecord, kNoRecord, "memo text" + std::string(13, ' ') + "         999"},
+                   {'G', 0, kNoRecord, kNoRecord, ""}},
+                  "R");
+    WriteLevel(1, {{' ', 0, kNoRecord, kNoRecord, "x"}, {' ', 0, kNoRecord, kNoRecord, "y"}, {'G'}});
+    SameLayoutBothSides();
+    if (wholeSheet) {
+      RefRowCopy(st, grid, edt, 2);  // after the last used row: a, b, memo
+      ASSERT_EQ(ColumnA(5), (std::vector<std::string>{"x", "y", "a", "b", "memo text"}));
+      EXPECT_EQ(std::string(TrimBlanks(st.SheetRows[3].substr(41, 12))), "3");
+      EXPECT_EQ(st.SheetRows[4].substr(41, 12), "          40");
+      EXPECT_EQ(st.SheetRows[5].substr(41, 12), "         999");
+    } else {
+      Select(1, 2, 1, 3);
+      RefRowCopy(st, grid, edt, 1);  // at the cursor, row 1
+      ASSERT_EQ(ColumnA(4), (std::vector<std::string>{"b", "memo text", "x", "y"}));
+      EXPECT_EQ(st.SheetRows[1].substr(41, 12), "          40");
+      EXPECT_EQ(st.SheetRows[2].substr(41, 12), "         999");
+    }
+  }
+  st.calc = nullptr;
+}
+
 TEST_F(RefCopy, ObjectCopyWithinBothLimits) {
   TwoSheets();
   grid.CreateItem(1, 1, "PICTURE", 600, 300);

@@ -45,12 +45,15 @@ TEST_F(ScStrConvTest, ConvertsEachFieldByItsKindAndKeepsTheRest) {
     std::string name, qty, note;
     std::string name7, qty8, note10;
   } cases[] = {
-      {J("工事費用"), "1234.5", ten + "\r\nxyz", J("工事費 "), " 1234.5 ", "abcd\r\nefgh"},
-      {"ab", "", "ab\r\n" + ten, "ab     ", "        ", "ab\r\nabcdef"},  // break before half: no re-wrap
-      {"", "987654321", "", "       ", "++++++++", "          "},
+      // A one-line field takes a two-line text joined, as typing stores it.
+      {J("工事費用"), "1234.5", ten + "\r\nxyz", J("工事費 "), " 1234.5 ", ten},
+      {"ab", "", "ab\r\n" + ten, "ab     ", "        ", "ab" + ten.substr(0, 8)},
+      // A number whose integer part has no room, and a numeric field holding
+      // no number, leave the field blank.
+      {"", "987654321", "", "       ", "        ", "          "},
       {"", "-5", J("あいうえお"), "       ", "   -5   ", J("あいうえお")},
-      {"", "a" + J("数量単位"), J("工事数量単価表"), "       ", "a" + J("数量単") + " ", J("工事数量単")},
-      {"", "++++++", "", "       ", "++++++++", "          "},
+      {"", "a" + J("数量単位"), J("工事数量単価表"), "       ", "        ", J("工事数量単")},
+      {"", "++++++", "", "       ", "++++++++", "          "},  // the overflow mark stays a mark
   };
   const RefConvRule rule = Rule();
   for (char kind : {' ', 'G'}) {
@@ -69,6 +72,40 @@ TEST_F(ScStrConvTest, ConvertsEachFieldByItsKindAndKeepsTheRest) {
       EXPECT_EQ(out.substr(44, 11), std::string(11, ' '));  // unmapped fields blank
       EXPECT_EQ(out.substr(55), src.substr(55));
     }
+  }
+}
+
+// Fields fed from a field of the other kind: a numeric field takes only a
+// number it can hold (else it stays blank), a text field a number's digits
+// without the blanks in front; a two-line field keeps the text's own line
+// break where its lines (4 bytes each here) hold it.
+TEST_F(ScStrConvTest, EachFieldTakesWhatItsKindHolds) {
+  RefConvRule rule = Rule();
+  rule.m[2].twoLine = true;  // 摘要 (10 bytes): two lines
+  rule.map = {1, 2, 2, 0, -1};  // 名称 <- 数量, 数量 <- 説明, 摘要 <- 説明, 単価 <- 品名
+  struct Case {
+    const char* what;
+    std::string name, qty, note;
+    std::string name7, qty8, note10, price6;
+  } cases[] = {
+      {"numbers both ways", "12", "4185000", "1,234.5", "4185000", " 1234.5 ", "1,23\r\n4.5", "    12"},
+      {"a number cut to the text field", "", "12345678", "", "1234567", "        ", "", "      "},
+      {"texts that are no number", J("根切"), "", J("根切") + "\r\n" + J("残土"), "", "        ",
+       J("根切") + "\r\n" + J("残土"), "      "},
+      {"a first line too long for its line", "1234567", "", J("根切り・") + "\r\n" + J("残土"), "", "        ",
+       J("根切") + "\r\n" + J("り・"), "      "},
+      {"integer parts without room", "1234567", "", "123456", "", "        ", "1234\r\n56", "      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = ScStrConv(Make({' ', 7, 8, 9, RefText(c.name, c.qty, c.note)}), rule);
+    std::string name = c.name7, note = c.note10;
+    name.resize(7, ' ');
+    note.resize(10, ' ');
+    EXPECT_EQ(out.substr(19, 7), name);
+    EXPECT_EQ(out.substr(26, 8), c.qty8);
+    EXPECT_EQ(out.substr(34, 10), note);
+    EXPECT_EQ(out.substr(44, 6), c.price6);
   }
 }
 

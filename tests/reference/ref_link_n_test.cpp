@@ -121,17 +121,24 @@ TEST_F(RefLinkN, OkConvertsOnlyWhatTheUserAgreedTo) {
   f.Command1_Click(0);
   EXPECT_FALSE(f.Unloaded());
 
-  // 名称 (7) fed from 品名 (8): the narrower field is asked about; No keeps
-  // the window, and the second misfit (説明 into 単価) is never asked.
+  // 名称 (7) fed from 品名 (8), 数量 (8) from 数量 (10), 摘要 (10) from 説明
+  // (15), 単価 (a number of 6) from 説明: every misfit is named in the one
+  // question, each field once; No keeps the window.
   f.Command3_Click(1);
   f.List1[1].index = 3;
   f.List1[2].index = 2;
   f.Command3_Click(0);
-  ui.AnswerMsgBox(vbNo, "編集画面側の項目 [ 名称 ] の桁数が編集画面へ取り込む項目 [ 品名 ] の桁数より少ない為\r");
+  ui.AnswerMsgBox(vbNo, "データが削られるか空欄になって変換されます。");
   f.Command1_Click(0);
   ui.ExpectAllAnswered();
   EXPECT_FALSE(f.Unloaded());
   EXPECT_EQ(FileBytes(Work2() / "R.Y1"), original);
+  const std::string asked = ui.Prompts().back().text;
+  for (const char* line : {"\r・[ 名称 ] ← [ 品名 ]：桁数 8 → 7\r", "\r・[ 数量 ] ← [ 数量 ]：桁数 10 → 8\r",
+                           "\r・[ 摘要 ] ← [ 説明 ]：桁数 15 → 10\r",
+                           "\r・[ 単価 ] ← [ 説明 ]：桁数 15 → 6、フィールド属性が違います。数値でないデータや"})
+    EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+  EXPECT_EQ(asked.find("[ 備考 ]"), std::string::npos) << asked;
 
   ui.AnswerMsgBox(vbYes, "変換しますか？");
   f.Command1_Click(0);
@@ -215,7 +222,7 @@ TEST_F(RefLinkN, ARuleLoadedByHandReplacesTheTablesAndSavesOverWithABlankName) {
   ui.AnswerMsgBox(vbYes);
   SaveAs("first");
   f.Command3_Click(4);  // 名称 unmapped
-  ui.AnswerMsgBox(vbYes, "[ 数量 ] の桁数が");
+  ui.AnswerMsgBox(vbYes, "・[ 数量 ] ← [ 数量 ]：桁数 10 → 8");
   SaveAs("second");
   ui.ExpectAllAnswered();
   EXPECT_EQ(ChgRuleNameGet(RuleFilePath(st)).RuleNames, (std::vector<std::string>{"first", "second"}));

@@ -175,7 +175,8 @@ class RefStoredFormFixture : public RefCopyFixture {
 
   // Opens R as the user does, answering the layout question when it comes:
   // No, or Yes with the rule 名称 <- 名称, 金額 <- 金額 (the name cut to the
-  // editor's 10 bytes, which the user accepts).
+  // editor's 10 bytes and the amount's field narrower, both named in one
+  // question, which the user accepts).
   void OpenReference() {
     ui.AnswerOpenDialog(PackedReference());
     if (GetParam().columns == Columns::OwnShown) ui.AnswerMsgBox(vbNo, "のシステム設定が、編集画面と異なります。");
@@ -191,7 +192,7 @@ class RefStoredFormFixture : public RefCopyFixture {
         f.Command3_Click(0);
         f.Command1_Click(0);
       });
-      ui.AnswerMsgBox(vbYes, "のデータが削られて変換されますが、変換しますか");
+      ui.AnswerMsgBox(vbYes, "・[ 名称 ] ← [ 名称 ]：桁数 16 → 10\r・[ 金額 ] ← [ 金額 ]：桁数 14 → 12\r変換しますか？");
     }
     win->RefM1Sub_Click(0);
     ui.ExpectAllAnswered();

@@ -607,8 +607,10 @@ TEST_F(LevelNavTest, AFailedRecordKeepsTheCurrentSheet) {
   st.LevelCount = 4;
   st.FormatMasks[4] = MakeColumnMasks(st, 4);
   st.LevelCaption[4] = std::string(256, ' ');
-  std::vector<Rec> level3 = {{' ', 0, 2, 1, J("型枠"), '@'}, {'G'}};
-  const std::vector<Rec> filler = Filler(9799);
+  // Level 3 past its limit, its sheet without a closing record: recording
+  // it would append one.
+  std::vector<Rec> level3 = {{' ', 0, kNoRecord, 1, J("型枠"), '@'}};
+  const std::vector<Rec> filler = Filler(9800);
   level3.insert(level3.end(), filler.begin(), filler.end());
   WriteLevel(3, level3);
   WriteLevel(4, {{' ', 0, 2, kNoRecord, J("底"), '@'}, {'G'}});

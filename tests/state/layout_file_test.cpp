@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "settings_fixture.h"
+#include "state/column_numbers.h"
 #include "state/program_state.h"
 #include "support/recording_services.h"
 #include "support/scripted_ui.h"
@@ -241,6 +242,32 @@ TEST_F(LayoutFileTest, ReferenceLayoutKeepsDecimalsOfAnswerColumns) {
   EXPECT_EQ(st.ColDecimals[1][2], 0);
   EXPECT_TRUE(LevelHasWColumn(st, 1));
   EXPECT_FALSE(LevelHasWColumn(st, 2));
+}
+
+// A negative decimal count is read as the type code gives it, or as none, and
+// the user is told once, naming the file, the column and the values.
+TEST_F(LayoutFileTest, NegativeDecimalCountsAreToldWithWhatTheyAreReadAs) {
+  test::WriteSjisFile(Layout("EST"),
+                      "DM=1\n名称\tW\t0\t12\t\t\t\t\t\n数量\tA2\t-1\t12\t\t\t\t\t\n"
+                      "DM=2\n品名\tC\t0\t16\t\t\t\t\t\n単価\tA-3\t-3\t10\t\t\t\t\t\n");
+  ui.AnswerMsgBox(vbOK, "レイアウトファイル " + Layout("EST") + " に負の小数桁があります。");
+  ASSERT_TRUE(LoadEditLayout(st, Base("EST")));
+  ui.ExpectAllAnswered();
+  const std::string text = ui.MessageTexts().back();
+  EXPECT_NE(text.find("1階層 2列目 (数量, 型 A2) の小数桁 -1 は 2 桁として読みました。"), std::string::npos) << text;
+  EXPECT_NE(text.find("2階層 2列目 (単価, 型 A-3) の小数桁 -3 は 0 桁として読みました。"), std::string::npos) << text;
+  EXPECT_EQ(text.find("名称"), std::string::npos) << text;
+  EXPECT_EQ(NumColumnOf(st, 1, 2).decimals, 2);
+  EXPECT_EQ(NumColumnOf(st, 2, 2).decimals, 0);
+
+  // A trial read tells nothing. Written back, the layout holds the count the
+  // column was read with, where the type code gives one.
+  ASSERT_TRUE(LoadEditLayout(st, Base("EST"), false));
+  ASSERT_TRUE(WriteLayoutFile(st, Base("EST")));
+  ui.AnswerMsgBox(vbOK, "2階層 2列目 (単価, 型 A-3) の小数桁 -3 は 0 桁として読みました。");
+  ASSERT_TRUE(LoadEditLayout(st, Base("EST")));
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(ui.MessageTexts().back().find("数量"), std::string::npos) << ui.MessageTexts().back();
 }
 
 TEST_F(LayoutFileTest, HeadingBeginningWithDMIsAColumn) {

@@ -112,11 +112,15 @@ TEST_F(FlushLevelsTest, AKillBetweenTheLevelsOfAPathTakesThePathBack) {
   EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
 }
 
-// A level above the current one cannot be written (its file is full): the
-// levels below it are written, the path is read back so the sheet in memory
-// is the current level's again, and the failure is reported.
+// A level above the current one cannot be written (its file is past its
+// limit, and its sheet, whose chain lacks its closing record, would append
+// one): the levels below it are written, the path is read back so the sheet
+// in memory is the current level's again, and the failure is reported.
 TEST_F(FlushLevelsTest, FailureAboveTheCurrentLevelReadsThePathBack) {
   BuildPath(4, 3, 9801);
+  std::vector<Rec> level3 = Filler(9801);
+  level3[0] = {' ', 0, kNoRecord, 1, "P3", '@'};
+  WriteLevel(3, level3);
   SetRow(1, "edited");
   std::string level2Before = ReadAll(LevelPath(2));
   ui.AnswerMsgBox(vbOK, "記録できる最大行数を越えました。");

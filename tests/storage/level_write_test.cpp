@@ -204,32 +204,44 @@ TEST_F(LevelWriteFixture, EmptyTopLevelWrittenDirectlyHoldsOnlyItsClosingRecord)
   EXPECT_EQ(Own(recs[0]), 1);
 }
 
-// Before a sheet of level 3 or deeper is written its file may hold 9800
-// records in the decimal base and 32000 in the hexadecimal base.
+// A level file of level 3 or deeper never passes its most records (9800 with
+// decimal record numbers, 32000 with hexadecimal ones): a sheet whose rows
+// would append records past it is not written, and the file stays as it was.
+// A sheet that appends none is written also to a file already past it (one
+// cell changed on an existing row).
 TEST_F(LevelWriteFixture, RecordLimitOfDeepLevelFiles) {
-  for (const char* base : {"10", "16"}) {
-    for (int records : {9800, 9801}) {
-      SCOPED_TRACE(std::string(base) + " " + std::to_string(records));
-      st.H_Link = base;
-      WriteLevel(1, {{' ', 0, 2, 1, "P"}, {'G'}});
-      WriteLevel(2, {{' ', 0, 2, 1, "Q"}, {'G'}});
-      std::vector<Rec> level3 = Filler(records);
-      level3[0] = {' ', 0, 2, kNoRecord, "r", '@'};
-      level3[1] = {'G'};
-      WriteLevel(3, level3);
-      st.CurrentLevel = 3;
-      SetParent(2, 1);
-      SetParent(3, 1);
-      ASSERT_TRUE(LevelRowsRead(st, 3));
-      SetRow(2, "more");
-      std::string before = ReadAll(LevelPath(3));
+  struct Case {
+    const char* base;
+    int records;  // in the level 3 file before the write
+    int added;    // rows added to the sheet of two records (one row, its closing record)
+    bool refused;
+  };
+  const Case cases[] = {
+      {"10", 9799, 1, false}, {"10", 9800, 1, true},  {"10", 9799, 2, true},  {"10", 9800, 0, false},
+      {"10", 9805, 0, false}, {"10", 9805, 1, true},  {"16", 9801, 1, false}, {"16", 31999, 1, false},
+      {"16", 32000, 1, true}, {"16", 32005, 0, false}, {"16", 32005, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + " " + std::to_string(c.records) + " +" + std::to_string(c.added));
+    st.H_Link = c.base;
+    WriteLevel(1, {{' ', 0, 2, 1, "P"}, {'G'}});
+    WriteLevel(2, {{' ', 0, 2, 1, "Q"}, {'G'}});
+    std::vector<Rec> level3 = Filler(c.records);
+    level3[0] = {' ', 0, 2, kNoRecord, "r", '@'};
+    level3[1] = {'G'};
+    WriteLevel(3, level3);
+    st.CurrentLevel = 3;
+    SetParent(2, 1);
+    SetParent(3, 1);
+    ASSERT_TRUE(LevelRowsRead(st, 3));
+    SetRow(1, "changed");
+    for (int r = 2; r <= 1 + c.added; ++r) SetRow(r, "more");
+    std::string before = ReadAll(LevelPath(3));
 
-      bool refused = std::string(base) == "10" && records == 9801;
-      if (refused) ui.AnswerMsgBox(vbOK, "記録できる最大行数を越えました。");
-      EXPECT_EQ(LevelWrite(st, 3), !refused);
-      EXPECT_EQ(ReadAll(LevelPath(3)) == before, refused);
-      ui.ExpectAllAnswered();
-    }
+    if (c.refused) ui.AnswerMsgBox(vbOK, "記録できる最大行数を越えました。");
+    EXPECT_EQ(LevelWrite(st, 3), !c.refused);
+    EXPECT_EQ(ReadAll(LevelPath(3)) == before, c.refused);
+    ui.ExpectAllAnswered();
   }
 }
 
