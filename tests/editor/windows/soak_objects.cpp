@@ -14,6 +14,7 @@
 // sheet holds no record the commands did not make.
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -100,6 +101,34 @@ std::optional<fs::path> ObjectFileOf(const std::string& workBase, const std::str
 
 }  // namespace
 
+int Session::WideTextColumn() {
+  GridModel& g = Grid();
+  const LevelColumns& cols = Cols(ShownLevel());
+  for (int c = 1; c <= int(cols.size()) && c < g.ColCount(); ++c) {
+    const ColumnDef& d = cols[size_t(c - 1)];
+    if ((d.type == "W" || d.type == "C") && d.width >= 12 && d.rowDef.empty()) return c;
+  }
+  return 0;
+}
+
+bool Session::TypeWithEnter(int col, int row, const std::string& text, const std::string& what) {
+  GoToCell(col, row);
+  Settle();
+  if (QApplication::activeModalWidget()) return false;
+  Act(what + " «" + text + "» typed at " + std::to_string(col) + "," + std::to_string(row));
+  TypeText(text);
+  Settle();
+  QWidget* editor = View()->cellEditor();
+  if (!editor) return false;
+  Mean(Intent::Kind::Type);
+  mayCopy_ = true;
+  intent_.commit = "Enter";
+  undoable_ = true;
+  KeyTo(editor, Qt::Key_Return);
+  Settle();
+  return true;
+}
+
 void Session::ActObjectRoad() {
   if (Off("objects")) return;
   if (!objectRoad_ || Chance(20)) {
@@ -114,14 +143,7 @@ void Session::ActObjectRoad() {
 void Session::PutObject() {
   const std::string estimate = CurrentEstimatePath();
   if (estimate.empty()) return;  // saved and opened again later: a named estimate
-  GridModel& g = Grid();
-  const int level = ShownLevel();
-  const LevelColumns& cols = Cols(level);
-  int col = 0;
-  for (int c = 1; c <= int(cols.size()) && c < g.ColCount() && col == 0; ++c) {
-    const ColumnDef& d = cols[size_t(c - 1)];
-    if ((d.type == "W" || d.type == "C") && d.width >= 12 && d.rowDef.empty()) col = c;
-  }
+  const int col = WideTextColumn();
   if (col == 0) return;
   const ShownSheet before = ReadShown();
   std::vector<int> rows;
@@ -133,20 +155,7 @@ void Session::PutObject() {
   const int row = Pick(rows);
   const long serial = step_;
   const std::string mark = MarkOf(serial);
-  GoToCell(col, row);
-  Settle();
-  if (QApplication::activeModalWidget()) return;
-  Act("objects: mark «" + mark + "» typed at " + std::to_string(col) + "," + std::to_string(row));
-  TypeText(mark);
-  Settle();
-  QWidget* editor = View()->cellEditor();
-  if (!editor) return;
-  Mean(Intent::Kind::Type);
-  mayCopy_ = true;
-  intent_.commit = "Enter";
-  undoable_ = true;
-  KeyTo(editor, Qt::Key_Return);
-  Settle();
+  if (!TypeWithEnter(col, row, mark, "objects: mark")) return;
   if (QApplication::activeModalWidget() || RowMarks(ReadShown().rows[size_t(row)]).count(serial) == 0) return;
   // The object's file, written in the soak's own folder.
   const bool picture = Chance(75);
@@ -173,6 +182,7 @@ void Session::PutObject() {
   Menu("ObjectMenuSub", item);
   Settle();
   plannedOpen_.clear();
+  GridModel& g = Grid();
   for (int i = 1; i <= g.ItemCount(); ++i)
     if (SerialOf(g.Item(i).data) == serial) {
       if (!objectRoad_ || objectRoad_->estimate != estimate || objectRoad_->bar != barBefore_)
@@ -281,29 +291,58 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     if (!Off(kind)) Violation(kind, detail);
   };
   std::set<long> onScreen;
+  const std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
+  std::map<long, int> objectRows;
   // Every object of the sheet on screen on a row carrying its mark, where
-  // one does.
+  // one does. A mark copied to another row and then cleared, cut or typed
+  // over on the object's own row leaves the object where it was (no row
+  // took the mark anew, or a cell edit, which moves no row): from then on
+  // the object has no mark of its own to be held to.
   for (int i = 1; i <= g.ItemCount(); ++i) {
     const long serial = SerialOf(g.Item(i).data);
     if (serial == 0) continue;
     onScreen.insert(serial);
+    const int row = g.ItemRow(i);
+    objectRows[serial] = row;
     auto it = marked.find(serial);
     if (it == marked.end()) continue;
     CheckCount("object-row");
-    const int row = g.ItemRow(i);
-    if (!it->second.count(row))
-      fail("object-row", "the object " + MarkOf(serial) + " sits on row " + std::to_string(row) +
-                                  " while its mark is on row " + std::to_string(*it->second.begin()));
+    if (it->second.count(row)) continue;
+    auto was = objectRowsBefore_.find(serial);
+    const bool stayed = was != objectRowsBefore_.end() && was->second == row;
+    auto before = markedBefore.find(serial);
+    const bool noRowMarkedAnew = before != markedBefore.end() && std::includes(before->second.begin(), before->second.end(),
+                                                                                 it->second.begin(), it->second.end());
+    const Intent::Kind k = intent_.kind;
+    const bool cellEdit = k == Intent::Kind::Type || k == Intent::Kind::Paste || k == Intent::Kind::Fill ||
+                          k == Intent::Kind::Clear || k == Intent::Kind::YCalc || k == Intent::Kind::CalcBox;
+    if (detachedObjects_.count(serial)) continue;
+    if (stayed && (noRowMarkedAnew || cellEdit)) {
+      detachedObjects_.insert(serial);
+      continue;
+    }
+    fail("object-row", "the object " + MarkOf(serial) + " sits on row " + std::to_string(row) +
+                           " while its mark is on row " + std::to_string(*it->second.begin()));
   }
+  objectRowsBefore_ = objectRows;
   // (The road ends on another estimate.)
   if (objectRoad_ && objectRoad_->estimate != estimate) objectRoad_.reset();
   const bool onRoad = objectRoad_.has_value();
   const bool sameSheet = onRoad && objectRoad_->bar == bar && ShownLevel() == levelBefore_;
   if (sameSheet) {
     ObjectRoad& road = *objectRoad_;
-    const std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
     for (auto it = road.live.begin(); it != road.live.end();) {
       const long serial = *it;
+      // A row deleted among several carrying the same mark (a row copied)
+      // may be the one holding the object; an object without a mark of its
+      // own is held no more.
+      const bool markedRowDeleted = intent_.kind == Intent::Kind::DeleteRows && marked.count(serial) &&
+                                    markedBefore.count(serial) &&
+                                    marked.at(serial).size() < markedBefore.at(serial).size();
+      if (detachedObjects_.count(serial) || (markedRowDeleted && !onScreen.count(serial))) {
+        it = road.live.erase(it);
+        continue;
+      }
       if (marked.count(serial)) {
         CheckCount("object-kept");
         if (!onScreen.count(serial))
@@ -356,7 +395,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         if (serial == 0) continue;
         inFiles.insert(serial);
         auto m = rows.find(serial);
-        if (m == rows.end()) continue;
+        if (m == rows.end() || detachedObjects_.count(serial)) continue;
         CheckCount("object-row");
         if (!m->second.count(it.row1))
           fail("object-row", "in the files, the object " + MarkOf(serial) + " of level " + std::to_string(l) +

@@ -23,7 +23,7 @@
 //       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp),
 //       objects (soak_objects.cpp), limit (soak_limit.cpp); or one check of those two by its name
 //       (object-row, object-deleted, object-kept, object-file, object-records, object-saved,
-//       level-limit, limit-refused, limit-open), to run on past a fault it finds
+//       level-limit, limit-refused, limit-open, limit-edit), to run on past a fault it finds
 #include <gtest/gtest.h>
 
 #include <cstdlib>
