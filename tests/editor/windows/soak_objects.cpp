@@ -129,6 +129,23 @@ bool Session::TypeWithEnter(int col, int row, const std::string& text, const std
   return true;
 }
 
+// The objects parted from their marks, kept in the soak's folder for the
+// sessions after (a saved estimate holds them).
+bool Session::Detached(long serial) {
+  if (!detachedRead_) {
+    detachedRead_ = true;
+    std::ifstream in(ctx_.soakDir + "/detached-objects");
+    for (long n = 0; in >> n;) detachedObjects_.insert(n);
+  }
+  return detachedObjects_.count(serial) > 0;
+}
+
+void Session::Detach(long serial) {
+  if (Detached(serial)) return;
+  detachedObjects_.insert(serial);
+  std::ofstream(ctx_.soakDir + "/detached-objects", std::ios::app) << serial << "\n";
+}
+
 void Session::ActObjectRoad() {
   if (Off("objects")) return;
   if (!objectRoad_ || Chance(20)) {
@@ -316,9 +333,9 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     const Intent::Kind k = intent_.kind;
     const bool cellEdit = k == Intent::Kind::Type || k == Intent::Kind::Paste || k == Intent::Kind::Fill ||
                           k == Intent::Kind::Clear || k == Intent::Kind::YCalc || k == Intent::Kind::CalcBox;
-    if (detachedObjects_.count(serial)) continue;
+    if (Detached(serial)) continue;
     if (stayed && (noRowMarkedAnew || cellEdit)) {
-      detachedObjects_.insert(serial);
+      Detach(serial);
       continue;
     }
     fail("object-row", "the object " + MarkOf(serial) + " sits on row " + std::to_string(row) +
@@ -339,7 +356,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
       const bool markedRowDeleted = intent_.kind == Intent::Kind::DeleteRows && marked.count(serial) &&
                                     markedBefore.count(serial) &&
                                     marked.at(serial).size() < markedBefore.at(serial).size();
-      if (detachedObjects_.count(serial) || (markedRowDeleted && !onScreen.count(serial))) {
+      if (Detached(serial) || (markedRowDeleted && !onScreen.count(serial))) {
         it = road.live.erase(it);
         continue;
       }
@@ -395,7 +412,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         if (serial == 0) continue;
         inFiles.insert(serial);
         auto m = rows.find(serial);
-        if (m == rows.end() || detachedObjects_.count(serial)) continue;
+        if (m == rows.end() || Detached(serial)) continue;
         CheckCount("object-row");
         if (!m->second.count(it.row1))
           fail("object-row", "in the files, the object " + MarkOf(serial) + " of level " + std::to_string(l) +
@@ -410,8 +427,16 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     std::optional<FileSheet> visit;
     if (const FileSheet* sh = PathSheet(f, visit); sh && !visit) {
       CheckCount("object-records");
-      if (int(sh->rows.size()) != UsedRowsShown())
-        fail("object-records", "the sheet holding the objects shows " + std::to_string(UsedRowsShown()) +
+      // (Blank rows the cursor left below the last row written are no rows
+      // to record.)
+      int used = std::min(UsedRowsShown(), shown.imax);
+      const auto blank = [](const ShownRow& row) {
+        if (row.breakdown || row.memo || !Trim(row.kind).empty()) return false;
+        return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return Trim(c).empty(); });
+      };
+      while (used > 0 && blank(shown.rows[size_t(used)])) --used;
+      if (int(sh->rows.size()) != used)
+        fail("object-records", "the sheet holding the objects shows " + std::to_string(used) +
                                         " rows used, its level file holds " + std::to_string(sh->rows.size()) +
                                         " records before its closing record " + std::to_string(sh->closingNo));
       // (The estimator's row commands leave no blank row last: a row

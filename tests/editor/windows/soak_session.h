@@ -507,7 +507,12 @@ class Session {
   };
   std::optional<ObjectRoad> objectRoad_;
   std::map<long, int> objectRowsBefore_;  // the row of each object on screen after the step before
-  std::set<long> detachedObjects_;        // objects whose row lost their mark by an edit of its cell
+  // Objects whose row lost their mark by an edit of its cell: held to their
+  // marks no more, in this session and the ones after.
+  bool Detached(long serial);
+  void Detach(long serial);
+  std::set<long> detachedObjects_;
+  bool detachedRead_ = false;
   // The first text column of the shown level wide enough for a mark (0 none).
   int WideTextColumn();
   // `text` typed into a cell and entered with Enter, as one undoable entry;
