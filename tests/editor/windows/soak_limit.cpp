@@ -249,8 +249,10 @@ void Session::CheckLimit(const std::map<std::string, std::string>& bytes, bool o
     }
   }
   // An estimate opened past its most records says so at its open, naming
-  // the level file and its records.
-  if (opened && past && limitRoad_ && limitRoad_->past && CurrentEstimatePath() == limitRoad_->estimate) {
+  // the level file and its records. (Held at the road's own open: a work set
+  // read anew by another step, a 新規作成 given up, is no open.)
+  if (opened && past && stepAction_ == "limit" && limitRoad_ && limitRoad_->past &&
+      CurrentEstimatePath() == limitRoad_->estimate) {
     CheckCount("limit-open");
     bool told = false;
     for (const std::string& b : stepBoxes_)
