@@ -192,6 +192,14 @@ void Session::PutObject() {
   }
   GoToCell(col, row);
   Settle();
+  // (A click on a row the grid shows only in part may land on the next one:
+  // the object goes on the marked cell or not at all.)
+  GridModel& g = Grid();
+  if (g.CurrentRow() != row || g.CurrentCol() != col) {
+    GoToCell(col, row, true);
+    Settle();
+  }
+  if (g.CurrentRow() != row || g.CurrentCol() != col) return;
   const int item = picture && Chance(30) ? kObjectCreateItem : kObjectFromFileItem;
   Act("objects: menu 挿入(" + std::to_string(item) + ") " + file.filename().string() + " at " + std::to_string(col) + "," +
       std::to_string(row));
@@ -199,7 +207,6 @@ void Session::PutObject() {
   Menu("ObjectMenuSub", item);
   Settle();
   plannedOpen_.clear();
-  GridModel& g = Grid();
   for (int i = 1; i <= g.ItemCount(); ++i)
     if (SerialOf(g.Item(i).data) == serial) {
       if (!objectRoad_ || objectRoad_->estimate != estimate || objectRoad_->bar != barBefore_)
