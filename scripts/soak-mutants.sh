@@ -13,7 +13,9 @@
 #   MUTANT_DIR        the copy (its build folder inside it) and the runs' reports
 #                     (default /tmp/korvane-mutants), kept between runs: a later
 #                     run rebuilds only what changed
-#   MUTANTS           a pattern of the patches to try (default: all)
+#   MUTANTS           the patches to try, an extended regular expression on
+#                     their names (a word: those whose name holds it; default:
+#                     all), e.g. MUTANTS='^(3[6-9]|4[0-9])-'
 #   KORVANE_SOAK_OFF  parts of the estimator switched off in every run (the
 #                     unchanged copy and each fault); a part whose fault the
 #                     tree still holds makes the unchanged copy's run fail
@@ -111,7 +113,7 @@ export KORVANE_KEEP_SAMPLES=1
 missed=0
 for patch in "$ROOT"/tests/soak/mutants/*.patch; do
   name=$(basename "$patch" .patch)
-  if [ -n "${MUTANTS:-}" ] && [[ $name != *$MUTANTS* ]]; then continue; fi
+  if [ -n "${MUTANTS:-}" ] && ! [[ $name =~ $MUTANTS ]]; then continue; fi
   say "Mutant $name: applying, building, running..."
   # A patch the code has moved away from is said so in the table (and the
   # copy left as it was), not run.

@@ -7,13 +7,20 @@
 // breakdown), then goes back to the sample. Once left, the filled file is
 // made the sample again, which any later open of it may read.
 //
+// Now and then the sample is written in decimal record numbers, whose most
+// records are 9,800. On a file already past them, the first sheet entered
+// takes a one-cell change on an existing row, recorded at once and saved.
+//
 // Held after every step, on every estimate: no level file from level 3 on
 // grows past its most records; a step that says 「記録できる最大行数を越えました。」
-// changed no level file; an estimate opened past them says so at its open.
+// changed no level file; an estimate opened past them says so at its open,
+// naming the file; the one-cell change is recorded and the save packs it.
 #include <QApplication>
 
+#include "editor/windows/soak_layout.h"
 #include "editor/windows/soak_session.h"
 #include "platform/grid/grid_model.h"
+#include "platform/grid/qt/grid_view.h"
 #include "support/build_paths.h"
 
 namespace kv::soak {
@@ -22,6 +29,8 @@ namespace {
 
 constexpr const char* kLimitText = "記録できる最大行数を越えました。";
 constexpr const char* kFilledName = "上限見積";
+// The message at the open of an estimate already past them.
+constexpr const char* kPastText = "レコードを越えています。";
 
 int RecordLimit(const RecordForm& form) { return form.hex ? 32000 : 9800; }
 
@@ -69,11 +78,17 @@ void Session::ActLimitRoad() {
   if (!ReadArchive(sample, entries, why)) return;
   std::map<std::string, std::string> byExt;
   for (const auto& [name, bytes] : entries) byExt[fs::path(name).extension().string()] = bytes;
-  const RecordForm form = RecordFormOfSet(byExt);
-  std::string* level3 = nullptr;
-  for (auto& [name, bytes] : entries)
-    if (fs::path(name).extension() == ".Y3") level3 = &bytes;
-  if (!level3 || level3->size() < size_t(form.length)) return;
+  RecordForm form = RecordFormOfSet(byExt);
+  // Now and then in decimal record numbers, whose most records are fewer
+  // (opened in its own form or converted, as the layout question is answered).
+  if (Chance(30)) {
+    const RecordForm decimal{form.length, false};
+    byExt = InForm(byExt, form, decimal);
+    form = decimal;
+  }
+  auto y3 = byExt.find(".Y3");
+  if (y3 == byExt.end() || y3->second.size() < size_t(form.length)) return;
+  std::string* level3 = &y3->second;
   const int limit = RecordLimit(form);
   const bool past = Chance(25);
   const int target = past ? limit + 1 + Rand(4) : limit - 1 - Rand(10);
@@ -82,14 +97,14 @@ void Session::ActLimitRoad() {
   level3->reserve(size_t(target) * size_t(form.length));
   while (int(level3->size() / size_t(form.length)) < target) *level3 += old;
   std::map<std::string, std::string> named;
-  for (auto& [name, bytes] : entries)
-    named[std::string(kFilledName) + fs::path(name).extension().string()] = std::move(bytes);
+  for (auto& [ext, bytes] : byExt) named[std::string(kFilledName) + ext] = std::move(bytes);
   const fs::path file = fs::path(ctx_.prog) / "DATA" / (std::string(kFilledName) + ".YZH");
   if (!WriteArchive(file, named)) return;
   std::error_code ec;
   fs::copy_file(fs::path(sample).replace_extension(".OPD"), fs::path(file).replace_extension(".OPD"),
                 fs::copy_options::overwrite_existing, ec);
-  Act("limit: the sample with its level 3 filled to " + std::to_string(target) + " records → " + file.filename().string());
+  Act("limit: the sample" + std::string(form.hex ? "" : " in decimal record numbers") + " with its level 3 filled to " +
+      std::to_string(target) + " records → " + file.filename().string());
   limitRoad_ = LimitRoad{file.string(), 0, past};
   OpenByDialog(file.string());
 }
@@ -114,8 +129,21 @@ void Session::FillLimitedLevel() {
   for (int r = 1; r <= used && r <= shown.imax; ++r)
     (shown.rows[size_t(r)].breakdown ? breakdowns : plain).push_back(r);
   const int level = ShownLevel();
-  const auto down = [this](const std::vector<int>& rows) {
+  if (road.past && !road.edited && level >= 3 && road.downStep == step_ - 1 && EditPastLimit()) return;
+  if (road.past && road.edited && road.savedStep < 0 && !road.edit.empty()) {
+    // (Saved at once: a later step might type over the change.)
+    if (road.editStep != step_ - 1 || road.editDeclined) {
+      road.edit.clear();
+      return;
+    }
+    ActSave();
+    road.savedStep = step_;
+    return;
+  }
+  // (Into an existing level-3 sheet: the step its one-cell change may follow.)
+  const auto down = [this, &road, level](const std::vector<int>& rows, bool existing) {
     const int row = Pick(rows);
+    if (level == 2 && existing) road.downStep = step_;
     GoToCell(1, row);
     Settle();
     Act("limit: F9 at row " + std::to_string(row));
@@ -124,7 +152,7 @@ void Session::FillLimitedLevel() {
     navigated_ = true;
   };
   if (level < 3 && !breakdowns.empty()) {
-    down(breakdowns);
+    down(breakdowns, true);
     return;
   }
   const auto select = [&](int rows) {
@@ -160,10 +188,34 @@ void Session::FillLimitedLevel() {
     undoable_ = mayCopy_ = true;
     Key(Qt::Key_V, Qt::ControlModifier);
   } else if (!plain.empty()) {
-    down(plain);  // from a row without a breakdown: the sheet recorded, a new one begun
+    down(plain, false);  // from a row without a breakdown: the sheet recorded, a new one begun
   } else {
     ActLevelUp();
   }
+}
+
+// The sheet just entered (nothing typed on it yet, so the recording adds no
+// record): a text typed into a text cell of an existing item row, then up a
+// level, which records the sheet.
+bool Session::EditPastLimit() {
+  LimitRoad& road = *limitRoad_;
+  road.edited = true;
+  const int col = WideTextColumn();
+  const ShownSheet shown = ReadShown();
+  std::vector<int> rows;
+  for (int r = 1; r <= UsedRowsShown() && r <= shown.imax; ++r)
+    if (!shown.rows[size_t(r)].memo && Trim(shown.rows[size_t(r)].kind).empty()) rows.push_back(r);
+  if (col == 0 || rows.empty()) return false;
+  const int row = Pick(rows);
+  const std::string text = "変更" + std::to_string(step_);
+  if (!TypeWithEnter(col, row, text, "limit: one-cell change")) return true;
+  if (QApplication::activeModalWidget() || Trim(Grid().CellText(col, row)) != text) return true;
+  road.edit = text;
+  road.editStep = step_;
+  ActLevelUp();
+  // (A question declined on the way up: the change may not be recorded.)
+  road.editDeclined = declined_;
+  return true;
 }
 
 void Session::CheckLimit(const std::map<std::string, std::string>& bytes, bool opened) {
@@ -196,12 +248,41 @@ void Session::CheckLimit(const std::map<std::string, std::string>& bytes, bool o
                                   " to " + std::to_string(now) + " records)");
     }
   }
-  // An estimate opened past its most records says so at its open.
-  if (opened && past && limitRoad_ && limitRoad_->past && CurrentEstimatePath() == limitRoad_->estimate) {
+  // An estimate opened past its most records says so at its open, naming
+  // the level file and its records. (Held at the road's own open: a work set
+  // read anew by another step, a 新規作成 given up, is no open.)
+  if (opened && past && stepAction_ == "limit" && limitRoad_ && limitRoad_->past &&
+      CurrentEstimatePath() == limitRoad_->estimate) {
     CheckCount("limit-open");
-    if (!refused)
+    bool told = false;
+    for (const std::string& b : stepBoxes_)
+      told = told || (b.find("の第3階層のファイル") != std::string::npos && b.find(kPastText) != std::string::npos);
+    if (!told)
       fail("limit-open", "an estimate whose level file holds more than " + std::to_string(limit) +
-                                  " records opened without 「" + std::string(kLimitText) + "」");
+                             " records opened without a message naming its level-3 file past its most records");
+  }
+  // A one-cell change on a file already past them adds no record: it is
+  // recorded, and a save packs it.
+  if (limitRoad_ && !limitRoad_->edit.empty() && CurrentEstimatePath() == limitRoad_->estimate) {
+    LimitRoad& road = *limitRoad_;
+    if (road.savedStep < 0 && refused && stepAction_ == "limit") {
+      CheckCount("limit-edit");
+      fail("limit-edit", "a one-cell change «" + road.edit + "» on an existing row of a level past its most records "
+                         "was refused as it was recorded");
+      road.edit.clear();
+    } else if (road.savedStep == step_) {
+      CheckCount("limit-edit");
+      std::map<std::string, std::string> entries;
+      std::string why;
+      bool kept = false;
+      if (ReadArchive(road.estimate, entries, why))
+        for (const auto& [name, b] : entries)
+          kept = kept || (fs::path(name).extension() == ".Y3" && b.find(Utf8ToSjis(road.edit)) != std::string::npos);
+      if (!kept && !refused && !declined_)
+        fail("limit-edit", "上書き保存 said nothing, yet the saved estimate's level-3 file lacks the one-cell change «" +
+                               road.edit + "»");
+      road.edit.clear();
+    }
   }
 }
 

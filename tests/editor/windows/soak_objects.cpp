@@ -14,6 +14,7 @@
 // sheet holds no record the commands did not make.
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -100,6 +101,51 @@ std::optional<fs::path> ObjectFileOf(const std::string& workBase, const std::str
 
 }  // namespace
 
+int Session::WideTextColumn() {
+  GridModel& g = Grid();
+  const LevelColumns& cols = Cols(ShownLevel());
+  for (int c = 1; c <= int(cols.size()) && c < g.ColCount(); ++c) {
+    const ColumnDef& d = cols[size_t(c - 1)];
+    if ((d.type == "W" || d.type == "C") && d.width >= 12 && d.rowDef.empty()) return c;
+  }
+  return 0;
+}
+
+bool Session::TypeWithEnter(int col, int row, const std::string& text, const std::string& what) {
+  GoToCell(col, row);
+  Settle();
+  if (QApplication::activeModalWidget()) return false;
+  Act(what + " «" + text + "» typed at " + std::to_string(col) + "," + std::to_string(row));
+  TypeText(text);
+  Settle();
+  QWidget* editor = View()->cellEditor();
+  if (!editor) return false;
+  Mean(Intent::Kind::Type);
+  mayCopy_ = true;
+  intent_.commit = "Enter";
+  undoable_ = true;
+  KeyTo(editor, Qt::Key_Return);
+  Settle();
+  return true;
+}
+
+// The objects parted from their marks, kept in the soak's folder for the
+// sessions after (a saved estimate holds them).
+bool Session::Detached(long serial) {
+  if (!detachedRead_) {
+    detachedRead_ = true;
+    std::ifstream in(ctx_.soakDir + "/detached-objects");
+    for (long n = 0; in >> n;) detachedObjects_.insert(n);
+  }
+  return detachedObjects_.count(serial) > 0;
+}
+
+void Session::Detach(long serial) {
+  if (Detached(serial)) return;
+  detachedObjects_.insert(serial);
+  std::ofstream(ctx_.soakDir + "/detached-objects", std::ios::app) << serial << "\n";
+}
+
 void Session::ActObjectRoad() {
   if (Off("objects")) return;
   if (!objectRoad_ || Chance(20)) {
@@ -114,14 +160,7 @@ void Session::ActObjectRoad() {
 void Session::PutObject() {
   const std::string estimate = CurrentEstimatePath();
   if (estimate.empty()) return;  // saved and opened again later: a named estimate
-  GridModel& g = Grid();
-  const int level = ShownLevel();
-  const LevelColumns& cols = Cols(level);
-  int col = 0;
-  for (int c = 1; c <= int(cols.size()) && c < g.ColCount() && col == 0; ++c) {
-    const ColumnDef& d = cols[size_t(c - 1)];
-    if ((d.type == "W" || d.type == "C") && d.width >= 12 && d.rowDef.empty()) col = c;
-  }
+  const int col = WideTextColumn();
   if (col == 0) return;
   const ShownSheet before = ReadShown();
   std::vector<int> rows;
@@ -133,20 +172,7 @@ void Session::PutObject() {
   const int row = Pick(rows);
   const long serial = step_;
   const std::string mark = MarkOf(serial);
-  GoToCell(col, row);
-  Settle();
-  if (QApplication::activeModalWidget()) return;
-  Act("objects: mark «" + mark + "» typed at " + std::to_string(col) + "," + std::to_string(row));
-  TypeText(mark);
-  Settle();
-  QWidget* editor = View()->cellEditor();
-  if (!editor) return;
-  Mean(Intent::Kind::Type);
-  mayCopy_ = true;
-  intent_.commit = "Enter";
-  undoable_ = true;
-  KeyTo(editor, Qt::Key_Return);
-  Settle();
+  if (!TypeWithEnter(col, row, mark, "objects: mark")) return;
   if (QApplication::activeModalWidget() || RowMarks(ReadShown().rows[size_t(row)]).count(serial) == 0) return;
   // The object's file, written in the soak's own folder.
   const bool picture = Chance(75);
@@ -166,6 +192,14 @@ void Session::PutObject() {
   }
   GoToCell(col, row);
   Settle();
+  // (A click on a row the grid shows only in part may land on the next one:
+  // the object goes on the marked cell or not at all.)
+  GridModel& g = Grid();
+  if (g.CurrentRow() != row || g.CurrentCol() != col) {
+    GoToCell(col, row, true);
+    Settle();
+  }
+  if (g.CurrentRow() != row || g.CurrentCol() != col) return;
   const int item = picture && Chance(30) ? kObjectCreateItem : kObjectFromFileItem;
   Act("objects: menu 挿入(" + std::to_string(item) + ") " + file.filename().string() + " at " + std::to_string(col) + "," +
       std::to_string(row));
@@ -281,29 +315,58 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     if (!Off(kind)) Violation(kind, detail);
   };
   std::set<long> onScreen;
+  const std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
+  std::map<long, int> objectRows;
   // Every object of the sheet on screen on a row carrying its mark, where
-  // one does.
+  // one does. A mark copied to another row and then cleared, cut or typed
+  // over on the object's own row leaves the object where it was (no row
+  // took the mark anew, or a cell edit, which moves no row): from then on
+  // the object has no mark of its own to be held to.
   for (int i = 1; i <= g.ItemCount(); ++i) {
     const long serial = SerialOf(g.Item(i).data);
     if (serial == 0) continue;
     onScreen.insert(serial);
+    const int row = g.ItemRow(i);
+    objectRows[serial] = row;
     auto it = marked.find(serial);
     if (it == marked.end()) continue;
     CheckCount("object-row");
-    const int row = g.ItemRow(i);
-    if (!it->second.count(row))
-      fail("object-row", "the object " + MarkOf(serial) + " sits on row " + std::to_string(row) +
-                                  " while its mark is on row " + std::to_string(*it->second.begin()));
+    if (it->second.count(row)) continue;
+    auto was = objectRowsBefore_.find(serial);
+    const bool stayed = was != objectRowsBefore_.end() && was->second == row;
+    auto before = markedBefore.find(serial);
+    const bool noRowMarkedAnew = before != markedBefore.end() && std::includes(before->second.begin(), before->second.end(),
+                                                                                 it->second.begin(), it->second.end());
+    const Intent::Kind k = intent_.kind;
+    const bool cellEdit = k == Intent::Kind::Type || k == Intent::Kind::Paste || k == Intent::Kind::Fill ||
+                          k == Intent::Kind::Clear || k == Intent::Kind::YCalc || k == Intent::Kind::CalcBox;
+    if (Detached(serial)) continue;
+    if (stayed && (noRowMarkedAnew || cellEdit)) {
+      Detach(serial);
+      continue;
+    }
+    fail("object-row", "the object " + MarkOf(serial) + " sits on row " + std::to_string(row) +
+                           " while its mark is on row " + std::to_string(*it->second.begin()));
   }
+  objectRowsBefore_ = objectRows;
   // (The road ends on another estimate.)
   if (objectRoad_ && objectRoad_->estimate != estimate) objectRoad_.reset();
   const bool onRoad = objectRoad_.has_value();
   const bool sameSheet = onRoad && objectRoad_->bar == bar && ShownLevel() == levelBefore_;
   if (sameSheet) {
     ObjectRoad& road = *objectRoad_;
-    const std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
     for (auto it = road.live.begin(); it != road.live.end();) {
       const long serial = *it;
+      // A row deleted among several carrying the same mark (a row copied)
+      // may be the one holding the object; an object without a mark of its
+      // own is held no more.
+      const bool markedRowDeleted = intent_.kind == Intent::Kind::DeleteRows && marked.count(serial) &&
+                                    markedBefore.count(serial) &&
+                                    marked.at(serial).size() < markedBefore.at(serial).size();
+      if (Detached(serial) || (markedRowDeleted && !onScreen.count(serial))) {
+        it = road.live.erase(it);
+        continue;
+      }
       if (marked.count(serial)) {
         CheckCount("object-kept");
         if (!onScreen.count(serial))
@@ -356,7 +419,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         if (serial == 0) continue;
         inFiles.insert(serial);
         auto m = rows.find(serial);
-        if (m == rows.end()) continue;
+        if (m == rows.end() || Detached(serial)) continue;
         CheckCount("object-row");
         if (!m->second.count(it.row1))
           fail("object-row", "in the files, the object " + MarkOf(serial) + " of level " + std::to_string(l) +
@@ -371,8 +434,16 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     std::optional<FileSheet> visit;
     if (const FileSheet* sh = PathSheet(f, visit); sh && !visit) {
       CheckCount("object-records");
-      if (int(sh->rows.size()) != UsedRowsShown())
-        fail("object-records", "the sheet holding the objects shows " + std::to_string(UsedRowsShown()) +
+      // (Blank rows the cursor left below the last row written are no rows
+      // to record.)
+      int used = std::min(UsedRowsShown(), shown.imax);
+      const auto blank = [](const ShownRow& row) {
+        if (row.breakdown || row.memo || !Trim(row.kind).empty()) return false;
+        return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return Trim(c).empty(); });
+      };
+      while (used > 0 && blank(shown.rows[size_t(used)])) --used;
+      if (int(sh->rows.size()) != used)
+        fail("object-records", "the sheet holding the objects shows " + std::to_string(used) +
                                         " rows used, its level file holds " + std::to_string(sh->rows.size()) +
                                         " records before its closing record " + std::to_string(sh->closingNo));
       // (The estimator's row commands leave no blank row last: a row

@@ -507,6 +507,18 @@ class Session {
     bool saved = false;
   };
   std::optional<ObjectRoad> objectRoad_;
+  std::map<long, int> objectRowsBefore_;  // the row of each object on screen after the step before
+  // Objects whose row lost their mark by an edit of its cell: held to their
+  // marks no more, in this session and the ones after.
+  bool Detached(long serial);
+  void Detach(long serial);
+  std::set<long> detachedObjects_;
+  bool detachedRead_ = false;
+  // The first text column of the shown level wide enough for a mark (0 none).
+  int WideTextColumn();
+  // `text` typed into a cell and entered with Enter, as one undoable entry;
+  // false when no cell editor opened.
+  bool TypeWithEnter(int col, int row, const std::string& text, const std::string& what);
 
   // ---- a level filled near its most records (soak_limit.cpp) ----
   void ActLimitRoad();
@@ -522,7 +534,17 @@ class Session {
     std::string estimate;  // the filled estimate
     int steps = 0;
     bool past = false;     // filled past its most records
+    // The one-cell change on a file already past them: the step that went
+    // down to its sheet, the text typed (recorded, then saved), the step of
+    // the save.
+    long downStep = -1, editStep = -1;
+    std::string edit;
+    bool edited = false, editDeclined = false;
+    long savedStep = -1;
   };
+  // On a file already past its most records, a one-cell change on an
+  // existing row, recorded at once by going up.
+  bool EditPastLimit();
   std::optional<LimitRoad> limitRoad_;
 
   // ---- a reference opened through a conversion rule (soak_rules.cpp) ----

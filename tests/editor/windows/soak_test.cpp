@@ -23,8 +23,8 @@
 //       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp),
 //       objects (soak_objects.cpp), limit (soak_limit.cpp), rules (soak_rules.cpp); or one check
 //       of those three by its name (object-row, object-deleted, object-kept, object-file,
-//       object-records, object-saved, level-limit, limit-refused, limit-open, rule-named, rule-no,
-//       rule-number, rule-break), to run on past a fault it finds
+//       object-records, object-saved, level-limit, limit-refused, limit-open, limit-edit,
+//       rule-named, rule-no, rule-number, rule-break), to run on past a fault it finds
 #include <gtest/gtest.h>
 
 #include <cstdlib>
