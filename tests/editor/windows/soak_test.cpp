@@ -402,9 +402,9 @@ TEST(SoakPath, LabelsAndSignatures) {
   EXPECT_NE(SheetSignature(a), SheetSignature(b));
 }
 
-// Edits given up by a No stay on screen until the sheet is read again: a
-// step that reads nothing keeps them, one that reads or edits the sheet ends
-// them.
+// Edits given up by a No, or whose recording was refused at the level's
+// most records, stay on screen until the sheet is read again: a step that
+// reads nothing keeps them, one that reads or edits the sheet ends them.
 TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
   const struct {
     const char* what;
@@ -419,6 +419,8 @@ TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
       {"a move to another sheet", true, {.barChanged = true}, false},
       {"a recalculation of all levels", true, {.recalculated = true}, false},
       {"an edit", true, {.modified = true}, false},
+      {"a recording refused at the most records", false, {.refused = true}, true},
+      {"an edit whose recording was refused", false, {.modified = true, .refused = true}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(EditsGivenUp(c.before, c.step), c.after) << c.what;
 }
