@@ -118,7 +118,7 @@ class RecordLimitEditor : public test::SampleEditor {
 // Each road adds records to the level 3 file of 31,999 records. `Ready`
 // brings the sheet to the command (anything it records may add no record);
 // `Run` is the command whose recording would pass the limit.
-enum class Road { F8, RowPaste, UndoOfRecordedDelete, PasteThenUp, NewBreakdownThenUp };
+enum class Road { F8, RowPaste, UndoOfRecordedDelete, PasteThenUp, NewBreakdownThenUp, PasteThenRecalcAll };
 
 struct RoadCase {
   Road road;
@@ -144,6 +144,7 @@ class EdtSheetRecordLimitRoads : public RecordLimitEditor, public ::testing::Wit
         ASSERT_FALSE(st.SheetModified);
         break;
       case Road::PasteThenUp:
+      case Road::PasteThenRecalcAll:
         SelectRows(1, 3);
         Edit(kEditCopyItem);
         ClearSelect32(w->EdtSheet());
@@ -167,6 +168,11 @@ class EdtSheetRecordLimitRoads : public RecordLimitEditor, public ::testing::Wit
       case Road::UndoOfRecordedDelete: Edit(kEditUndoItem); break;
       case Road::PasteThenUp:
       case Road::NewBreakdownThenUp: LevelButton(1); break;
+      // 記録後に全階層の再計算を実行します: the recalculation waits on the recording.
+      case Road::PasteThenRecalcAll:
+        w->MenuAction("Menu_3Sub", 22)->trigger();
+        test::Settle();
+        break;
     }
   }
 };
@@ -184,6 +190,7 @@ TEST_P(EdtSheetRecordLimitRoads, NothingIsRecordedPastTheLimit) {
   EXPECT_EQ(LimitMessages(), 1);
   EXPECT_EQ(st.CurrentLevel, 3);
   EXPECT_TRUE(st.SheetModified);  // the rows stay on the sheet, not recorded
+  if (GetParam().road == Road::PasteThenRecalcAll) EXPECT_EQ(st.UsedRows, 10);
   EXPECT_TRUE(test::ReadAll(Level3()) == level3);
   EXPECT_EQ(Level3Records(), 31999);
 
@@ -198,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, EdtSheetRecordLimitRoads,
                          ::testing::Values(RoadCase{Road::F8, "F8"}, RoadCase{Road::RowPaste, "RowPaste"},
                                            RoadCase{Road::UndoOfRecordedDelete, "UndoOfRecordedDelete"},
                                            RoadCase{Road::PasteThenUp, "PasteThenUp"},
-                                           RoadCase{Road::NewBreakdownThenUp, "NewBreakdownThenUp"}),
+                                           RoadCase{Road::NewBreakdownThenUp, "NewBreakdownThenUp"},
+                                           RoadCase{Road::PasteThenRecalcAll, "PasteThenRecalcAll"}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
 // The road: 31,995 records, rows 1-10 selected, F8 with the tree shown.

@@ -444,8 +444,14 @@ bool Session::BarMoved(const std::string& bar) const {
   // Showing the levels' totals (階層表示設定 "縦計"), the labels change with
   // every change of a total: on the same level only a step that moves tells
   // another sheet. A save, under its name or another, stays on its sheet
-  // (its recording changes the totals) and takes no undo copy.
-  if (dispMode_ == "縦計" && std::atoi(bar.c_str()) == std::atoi(barBefore_.c_str())) return navigated_ && !saveAsked_;
+  // (its recording changes the totals) and takes no undo copy; so does a
+  // level-up whose question (上階層に移動しますか) was not answered with a
+  // move: the sheet was at most recorded, not read again.
+  if (dispMode_ == "縦計" && std::atoi(bar.c_str()) == std::atoi(barBefore_.c_str())) {
+    const bool askedUp = std::any_of(stepBoxes_.begin(), stepBoxes_.end(),
+                                     [](const std::string& b) { return b.rfind("dialog Select_2\t", 0) == 0; });
+    return navigated_ && !saveAsked_ && !askedUp;
+  }
   return true;
 }
 
@@ -479,10 +485,12 @@ bool EditsGivenUp(bool before, const StepSeen& step) {
   // Edits given up by a No stay on screen, unrecorded, until the sheet is
   // read again or edited again (the next recording writes them after all).
   // An open reads the sheet again only when a file was chosen: one refused
-  // below level 1, or cancelled, leaves the sheet as it was.
+  // below level 1, or cancelled, leaves the sheet as it was. A recording
+  // refused at the level's most records leaves its edits on screen the same
+  // way, and the command it came before (a recalculation, a move) not done.
   bool givenUp = before;
   if (step.barChanged || step.recalculated || (step.fileChosen && !step.declined) || step.modified) givenUp = false;
-  if (step.declined && !step.barChanged) givenUp = true;
+  if ((step.declined || step.refused) && !step.barChanged) givenUp = true;
   return givenUp;
 }
 
@@ -1080,8 +1088,12 @@ void Session::CheckAll(const std::string& after) {
     }
     return false;
   };
-  const bool recalcRan = recalcAsked_ && !declined_ && !estimate.empty() && !BoxSeen("ﾌｧｲﾙを保存後に実行して下さい") &&
-                         shownBefore_.imax > 0 && UsedRowsShown() > 0 && holds(shownBefore_);
+  // (A recording refused at the level's most records stops it before it
+  // starts: the sheet stays as it is on screen, unrecorded.)
+  const bool recordRefused = BoxSeen(kRecordLimitText);
+  const bool recalcRan = recalcAsked_ && !declined_ && !recordRefused && !estimate.empty() &&
+                         !BoxSeen("ﾌｧｲﾙを保存後に実行して下さい") && shownBefore_.imax > 0 && UsedRowsShown() > 0 &&
+                         holds(shownBefore_);
   if (recalcRan) {
     if (recalcWithTotalsOff_) staleSheets_.insert(sigs.begin(), sigs.end());
     CheckCarries(files, nullptr);
@@ -1144,7 +1156,7 @@ void Session::CheckAll(const std::string& after) {
   // screen until the sheet is read again).
   const bool screenChanged = !firstCheck && !SameSheetShown(shown, shownBefore_);
   givenUp_ = EditsGivenUp(givenUp_, {barChanged, recalcRan, openAsked_, fileChosen_, declined_,
-                                     screenChanged && !barChanged});
+                                     screenChanged && !barChanged, recordRefused});
   // A save that packed the estimate recorded the sheet first.
   const bool savePacked = saveAsked_ && !estimate.empty() && estimate == estimateBefore_ && !(StampOf(estimate) == packedBefore_);
   const bool compare =

@@ -191,15 +191,19 @@ std::string TypedText(const std::string& typed, const ColumnDef& col) {
 
 bool SameSheetShown(const ShownSheet& a, const ShownSheet& b) {
   if (a.imax != b.imax) return false;
-  // A cell of blanks shows what an empty one shows. The header's colour
-  // marks a row with a breakdown (its kind shows blank as a plain row's):
-  // rows moved by a delete may carry that mark alone to another row.
-  auto same = [](const ShownRow& x, const ShownRow& y) {
+  // A cell of blanks shows what an empty one shows, and blanks after a
+  // text show nothing (an entry refused puts the cell's text back without
+  // the blanks its field pads it with). The header's colour marks a row with
+  // a breakdown (its kind shows blank as a plain row's): rows moved by a
+  // delete may carry that mark alone to another row.
+  const auto shown = [](const std::string& cell) { return std::string_view(cell).substr(0, cell.find_last_not_of(' ') + 1); };
+  auto same = [&](const ShownRow& x, const ShownRow& y) {
     if (!(x.header == y.header && x.breakdown == y.breakdown && x.memo == y.memo && x.colour == y.colour &&
           x.cells.size() == y.cells.size()))
       return false;
     for (size_t c = 0; c < x.cells.size(); ++c)
-      if (x.cells[c] != y.cells[c] && !(Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) return false;
+      if (shown(x.cells[c]) != shown(y.cells[c]) && !(Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty()))
+        return false;
     return true;
   };
   for (int r = 1; r <= a.imax; ++r)

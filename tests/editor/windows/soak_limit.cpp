@@ -27,7 +27,7 @@ namespace kv::soak {
 
 namespace {
 
-constexpr const char* kLimitText = "記録できる最大行数を越えました。";
+constexpr const char* kLimitText = kRecordLimitText;
 constexpr const char* kFilledName = "上限見積";
 // The message at the open of an estimate already past them.
 constexpr const char* kPastText = "レコードを越えています。";

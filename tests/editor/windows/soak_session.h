@@ -143,6 +143,10 @@ bool WideTextHeld(std::string_view sjis, int width);
 // another layout (the recovery's own among them).
 bool IsLayoutQuestion(const std::string& text);
 
+// What the program says when a recording would take a level file past its
+// most records (it records nothing then).
+inline constexpr const char* kRecordLimitText = "記録できる最大行数を越えました。";
+
 // What a step did, as far as the edits on screen go.
 struct StepSeen {
   bool barChanged = false;    // the level bar names another sheet
@@ -151,9 +155,10 @@ struct StepSeen {
   bool fileChosen = false;    // its dialog was answered with a file
   bool declined = false;      // a No or Cancel was answered
   bool modified = false;      // the sheet holds edits not recorded
+  bool refused = false;       // a recording was refused at the level's most records
 };
-// Whether the sheet on screen may still show edits a No gave up (and so is
-// not compared with the files) after a step, from whether it might before.
+// Whether the sheet on screen may still show edits a No gave up or a
+// recording refused (and so is not compared with the files) after a step, from whether it might before.
 bool EditsGivenUp(bool before, const StepSeen& step);
 
 // Whether a file command (an open, a new estimate, the classification build)

@@ -402,9 +402,9 @@ TEST(SoakPath, LabelsAndSignatures) {
   EXPECT_NE(SheetSignature(a), SheetSignature(b));
 }
 
-// Edits given up by a No stay on screen until the sheet is read again: a
-// step that reads nothing keeps them, one that reads or edits the sheet ends
-// them.
+// Edits given up by a No, or whose recording was refused at the level's
+// most records, stay on screen until the sheet is read again: a step that
+// reads nothing keeps them, one that reads or edits the sheet ends them.
 TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
   const struct {
     const char* what;
@@ -419,6 +419,8 @@ TEST(SoakGivenUp, EditsGivenUpLastUntilTheSheetIsReadAgain) {
       {"a move to another sheet", true, {.barChanged = true}, false},
       {"a recalculation of all levels", true, {.recalculated = true}, false},
       {"an edit", true, {.modified = true}, false},
+      {"a recording refused at the most records", false, {.refused = true}, true},
+      {"an edit whose recording was refused", false, {.modified = true, .refused = true}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(EditsGivenUp(c.before, c.step), c.after) << c.what;
 }
@@ -463,13 +465,20 @@ TEST(SoakRowsMoved, OnlyARowBlankInAllItsBytesStaysOnDelete) {
 
 // Whether a step changed the sheet decides which undo copy the estimator
 // keeps: a blank row with a breakdown moved up by a row delete changes only
-// the headers' breakdown marks, and is a change all the same.
+// the headers' breakdown marks, and is a change all the same; a refused
+// entry that shows its cell's text again without its padding is none.
 TEST(SoakUndoCopy, ABreakdownMarkMovedAloneChangesTheSheet) {
   const ShownRow plain{.header = " 27 ", .kind = " ", .cells = {"", "", ""}};
   ShownRow holder = plain;
   holder.breakdown = true;
   ShownRow spaced = plain;
   spaced.cells = {"", "   ", " "};
+  ShownRow text = plain;
+  text.cells = {"", "1+2", ""};
+  ShownRow padded = text;
+  padded.cells[1] = "1+2      ";
+  ShownRow indented = text;
+  indented.cells[1] = " 1+2";
   const auto sheet = [](const ShownRow& row) {
     ShownSheet s;
     s.imax = 1;
@@ -484,8 +493,13 @@ TEST(SoakUndoCopy, ABreakdownMarkMovedAloneChangesTheSheet) {
       {"the same row", plain, true},
       {"blanks where empty cells were", spaced, true},
       {"the breakdown mark alone", holder, false},
+      {"a text where the cell was empty", text, false},
   };
   for (const auto& c : cases) EXPECT_EQ(SameSheetShown(sheet(c.now), sheet(plain)), c.same) << c.what;
+  // A text shown again without the blanks after it (an entry refused) is
+  // the same text; blanks before it are not.
+  EXPECT_TRUE(SameSheetShown(sheet(padded), sheet(text)));
+  EXPECT_FALSE(SameSheetShown(sheet(indented), sheet(text)));
 }
 
 TEST(SoakNumbers, ShownAndStoredTextsRead) {
