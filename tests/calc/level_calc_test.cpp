@@ -311,6 +311,19 @@ TEST_F(LevelCalcTest, FormulaColumnWithoutAnAnswerColumn) {
   EXPECT_EQ(Cell(st.SheetTotalRecord, 1, 2), "5");
 }
 
+// A quantity formula over its own answer reads it blank: the sheet's
+// calculation, and the recording's after it, leave the amount as it was.
+TEST_F(LevelCalcTest, AFormulaOverItsOwnAnswerKeepsItsAmount) {
+  SheetOf({{' ', "", "(-[[C)@+[[D"}, {'#', ""}});
+  StoreCell(st, st.SheetRows[1], 1, 3, "4.00");
+  StoreCell(st, st.SheetRows[1], 1, 4, "3");
+  for (int calc = 1; calc <= 3; ++calc) {
+    Calc();
+    EXPECT_EQ(Cell(1, 1, 3), "3.00") << "calculation " << calc;
+    EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), "9") << "calculation " << calc;
+  }
+}
+
 // What is painted: the computed cells and the totals line of the level on
 // screen, with thousands separators; nothing while painting is off or for
 // another level. Rows beyond the sheet's limit are never touched.
