@@ -248,18 +248,50 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
   return plan;
 }
 
-std::string_view RowReadByFormula(const ProgramState& st, int level, std::string_view rec, std::string_view formula,
-                                  std::uint64_t answers, std::string& copy) {
-  bool copied = false;
+namespace {
+
+// The columns of the level a formula reads through "[[" references (bit c
+// for column c).
+std::uint64_t ColumnsRead(const ProgramState& st, int level, std::string_view formula) {
+  std::uint64_t read = 0;
   for (size_t at = formula.find("[["); at != std::string_view::npos && at + 2 < formula.size();
        at = formula.find("[[", at + 2)) {
     const int col = ColLetterToNum(formula.substr(at + 2, 1));
-    if (col < 1 || col >= 64 || ((answers >> col) & 1) == 0 || !IsColumnOf(st, level, col)) continue;
-    if (!copied) copy.assign(rec);
-    copied = true;
-    StoreCell(st, copy, level, col, "");
+    if (col >= 1 && col < 64 && IsColumnOf(st, level, col)) read |= std::uint64_t{1} << col;
   }
-  return copied ? std::string_view(copy) : rec;
+  return read;
+}
+
+// `cols` and the columns whose row definitions read them, directly or
+// through other definitions: the order evaluates a definition after those
+// it reads, so one pass over it finds them all.
+std::uint64_t WithDefinitionsReading(const ProgramState& st, int level, std::uint64_t cols) {
+  for (char letter : st.RowFormulaOrder[level]) {
+    const int c = ColLetterToNum(std::string_view(&letter, 1));
+    if (c < 1 || c >= 64 || !IsColumnOf(st, level, c)) continue;
+    if ((ColumnsRead(st, level, st.ColFormula[level][c]) & cols) != 0) cols |= std::uint64_t{1} << c;
+  }
+  return cols;
+}
+
+}  // namespace
+
+std::string_view RowReadByFormula(const ProgramState& st, int level, std::string_view rec, std::string_view formula,
+                                  std::uint64_t answers, std::string& copy) {
+  const std::uint64_t read = ColumnsRead(st, level, formula);
+  if ((read & answers) == 0) {
+    // Only a column a definition works out may be worked out from the answer.
+    bool definitionRead = false;
+    for (int c = 1; c < 64 && !definitionRead; ++c)
+      definitionRead = ((read >> c) & 1) != 0 && !st.ColFormula[level][c].empty();
+    if (!definitionRead) return rec;
+  }
+  const std::uint64_t blank = read & WithDefinitionsReading(st, level, answers);
+  if (blank == 0) return rec;
+  copy.assign(rec);
+  for (int c = 1; c < 64; ++c)
+    if (((blank >> c) & 1) != 0) StoreCell(st, copy, level, c, "");
+  return copy;
 }
 
 namespace {
