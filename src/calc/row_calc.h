@@ -87,6 +87,15 @@ struct KnownCell {
   bool Holds(std::string_view cell) const;
 };
 RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level);
+// RowCalcNotingAnswer with the plan of ctx.level. With `formulaBlank`, also
+// tells whether the level's formula column (FormulaColumn) is an "S" column
+// whose text it found blank.
+// With `known`, also the plan's known column's cell when a definition fitted
+// a number in place there (else, an overflow mark among them, `known->col`
+// is 0).
+bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
+                         int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr,
+                         KnownCell* known = nullptr);
 
 // The row as a quantity formula reads it: the cells its own answer goes to
 // (`answers`, bit c for column c), and those the row definitions work out
@@ -99,15 +108,6 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level);
 // record with them blanked.
 std::string_view RowReadByFormula(const ProgramState& st, int level, std::string_view rec, std::string_view formula,
                                   std::uint64_t answers, std::string& copy);
-// RowCalcNotingAnswer with the plan of ctx.level. With `formulaBlank`, also
-// tells whether the level's formula column (FormulaColumn) is an "S" column
-// whose text it found blank.
-// With `known`, also the plan's known column's cell when a definition fitted
-// a number in place there (else, an overflow mark among them, `known->col`
-// is 0).
-bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, const RowCalcPlan& plan,
-                         int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr,
-                         KnownCell* known = nullptr);
 
 // The "A" columns of the level (bit c for column c) that a row definition
 // RowCalc evaluates overwrites before any definition reads them: what the
