@@ -215,7 +215,10 @@ class SheetCalc {
       if (Kind(rec) != kKindItem || (static_cast<size_t>(r) < blank_.size() && blank_[static_cast<size_t>(r)])) continue;
       const std::string_view text = CellTrimmed(st_, rec, level_, f);
       if (text.empty()) continue;
-      const std::string fitted = RefitToColumn(st_, level_, result, Evaluate(rec, text, result));
+      // (Its own answer read blank, as RowCalc reads it.)
+      const std::string_view read =
+          RowReadByFormula(st_, level_, rec, text, result < 64 ? std::uint64_t{1} << result : 0, readCopy_);
+      const std::string fitted = RefitToColumn(st_, level_, result, Evaluate(read, text, result));
       if (settledRows && fitted == CellBytes(st_, rec, level_, result)) {
         waiting.push_back(r);
         continue;
@@ -409,6 +412,7 @@ class SheetCalc {
   std::vector<unsigned char> answered_;  // rows whose formula answer RowCalc stored (RowCalcNotingAnswer)
   std::vector<unsigned char> blank_;  // rows whose formula text RowCalc found blank, and no definition writes
   std::vector<int> variableRows_;  // FormulaColumn's rows whose variables wait to be set
+  std::string readCopy_;           // a row with its formula's answer blanked (RowReadByFormula)
   std::span<KnownCell> known_;  // the summed cells the row calculation wrote in place
   std::vector<KnownCell> ownNotes_;  // their memory when the kept memory is in use
   bool ownsKeptNotes_ = false;

@@ -248,6 +248,72 @@ RowCalcPlan RowCalcPlanOf(const ProgramState& st, int level) {
   return plan;
 }
 
+namespace {
+
+// The columns of the level a formula reads through "[[" references (bit c
+// for column c).
+std::uint64_t ColumnsRead(const ProgramState& st, int level, std::string_view formula) {
+  std::uint64_t read = 0;
+  for (size_t at = formula.find("[["); at != std::string_view::npos && at + 2 < formula.size();
+       at = formula.find("[[", at + 2)) {
+    const int col = ColLetterToNum(formula.substr(at + 2, 1));
+    if (col >= 1 && col < 64 && IsColumnOf(st, level, col)) read |= std::uint64_t{1} << col;
+  }
+  return read;
+}
+
+// `cols` and the columns whose row definitions read them, directly or
+// through other definitions: the order evaluates a definition after those
+// it reads, so one pass over it finds them all.
+std::uint64_t WithDefinitionsReading(const ProgramState& st, int level, std::uint64_t cols) {
+  for (char letter : st.RowFormulaOrder[level]) {
+    const int c = ColLetterToNum(std::string_view(&letter, 1));
+    if (c < 1 || c >= 64 || !IsColumnOf(st, level, c)) continue;
+    if ((ColumnsRead(st, level, st.ColFormula[level][c]) & cols) != 0) cols |= std::uint64_t{1} << c;
+  }
+  return cols;
+}
+
+}  // namespace
+
+std::string_view RowReadByFormula(const ProgramState& st, int level, std::string_view rec, std::string_view formula,
+                                  std::uint64_t answers, std::string& copy) {
+  const std::uint64_t read = ColumnsRead(st, level, formula);
+  if ((read & answers) == 0) {
+    // Only a column a definition works out may be worked out from the answer.
+    bool definitionRead = false;
+    for (int c = 1; c < 64 && !definitionRead; ++c)
+      definitionRead = ((read >> c) & 1) != 0 && !st.ColFormula[level][c].empty();
+    if (!definitionRead) return rec;
+  }
+  const std::uint64_t blank = read & WithDefinitionsReading(st, level, answers);
+  if (blank == 0) return rec;
+  copy.assign(rec);
+  for (int c = 1; c < 64; ++c)
+    if (((blank >> c) & 1) != 0) StoreCell(st, copy, level, c, "");
+  return copy;
+}
+
+namespace {
+
+// The "A" columns that take the answer of the "S" column at `at` of the
+// plan's text columns: those after it up to the next "S" column holding a
+// formula.
+std::uint64_t AnswerColumnsOf(const RowCalcPlan& plan, size_t at, std::string_view rec) {
+  std::uint64_t answers = 0;
+  for (size_t i = at + 1; i < plan.textColumns.size(); ++i) {
+    const RowCalcPlan::TextColumn& column = plan.textColumns[i];
+    if (column.type == 'S') {
+      if (!TrimBlanks(FieldBytes(rec, column.start, column.width)).empty()) break;
+    } else if (column.col < 64) {
+      answers |= std::uint64_t{1} << column.col;
+    }
+  }
+  return answers;
+}
+
+}  // namespace
+
 bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string& rec, int formulaCol,
                          std::uint64_t overwrittenAnswers) {
   if (RecordByte(rec, kKindPos) != kKindItem) return false;
@@ -268,7 +334,9 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
   bool carriedError = false;
   bool carriedPlain = false;  // from formulaCol: a number read from nothing but its text
   bool noted = false;
-  for (const RowCalcPlan::TextColumn& column : plan.textColumns) {
+  std::string readCopy;
+  for (size_t at = 0; at < plan.textColumns.size(); ++at) {
+    const RowCalcPlan::TextColumn& column = plan.textColumns[at];
     const int c = column.col;
     if (column.type == 'S') {
       // CellTrimmed, over the place the plan looked up.
@@ -280,7 +348,11 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
         continue;
       }
       bool readNothing = false;
-      carried = FormulaEvaluate(st, ctx, rec, text, nullptr, &readNothing);
+      const std::string_view read =
+          text.find("[[") == std::string_view::npos
+              ? std::string_view(rec)
+              : RowReadByFormula(st, level, rec, text, AnswerColumnsOf(plan, at, rec), readCopy);
+      carried = FormulaEvaluate(st, ctx, read, text, nullptr, &readNothing);
       carriedError = IsFormulaError(carried);
       carriedPlain = c == formulaCol && !carriedError && readNothing && !carried.empty() &&
                      TrimBlanks(carried).size() == carried.size() && !IsOverflowMark(carried);

@@ -97,6 +97,18 @@ bool RowCalcNotingAnswer(ProgramState& st, const LevelContext& ctx, std::string&
                          int formulaCol, std::uint64_t overwrittenAnswers = 0, bool* formulaBlank = nullptr,
                          KnownCell* known = nullptr);
 
+// The row as a quantity formula reads it: the cells its own answer goes to
+// (`answers`, bit c for column c), and those the row definitions work out
+// from them, read blank, as they do when the formula is typed (an entry
+// reads an empty row). Read as they stand, a formula over its own answer
+// ("-[[D" answering into D, or "[[E+1" where E = [[D*[[F) would give
+// another answer at every calculation of the sheet, and a recording's
+// calculation would write another amount than the sheet shows. The record
+// itself when the formula reads none of those cells; else `copy`, the
+// record with them blanked.
+std::string_view RowReadByFormula(const ProgramState& st, int level, std::string_view rec, std::string_view formula,
+                                  std::uint64_t answers, std::string& copy);
+
 // The "A" columns of the level (bit c for column c) that a row definition
 // RowCalc evaluates overwrites before any definition reads them: what the
 // formula-text pass stores there, unless it failed, leaves no trace.

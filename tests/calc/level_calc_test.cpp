@@ -311,6 +311,31 @@ TEST_F(LevelCalcTest, FormulaColumnWithoutAnAnswerColumn) {
   EXPECT_EQ(Cell(st.SheetTotalRecord, 1, 2), "5");
 }
 
+// A quantity formula over its own answer, or over the amount worked out
+// from it, reads it blank: the sheet's calculation, and the recording's
+// after it, leave the amounts as they were.
+TEST_F(LevelCalcTest, AFormulaOverItsOwnAnswerKeepsItsAmount) {
+  const struct {
+    const char* formula;
+    const char* quantity;
+    const char* amount;
+  } cases[] = {
+      {"(-[[C)@+[[D", "3.00", "9"},  // its answer C blank, the price D read
+      {"[[E+1", "1.00", "3"},        // the amount E = [[C*[[D blank
+      {"[[D+[[E*0", "3.00", "9"},
+  };
+  for (const auto& c : cases) {
+    SheetOf({{' ', "12", c.formula}, {'#', ""}});
+    StoreCell(st, st.SheetRows[1], 1, 3, "4.00");
+    StoreCell(st, st.SheetRows[1], 1, 4, "3");
+    for (int calc = 1; calc <= 3; ++calc) {
+      Calc();
+      EXPECT_EQ(Cell(1, 1, 3), c.quantity) << c.formula << ", calculation " << calc;
+      EXPECT_EQ(Cell(st.SheetTotalRecord, 1, kAmount), c.amount) << c.formula << ", calculation " << calc;
+    }
+  }
+}
+
 // What is painted: the computed cells and the totals line of the level on
 // screen, with thousands separators; nothing while painting is off or for
 // another level. Rows beyond the sheet's limit are never touched.
@@ -418,7 +443,10 @@ TEST_F(LevelCalcTest, ItemRowsAsComputedRowByRowThenFromTheFormulaColumn) {
       std::string& rec = st.SheetRows[size_t(r)];
       const std::string text = Cell(rec, 1, 2);
       if (rec[2] != ' ' || text.empty()) continue;
-      const std::string answer = FormulaEvaluate(st, ctx, rec, ToSjis(text));
+      const std::string formula = ToSjis(text);
+      std::string read;
+      const std::string answer =
+          FormulaEvaluate(st, ctx, RowReadByFormula(st, 1, rec, formula, std::uint64_t{1} << 3, read), formula);
       StoreCell(st, rec, 1, 3, RefitToColumn(st, 1, 3, FitAnswer(st, rec, 1, 3, answer)));
       RowFormulaCalc(st, ctx, r, rec, 3, false);
     }

@@ -351,6 +351,33 @@ TEST_F(RowCalcTest, CellsTrimmedOfTheirBlanks) {
   }
 }
 
+// A quantity formula reads the cells its own answer goes to as blank, as
+// its entry does: its answer is the same at every calculation (a formula
+// over its own answer would otherwise turn it over each time). The answer
+// of another formula is read as it stands.
+TEST_F(RowCalcTest, AFormulaReadsItsOwnAnswerBlank) {
+  Layout(1, {{"A0", "0", 8}, {"S1", "S", 12}, {"A1", "A", 8}, {"S2", "S", 12}, {"A2", "A", 8}});
+  Build();
+  struct Case {
+    std::string s1, s2;
+    std::string a1, a2;  // after each calculation
+  };
+  const Case cases[] = {
+      {"(-[[C)@", "", "", ""},          // its own answer: 0, the zero form, each time
+      {"[[C+[[A", "", "3", "3"},        // its own answer blank, another column read
+      {"[[E*2+1", "", "1", "1"},        // S2 empty: E takes S1's answer too
+      {"[[C+1", "[[C*2+[[E", "1", "2"}, // S2 reads S1's answer, and its own blank
+  };
+  for (const Case& c : cases) {
+    std::string rec = Row(1, ' ', {{1, "3"}, {2, c.s1}, {3, "4"}, {4, c.s2}, {5, "7"}});
+    for (int calc = 1; calc <= 3; ++calc) {
+      RowCalc(st, Level1(), rec);
+      EXPECT_EQ(Cell(rec, 1, 3), c.a1) << c.s1 << " / " << c.s2 << ", calculation " << calc;
+      EXPECT_EQ(Cell(rec, 1, 5), c.a2) << c.s1 << " / " << c.s2 << ", calculation " << calc;
+    }
+  }
+}
+
 // "[[B[[A" refers to its own column unseen by the order: the propagation
 // does not evaluate a column again while it is on the chain, so it ends.
 TEST_F(RowCalcTest, HiddenSelfReferenceEnds) {

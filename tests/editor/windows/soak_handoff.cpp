@@ -33,19 +33,49 @@ bool HoldsRecord(const EstimateFiles& f, int level, int no) {
   return false;
 }
 
+// Whether the print job `job` (the bytes of its file) leaves nothing to
+// print: it names a range of pages or rows, or every row of its sheet is
+// marked not to be printed (or left out, when the job leaves out the rows
+// marked so). Its breakdowns print only below rows that print.
+bool JobPrintsNothing(const EstimateFiles& f, const std::string& job) {
+  if (std::atoi(HandOffValue(job, "PAGE_S").c_str()) > 0 || std::atoi(HandOffValue(job, "PAGE_E").c_str()) > 0 ||
+      std::atoi(HandOffValue(job, "PRN_RENGE_S").c_str()) > 0)
+    return true;
+  const int level = std::atoi(HandOffValue(job, "LEVEL").c_str());
+  const int first = std::atoi(HandOffValue(job, "PRN_REC_NO").c_str());
+  const bool leaveOutX = HandOffValue(job, "ORKN_PRN") == "ON";
+  if (level < 1 || level >= int(f.sheets.size())) return false;
+  for (const FileSheet& sh : f.sheets[size_t(level)]) {
+    if (sh.recNos.empty() || sh.recNos.front() != first) continue;
+    for (const std::string& rec : sh.rows)
+      if (rec.size() > 1 && rec[1] != 'U' && !(leaveOutX && rec[0] == 'x')) return false;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Session::CheckHandedFiles(const EstimateFiles& f) {
+  const std::string jobFile = ctx_.prog + "/MP_INFO.dat";
   for (const std::string& b : stepBoxes_) {
     const std::string text = b.substr(0, b.rfind('\t'));
     if (text.rfind("印刷は完了しませんでした。", 0) != 0 && text.rfind("オブジェクトの画像は出力されませんでした。", 0) != 0) continue;
+    // A job that selects no page is refused for that, rightly: nothing
+    // printed is no print done.
+    if (text.find("印刷するページがありません。") != std::string::npos) {
+      bool read = false;
+      const std::string job = ReadBytes(jobFile, read);
+      CheckCount("refusal-no-page");
+      if (read && JobPrintsNothing(f, job)) continue;
+    }
     Violation("refusal", "a program of ours refused what the editor handed it: " + Show(text));
   }
   const struct {
     const char* what;
     std::string file;
     FileStamp before;
-  } handOffs[] = {{"the print job", ctx_.prog + "/MP_INFO.dat", jobBefore_},
+  } handOffs[] = {{"the print job", jobFile, jobBefore_},
                   {"the cover hand-off", ctx_.prog + "/Mp_Cover.Dat", coverBefore_}};
   for (const auto& h : handOffs) {
     const FileStamp now = StampOf(h.file);

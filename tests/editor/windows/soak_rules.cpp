@@ -299,14 +299,18 @@ void Session::CheckRules(const EstimateFiles& files) {
   }
   if (road.copies == 0) return;
   // Once rows were copied from a converted reference: every numeric field
-  // of the files holds a number or blanks.
+  // of the files' item rows holds a number or blanks.
   for (int level = 1; level < int(files.sheets.size()); ++level) {
     const LevelColumns& cols = Cols(level);
     for (const FileSheet& sh : files.sheets[size_t(level)])
       for (size_t k = 0; k < sh.rows.size(); ++k) {
         const std::string& rec = sh.rows[k];
         const std::string kind = rec.size() > 2 ? SjisToUtf8(rec.substr(2, 1)) : std::string();
-        if (IsMemoKind(kind) && kind != "Q") continue;  // (one text from byte 20 on)
+        // A memo row holds one text from byte 20 on; a special memo row
+        // ("Q") holds in each column the text typed there, a number or not.
+        // (A special memo row of the converted reference is held where the
+        // reference shows it, right after the conversion.)
+        if (IsMemoKind(kind)) continue;
         for (int c = 1; c <= int(cols.size()); ++c) {
           const ColumnDef& d = cols[size_t(c - 1)];
           if (!d.Numeric()) continue;
