@@ -212,20 +212,22 @@ void UndoRestore(ProgramState& st, GridModel& grid) {
   const int level = st.CurrentLevel;
   for (int c = 1; IsLevelColumn(st, level, c); ++c)
     SetTextData32(grid, c, limit + 1, FieldText(st, st.SheetTotalRecord, c, level));
-  st.UsedRows = LastUsedRow(st);
 
   st.SheetLoading = true;
   SheetGridInit(st, grid, level);
   st.SheetLoading = false;
+  if (st.UndoObjectsTaken)
+    UndoObjectsRestore(st, grid);
+  else
+    LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, grid);
+  // The rows reach down to the objects put back, not to where the command
+  // undone had moved them.
+  st.UsedRows = LastUsedRow(st);
   SheetRedisplay(st, grid, 1, st.UsedRows);
   // A copy taken while the automatic totals were off holds totals older than
   // its rows: with the totals on they are worked out again (for a copy taken
   // with them on this changes nothing).
   if (st.ReCalcFlag && st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
-  if (st.UndoObjectsTaken)
-    UndoObjectsRestore(st, grid);
-  else
-    LoadSheetObjects(st, st.WorkFileBase, st.SheetObjNo, grid);
 
   SetTopCell32(grid, 0, st.UndoTopCell.col, st.UndoTopCell.row);
   SetSheetLocate32(grid, st.UndoCursorCol, st.UndoCursorRow);

@@ -15,9 +15,12 @@ bool CheckObjectFile(const ProgramState& st, const std::string& path, int rows) 
   if (!ReadItemFile(path, items, header)) return false;
   const int level = st.CurrentLevel >= 1 && st.CurrentLevel <= kMaxLevels ? st.CurrentLevel : 1;
   const int cols = st.ColCount[static_cast<size_t>(level)];
+  // The grid numbers the sheet's cells from 1: columns 1 to `cols`, rows 1
+  // to `rows` (the totals line is the row after). An object on the last row
+  // or in the last column lies inside the sheet.
   for (const GridItem& it : items) {
-    if (it.col1 >= cols || it.col2 >= cols) return false;
-    if (it.row1 >= rows || it.row2 >= rows) return false;
+    if (it.col1 > cols || it.col2 > cols) return false;
+    if (it.row1 > rows || it.row2 > rows) return false;
   }
   return true;
 }

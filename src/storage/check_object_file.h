@@ -7,8 +7,8 @@ namespace kv {
 struct ProgramState;
 
 // True when the file is a sheet object file (".MOD") that can be read whole
-// and every corner of every item lies inside the sheet: each column below
-// `ColCount`(`CurrentLevel`) and each row below `rows`. A file that cannot be
+// and every corner of every item lies inside the sheet: each column at most
+// `ColCount`(`CurrentLevel`) and each row at most `rows`. A file that cannot be
 // read, is cut short, or holds a negative count, cell or data length fails.
 bool CheckObjectFile(const ProgramState& st, const std::string& path, int rows);
 

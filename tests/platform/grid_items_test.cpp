@@ -189,6 +189,20 @@ TEST_F(GridItems, CreatedItemsCoverTheCellsUnderTheirSize) {
   EXPECT_EQ(g.ItemCount(), 1);
 }
 
+// With the totals line at the foot (row 51), an object reaching below the
+// last row of the body ends on that row: the totals line is no cell of the
+// sheet for an object to cover. A wide one ends in the last column.
+TEST_F(GridItems, AnObjectPastTheLastRowOrColumnEndsOnIt) {
+  g.SetTotalsLine(true);
+  int c1, r1, c2, r2;
+  ASSERT_EQ(g.CreateItem(7, 49, "tall", 250 * kTwipsPerGridUnit, 45 * kTwipsPerGridUnit), 1);
+  EXPECT_EQ(g.ItemGeometry(1, c1, r1, c2, r2), 50);
+  EXPECT_EQ(std::vector<int>({c1, r1, c2, r2}), std::vector<int>({7, 49, 8, 50}));
+  g.MoveItem(1, 8, 51);
+  EXPECT_EQ(g.ItemGeometry(1, c1, r1, c2, r2), 50);
+  EXPECT_EQ(std::vector<int>({c1, r1, c2, r2}), std::vector<int>({8, 50, 8, 50}));
+}
+
 TEST_F(GridItems, UserMovesRaiseItemMoveResizedAndIgnorePutsThemBack) {
   g.CreateItem(2, 3, "object", 150 * kTwipsPerGridUnit, 30 * kTwipsPerGridUnit);
   std::vector<int> selected;

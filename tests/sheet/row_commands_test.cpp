@@ -12,6 +12,7 @@
 
 #include "edit_fixture.h"
 #include "sheet/edit_popup_menu.h"
+#include "sheet/last_used_row.h"
 #include "sheet/undo_clear.h"
 #include "storage/row_record.h"
 
@@ -146,6 +147,33 @@ TEST_F(RowCommandsTest, DeleteAboveAnObjectShowsTheRowsItLiesOnUsed) {
   EXPECT_EQ(st.UsedRows, 4);
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid.CellColour(0, r), 0) << r;
   EXPECT_EQ(grid.CellColour(0, 5), 7);
+}
+
+// An object below the rows moves with a row command; the undo puts it back
+// where it was and counts the rows down to it there, not down to where the
+// command had moved it (a count one row long or short recorded a blank row
+// more, or left the object's row out of the sheet).
+TEST_F(RowCommandsTest, UndoCountsTheRowsDownToTheObjectItPutsBack) {
+  // (One object, one row high.)
+  st.EditGridObjectsLastRow = [this] { return grid.ItemCount() > 0 ? grid.ItemRow(1) : 0; };
+  for (const bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "row insert" : "row delete");
+    grid.ClearItems();
+    Rows(3);
+    ASSERT_EQ(grid.CreateItem(kName, 6, "picture"), 1);
+    st.UsedRows = LastUsedRow(st);
+    ASSERT_EQ(st.UsedRows, 6);
+    Cursor(kName, 1);
+    Select(1, 1);
+    if (insert)
+      ASSERT_EQ(RowInsert(st, grid), RowInsertResult::Inserted);
+    else
+      RowDelete(st, grid);
+    ASSERT_EQ(grid.ItemRow(1), insert ? 7 : 5);
+    UndoRestore(st, grid);
+    EXPECT_EQ(grid.ItemRow(1), 6);
+    EXPECT_EQ(st.UsedRows, 6);
+  }
 }
 
 TEST_F(RowCommandsTest, InsertOpensBlankRowsAndMovesTheRestDown) {

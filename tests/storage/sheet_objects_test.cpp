@@ -249,8 +249,11 @@ TEST_F(SheetObjects, CheckBoundsEveryCornerByColumnsAndRows) {
     int col1, row1, col2, row2;
     bool fits;
   };
-  for (const Case& c : {Case{1, 1, 7, 199, true}, Case{1, 1, 8, 5, false}, Case{8, 1, 2, 5, false},
-                        Case{1, 200, 2, 5, false}, Case{1, 5, 2, 200, false}}) {
+  // The sheet's cells are columns 1-8 and rows 1-200: an object on its last
+  // row or in its last column lies inside it; a corner past either does not.
+  for (const Case& c : {Case{1, 1, 7, 199, true}, Case{1, 200, 8, 200, true}, Case{8, 1, 2, 5, true},
+                        Case{1, 1, 9, 5, false}, Case{9, 1, 2, 5, false}, Case{1, 201, 2, 5, false},
+                        Case{1, 5, 2, 201, false}}) {
     GridItem it;
     it.col1 = c.col1, it.row1 = c.row1, it.col2 = c.col2, it.row2 = c.row2;
     it.data = "x";

@@ -95,19 +95,22 @@ int GridModel::ItemHeightTwips(int item) const {
 }
 
 // Sets the second corner to the cell under the item's bottom-right corner.
+// Both corners lie in the body: the totals line is no cell to cover (an item
+// reaching below the last row ends on that row).
 void GridModel::PlaceItemCorners(GridItem& it) const {
   if (colCount_ < 1 || rowCount_ < 1) return;
   const Layout& l = Lay();
+  const int lastRow = std::max(1, LastBodyRow());
   it.col1 = std::clamp(it.col1, 1, colCount_);
-  it.row1 = std::clamp(it.row1, 1, rowCount_);
+  it.row1 = std::clamp(it.row1, 1, lastRow);
   const int right = l.colXu[size_t(it.col1)] + TwipsToUnits(it.left + it.width) - 1;
   const int bottom = l.rowYu[size_t(it.row1)] + TwipsToUnits(it.top + it.height) - 1;
   auto cb = l.colXu.begin() + 1, ce = l.colXu.begin() + colCount_ + 1;
-  auto rb = l.rowYu.begin() + 1, re = l.rowYu.begin() + rowCount_ + 1;
+  auto rb = l.rowYu.begin() + 1, re = l.rowYu.begin() + lastRow + 1;
   it.col2 = std::clamp(int(std::upper_bound(cb, ce, right) - l.colXu.begin()) - 1, it.col1,
                        colCount_);
   it.row2 = std::clamp(int(std::upper_bound(rb, re, bottom) - l.rowYu.begin()) - 1, it.row1,
-                       rowCount_);
+                       lastRow);
 }
 
 void GridModel::MoveItem(int item, int col, int row) {

@@ -651,6 +651,7 @@ void Session::ActDrag() {
   Act("drag from " + std::to_string(c1) + "," + std::to_string(r1) + " to " + std::to_string(c2) + "," +
       std::to_string(r2));
   QWidget* vp = View()->viewport();
+  ObjectGrabbedAt(x1, y1);
   QTest::mousePress(vp, Qt::LeftButton, {}, from);
   for (int k = 1; k <= 4; ++k) {
     const QPoint at = from + (to - from) * k / 4;

@@ -146,6 +146,12 @@ void Session::Detach(long serial) {
   std::ofstream(ctx_.soakDir + "/detached-objects", std::ios::app) << serial << "\n";
 }
 
+void Session::ObjectGrabbedAt(int x, int y) {
+  GridModel& g = Grid();
+  if (const int item = g.ItemAt(x, y); item > 0)
+    if (const long serial = SerialOf(g.Item(item).data); serial != 0) Detach(serial);
+}
+
 void Session::ActObjectRoad() {
   if (Off("objects")) return;
   if (!objectRoad_ || Chance(20)) {
@@ -340,8 +346,22 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     const Intent::Kind k = intent_.kind;
     const bool cellEdit = k == Intent::Kind::Type || k == Intent::Kind::Paste || k == Intent::Kind::Fill ||
                           k == Intent::Kind::Clear || k == Intent::Kind::YCalc || k == Intent::Kind::CalcBox;
+    // A mark the sheet did not show before the step (other than by an undo)
+    // came from elsewhere: rows of the reference window or of an older copy
+    // of the estimate, rows copied before the mark was cleared. The object,
+    // moved with its row or not, is not held to it.
+    const bool markFromElsewhere =
+        before == markedBefore.end() && k != Intent::Kind::Undo && bar == barBefore_ && ShownLevel() == levelBefore_;
+    // The object's row carried its mark, and the mark is on fewer rows with
+    // no row deleted: the object's row lost it to an edit in the same step
+    // as a row command moved the object (an entry left open when a row
+    // command ran).
+    const bool wasOnMark = was != objectRowsBefore_.end() && before != markedBefore.end() &&
+                           before->second.count(was->second) > 0;
+    const bool markTypedOver = wasOnMark && it->second.size() < before->second.size() &&
+                               k != Intent::Kind::DeleteRows && k != Intent::Kind::Undo;
     if (Detached(serial)) continue;
-    if (stayed && (noRowMarkedAnew || cellEdit)) {
+    if (markFromElsewhere || markTypedOver || (stayed && (noRowMarkedAnew || cellEdit))) {
       Detach(serial);
       continue;
     }
@@ -360,7 +380,11 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
       // A row deleted among several carrying the same mark (a row copied)
       // may be the one holding the object; an object without a mark of its
       // own is held no more.
-      const bool markedRowDeleted = intent_.kind == Intent::Kind::DeleteRows && marked.count(serial) &&
+      // (Several keys pressed in one step leave no intent: F7 among them
+      // deletes rows all the same.)
+      const bool rowsDeleted = intent_.kind == Intent::Kind::DeleteRows ||
+                               (intent_.kind == Intent::Kind::None && stepAction_ == "keys");
+      const bool markedRowDeleted = rowsDeleted && marked.count(serial) &&
                                     markedBefore.count(serial) &&
                                     marked.at(serial).size() < markedBefore.at(serial).size();
       if (Detached(serial) || (markedRowDeleted && !onScreen.count(serial))) {
@@ -441,15 +465,23 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         if (row.breakdown || row.memo || !Trim(row.kind).empty()) return false;
         return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return Trim(c).empty(); });
       };
-      while (used > 0 && blank(shown.rows[size_t(used)])) --used;
+      // The rows reach down to the last row an object covers, blank or not.
+      int covered = 0;
+      for (int i = 1; i <= g.ItemCount(); ++i) {
+        int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+        covered = std::max(covered, g.ItemGeometry(i, c1, r1, c2, r2));
+      }
+      while (used > covered && blank(shown.rows[size_t(used)])) --used;
       if (int(sh->rows.size()) != used)
         fail("object-records", "the sheet holding the objects shows " + std::to_string(used) +
                                         " rows used, its level file holds " + std::to_string(sh->rows.size()) +
                                         " records before its closing record " + std::to_string(sh->closingNo));
       // (The estimator's row commands leave no blank row last: a row
-      // deleted leaves none, a row inserted goes before a used one.)
+      // deleted leaves none, a row inserted goes before a used one; an
+      // object's rows are the sheet's.)
       const std::string& last = sh->rows.empty() ? std::string() : sh->rows.back();
-      if (!last.empty() && sh->children.back() < 0 && Trim(last.substr(0, 15)).empty() && Trim(last.substr(19)).empty())
+      if (!last.empty() && int(sh->rows.size()) > covered && sh->children.back() < 0 && Trim(last.substr(0, 15)).empty() &&
+          Trim(last.substr(19)).empty())
         fail("object-records", "the sheet holding the objects ends on a blank record " + std::to_string(sh->recNos.back()) +
                                    " before its closing record " + std::to_string(sh->closingNo));
     }

@@ -517,6 +517,9 @@ class Session {
   // marks no more, in this session and the ones after.
   bool Detached(long serial);
   void Detach(long serial);
+  // A press at (x, y) of the grid's viewport about to drag: an object under
+  // it is moved with the mouse, away from its mark.
+  void ObjectGrabbedAt(int x, int y);
   std::set<long> detachedObjects_;
   bool detachedRead_ = false;
   // The first text column of the shown level wide enough for a mark (0 none).
