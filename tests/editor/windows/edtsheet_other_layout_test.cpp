@@ -90,7 +90,8 @@ TEST_F(EdtSheetOtherLayout, ItsCodeColumnsAreNamedAndNoKeepsTheEstimateOpen) {
 
 // 新規作成 after an estimate opened in its own layout: the untitled estimate
 // has the current settings again, so a tax rate set on it reaches its
-// settings file DAVIROV.INI, the one a save under a name copies.
+// settings file DAVIROV.INI, the one a save under a name copies: the named
+// estimate keeps the rate its tax rows were worked out with.
 TEST_F(EdtSheetOtherLayout, ANewEstimateAfterOneInItsOwnLayoutKeepsItsOptionsInTheCurrentSettings) {
   Open(sample, vbYes);
   ASSERT_EQ(st.CurrentFilePath, sample);
@@ -106,6 +107,14 @@ TEST_F(EdtSheetOtherLayout, ANewEstimateAfterOneInItsOwnLayoutKeepsItsOptionsInT
   ASSERT_TRUE(OptionOk(st, d));
   std::string rate;
   IniGetString("Boot", "STax", rate, app.path().string() + "/DAVIROV.INI");
+  EXPECT_EQ(rate, "6.25");
+
+  Type(2, 1, "kasetsu");
+  ui.savePick = (app.path() / "DATA/新規.YZH").string();
+  Menu("Menu_1Sub", 4);  // 名前を変えて保存
+  ASSERT_EQ(st.CurrentFilePath, ui.savePick);
+  rate.clear();
+  IniGetString("Boot", "STax", rate, st.WorkFileBase + ".INI");
   EXPECT_EQ(rate, "6.25");
 }
 
