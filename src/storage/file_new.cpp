@@ -65,6 +65,10 @@ void FileNew(ProgramState& st) {
   st.WorkFileBase = untitled;
   st.CurrentFilePath = untitled;
   LoadEditLayout(st, untitled);
+  // The untitled estimate works with the current settings, whatever the
+  // estimate before took: its settings file is DAVIROV.INI, so the options
+  // and masks set on it go there (and a save under a name copies them).
+  st.UsesCurrentSettings = true;
   SettingsDependentsRefresh(st);
 
   TopSheetLoad(st);

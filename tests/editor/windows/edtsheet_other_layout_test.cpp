@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/options_pages.h"
+#include "app/options_store.h"
 #include "core/ini_file.h"
 #include "editor/windows/sample_editor_fixture.h"
 #include "storage/other_layout.h"
@@ -84,6 +86,36 @@ TEST_F(EdtSheetOtherLayout, ItsCodeColumnsAreNamedAndNoKeepsTheEstimateOpen) {
   EXPECT_FALSE(st.UsesCurrentSettings);
   EXPECT_EQ(st.ColCount[1], 12);
   EXPECT_EQ(Totals("金額"), "60,679,100");
+}
+
+// 新規作成 after an estimate opened in its own layout: the untitled estimate
+// has the current settings again, so a tax rate set on it reaches its
+// settings file DAVIROV.INI, the one a save under a name copies: the named
+// estimate keeps the rate its tax rows were worked out with.
+TEST_F(EdtSheetOtherLayout, ANewEstimateAfterOneInItsOwnLayoutKeepsItsOptionsInTheCurrentSettings) {
+  Open(sample, vbYes);
+  ASSERT_EQ(st.CurrentFilePath, sample);
+  ASSERT_FALSE(st.UsesCurrentSettings);
+  Menu("Menu_1Sub", 0);  // 新規作成
+  ASSERT_EQ(st.WorkFileBase, app.path().string() + "/WORK/無題");
+  EXPECT_TRUE(st.UsesCurrentSettings);
+
+  OptionDialogState d;
+  OptionFormLoad(st, d, 100);
+  Tabs_Click(st, d, 2);
+  OptionZeiChange(d, "6.25");
+  ASSERT_TRUE(OptionOk(st, d));
+  std::string rate;
+  IniGetString("Boot", "STax", rate, app.path().string() + "/DAVIROV.INI");
+  EXPECT_EQ(rate, "6.25");
+
+  Type(2, 1, "kasetsu");
+  ui.savePick = (app.path() / "DATA/新規.YZH").string();
+  Menu("Menu_1Sub", 4);  // 名前を変えて保存
+  ASSERT_EQ(st.CurrentFilePath, ui.savePick);
+  rate.clear();
+  IniGetString("Boot", "STax", rate, st.WorkFileBase + ".INI");
+  EXPECT_EQ(rate, "6.25");
 }
 
 TEST_F(EdtSheetOtherLayout, NoInALayoutThatHoldsEveryColumnShowsAndSavesTheStoredValues) {
