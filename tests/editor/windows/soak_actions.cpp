@@ -341,6 +341,7 @@ void Session::Step() {
   fitAnswer_.clear();
   asStoredStep_.clear();
   nextStart_.clear();
+  nextEdition_ = 0;
   recovered_ = false;
   stepAction_.clear();
   jobBefore_ = StampOf(ctx_.prog + "/MP_INFO.dat");
@@ -420,7 +421,7 @@ void Session::Step() {
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
       {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
       {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {1, &Session::ActLimitRoad}},
-      {"rules", {1, &Session::ActRuleRoad}},
+      {"rules", {1, &Session::ActRuleRoad}},     {"editions", {2, &Session::ActEditionRoad}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
   // run down).
@@ -430,7 +431,7 @@ void Session::Step() {
     for (const Named& n : all) {
       // A road switched off is not drawn: the others are drawn as they were before it came.
       if ((std::string(n.name) == "objectroad" && Off("objects")) || (std::string(n.name) == "limit" && Off("limit")) ||
-          (std::string(n.name) == "rules" && Off("rules")))
+          (std::string(n.name) == "rules" && Off("rules")) || (std::string(n.name) == "editions" && Off("editions")))
         continue;
       if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
         v.push_back(n);

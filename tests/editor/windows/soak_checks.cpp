@@ -95,8 +95,14 @@ struct SheetCheck {
   // tax shown): true when so.
   std::function<bool(int, const Num&, const std::string&)> earlierRule;
   const VariableKnowledge* vars = nullptr;
+  // The edition the program runs in, and the estimate's expense rounding:
+  // what an expense row holds and whether it counts (soak_editions.cpp).
+  int edition = 2;
+  ExpenseRounding expense;
+  bool expenseValues = true;  // its amounts held to their rates
   long checks = 0;
   long taxChecks = 0;
+  long expenseChecks = 0;
   std::map<std::string, long> answers;  // the formulas' answers by kind ("cannot tell" included)
 
   // A row definition's answer on a row (its "[[" cells as the row shows
@@ -253,7 +259,28 @@ struct SheetCheck {
           continue;
         }
         const bool item = v.kind == " " || v.kind == "Z" || v.kind == "S";
-        const bool special = v.kind == "ｼ" || v.kind == "ｹ";
+        bool special = v.kind == "ｼ";
+        if (v.kind == "ｹ") {
+          const int f = FormulaColumnOf(cols);
+          const std::string rate = f > 0 ? Trim(v.cell(f)) : "";
+          const ExpenseInEdition e = ExpenseIn(edition, rate);
+          special = e.counted;
+          Num sum;
+          sum.units = S;
+          if (const std::optional<Num> want = e.fromRate && expenseValues && !overS && !badS
+                                                  ? ExpenseAmount(sum, rate, expense)
+                                                  : std::nullopt) {
+            ++expenseChecks;
+            const bool tooLong = TextLength(*want, d.decimals) > d.width;
+            const std::optional<Num> got = IsOverflowMark(text) ? std::nullopt : ParseNum(text);
+            if (tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units))
+              fail("edition-value", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
+                                        " where the expense rate " + rate + " on " + NumText(sum) + " gives " +
+                                        NumText(*want) + " (edition " + std::to_string(edition) + ", method " +
+                                        std::to_string(expense.method) + ", unit 10^" +
+                                        std::to_string(expense.keta) + ")");
+          }
+        }
         if (v.kind == "ｼ" && !overS) {
           Num sum;
           sum.units = S;
@@ -301,6 +328,7 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
                [&](int col, const Num& sum, const std::string& shown) {
                  return ScreenTaxEarlier(s, level, col, sum, shown);
                }};
+  EditionRules(k.edition, k.expense, k.expenseValues);
   auto row = [&s](int r) {
     const ShownRow& x = s.rows[size_t(r)];
     RowView v;
@@ -315,10 +343,15 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
   k.checks = 0;
   if (totalsOn_) {
     // The automatic totals as the estimator switched them: every total and
-    // the closing line are the sums of the rows above them.
-    k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
+    // the closing line are the sums of the rows above them; on a sheet read
+    // as another edition worked it out, not until it is worked out again.
+    if (!EditionMayLag(s, level))
+      k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
+    else
+      CheckCount("edition-skipped");
     CheckCount("total", k.checks);
     CheckCount("tax", k.taxChecks);
+    CheckCount("edition-value", k.expenseChecks);
     k.checks = 0;
     k.vars = &vars_;
     k.Formulas(s.imax, row);
@@ -362,6 +395,7 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
                        (sh.recNos.empty() ? std::string("-") : std::to_string(sh.recNos[0])),
                    [this](const std::string& kind, const std::string& d) { Violation("file-" + kind, d); },
                    [this, &sig](int, const Num&, const std::string&) { return EarlierTaxSheet(sig); }};
+      EditionRules(k.edition, k.expense, k.expenseValues);
       auto row = [&sh, &cols](int r) {
         const std::string& rec = sh.rows[size_t(r - 1)];
         RowView v;
@@ -378,6 +412,7 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
       k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
       CheckCount("file-total", k.checks);
       CheckCount("file-tax", k.taxChecks);
+      CheckCount("file-edition-value", k.expenseChecks);
       k.checks = 0;
       k.vars = &vars_;
       k.Formulas(int(sh.rows.size()), row);
@@ -975,9 +1010,10 @@ void Session::CheckAll(const std::string& after) {
   // An estimate read from its packed file by this step (an open, the start,
   // the recovery): what it shows and holds is what its file holds, read by
   // the file's own layout and record form.
+  bool readFromFile = false;
   {
     const bool firstCheck = barBefore_.empty();
-    const bool readFromFile =
+    readFromFile =
         !estimate.empty() && !classifyAsked_ &&
         (firstCheck ||
          (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
@@ -994,6 +1030,7 @@ void Session::CheckAll(const std::string& after) {
     CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
     if (!files.faults.empty()) Violation("chain", files.faults.front());
   }
+  CheckEditions(files, readFromFile);
 
   const ShownSheet shown = ReadShown();
   const int level = ShownLevel();

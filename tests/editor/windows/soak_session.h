@@ -51,6 +51,8 @@ struct SessionContext {
   long lastStep = 0;       // the run ends after this step
   int pipeFd = -1;
   bool trace = false;
+  int edition = 2;             // the program's edition (KVEDITION.INI SystemKind, 1..4)
+  bool editionsMixed = false;  // a session before ran in another edition
 };
 
 // A row of the sheet as the grid shows it.
@@ -207,6 +209,44 @@ std::vector<int> InputColumns(const LevelColumns& cols, int shown, bool formulas
 // cell there, so that a drag named by its cells never presses the header
 // column (a row header click moves down a level) or the caption row.
 bool CellDragPoint(const GridModel& g, int col, int row, int& x, int& y);
+
+// What an edition (1..4) does with an expense row ("ｹ"), by the text of
+// its level's formula column (UTF-8, blanks trimmed): works it out from the
+// rate after the text's first two bytes (`fromRate`), counts it in the sums,
+// and the name the open's message gives it where the edition cannot compute
+// it ("" none). The equipment edition works the rows without a "[@" rate out
+// from its own definitions.
+struct ExpenseInEdition {
+  bool fromRate = false;
+  bool counted = true;
+  std::string untold;
+};
+ExpenseInEdition ExpenseIn(int edition, const std::string& rate);
+// The name the open's message gives a row of that kind (UTF-8) in the
+// edition, "" where the edition computes it or it is no computed row.
+std::string UncomputedName(int edition, const std::string& kind, const std::string& rate);
+// The rounding of expense rows an estimate's settings hold ([Boot]
+// SKeihiMethod, SKeihiMethodKeta).
+struct ExpenseRounding {
+  int method = 0;
+  int keta = 3;
+};
+ExpenseRounding ExpenseRoundingOf(const fs::path& iniFile);
+// The amount of an expense row made by the calculation-row command ("[@"
+// and a rate of "*" or "/") under the running sum: nullopt where the
+// estimator cannot tell (another rate, a quotient it cannot pin down).
+std::optional<Num> ExpenseAmount(const Num& sum, const std::string& rate, const ExpenseRounding& rounding);
+// A level's formula column: its first column of type "S" (0 none).
+int FormulaColumnOf(const LevelColumns& cols);
+// The first line of the message an open gives for rows the edition cannot compute.
+inline constexpr const char* kUncomputedText = "この見積には、この版では計算できない行があります。";
+
+// The edition session `session` of the run runs in: the one the session
+// before asked for (`asked`, 0 none), else now and then another than the
+// installation's own (kind 2). Written into the program folder's
+// KVEDITION.INI before the session starts.
+int SessionEdition(std::uint64_t seed, long session, int asked);
+bool WriteEditionFile(const fs::path& prog, int edition);
 
 // What an action means to do, held against the sheet after the step.
 struct Intent {
@@ -603,6 +643,24 @@ class Session {
   // The formulas' answers by kind, and the skips by why.
   void CountAnswer(const std::string& where, const FormulaAnswer& a);
   VariableKnowledge vars_;
+
+  // ---- estimates opened in other editions (soak_editions.cpp) ----
+  // An expense row made with a rate, or the program ended to start again in
+  // another edition on the estimate.
+  void ActEditionRoad();
+  // After a step that read an estimate (`loaded`), or told of rows: the
+  // message names exactly the rows of the files the edition cannot compute,
+  // once. Sheets read in a session after one of another edition are noted:
+  // their amounts may be that edition's until worked out again.
+  void CheckEditions(const EstimateFiles& f, bool loaded);
+  // Whether the sheet on screen is such a sheet, as read.
+  bool EditionMayLag(const ShownSheet& s, int level);
+  // The edition, the open estimate's expense rounding, and whether expense
+  // amounts are held to their rates.
+  void EditionRules(int& edition, ExpenseRounding& rounding, bool& values);
+  bool expenseAsked_ = false;  // the step's expense row asks its rate (answered with one mostly)
+  int nextEdition_ = 0;        // the edition the next session starts in, when the program ends in this step
+  std::set<std::string> editionEarlier_;  // signatures of the sheets noted
 
   // ---- checks (soak_checks.cpp) ----
   void CheckAll(const std::string& after);

@@ -21,10 +21,13 @@
 //       questions answered はい only), layout (that too, no estimate of another layout or record
 //       form written and opened, no follow-up of an open), untouched (soak_untouched.cpp), paste
 //       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp),
-//       objects (soak_objects.cpp), limit (soak_limit.cpp), rules (soak_rules.cpp); or one check
-//       of those three by its name (object-row, object-deleted, object-kept, object-file,
+//       objects (soak_objects.cpp), limit (soak_limit.cpp), rules (soak_rules.cpp), editions
+//       (soak_editions.cpp: every session in the installation's edition, no expense row made
+//       with a rate by the road, its amounts and the open's message not held); or one check
+//       of those four by its name (object-row, object-deleted, object-kept, object-file,
 //       object-records, object-saved, level-limit, limit-refused, limit-open, limit-edit,
-//       rule-named, rule-no, rule-number, rule-break), to run on past a fault it finds
+//       rule-named, rule-no, rule-number, rule-break, edition-value, edition-told), to run on
+//       past a fault it finds
 #include <gtest/gtest.h>
 
 #include <cstdlib>
