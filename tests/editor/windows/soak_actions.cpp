@@ -228,6 +228,7 @@ bool Session::Menu(const std::string& name, int index) {
       emit top->menu()->aboutToShow();
   // The automatic totals as the estimator switches them: 合計表示 flips
   // them, 全階層再計算 from the menu switches them on first.
+  if (name == "Menu_1Sub" && index >= 17 && index <= 21) opensAt_.push_back(stepBoxes_.size());  // a recent file
   if (name == "Menu_3Sub" && index == 0) totalsOn_ = !totalsOn_;
   if (name == "Menu_3Sub" && index == 22) {
     totalsOn_ = true;
@@ -334,6 +335,7 @@ void Session::Step() {
   yUnits_.clear();
   selectedOn_.reset();
   stepBoxes_.clear();
+  opensAt_.clear();
   busyTexts_.clear();
   openingFile_.clear();
   questionSource_.reset();
@@ -364,6 +366,13 @@ void Session::Step() {
   if (asStored_ && asStored_->unusual && asStored_->path == CurrentEstimatePath() && !Off("layout") && Chance(50)) {
     stepAction_ = "as-stored";
     ActAsStored();
+    return;
+  }
+  // After the editions road saved the estimate: the program ended, to
+  // start again in another edition.
+  if (editionSaved_ && !Off("editions")) {
+    stepAction_ = "editions";
+    ActEditionRoad();
     return;
   }
   // On a new breakdown not typed into: mostly left, recorded, printed,

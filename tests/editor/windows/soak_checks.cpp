@@ -100,6 +100,10 @@ struct SheetCheck {
   int edition = 2;
   ExpenseRounding expense;
   bool expenseValues = true;  // its amounts held to their rates
+  // The sheet may show the sums another edition worked out (it counted the
+  // expense rows this one does not, or the other way), its expense amounts
+  // that edition's: either reading of the sums holds, the amounts are not held.
+  bool expenseEither = false;
   long checks = 0;
   long taxChecks = 0;
   long expenseChecks = 0;
@@ -226,9 +230,12 @@ struct SheetCheck {
       const ColumnDef& d = cols[size_t(c - 1)];
       if (d.totalDef != "SUM") continue;
       __int128 S = 0, T[7] = {0, 0, 0, 0, 0, 0, 0};
+      // With `expenseEither`: what the other reading of the expense rows
+      // (counted, or not) adds to each sum.
+      __int128 dS = 0, dT[7] = {0, 0, 0, 0, 0, 0, 0};
       bool overS = false, overT[7] = {false, false, false, false, false, false, false};
       bool badS = false;
-      auto check = [&](const std::string& shown, __int128 sum, bool over, const std::string& what) {
+      auto check = [&](const std::string& shown, __int128 sum, bool over, const std::string& what, __int128 other) {
         Num want;
         want.units = sum;
         const bool tooLong = TextLength(want, d.decimals) > d.width;
@@ -241,7 +248,7 @@ struct SheetCheck {
           return;
         }
         const std::optional<Num> got = ParseNum(shown);
-        if (!got || got->units != sum)
+        if (!got || (got->units != sum && !(other != 0 && got->units == sum + other)))
           fail("total", where + " " + what + " column " + d.heading + ": " + Show(shown) + " where the rows sum to " +
                             NumText(want));
       };
@@ -251,9 +258,9 @@ struct SheetCheck {
         const std::string text = v.cell(c);
         const int order = TotalOrder(v.kind);
         if (order > 0) {
-          check(text, T[order], overT[order], "row " + std::to_string(r) + " (" + v.kind + ")");
+          check(text, T[order], overT[order], "row " + std::to_string(r) + " (" + v.kind + ")", dT[order]);
           for (int k = 1; k <= order; ++k) {
-            T[k] = 0;
+            T[k] = dT[k] = 0;
             overT[k] = false;
           }
           continue;
@@ -265,9 +272,15 @@ struct SheetCheck {
           const std::string rate = f > 0 ? Trim(v.cell(f)) : "";
           const ExpenseInEdition e = ExpenseIn(edition, rate);
           special = e.counted;
+          if (expenseEither)
+            if (const std::optional<Num> x = ParseNum(text)) {
+              const __int128 other = e.counted ? -x->units : x->units;
+              dS += other;
+              for (__int128& t : dT) t += other;
+            }
           Num sum;
           sum.units = S;
-          if (const std::optional<Num> want = e.fromRate && expenseValues && !overS && !badS
+          if (const std::optional<Num> want = e.fromRate && expenseValues && !expenseEither && !overS && !badS
                                                   ? ExpenseAmount(sum, rate, expense)
                                                   : std::nullopt) {
             ++expenseChecks;
@@ -288,7 +301,10 @@ struct SheetCheck {
             ++taxChecks;
             const bool tooLong = TextLength(*want, d.decimals) > d.width;
             const std::optional<Num> got = IsOverflowMark(text) ? std::nullopt : ParseNum(text);
-            if ((tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units)) &&
+            Num otherSum;
+            otherSum.units = S + dS;
+            const std::optional<Num> other = dS != 0 ? tax.Apply(otherSum) : std::nullopt;
+            if ((tooLong ? !IsOverflowMark(text) : (!got || (got->units != want->units && !(other && got->units == other->units)))) &&
                 !(earlierRule && earlierRule(c, sum, text)))
               fail("tax", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
                               " where the tax on " + NumText(sum) + " is " + NumText(*want) + " (" +
@@ -311,7 +327,7 @@ struct SheetCheck {
           for (__int128& t : T) t += x->units;
         }
       }
-      if (!badS) check(closing(c), S, overS, "closing total");
+      if (!badS) check(closing(c), S, overS, "closing total", dS);
     }
   }
 };
@@ -345,10 +361,8 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
     // The automatic totals as the estimator switched them: every total and
     // the closing line are the sums of the rows above them; on a sheet read
     // as another edition worked it out, not until it is worked out again.
-    if (!EditionMayLag(s, level))
-      k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
-    else
-      CheckCount("edition-skipped");
+    k.expenseEither = EditionMayLag();
+    k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
     CheckCount("total", k.checks);
     CheckCount("tax", k.taxChecks);
     CheckCount("edition-value", k.expenseChecks);
@@ -1087,7 +1101,7 @@ void Session::CheckAll(const std::string& after) {
     return (b.size() > 7 && b.compare(b.size() - 7, 7, "\tCancel") == 0) ||
            b.find("保存する見積データが入力されていません") != std::string::npos;
   });
-  FollowTaxRule(fileRule,
+  FollowTaxRule(fileRule, ExpenseRoundingOf(workBase + ".INI"),
                 firstCheck || reopened ||
                     (estimateChanged && !newAsked_ && !discarded && EstimateLoaded(estimateShown_, estimate, savedAs_)),
                 (newAsked_ && estimate.empty() && (!estimateShown_.empty() || !cancelled)) ||

@@ -20,6 +20,7 @@
 //     marked "[@" with too short a rate counts in no sum of kinds 2 and 4.
 #include <QAction>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -137,7 +138,7 @@ bool WriteEditionFile(const fs::path& prog, int edition) {
 void Session::ActEditionRoad() {
   // (Kind 4 offers the expense row with its rate; kind 2 works such rows
   // out but does not offer the command.)
-  if (ctx_.edition == 4 && Chance(60)) {
+  if (!editionSaved_ && ctx_.edition == 4 && Chance(60)) {
     // Mostly below some rows: the expense of their sum.
     GoToCell(1 + Rand(Grid().ColCount()), 2 + Rand(std::max(1, UsedRowsShown())));
     Settle();
@@ -150,7 +151,14 @@ void Session::ActEditionRoad() {
     return;
   }
   // The program ended, to start again in another edition on this estimate
-  // (as its save question is answered).
+  // (as its save question is answered); mostly saved the step before.
+  if (!editionSaved_ && !CurrentEstimatePath().empty() && Chance(60)) {
+    editionSaved_ = true;
+    Act("saved, to start again in another edition");
+    ActSave();
+    return;
+  }
+  editionSaved_ = false;
   std::vector<int> others;
   for (int e : kEditions)
     if (e != ctx_.edition) others.push_back(e);
@@ -166,25 +174,29 @@ void Session::ActEditionRoad() {
 
 void Session::CheckEditions(const EstimateFiles& f, bool loaded) {
   if (Off("editions")) return;
-  const auto each = [&f](const std::function<void(int, const FileSheet&)>& fn) {
-    for (int l = 1; l < int(f.sheets.size()); ++l)
-      for (const FileSheet& sh : f.sheets[size_t(l)]) fn(l, sh);
-  };
-  if (loaded && ctx_.editionsMixed)
-    each([this](int level, const FileSheet& sh) {
-      for (const std::string& rec : sh.rows) {
-        const std::string kind = SjisToUtf8(rec.substr(2, 1));
-        if (kind == "ｹ" || kind == "Z" || kind == "S") {
-          editionEarlier_.insert(SheetSignature(sh));
-          return;
-        }
-      }
-      (void)level;
-    });
+  if (loaded) {
+    // Read after a session of another edition: its sums and expense amounts
+    // may be that edition's until the sheets are worked out again.
+    editionLag_ = false;
+    for (int l = 1; l < int(f.sheets.size()) && ctx_.editionsMixed && !editionLag_; ++l)
+      for (const FileSheet& sh : f.sheets[size_t(l)])
+        for (const std::string& rec : sh.rows)
+          if (const std::string kind = SjisToUtf8(rec.substr(2, 1)); kind == "ｹ" || kind == "Z" || kind == "S")
+            editionLag_ = true;
+  }
   if (Off("edition-told")) return;
+  // The step's messages of such rows: one an open, the last one of the
+  // estimate the step ends on.
   std::vector<std::string> told;
-  for (const std::string& b : stepBoxes_)
-    if (b.rfind(kUncomputedText, 0) == 0) told.push_back(b.substr(0, b.rfind('\t')));
+  size_t toldAt = 0;
+  for (size_t i = 0; i < stepBoxes_.size(); ++i) {
+    const std::string& b = stepBoxes_[i];
+    if (b.rfind(kUncomputedText, 0) != 0) continue;
+    if (!told.empty() && std::none_of(opensAt_.begin(), opensAt_.end(), [&](size_t at) { return at > toldAt && at <= i; }))
+      Violation("edition-told", "told twice in one open: " + b.substr(0, b.rfind('\t')));
+    told.push_back(b.substr(0, b.rfind('\t')));
+    toldAt = i;
+  }
   if (!loaded && told.empty()) return;
   if (!f.faults.empty() || f.sheets.size() < 2 || f.sheets[1].empty()) {
     CheckCount("edition-told-skipped");
@@ -213,17 +225,22 @@ void Session::CheckEditions(const EstimateFiles& f, bool loaded) {
   walk(1, 0, "");
   CheckCount("edition-told");
   const std::string where = "the estimate read in edition " + std::to_string(ctx_.edition);
+  // (An open given after the last message: the estimate it read said nothing.)
+  const bool toldLast = !told.empty() && std::none_of(opensAt_.begin(), opensAt_.end(), [&](size_t at) { return at > toldAt; });
   if (rows.empty()) {
-    if (!told.empty()) Violation("edition-told", where + " holds no row the edition cannot compute, yet: " + told[0]);
+    if (toldLast) Violation("edition-told", where + " holds no row the edition cannot compute, yet: " + told.back());
     return;
   }
-  if (told.size() != 1)
-    Violation("edition-told", where + ": told " + std::to_string(told.size()) + " times of its rows (the first: " +
-                                  rows[0] + ")");
+  if (told.empty()) Violation("edition-told", where + ": nothing told of its rows (the first: " + rows[0] + ")");
+  if (!toldLast) {
+    // (Told before an open that may have read nothing.)
+    CheckCount("edition-told-skipped");
+    return;
+  }
   std::vector<std::string> want(rows.begin(), rows.begin() + long(std::min<size_t>(rows.size(), 10)));
   if (rows.size() > 10) want.push_back("ほか " + std::to_string(rows.size() - 10) + " 行");
   std::vector<std::string> named;
-  std::istringstream lines(told[0]);
+  std::istringstream lines(told.back());
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("第", 0) == 0 || line.rfind("ほか ", 0) == 0) named.push_back(line);
   for (size_t k = 0; k < std::max(want.size(), named.size()); ++k)
@@ -234,18 +251,9 @@ void Session::CheckEditions(const EstimateFiles& f, bool loaded) {
 
 void Session::EditionRules(int& edition, ExpenseRounding& rounding, bool& values) {
   edition = ctx_.edition;
-  const std::string estimate = CurrentEstimatePath();
-  const std::string name = estimate.empty() ? "無題" : fs::path(estimate).stem().string();
-  rounding = ExpenseRoundingOf(ctx_.prog + "/WORK/" + name + ".INI");
+  rounding = expense_;
   values = !Off("editions") && !Off("edition-value");
 }
 
-bool Session::EditionMayLag(const ShownSheet& s, int level) {
-  if (editionEarlier_.empty() || level < 1 || level >= int(files_.sheets.size())) return false;
-  for (const FileSheet& sh : files_.sheets[size_t(level)])
-    if (editionEarlier_.count(SheetSignature(sh)) && SheetDiff(s, sh, Cols(level), !totalsOn_, memoMax_).empty())
-      return true;
-  return false;
-}
 
 }  // namespace kv::soak

@@ -340,7 +340,10 @@ std::optional<std::string> Session::AnswerInputBox(const std::string& prompt) {
 }
 
 std::optional<std::string> Session::AnswerOpenFile() {
-  if (std::optional<std::string> planned = PlannedOpen()) return planned;
+  if (std::optional<std::string> planned = PlannedOpen()) {
+    opensAt_.push_back(stepBoxes_.size());
+    return planned;
+  }
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(ctx_.prog + "/DATA", ec))
@@ -355,6 +358,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   Act("  open dialog → " + fs::path(f).filename().string());
   fileChosen_ = true;
   openingFile_ = openingReference_ = f;
+  opensAt_.push_back(stepBoxes_.size());
   return f;
 }
 

@@ -386,8 +386,10 @@ class Session {
   void CheckOptions(const TaxRule& fileRule);
   // The rule in force after the step: the settings file's where an estimate
   // was `loaded`, the installation's after 新規作成 (`newDone`), the tax
-  // page's after an OK stored it; else as it was.
-  void FollowTaxRule(const TaxRule& fileRule, bool loaded, bool newDone);
+  // page's after an OK stored it; else as it was. The expense rounding
+  // follows the settings files alike (the estimator never changes it).
+  void FollowTaxRule(const TaxRule& fileRule, const ExpenseRounding& fileExpense, bool loaded, bool newDone);
+  ExpenseRounding expense_;  // the expense rounding the program works with
   // At the program's end: a settings file that held another rule leaves the
   // sheets of the packed estimate to be read under it.
   void NoteEarlierTaxesAtEnd();
@@ -650,17 +652,23 @@ class Session {
   void ActEditionRoad();
   // After a step that read an estimate (`loaded`), or told of rows: the
   // message names exactly the rows of the files the edition cannot compute,
-  // once. Sheets read in a session after one of another edition are noted:
-  // their amounts may be that edition's until worked out again.
+  // once.
   void CheckEditions(const EstimateFiles& f, bool loaded);
-  // Whether the sheet on screen is such a sheet, as read.
-  bool EditionMayLag(const ShownSheet& s, int level);
+  // Whether the estimate was read after a session of another edition with
+  // rows the editions work out differently: the screen may show the sums
+  // and amounts that edition worked out (the files hold this one's, worked
+  // out as they are written).
+  bool EditionMayLag() const { return editionLag_; }
+  bool editionLag_ = false;
   // The edition, the open estimate's expense rounding, and whether expense
   // amounts are held to their rates.
   void EditionRules(int& edition, ExpenseRounding& rounding, bool& values);
   bool expenseAsked_ = false;  // the step's expense row asks its rate (answered with one mostly)
   int nextEdition_ = 0;        // the edition the next session starts in, when the program ends in this step
-  std::set<std::string> editionEarlier_;  // signatures of the sheets noted
+  bool editionSaved_ = false;  // the road saved the estimate, to end the program next
+  // Where the step's opens were given (a file chosen, a recent file), as the
+  // number of the step's boxes before each: every open tells once.
+  std::vector<size_t> opensAt_;
 
   // ---- checks (soak_checks.cpp) ----
   void CheckAll(const std::string& after);
