@@ -631,5 +631,52 @@ TEST(SoakDrag, PressesOnlyThePartOfACellTheGridShows) {
   }
 }
 
+// The estimator's own reading of the editions' expense rows: which edition
+// works a row out from its rate, counts it, or names it at an open; and the
+// amount a rate gives under the estimate's rounding.
+TEST(SoakEditions, ExpenseRowsByEdition) {
+  const struct {
+    int edition;
+    const char* rate;
+    bool fromRate, counted;
+    const char* untold;
+  } rows[] = {
+      {4, "[@*0.05", true, true, ""},
+      {2, "[@*2", true, true, ""},
+      {1, "[@/3", true, true, ""},
+      {3, "[@*0.05", false, false, "経費行（この版では合計に含めません）"},
+      {2, "", false, true, "経費行"},  // the equipment edition's own, kept as stored
+      {1, "", false, true, ""},        // worked out from its definitions
+      {1, "1.25", false, true, ""},    // no "[@": the equipment edition's own too
+      {4, "[@*", false, false, ""},    // too short a rate: passed over
+  };
+  for (const auto& r : rows) {
+    const ExpenseInEdition e = ExpenseIn(r.edition, r.rate);
+    EXPECT_EQ(e.fromRate, r.fromRate) << r.edition << " " << r.rate;
+    EXPECT_EQ(e.counted, r.counted) << r.edition << " " << r.rate;
+    EXPECT_EQ(e.untold, r.untold) << r.edition << " " << r.rate;
+  }
+  EXPECT_EQ(UncomputedName(2, "Z", ""), "諸経費行");
+  EXPECT_EQ(UncomputedName(4, "S", ""), "消耗品雑材行");
+  EXPECT_EQ(UncomputedName(1, "Z", ""), "");
+  const struct {
+    const char* sum;
+    const char* rate;
+    int method, keta;
+    const char* want;  // "" no answer the estimator can tell
+  } amounts[] = {
+      {"2519105164", "[@/.87", 1, 3, "2895523000"},  // 2895523177.01 cut to thousands
+      {"2519105164", "[@/.87", 0, 3, "2895524000"},
+      {"115872200", "[@*0.05", 1, 3, "5793000"},
+      {"-1000", "[@*1.25", 2, 0, "-1250"},
+      {"1000", "[@1.25", 1, 3, ""},  // no operator after the mark
+      {"1000", "テスト", 1, 3, ""},
+  };
+  for (const auto& a : amounts) {
+    const std::optional<Num> got = ExpenseAmount(*ParseNum(a.sum), a.rate, {a.method, a.keta});
+    EXPECT_EQ(got ? NumText(*got) : "", a.want) << a.sum << a.rate;
+  }
+}
+
 }  // namespace
 }  // namespace kv::soak
