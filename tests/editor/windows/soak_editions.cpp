@@ -121,7 +121,7 @@ int SessionEdition(std::uint64_t seed, long session, int asked) {
   if (asked != 0) return asked;
   const std::uint64_t x = EditionMix(seed * 7919u + std::uint64_t(session) + 1);
   // Mostly the installation's own edition; now and then another.
-  if (x % 100 >= 25) return 2;
+  if (x % 100 >= 35) return 2;
   return kEditions[size_t((x >> 8) % kEditions.size())];
 }
 
@@ -150,8 +150,14 @@ void Session::ActEditionRoad() {
     expenseAsked_ = false;
     return;
   }
-  // The program ended, to start again in another edition on this estimate
-  // (as its save question is answered); mostly saved the step before.
+  // Now and then the program ended, to start again in another edition on
+  // this estimate (as its save question is answered), mostly saved the step
+  // before (a start of the program takes as long as many steps); else an
+  // entry typed, which this edition works out.
+  if (!editionSaved_ && !Chance(35)) {
+    ActType();
+    return;
+  }
   if (!editionSaved_ && !CurrentEstimatePath().empty() && Chance(60)) {
     editionSaved_ = true;
     Act("saved, to start again in another edition");
