@@ -228,6 +228,7 @@ bool Session::Menu(const std::string& name, int index) {
       emit top->menu()->aboutToShow();
   // The automatic totals as the estimator switches them: 合計表示 flips
   // them, 全階層再計算 from the menu switches them on first.
+  if (name == "Menu_1Sub" && index >= 17 && index <= 21) opensAt_.push_back(stepBoxes_.size());  // a recent file
   if (name == "Menu_3Sub" && index == 0) totalsOn_ = !totalsOn_;
   if (name == "Menu_3Sub" && index == 22) {
     totalsOn_ = true;
@@ -334,6 +335,7 @@ void Session::Step() {
   yUnits_.clear();
   selectedOn_.reset();
   stepBoxes_.clear();
+  opensAt_.clear();
   busyTexts_.clear();
   openingFile_.clear();
   questionSource_.reset();
@@ -341,6 +343,7 @@ void Session::Step() {
   fitAnswer_.clear();
   asStoredStep_.clear();
   nextStart_.clear();
+  nextEdition_ = 0;
   recovered_ = false;
   stepAction_.clear();
   jobBefore_ = StampOf(ctx_.prog + "/MP_INFO.dat");
@@ -363,6 +366,13 @@ void Session::Step() {
   if (asStored_ && asStored_->unusual && asStored_->path == CurrentEstimatePath() && !Off("layout") && Chance(50)) {
     stepAction_ = "as-stored";
     ActAsStored();
+    return;
+  }
+  // After the editions road saved the estimate: the program ended, to
+  // start again in another edition.
+  if (editionSaved_ && !Off("editions")) {
+    stepAction_ = "editions";
+    ActEditionRoad();
     return;
   }
   // On a new breakdown not typed into: mostly left, recorded, printed,
@@ -420,7 +430,7 @@ void Session::Step() {
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
       {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
       {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {1, &Session::ActLimitRoad}},
-      {"rules", {1, &Session::ActRuleRoad}},
+      {"rules", {1, &Session::ActRuleRoad}},     {"editions", {2, &Session::ActEditionRoad}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
   // run down).
@@ -430,7 +440,7 @@ void Session::Step() {
     for (const Named& n : all) {
       // A road switched off is not drawn: the others are drawn as they were before it came.
       if ((std::string(n.name) == "objectroad" && Off("objects")) || (std::string(n.name) == "limit" && Off("limit")) ||
-          (std::string(n.name) == "rules" && Off("rules")))
+          (std::string(n.name) == "rules" && Off("rules")) || (std::string(n.name) == "editions" && Off("editions")))
         continue;
       if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
         v.push_back(n);

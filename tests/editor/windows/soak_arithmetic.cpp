@@ -37,7 +37,10 @@ std::optional<Num> TaxRule::Apply(const Num& sum) const {
   // The rate as the fixed point holds it: a percentage of two decimals at most.
   if (percent.units % 100 != 0) return std::nullopt;
   // The sum times the rate, a fixed-point product of four decimals.
-  const __int128 v8 = RoundToFour(sum.units * (percent.units / 100), false);
+  return RoundedByMethod(RoundToFour(sum.units * (percent.units / 100), false), method, keta);
+}
+
+Num RoundedByMethod(__int128 v8, int method, int keta) {
   const bool negative = v8 < 0;
   const __int128 m = negative ? -v8 : v8;
   const __int128 whole = m / kScale, frac = m % kScale;

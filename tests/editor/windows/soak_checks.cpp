@@ -95,8 +95,18 @@ struct SheetCheck {
   // tax shown): true when so.
   std::function<bool(int, const Num&, const std::string&)> earlierRule;
   const VariableKnowledge* vars = nullptr;
+  // The edition the program runs in, and the estimate's expense rounding:
+  // what an expense row holds and whether it counts (soak_editions.cpp).
+  int edition = 2;
+  ExpenseRounding expense;
+  bool expenseValues = true;  // its amounts held to their rates
+  // The sheet may show the sums another edition worked out (it counted the
+  // expense rows this one does not, or the other way), its expense amounts
+  // that edition's: either reading of the sums holds, the amounts are not held.
+  bool expenseEither = false;
   long checks = 0;
   long taxChecks = 0;
+  long expenseChecks = 0;
   std::map<std::string, long> answers;  // the formulas' answers by kind ("cannot tell" included)
 
   // A row definition's answer on a row (its "[[" cells as the row shows
@@ -220,9 +230,12 @@ struct SheetCheck {
       const ColumnDef& d = cols[size_t(c - 1)];
       if (d.totalDef != "SUM") continue;
       __int128 S = 0, T[7] = {0, 0, 0, 0, 0, 0, 0};
+      // With `expenseEither`: what the other reading of the expense rows
+      // (counted, or not) adds to each sum.
+      __int128 dS = 0, dT[7] = {0, 0, 0, 0, 0, 0, 0};
       bool overS = false, overT[7] = {false, false, false, false, false, false, false};
       bool badS = false;
-      auto check = [&](const std::string& shown, __int128 sum, bool over, const std::string& what) {
+      auto check = [&](const std::string& shown, __int128 sum, bool over, const std::string& what, __int128 other) {
         Num want;
         want.units = sum;
         const bool tooLong = TextLength(want, d.decimals) > d.width;
@@ -235,7 +248,7 @@ struct SheetCheck {
           return;
         }
         const std::optional<Num> got = ParseNum(shown);
-        if (!got || got->units != sum)
+        if (!got || (got->units != sum && !(other != 0 && got->units == sum + other)))
           fail("total", where + " " + what + " column " + d.heading + ": " + Show(shown) + " where the rows sum to " +
                             NumText(want));
       };
@@ -245,15 +258,42 @@ struct SheetCheck {
         const std::string text = v.cell(c);
         const int order = TotalOrder(v.kind);
         if (order > 0) {
-          check(text, T[order], overT[order], "row " + std::to_string(r) + " (" + v.kind + ")");
+          check(text, T[order], overT[order], "row " + std::to_string(r) + " (" + v.kind + ")", dT[order]);
           for (int k = 1; k <= order; ++k) {
-            T[k] = 0;
+            T[k] = dT[k] = 0;
             overT[k] = false;
           }
           continue;
         }
         const bool item = v.kind == " " || v.kind == "Z" || v.kind == "S";
-        const bool special = v.kind == "ｼ" || v.kind == "ｹ";
+        bool special = v.kind == "ｼ";
+        if (v.kind == "ｹ") {
+          const int f = FormulaColumnOf(cols);
+          const std::string rate = f > 0 ? Trim(v.cell(f)) : "";
+          const ExpenseInEdition e = ExpenseIn(edition, rate);
+          special = e.counted;
+          if (expenseEither)
+            if (const std::optional<Num> x = ParseNum(text)) {
+              const __int128 other = e.counted ? -x->units : x->units;
+              dS += other;
+              for (__int128& t : dT) t += other;
+            }
+          Num sum;
+          sum.units = S;
+          if (const std::optional<Num> want = e.fromRate && expenseValues && !expenseEither && !overS && !badS
+                                                  ? ExpenseAmount(sum, rate, expense)
+                                                  : std::nullopt) {
+            ++expenseChecks;
+            const bool tooLong = TextLength(*want, d.decimals) > d.width;
+            const std::optional<Num> got = IsOverflowMark(text) ? std::nullopt : ParseNum(text);
+            if (tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units))
+              fail("edition-value", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
+                                        " where the expense rate " + rate + " on " + NumText(sum) + " gives " +
+                                        NumText(*want) + " (edition " + std::to_string(edition) + ", method " +
+                                        std::to_string(expense.method) + ", unit 10^" +
+                                        std::to_string(expense.keta) + ")");
+          }
+        }
         if (v.kind == "ｼ" && !overS) {
           Num sum;
           sum.units = S;
@@ -261,7 +301,10 @@ struct SheetCheck {
             ++taxChecks;
             const bool tooLong = TextLength(*want, d.decimals) > d.width;
             const std::optional<Num> got = IsOverflowMark(text) ? std::nullopt : ParseNum(text);
-            if ((tooLong ? !IsOverflowMark(text) : (!got || got->units != want->units)) &&
+            Num otherSum;
+            otherSum.units = S + dS;
+            const std::optional<Num> other = dS != 0 ? tax.Apply(otherSum) : std::nullopt;
+            if ((tooLong ? !IsOverflowMark(text) : (!got || (got->units != want->units && !(other && got->units == other->units)))) &&
                 !(earlierRule && earlierRule(c, sum, text)))
               fail("tax", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
                               " where the tax on " + NumText(sum) + " is " + NumText(*want) + " (" +
@@ -284,7 +327,7 @@ struct SheetCheck {
           for (__int128& t : T) t += x->units;
         }
       }
-      if (!badS) check(closing(c), S, overS, "closing total");
+      if (!badS) check(closing(c), S, overS, "closing total", dS);
     }
   }
 };
@@ -301,6 +344,7 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
                [&](int col, const Num& sum, const std::string& shown) {
                  return ScreenTaxEarlier(s, level, col, sum, shown);
                }};
+  EditionRules(k.edition, k.expense, k.expenseValues);
   auto row = [&s](int r) {
     const ShownRow& x = s.rows[size_t(r)];
     RowView v;
@@ -315,10 +359,13 @@ void Session::CheckShownSheet(const ShownSheet& s, const LevelColumns& cols, int
   k.checks = 0;
   if (totalsOn_) {
     // The automatic totals as the estimator switched them: every total and
-    // the closing line are the sums of the rows above them.
+    // the closing line are the sums of the rows above them; on a sheet read
+    // as another edition worked it out, not until it is worked out again.
+    k.expenseEither = EditionMayLag();
     k.Sums(s.imax, row, [&s](int c) { return s.totals.cells[size_t(c)]; });
     CheckCount("total", k.checks);
     CheckCount("tax", k.taxChecks);
+    CheckCount("edition-value", k.expenseChecks);
     k.checks = 0;
     k.vars = &vars_;
     k.Formulas(s.imax, row);
@@ -362,6 +409,7 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
                        (sh.recNos.empty() ? std::string("-") : std::to_string(sh.recNos[0])),
                    [this](const std::string& kind, const std::string& d) { Violation("file-" + kind, d); },
                    [this, &sig](int, const Num&, const std::string&) { return EarlierTaxSheet(sig); }};
+      EditionRules(k.edition, k.expense, k.expenseValues);
       auto row = [&sh, &cols](int r) {
         const std::string& rec = sh.rows[size_t(r - 1)];
         RowView v;
@@ -378,6 +426,7 @@ void Session::CheckFileSheets(const EstimateFiles& f, const std::set<std::string
       k.Sums(int(sh.rows.size()), row, [&sh, &cols](int c) { return Utf8Field(sh.closing, cols, c); });
       CheckCount("file-total", k.checks);
       CheckCount("file-tax", k.taxChecks);
+      CheckCount("file-edition-value", k.expenseChecks);
       k.checks = 0;
       k.vars = &vars_;
       k.Formulas(int(sh.rows.size()), row);
@@ -975,9 +1024,10 @@ void Session::CheckAll(const std::string& after) {
   // An estimate read from its packed file by this step (an open, the start,
   // the recovery): what it shows and holds is what its file holds, read by
   // the file's own layout and record form.
+  bool readFromFile = false;
   {
     const bool firstCheck = barBefore_.empty();
-    const bool readFromFile =
+    readFromFile =
         !estimate.empty() && !classifyAsked_ &&
         (firstCheck ||
          (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
@@ -994,6 +1044,7 @@ void Session::CheckAll(const std::string& after) {
     CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
     if (!files.faults.empty()) Violation("chain", files.faults.front());
   }
+  CheckEditions(files, readFromFile);
 
   const ShownSheet shown = ReadShown();
   const int level = ShownLevel();
@@ -1050,7 +1101,7 @@ void Session::CheckAll(const std::string& after) {
     return (b.size() > 7 && b.compare(b.size() - 7, 7, "\tCancel") == 0) ||
            b.find("保存する見積データが入力されていません") != std::string::npos;
   });
-  FollowTaxRule(fileRule,
+  FollowTaxRule(fileRule, ExpenseRoundingOf(workBase + ".INI"),
                 firstCheck || reopened ||
                     (estimateChanged && !newAsked_ && !discarded && EstimateLoaded(estimateShown_, estimate, savedAs_)),
                 (newAsked_ && estimate.empty() && (!estimateShown_.empty() || !cancelled)) ||

@@ -160,13 +160,15 @@ void Session::CheckOptions(const TaxRule& fileRule) {
                            std::to_string(fileRule.method) + ", unit 10^" + std::to_string(fileRule.keta));
 }
 
-void Session::FollowTaxRule(const TaxRule& fileRule, bool loaded, bool newDone) {
+void Session::FollowTaxRule(const TaxRule& fileRule, const ExpenseRounding& fileExpense, bool loaded, bool newDone) {
   // (A new estimate made last in the step, after an open in the same step,
   // has the installation's rule: its settings file is DAVIROV.INI.)
   if (newDone) {
     tax_ = TaxRuleOf(ctx_.prog + "/DAVIROV.INI");
+    expense_ = ExpenseRoundingOf(ctx_.prog + "/DAVIROV.INI");
   } else if (loaded) {
     tax_ = fileRule;
+    expense_ = fileExpense;
   } else if (OptionsStored() && options_.taxPage) {
     if (const std::optional<Num> percent = ParseNum(options_.percent)) {
       tax_.known = true;

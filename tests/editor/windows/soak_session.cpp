@@ -200,6 +200,7 @@ void SoakUi::EndProgram(int exitCode) {
     g_session->NoteEarlierTaxesAtEnd();
     g_session->SendChecks();
     if (!g_session->nextStart_.empty()) g_session->Note("F\t" + g_session->nextStart_);
+    if (g_session->nextEdition_ != 0) g_session->Note("E\t" + std::to_string(g_session->nextEdition_));
     g_session->Note("END\t" + std::to_string(exitCode));
   }
   std::fflush(nullptr);
@@ -339,7 +340,10 @@ std::optional<std::string> Session::AnswerInputBox(const std::string& prompt) {
 }
 
 std::optional<std::string> Session::AnswerOpenFile() {
-  if (std::optional<std::string> planned = PlannedOpen()) return planned;
+  if (std::optional<std::string> planned = PlannedOpen()) {
+    opensAt_.push_back(stepBoxes_.size());
+    return planned;
+  }
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(ctx_.prog + "/DATA", ec))
@@ -354,6 +358,7 @@ std::optional<std::string> Session::AnswerOpenFile() {
   Act("  open dialog → " + fs::path(f).filename().string());
   fileChosen_ = true;
   openingFile_ = openingReference_ = f;
+  opensAt_.push_back(stepBoxes_.size());
   return f;
 }
 
@@ -422,7 +427,12 @@ void Session::AnswerModal(const std::string& window, int tries) {
       // The rates of Ｙ計算: amounts with a fraction to cut and to round.
       static const std::vector<std::string> rates = {"*1.25", "*1.08", "*.95", "/8", "*1.1", "/4", "*1.125", "*2",
                                                      "*0", "*-1", "/.87", "1.08", "abc", ""};
-      const std::string t = Pick(intent_.kind == Intent::Kind::YCalc && window == "Z_InputBox" ? rates : texts);
+      // The rates of an expense row (soak_editions.cpp), and some it refuses.
+      static const std::vector<std::string> expense = {"*0.05", "*1.25", "/3", "*0.1", "/.87", "*2", "1.08", ""};
+      const std::string t = Pick(window != "Z_InputBox"                     ? texts
+                                 : expenseAsked_                            ? expense
+                                 : intent_.kind == Intent::Kind::YCalc ? rates
+                                                                            : texts);
       e->setText(QString::fromStdString(t));
       what += " «" + t + "»";
       typed = t;
@@ -437,7 +447,7 @@ void Session::AnswerModal(const std::string& window, int tries) {
     }
     QPushButton* b = Pick(buttons);
     // The rate of Ｙ計算 is mostly given.
-    if (window == "Z_InputBox" && intent_.kind == Intent::Kind::YCalc && Chance(60))
+    if (window == "Z_InputBox" && (intent_.kind == Intent::Kind::YCalc || expenseAsked_) && Chance(expenseAsked_ ? 85 : 60))
       if (auto* ok = dlg->findChild<QPushButton*>("Command1(0)"); ok && ok->isVisible() && ok->isEnabled()) b = ok;
     if (window == "Z_InputBox") {
       yRate_ = typed;
@@ -459,7 +469,8 @@ void Session::Run() {
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   QApplication::setQuitOnLastWindowClosed(false);
   program_ = std::make_unique<SoakProgram>(ctx_, this);
-  Act("start on " + fs::path(ctx_.estimate).filename().string());
+  Act("start on " + fs::path(ctx_.estimate).filename().string() +
+      (ctx_.edition != 2 ? " in edition " + std::to_string(ctx_.edition) : ""));
   openingFile_ = ctx_.estimate;
   program_->Start();
   EDTSHEET_FRM* w = LoadedEditWindow(program_->ui);
@@ -618,11 +629,22 @@ RunResult RunSoak(const RunSettings& settings) {
   std::string estimate = sample;
   // What a session must leave alone, its end included (each session checks
   // itself while it runs).
-  const std::map<std::string, FileStamp> foreign = ForeignStamps(prog);
+  std::map<std::string, FileStamp> foreign = ForeignStamps(prog);
+  // The edition each session runs in (the program reads it as it starts).
+  int edition = 2, askedEdition = 0;
+  std::set<int> editionsRun;
   std::deque<std::string> last;  // the last actions
   long step = 0;
   bool stop = false;
   for (long session = 0; !stop && step < settings.steps; ++session) {
+    if (const int e = SessionEdition(settings.seed, session, askedEdition); e != edition) {
+      edition = e;
+      WriteEditionFile(prog, edition);
+      foreign = ForeignStamps(prog);
+    }
+    askedEdition = 0;
+    const bool editionsMixed = editionsRun.size() > 1 || (!editionsRun.empty() && !editionsRun.count(edition));
+    editionsRun.insert(edition);
     int fds[2];
     if (::pipe(fds) != 0) break;
     std::fflush(nullptr);
@@ -641,6 +663,8 @@ RunResult RunSoak(const RunSettings& settings) {
       ctx.lastStep = settings.steps;
       ctx.pipeFd = fds[1];
       ctx.trace = settings.trace;
+      ctx.edition = edition;
+      ctx.editionsMixed = editionsMixed;
       Session s(ctx);
       s.Run();
     }
@@ -672,6 +696,8 @@ RunResult RunSoak(const RunSettings& settings) {
         result.checksByKind[f[1]] += std::atol(f[2].c_str());
       } else if (f[0] == "F" && f.size() >= 2) {
         estimate = f[1];
+      } else if (f[0] == "E" && f.size() >= 2) {
+        askedEdition = std::atoi(f[1].c_str());
       } else if (f[0] == "B" && f.size() >= 2) {
         ++result.boxes[f[1]];
       } else if (f[0] == "END") {

@@ -51,6 +51,8 @@ struct SessionContext {
   long lastStep = 0;       // the run ends after this step
   int pipeFd = -1;
   bool trace = false;
+  int edition = 2;             // the program's edition (KVEDITION.INI SystemKind, 1..4)
+  bool editionsMixed = false;  // a session before ran in another edition
 };
 
 // A row of the sheet as the grid shows it.
@@ -208,6 +210,44 @@ std::vector<int> InputColumns(const LevelColumns& cols, int shown, bool formulas
 // column (a row header click moves down a level) or the caption row.
 bool CellDragPoint(const GridModel& g, int col, int row, int& x, int& y);
 
+// What an edition (1..4) does with an expense row ("ｹ"), by the text of
+// its level's formula column (UTF-8, blanks trimmed): works it out from the
+// rate after the text's first two bytes (`fromRate`), counts it in the sums,
+// and the name the open's message gives it where the edition cannot compute
+// it ("" none). The equipment edition works the rows without a "[@" rate out
+// from its own definitions.
+struct ExpenseInEdition {
+  bool fromRate = false;
+  bool counted = true;
+  std::string untold;
+};
+ExpenseInEdition ExpenseIn(int edition, const std::string& rate);
+// The name the open's message gives a row of that kind (UTF-8) in the
+// edition, "" where the edition computes it or it is no computed row.
+std::string UncomputedName(int edition, const std::string& kind, const std::string& rate);
+// The rounding of expense rows an estimate's settings hold ([Boot]
+// SKeihiMethod, SKeihiMethodKeta).
+struct ExpenseRounding {
+  int method = 0;
+  int keta = 3;
+};
+ExpenseRounding ExpenseRoundingOf(const fs::path& iniFile);
+// The amount of an expense row made by the calculation-row command ("[@"
+// and a rate of "*" or "/") under the running sum: nullopt where the
+// estimator cannot tell (another rate, a quotient it cannot pin down).
+std::optional<Num> ExpenseAmount(const Num& sum, const std::string& rate, const ExpenseRounding& rounding);
+// A level's formula column: its first column of type "S" (0 none).
+int FormulaColumnOf(const LevelColumns& cols);
+// The first line of the message an open gives for rows the edition cannot compute.
+inline constexpr const char* kUncomputedText = "この見積には、この版では計算できない行があります。";
+
+// The edition session `session` of the run runs in: the one the session
+// before asked for (`asked`, 0 none), else now and then another than the
+// installation's own (kind 2). Written into the program folder's
+// KVEDITION.INI before the session starts.
+int SessionEdition(std::uint64_t seed, long session, int asked);
+bool WriteEditionFile(const fs::path& prog, int edition);
+
 // What an action means to do, held against the sheet after the step.
 struct Intent {
   enum class Kind {
@@ -346,8 +386,10 @@ class Session {
   void CheckOptions(const TaxRule& fileRule);
   // The rule in force after the step: the settings file's where an estimate
   // was `loaded`, the installation's after 新規作成 (`newDone`), the tax
-  // page's after an OK stored it; else as it was.
-  void FollowTaxRule(const TaxRule& fileRule, bool loaded, bool newDone);
+  // page's after an OK stored it; else as it was. The expense rounding
+  // follows the settings files alike (the estimator never changes it).
+  void FollowTaxRule(const TaxRule& fileRule, const ExpenseRounding& fileExpense, bool loaded, bool newDone);
+  ExpenseRounding expense_;  // the expense rounding the program works with
   // At the program's end: a settings file that held another rule leaves the
   // sheets of the packed estimate to be read under it.
   void NoteEarlierTaxesAtEnd();
@@ -606,6 +648,30 @@ class Session {
   // The formulas' answers by kind, and the skips by why.
   void CountAnswer(const std::string& where, const FormulaAnswer& a);
   VariableKnowledge vars_;
+
+  // ---- estimates opened in other editions (soak_editions.cpp) ----
+  // An expense row made with a rate, or the program ended to start again in
+  // another edition on the estimate.
+  void ActEditionRoad();
+  // After a step that read an estimate (`loaded`), or told of rows: the
+  // message names exactly the rows of the files the edition cannot compute,
+  // once.
+  void CheckEditions(const EstimateFiles& f, bool loaded);
+  // Whether the estimate was read after a session of another edition with
+  // rows the editions work out differently: the screen may show the sums
+  // and amounts that edition worked out (the files hold this one's, worked
+  // out as they are written).
+  bool EditionMayLag() const { return editionLag_; }
+  bool editionLag_ = false;
+  // The edition, the open estimate's expense rounding, and whether expense
+  // amounts are held to their rates.
+  void EditionRules(int& edition, ExpenseRounding& rounding, bool& values);
+  bool expenseAsked_ = false;  // the step's expense row asks its rate (answered with one mostly)
+  int nextEdition_ = 0;        // the edition the next session starts in, when the program ends in this step
+  bool editionSaved_ = false;  // the road saved the estimate, to end the program next
+  // Where the step's opens were given (a file chosen, a recent file), as the
+  // number of the step's boxes before each: every open tells once.
+  std::vector<size_t> opensAt_;
 
   // ---- checks (soak_checks.cpp) ----
   void CheckAll(const std::string& after);

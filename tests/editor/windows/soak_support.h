@@ -71,6 +71,10 @@ struct TaxRule {
   }
 };
 
+// A value (x 10^8) brought to a multiple of 10^keta by a rounding method
+// of the settings (0 up, 1 down, 2 half up, as the tax rule has them).
+Num RoundedByMethod(__int128 v8, int method, int keta);
+
 // The tax rule of a settings file ([Boot] STax, STaxMethod, STaxMethodKeta);
 // of its bytes.
 TaxRule TaxRuleOf(const fs::path& iniFile);

@@ -21,10 +21,13 @@
 //       questions answered はい only), layout (that too, no estimate of another layout or record
 //       form written and opened, no follow-up of an open), untouched (soak_untouched.cpp), paste
 //       (rows copied elsewhere pasted, and cells typing refuses held), refusal (soak_handoff.cpp),
-//       objects (soak_objects.cpp), limit (soak_limit.cpp), rules (soak_rules.cpp); or one check
-//       of those three by its name (object-row, object-deleted, object-kept, object-file,
+//       objects (soak_objects.cpp), limit (soak_limit.cpp), rules (soak_rules.cpp), editions
+//       (soak_editions.cpp: every session in the installation's edition, no expense row made
+//       with a rate by the road, its amounts and the open's message not held); or one check
+//       of those four by its name (object-row, object-deleted, object-kept, object-file,
 //       object-records, object-saved, level-limit, limit-refused, limit-open, limit-edit,
-//       rule-named, rule-no, rule-number, rule-break), to run on past a fault it finds
+//       rule-named, rule-no, rule-number, rule-break, edition-value, edition-told), to run on
+//       past a fault it finds
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -625,6 +628,53 @@ TEST(SoakDrag, PressesOnlyThePartOfACellTheGridShows) {
     EXPECT_LT(x, c.right) << c.what;
     const GridHit hit = g.HitTest(x, y);
     EXPECT_EQ(std::make_pair(hit.col, hit.row), std::make_pair(c.col, c.row)) << c.what;
+  }
+}
+
+// The estimator's own reading of the editions' expense rows: which edition
+// works a row out from its rate, counts it, or names it at an open; and the
+// amount a rate gives under the estimate's rounding.
+TEST(SoakEditions, ExpenseRowsByEdition) {
+  const struct {
+    int edition;
+    const char* rate;
+    bool fromRate, counted;
+    const char* untold;
+  } rows[] = {
+      {4, "[@*0.05", true, true, ""},
+      {2, "[@*2", true, true, ""},
+      {1, "[@/3", true, true, ""},
+      {3, "[@*0.05", false, false, "経費行（この版では合計に含めません）"},
+      {2, "", false, true, "経費行"},  // the equipment edition's own, kept as stored
+      {1, "", false, true, ""},        // worked out from its definitions
+      {1, "1.25", false, true, ""},    // no "[@": the equipment edition's own too
+      {4, "[@*", false, false, ""},    // too short a rate: passed over
+  };
+  for (const auto& r : rows) {
+    const ExpenseInEdition e = ExpenseIn(r.edition, r.rate);
+    EXPECT_EQ(e.fromRate, r.fromRate) << r.edition << " " << r.rate;
+    EXPECT_EQ(e.counted, r.counted) << r.edition << " " << r.rate;
+    EXPECT_EQ(e.untold, r.untold) << r.edition << " " << r.rate;
+  }
+  EXPECT_EQ(UncomputedName(2, "Z", ""), "諸経費行");
+  EXPECT_EQ(UncomputedName(4, "S", ""), "消耗品雑材行");
+  EXPECT_EQ(UncomputedName(1, "Z", ""), "");
+  const struct {
+    const char* sum;
+    const char* rate;
+    int method, keta;
+    const char* want;  // "" no answer the estimator can tell
+  } amounts[] = {
+      {"2519105164", "[@/.87", 1, 3, "2895523000"},  // 2895523177.01 cut to thousands
+      {"2519105164", "[@/.87", 0, 3, "2895524000"},
+      {"115872200", "[@*0.05", 1, 3, "5793000"},
+      {"-1000", "[@*1.25", 2, 0, "-1250"},
+      {"1000", "[@1.25", 1, 3, ""},  // no operator after the mark
+      {"1000", "テスト", 1, 3, ""},
+  };
+  for (const auto& a : amounts) {
+    const std::optional<Num> got = ExpenseAmount(*ParseNum(a.sum), a.rate, {a.method, a.keta});
+    EXPECT_EQ(got ? NumText(*got) : "", a.want) << a.sum << a.rate;
   }
 }
 
