@@ -1,5 +1,7 @@
 #include "editor/level_marks_commands.h"
 
+#include <optional>
+
 #include "state/editor_services.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
@@ -8,6 +10,7 @@
 #include "storage/level_files.h"
 #include "storage/level_marks_clear.h"
 #include "storage/level_read.h"
+#include "storage/sheet_objects.h"
 
 namespace kv {
 
@@ -20,9 +23,15 @@ void NotPrintLvlClr(ProgramState& st) {
   SheetServices* engine = st.sheetEngine;
   if (engine != nullptr) {
     engine->PageLinesDraw(st);
+    // The grid's new set-up clears its objects: they come back where they
+    // lay (clearing the marks moves no row).
+    GridModel* grid = engine->EdtSheetGrid(st);
+    const std::optional<SheetObjectsKept> objects =
+        grid != nullptr ? std::optional<SheetObjectsKept>(*grid) : std::nullopt;
     st.SheetLoading = true;
     engine->SheetGridInit(st, st.CurrentLevel);
     st.SheetLoading = false;
+    if (objects) objects->PutBack(st, *grid);
     engine->EdtSheet_Pos(st);
     engine->DMButtonsLayout(st);
   }

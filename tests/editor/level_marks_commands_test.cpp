@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/record_file.h"
+#include "platform/grid/grid_model.h"
 #include "storage/file_commands_double.h"
 #include "storage/level_fixture.h"
 #include "storage/level_marks_clear.h"
@@ -177,6 +178,34 @@ TEST_F(LevelMarksClearTest, NotPrintLvlClrRecordsClearsAndShowsTheLevelAgain) {
                                       "SheetRedisplay(1,3)"}));
   EXPECT_FALSE(st.SheetLoading);
   EXPECT_FALSE(ui.Busy());
+}
+
+// The sheet's grid is set up anew, which clears its objects, as the real
+// set-up does: the objects shown come back where they lay (the marks cleared
+// move no row).
+TEST_F(LevelMarksClearTest, NotPrintLvlClrKeepsTheSheetsObjects) {
+  struct ClearingSheet : RecordingSheet {
+    GridModel grid;
+    void SheetGridInit(ProgramState& s, int level) override {
+      RecordingSheet::SheetGridInit(s, level);
+      grid.SetRowCount(grid.RowCount());  // clears the object layer
+    }
+    GridModel* EdtSheetGrid(ProgramState&) override { return &grid; }
+  } sheet;
+  sheet.grid.SetColCount(8);
+  sheet.grid.SetRowCount(200);
+  st.sheetEngine = &sheet;
+  TwoLevels();
+  sheet.grid.CreateItem(2, 3, "picture", 1440, 720);
+  st.OleObjectsChanged = true;
+
+  NotPrintLvlClr(st);
+
+  ASSERT_EQ(sheet.grid.ItemCount(), 1);
+  EXPECT_EQ(sheet.grid.Item(1).data, "picture");
+  EXPECT_EQ(sheet.grid.ItemCol(1), 2);
+  EXPECT_EQ(sheet.grid.ItemRow(1), 3);
+  EXPECT_EQ(st.SheetObjectCount, 1);
 }
 
 // The top level is cleared, the level below cannot be read: the user is told
