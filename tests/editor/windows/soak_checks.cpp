@@ -1024,7 +1024,7 @@ void Session::CheckAll(const std::string& after) {
   // An estimate read from its packed file by this step (an open, the start,
   // the recovery): what it shows and holds is what its file holds, read by
   // the file's own layout and record form.
-  bool readFromFile = false;
+  bool readFromFile = false, openedUnderOtherRule = false;
   {
     const bool firstCheck = barBefore_.empty();
     readFromFile =
@@ -1033,7 +1033,7 @@ void Session::CheckAll(const std::string& after) {
          (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
          (openAsked_ && !newAsked_ && EstimateLoaded(estimateShown_, estimate, savedAs_)));
     if (readFromFile)
-      CheckOpenedAsStored(estimate, workBase, ReadShown());
+      openedUnderOtherRule = CheckOpenedAsStored(estimate, workBase, ReadShown());
     else if (!asStoredStep_.empty())
       CheckAsStoredFollowUp(estimate, workBase);
     else
@@ -1116,6 +1116,10 @@ void Session::CheckAll(const std::string& after) {
     NoteEarlierTaxes(sigs);
     NoteEarlierTaxes(sheetsBefore_);
   }
+  // An estimate opened in the current settings: its sheets hold the taxes
+  // its file's rule worked out (a start shows them as stored, an open works
+  // out the top sheet only).
+  if (openedUnderOtherRule) NoteEarlierTaxes(sigs);
   if (referenceCopy_) {
     std::set<std::string> copied;
     for (const auto& [sig, all] : appended)

@@ -170,14 +170,14 @@ void Session::AnswerRecovery(QWidget* wizard) {
   if (b == next) QTimer::singleShot(10, wizard, [this, wizard] { AnswerRecovery(wizard); });
 }
 
-void Session::CheckOpenedAsStored(const std::string& estimate, const std::string& workBase, const ShownSheet& shown) {
+bool Session::CheckOpenedAsStored(const std::string& estimate, const std::string& workBase, const ShownSheet& shown) {
   const OwnReading source = questionSource_ && questionSource_->path == estimate ? questionSource_->source
                                                                                  : ReadOwnPacked(estimate);
   asStored_.reset();
   // (A file the estimator damaged on purpose is held elsewhere.)
   if (!source.why.empty()) {
     CheckCount("opened-as-stored-skipped");
-    return;
+    return false;
   }
   const OwnReading work = ReadOwnWork(workBase);
   const bool taxes = !(source.tax == work.tax);
@@ -201,6 +201,7 @@ void Session::CheckOpenedAsStored(const std::string& estimate, const std::string
   // (A sample the estimator wrote, as it wrote it: not saved over since.)
   const bool pristine = estimate == pristine_.first && StampOf(estimate) == pristine_.second;
   asStored_ = AsStored{estimate, source, pristine, pristine || !layoutAnswer_.empty() || !(source.form == RecordForm{})};
+  return taxes;
 }
 
 void Session::CheckAsStoredFollowUp(const std::string& estimate, const std::string& workBase) {

@@ -488,7 +488,9 @@ class Session {
   std::string OpenAnswers() const;
   // After an open of a named estimate: its work files and the top sheet on
   // screen hold the file's values by heading.
-  void CheckOpenedAsStored(const std::string& estimate, const std::string& workBase, const ShownSheet& shown);
+  // True when the file holds another tax rule than its work files now do
+  // (opened in the current settings): its sheets keep the file's taxes.
+  bool CheckOpenedAsStored(const std::string& estimate, const std::string& workBase, const ShownSheet& shown);
   void CheckAsStoredFollowUp(const std::string& estimate, const std::string& workBase);
   void CheckOpenRefused(const std::string& estimate);
   std::string openingFile_;  // the file an open was given this step (its dialog, the command line)
