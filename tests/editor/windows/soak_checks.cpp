@@ -1052,6 +1052,7 @@ void Session::CheckAll(const std::string& after) {
         (firstCheck ||
          (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
          (openAsked_ && !newAsked_ && EstimateLoaded(estimateShown_, estimate, savedAs_)));
+    if (readFromFile) EditionLagOf(files);
     if (readFromFile)
       CheckOpenedAsStored(estimate, workBase, ReadShown());
     else if (!asStoredStep_.empty())
