@@ -99,7 +99,14 @@ bool RunItem(ProgramState& st, int index, const FileMenuPort& port) {
     if (index == kFileNewItem) FileNew(st);
     if (index == kFileOpenItem) recalc = FileOpen(st);
     if (index == kFileSaveItem) FileSave(st);
-    if (index == kFileSaveAsItem) FileSaveAs(st);
+    if (index == kFileSaveAsItem) {
+      FileSaveAs(st);
+      // The sheet stays as the files hold it, like after a save: worked out
+      // again it could show amounts the new file does not hold (a sheet read
+      // as another edition worked it out, not changed since). With the
+      // automatic totals off, their masks are painted over it.
+      recalc = !st.ReCalcFlag;
+    }
     TouchEditForm(st.ui);
     FloatWindowsTopMostSet(st, true);
     if (recalc && port.LevelRecalcAndShow) port.LevelRecalcAndShow(st);

@@ -1,5 +1,9 @@
 #include "sheet/sheet_engine.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/grid/grid_model.h"
 #include "sheet/edit_tree.h"
 #include "sheet/grid_setup.h"
@@ -14,8 +18,37 @@
 #include "state/program_state.h"
 #include "storage/flush_levels.h"
 #include "storage/level_files.h"
+#include "storage/row_record.h"
 
 namespace kv {
+namespace {
+
+// The values of the sheet in memory: each row's columns, the closing
+// record's last.
+std::vector<std::string> SheetValues(const ProgramState& st) {
+  std::vector<std::string> values;
+  const auto columns = [](const std::string& rec) {
+    return rec.size() >= static_cast<size_t>(kColumnDataPos) ? rec.substr(kColumnDataPos - 1) : std::string();
+  };
+  for (int r = 1; r <= std::min(st.UsedRows, kMaxSheetRows); ++r)
+    values.push_back(columns(st.SheetRows[static_cast<size_t>(r)]));
+  values.push_back(columns(st.SheetTotalRecord));
+  return values;
+}
+
+// The rows and the totals line whose values differ from `shown` painted again.
+void MovedValuesRepaint(ProgramState& st, GridModel& grid, const std::vector<std::string>& shown) {
+  const std::vector<std::string> now = SheetValues(st);
+  if (now == shown) return;
+  const size_t rowsShown = shown.size() - 1;
+  for (size_t i = 0; i + 1 < now.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    if (i >= rowsShown || now[i] != shown[i]) RowDisplay(st, grid, row, row);
+  }
+  if (now.back() != shown.back()) TotalsLineRepaint(st, grid);
+}
+
+}  // namespace
 
 SheetEngine::SheetEngine(GridModel& edtSheet, StatusBarPort* statusBar)
     : grid_(edtSheet), statusBar_(statusBar) {}
@@ -62,11 +95,17 @@ bool SheetEngine::LevelSheetRecord(ProgramState& st) {
   bool treeWasOpen = false;
   EditTreeSelectCurrent(st, treeWasOpen);
   if (st.calc != nullptr) st.calc->RecalcEquipmentTotals(st, true);
+  const std::vector<std::string> shown = SheetValues(st);
   const bool recorded = FlushLevels(st);
   // The equipment totals are calculated again as each level is recorded,
   // without painting, and a second pass may move them (the overheads count
   // the tax row, and the tax the overheads): the sheet shows what was saved.
   if (recorded && st.SystemKind == 1) SheetRedisplay(st, 1, st.UsedRows);
+  // Every edition works the sheet out as it writes it, unpainted. A sheet
+  // still showing what another edition worked out (its sums counted expense
+  // rows this one passes over) would go on showing other amounts than the
+  // file holds: the rows the write moved are painted again, in place.
+  if (recorded && st.SystemKind != 1 && st.ReCalcFlag) MovedValuesRepaint(st, grid_, shown);
   // The rows recorded count to the last embedded object of the grid too: rows
   // an object lies on below the rows shown used (an object inserted there, or
   // left when every row was deleted) are painted as the sheet's rows, rows no

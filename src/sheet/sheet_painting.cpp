@@ -229,6 +229,8 @@ void SheetRedisplay(ProgramState& st, GridModel& grid, int top, int last) {
   StatusPanelSet(st, 2, StrNum(st.UsedRows) + " 行");
 }
 
+void TotalsLineRepaint(ProgramState& st, GridModel& grid) { TotalsLinePaint(st, grid, SheetRowLimit(st) + 1); }
+
 void CalcRowsDisplay(ProgramState& st, GridModel& grid, int first, int last) {
   const int level = st.CurrentLevel;
   const int imax = SheetRowLimit(st);

@@ -42,6 +42,9 @@ void UsedRowsHeadersFollow(ProgramState& st, GridModel& grid, int shownUsed);
 // modified.
 void SheetRedisplay(ProgramState& st, GridModel& grid, int top, int last);
 
+// The totals line painted from the closing record, as SheetRedisplay paints it.
+void TotalsLineRepaint(ProgramState& st, GridModel& grid);
+
 // After a level calculation: the numeric cells of item rows with a formula,
 // of total and special rows (with their colours), and the totals line's
 // total columns, whatever `ReCalcFlag` and the mask screen say.

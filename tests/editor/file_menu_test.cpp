@@ -107,6 +107,22 @@ TEST_F(FileMenuTest, AnOpenCancelledIsBracketedAndDoesNotRecalculate) {
   EXPECT_FALSE(st.CommandBusy);
 }
 
+// A save as leaves the sheet as the files hold it: it is not worked out again
+// (that could show amounts the file does not hold); with the automatic totals
+// off, the totals are masked as after any file command.
+TEST_F(FileMenuTest, ASaveAsDoesNotRecalculateButMasksTheTotalsSwitchedOff) {
+  for (const bool totalsOn : {true, false}) {
+    calls.clear();
+    st.ReCalcFlag = totalsOn;
+    ui.AnswerMsgBox(vbOK, "保存する見積データが入力されていません。");
+    Menu_1Sub_Click(st, 4, port);
+    std::vector<std::string> want{"SelRectStore", "NonPrintModesOff"};
+    if (!totalsOn) want.push_back("LevelRecalcAndShow");
+    want.push_back("GridFocus");
+    EXPECT_EQ(calls, want) << totalsOn;
+  }
+}
+
 TEST_F(FileMenuTest, ARefusedExitGivesTheGridTheFocus) {
   Menu_1Sub_Click(st, 23, port);
   EXPECT_EQ(calls.back(), "GridFocus");

@@ -92,6 +92,46 @@ TEST_F(SheetEngineRecord, EquipmentTotalsShowWhatWasRecorded) {
   EXPECT_EQ(grid.CellText(2, 1), std::to_string(calc.passes));
 }
 
+// Every other edition works the sheet out as it writes it, unpainted too. A
+// sheet opened as another edition left it (its sums counted expense rows
+// this one passes over) shows, once saved, the sums the file holds: on the
+// total row and on the totals line.
+TEST_F(SheetEngineRecord, SumsTheWriteWorksOutShowWhatWasRecorded) {
+  struct EditionSums : RecordingCalc {
+    void LevelCalc(ProgramState& s, int, std::string& closing, int, int) override {
+      s.SheetRows[2].replace(29, 12, std::string(9, ' ') + "100");
+      closing.replace(29, 12, std::string(9, ' ') + "100");
+    }
+  };
+  for (int edition : {2, 3, 4}) {
+    SCOPED_TRACE(edition);
+    EditionSums calc;
+    st.calc = &calc;
+    st.SystemKind = edition;
+    st.ReCalcFlag = true;
+    grid.SetColCount(2);
+    grid.SetRowCount(st.Imax + 1);
+    const std::string stale = std::string(9, ' ') + "150";
+    WriteLevel(1, {{' ', 0, 2, kNoRecord, "P1        " + std::string(9, ' ') + "100"},
+                   {'#', 0, 3, kNoRecord, "          " + stale},
+                   {'G', 0, kNoRecord, kNoRecord, "          " + stale}});
+    st.CurrentLevel = 1;
+    ASSERT_TRUE(LevelRowsRead(st, 1));
+    SheetRedisplay(st, grid, 1, st.UsedRows);
+    ASSERT_EQ(grid.CellText(2, 2), "150");
+    st.SheetModified = true;
+
+    ASSERT_TRUE(engine.LevelSheetRecord(st));
+
+    const std::vector<std::string> saved = ReadLevel(1);
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[1].substr(29, 12), std::string(9, ' ') + "100");
+    EXPECT_EQ(grid.CellText(2, 2), "100");
+    EXPECT_EQ(grid.CellText(2, 1), "100");
+    EXPECT_NE(grid.CellText(2, st.Imax + 1).find("100"), std::string::npos) << grid.CellText(2, st.Imax + 1);
+  }
+}
+
 // The used rows reach down to the grid's embedded objects: a recording that
 // takes in the rows an object lies on (inserted below the used rows, or left
 // on a sheet whose rows were all deleted) shows their headers as used, so a

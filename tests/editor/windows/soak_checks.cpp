@@ -231,24 +231,31 @@ struct SheetCheck {
       if (d.totalDef != "SUM") continue;
       __int128 S = 0, T[7] = {0, 0, 0, 0, 0, 0, 0};
       // With `expenseEither`: what the other reading of the expense rows
-      // (counted, or not) adds to each sum.
+      // (counted, or not) adds to each sum, and whether it takes in an
+      // expense amount holding the overflow mark (an expense row of a marked
+      // sum shows the mark, and so do the sums that count it).
       __int128 dS = 0, dT[7] = {0, 0, 0, 0, 0, 0, 0};
       bool overS = false, overT[7] = {false, false, false, false, false, false, false};
+      bool otherOverS = false, otherOverT[7] = {false, false, false, false, false, false, false};
       bool badS = false;
-      auto check = [&](const std::string& shown, __int128 sum, bool over, const std::string& what, __int128 other) {
+      auto check = [&](const std::string& shown, __int128 sum, bool over, const std::string& what, __int128 other,
+                       bool otherOver) {
+        // A total that takes in an overflowed amount shows the mark itself.
+        const auto holds = [&](__int128 units, bool marked) {
+          Num want;
+          want.units = units;
+          if (marked || TextLength(want, d.decimals) > d.width) return IsOverflowMark(shown);
+          const std::optional<Num> got = ParseNum(shown);
+          return got && got->units == units;
+        };
+        ++checks;
+        if (holds(sum, over) || ((other != 0 || otherOver != over) && holds(sum + other, otherOver))) return;
         Num want;
         want.units = sum;
-        const bool tooLong = TextLength(want, d.decimals) > d.width;
-        ++checks;
-        // A total that takes in an overflowed amount shows the mark itself.
-        if (over || tooLong) {
-          if (!IsOverflowMark(shown))
-            fail("total", where + " " + what + " column " + d.heading + ": " + Show(shown) +
-                              " where the rows hold an overflow");
-          return;
-        }
-        const std::optional<Num> got = ParseNum(shown);
-        if (!got || (got->units != sum && !(other != 0 && got->units == sum + other)))
+        if (over || TextLength(want, d.decimals) > d.width)
+          fail("total", where + " " + what + " column " + d.heading + ": " + Show(shown) +
+                            " where the rows hold an overflow");
+        else
           fail("total", where + " " + what + " column " + d.heading + ": " + Show(shown) + " where the rows sum to " +
                             NumText(want));
       };
@@ -258,10 +265,11 @@ struct SheetCheck {
         const std::string text = v.cell(c);
         const int order = TotalOrder(v.kind);
         if (order > 0) {
-          check(text, T[order], overT[order], "row " + std::to_string(r) + " (" + v.kind + ")", dT[order]);
+          check(text, T[order], overT[order], "row " + std::to_string(r) + " (" + v.kind + ")", dT[order],
+                otherOverT[order]);
           for (int k = 1; k <= order; ++k) {
             T[k] = dT[k] = 0;
-            overT[k] = false;
+            overT[k] = otherOverT[k] = false;
           }
           continue;
         }
@@ -272,12 +280,19 @@ struct SheetCheck {
           const std::string rate = f > 0 ? Trim(v.cell(f)) : "";
           const ExpenseInEdition e = ExpenseIn(edition, rate);
           special = e.counted;
-          if (expenseEither)
+          if (expenseEither && IsOverflowMark(text)) {
+            // Counted here, this reading holds the mark (below); else the other.
+            if (!e.counted) {
+              otherOverS = true;
+              for (bool& o : otherOverT) o = true;
+            }
+          } else if (expenseEither) {
             if (const std::optional<Num> x = ParseNum(text)) {
               const __int128 other = e.counted ? -x->units : x->units;
               dS += other;
               for (__int128& t : dT) t += other;
             }
+          }
           Num sum;
           sum.units = S;
           if (const std::optional<Num> want = e.fromRate && expenseValues && !expenseEither && !overS && !badS
@@ -305,7 +320,7 @@ struct SheetCheck {
             otherSum.units = S + dS;
             const std::optional<Num> other = dS != 0 ? tax.Apply(otherSum) : std::nullopt;
             if ((tooLong ? !IsOverflowMark(text) : (!got || (got->units != want->units && !(other && got->units == other->units)))) &&
-                !(earlierRule && earlierRule(c, sum, text)))
+                !(otherOverS && IsOverflowMark(text)) && !(earlierRule && earlierRule(c, sum, text)))
               fail("tax", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(text) +
                               " where the tax on " + NumText(sum) + " is " + NumText(*want) + " (" +
                               NumText(tax.percent) + " %, method " + std::to_string(tax.method) + ", unit 10^" +
@@ -316,6 +331,11 @@ struct SheetCheck {
           if (IsOverflowMark(text)) {
             overS = true;
             for (bool& o : overT) o = true;
+            // (An expense row counted here only marks this reading.)
+            if (!(expenseEither && v.kind == "ｹ")) {
+              otherOverS = true;
+              for (bool& o : otherOverT) o = true;
+            }
             continue;
           }
           const std::optional<Num> x = ParseNum(text);
@@ -327,7 +347,7 @@ struct SheetCheck {
           for (__int128& t : T) t += x->units;
         }
       }
-      if (!badS) check(closing(c), S, overS, "closing total", dS);
+      if (!badS) check(closing(c), S, overS, "closing total", dS, otherOverS);
     }
   }
 };
@@ -1032,6 +1052,7 @@ void Session::CheckAll(const std::string& after) {
         (firstCheck ||
          (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
          (openAsked_ && !newAsked_ && EstimateLoaded(estimateShown_, estimate, savedAs_)));
+    if (readFromFile) EditionLagOf(files);
     if (readFromFile)
       openedUnderOtherRule = CheckOpenedAsStored(estimate, workBase, ReadShown());
     else if (!asStoredStep_.empty())
@@ -1044,7 +1065,9 @@ void Session::CheckAll(const std::string& after) {
     CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
     if (!files.faults.empty()) Violation("chain", files.faults.front());
   }
-  CheckEditions(files, readFromFile);
+  // (No to what the layout cannot hold: the estimate is not opened, though
+  // the save before it wrote the work files.)
+  CheckEditions(files, readFromFile && fitAnswer_ != "No");
 
   const ShownSheet shown = ReadShown();
   const int level = ShownLevel();

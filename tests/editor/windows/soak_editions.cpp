@@ -178,19 +178,20 @@ void Session::ActEditionRoad() {
 // The checks
 // ---------------------------------------------------------------------------
 
-void Session::CheckEditions(const EstimateFiles& f, bool loaded) {
+void Session::EditionLagOf(const EstimateFiles& f) {
   if (Off("editions")) return;
-  if (loaded) {
-    // Read after a session of another edition: its sums and expense amounts
-    // may be that edition's until the sheets are worked out again.
-    editionLag_ = false;
-    for (int l = 1; l < int(f.sheets.size()) && ctx_.editionsMixed && !editionLag_; ++l)
-      for (const FileSheet& sh : f.sheets[size_t(l)])
-        for (const std::string& rec : sh.rows)
-          if (const std::string kind = SjisToUtf8(rec.substr(2, 1)); kind == "ｹ" || kind == "Z" || kind == "S")
-            editionLag_ = true;
-  }
-  if (Off("edition-told")) return;
+  // Read after a session of another edition: its sums and expense amounts
+  // may be that edition's until the sheets are worked out again.
+  editionLag_ = false;
+  for (int l = 1; l < int(f.sheets.size()) && ctx_.editionsMixed && !editionLag_; ++l)
+    for (const FileSheet& sh : f.sheets[size_t(l)])
+      for (const std::string& rec : sh.rows)
+        if (const std::string kind = SjisToUtf8(rec.substr(2, 1)); kind == "ｹ" || kind == "Z" || kind == "S")
+          editionLag_ = true;
+}
+
+void Session::CheckEditions(const EstimateFiles& f, bool loaded) {
+  if (Off("editions") || Off("edition-told")) return;
   // The step's messages of such rows: one an open, the last one of the
   // estimate the step ends on.
   std::vector<std::string> told;

@@ -246,7 +246,8 @@ void Session::LoadEarlierTaxes() {
 bool Session::EarlierTaxSheet(const std::string& signature) const { return earlierTaxes_.count(Hash(signature)) > 0; }
 
 bool Session::TotalsMayDiffer(const FileSheet& sheet) const {
-  return EarlierTaxSheet(SheetSignature(sheet)) || !screenTaxEarlier_.empty();
+  // (An open works the sheet out in this edition, the files another's.)
+  return EarlierTaxSheet(SheetSignature(sheet)) || !screenTaxEarlier_.empty() || EditionMayLag();
 }
 
 bool Session::ScreenTaxEarlier(const ShownSheet& s, int level, int col, const Num& sum, const std::string& shown) {

@@ -407,7 +407,8 @@ class Session {
   // Whether the totals of the sheet on screen and of the files' `sheet` may
   // differ by a tax rule: the file's sheet was worked out under an earlier
   // one, or the screen still shows a tax of an earlier one (a sheet read is
-  // not worked out again, and a recording works it out without painting it).
+  // not worked out again, and a recording works it out without painting it),
+  // or by an edition: the files were written by another (EditionMayLag).
   bool TotalsMayDiffer(const FileSheet& sheet) const;
 
   // ---- intents (soak_intent.cpp) ----
@@ -659,10 +660,15 @@ class Session {
   // message names exactly the rows of the files the edition cannot compute,
   // once.
   void CheckEditions(const EstimateFiles& f, bool loaded);
+  // As an estimate is read (before its open is held): whether its files
+  // hold rows the editions work out differently, after a session of another
+  // edition (EditionMayLag).
+  void EditionLagOf(const EstimateFiles& f);
   // Whether the estimate was read after a session of another edition with
   // rows the editions work out differently: the screen may show the sums
   // and amounts that edition worked out (the files hold this one's, worked
-  // out as they are written).
+  // out as they are written); an open, which works the sheet out in this
+  // edition, may show this one's where the files hold the other's.
   bool EditionMayLag() const { return editionLag_; }
   bool editionLag_ = false;
   // The edition, the open estimate's expense rounding, and whether expense
