@@ -26,6 +26,8 @@ constexpr char kKindOldExpense = '}';  // older code of the expense row
 constexpr char kKindOverhead = 'Z';
 constexpr char kKindConsumables = 'S';
 constexpr size_t kRowsNamed = 10;
+// How a row kind 3 passes over is named: it counts in no sum.
+constexpr std::string_view kNotCounted = "（この版では合計に含めません）";
 
 // The kind as the level reader leaves it.
 char KindAsRead(const ProgramState& st, std::string_view rec) {
@@ -124,7 +126,10 @@ const char* RowEditionCannotCompute(const ProgramState& st, int level, std::stri
       return "消耗品雑材行";
     case kKindExpense:
       // Kind 3 passes expense rows over: they count in no sum.
-      if (st.SystemKind == 3) return "経費行（この版では合計に含めません）";
+      if (st.SystemKind == 3) {
+        static const std::string name = "経費行" + std::string(kNotCounted);
+        return name.c_str();
+      }
       // A row marked "[@" with too short a rate is this edition's own,
       // passed over by its calculation.
       return ExpenseRateHeld(st, level, rec) || ExpenseRateMarked(st, level, rec) ? nullptr : "経費行";
@@ -138,19 +143,33 @@ std::vector<RowOutOfEdition> RowsOutOfEdition(ProgramState& st, const std::strin
   return EstimateWalk(st, workBase).Run();
 }
 
-void EditionRowsTell(ProgramState& st) {
-  const std::vector<RowOutOfEdition> rows = RowsOutOfEdition(st, st.WorkFileBase);
-  if (rows.empty()) return;
+std::string EditionRowsText(const std::vector<RowOutOfEdition>& rows) {
   std::string text = "この見積には、この版では計算できない行があります。\n";
   for (size_t i = 0; i < rows.size() && i < kRowsNamed; ++i)
     text += "\n第" + std::to_string(rows[i].level) + "階層" +
             (rows[i].level > 1 ? "「" + rows[i].sheet + "」" : std::string()) + "の " + std::to_string(rows[i].row) +
             " 行目: " + rows[i].name;
   if (rows.size() > kRowsNamed) text += "\nほか " + std::to_string(rows.size() - kRowsNamed) + " 行";
-  text +=
-      "\n\nこれらの行の金額は計算し直さず、記録されたままで合計に含めます。\n"
-      "計算し直すには、設備版で開いてください。";
-  WarnMsgBox(st, text);
+  // The ending says of the sums what holds for the rows named: counted as
+  // stored, or (the expense rows of kind 3) counted in none.
+  const auto notCounted = [](const RowOutOfEdition& r) { return r.name.find(kNotCounted) != std::string::npos; };
+  const bool someNotCounted = std::any_of(rows.begin(), rows.end(), notCounted);
+  const bool someCounted = !std::all_of(rows.begin(), rows.end(), notCounted);
+  if (!someNotCounted)
+    text += "\n\nこれらの行の金額は計算し直さず、記録されたままで合計に含めます。\n";
+  else if (!someCounted)
+    text += "\n\nこれらの行の金額は計算し直さず、記録されたままにします。合計には含めません。\n";
+  else
+    text +=
+        "\n\nこれらの行の金額は計算し直さず、記録されたままにします。"
+        "「合計に含めません」とある行のほかは、記録された金額で合計に含めます。\n";
+  text += "計算し直すには、設備版で開いてください。";
+  return text;
+}
+
+void EditionRowsTell(ProgramState& st) {
+  const std::vector<RowOutOfEdition> rows = RowsOutOfEdition(st, st.WorkFileBase);
+  if (!rows.empty()) WarnMsgBox(st, EditionRowsText(rows));
 }
 
 }  // namespace kv

@@ -50,6 +50,10 @@ struct RowOutOfEdition {
 // opened).
 std::vector<RowOutOfEdition> RowsOutOfEdition(ProgramState& st, const std::string& workBase);
 
+// The message naming `rows` (at most ten, then how many more), ending on
+// what becomes of their amounts and of the sums that hold them.
+std::string EditionRowsText(const std::vector<RowOutOfEdition>& rows);
+
 // Once an estimate is open: when it holds rows the running edition cannot
 // compute, one message names them (at most ten, then how many more) and
 // says their amounts stay as stored.

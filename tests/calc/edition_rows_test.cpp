@@ -127,5 +127,28 @@ TEST_F(EditionRowsTest, EquipmentEditionReadsOnlyARateAfterTheMark) {
   }
 }
 
+// The message's ending says of the sums what holds for the rows it names:
+// rows kept as stored count in the sums, the expense rows kind 3 passes over
+// count in none.
+TEST(EditionRowsText, TheEndingSaysHowTheNamedRowsCount) {
+  const RowOutOfEdition kept{1, "", 10, "諸経費行"};
+  const RowOutOfEdition passedOver{1, "", 14, "経費行（この版では合計に含めません）"};
+  const struct {
+    std::vector<RowOutOfEdition> rows;
+    const char* ending;
+  } cases[] = {
+      {{kept}, "記録されたままで合計に含めます。"},
+      {{passedOver}, "記録されたままにします。合計には含めません。"},
+      {{kept, passedOver}, "「合計に含めません」とある行のほかは、記録された金額で合計に含めます。"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = EditionRowsText(c.rows);
+    EXPECT_NE(text.find(c.ending), std::string::npos) << text;
+    EXPECT_NE(text.find("第1階層の " + std::to_string(c.rows.front().row) + " 行目: " + c.rows.front().name),
+              std::string::npos)
+        << text;
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
