@@ -205,7 +205,10 @@ void Session::CheckEditions(const EstimateFiles& f, bool loaded) {
     toldAt = i;
   }
   if (!loaded && told.empty()) return;
-  if (!f.faults.empty() || f.sheets.size() < 2 || f.sheets[1].empty()) {
+  // (A step that ends on an untitled estimate, 新規作成 after an open, told
+  // of the estimate it opened before: the files read now are not that one's.)
+  if (!f.faults.empty() || f.sheets.size() < 2 || f.sheets[1].empty() ||
+      (!told.empty() && CurrentEstimatePath().empty())) {
     CheckCount("edition-told-skipped");
     return;
   }
