@@ -95,7 +95,8 @@ bool SheetEngine::LevelSheetRecord(ProgramState& st) {
   bool treeWasOpen = false;
   EditTreeSelectCurrent(st, treeWasOpen);
   if (st.calc != nullptr) st.calc->RecalcEquipmentTotals(st, true);
-  const std::vector<std::string> shown = SheetValues(st);
+  // (Taken only where the write may move what is shown unpainted, below.)
+  const std::vector<std::string> shown = st.SystemKind != 1 ? SheetValues(st) : std::vector<std::string>{};
   const bool recorded = FlushLevels(st);
   // The equipment totals are calculated again as each level is recorded,
   // without painting, and a second pass may move them (the overheads count
