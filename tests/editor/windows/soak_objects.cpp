@@ -321,7 +321,16 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     if (!Off(kind)) Violation(kind, detail);
   };
   std::set<long> onScreen;
-  const std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
+  std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
+  std::map<long, int> rowsBefore = objectRowsBefore_;
+  const std::string sheetKey = estimate + "\n" + std::to_string(ShownLevel()) + "\n" + bar;
+  if (bar != barBefore_ || ShownLevel() != levelBefore_) {
+    auto seen = objectSheetsSeen_.find(sheetKey);
+    if (seen != objectSheetsSeen_.end()) {
+      markedBefore = seen->second.marked;
+      rowsBefore = seen->second.rows;
+    }
+  }
   std::map<long, int> objectRows;
   // Every object of the sheet on screen on a row carrying its mark, where
   // one does. A mark copied to another row and then cleared, cut or typed
@@ -338,8 +347,8 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     if (it == marked.end()) continue;
     CheckCount("object-row");
     if (it->second.count(row)) continue;
-    auto was = objectRowsBefore_.find(serial);
-    const bool stayed = was != objectRowsBefore_.end() && was->second == row;
+    auto was = rowsBefore.find(serial);
+    const bool stayed = was != rowsBefore.end() && was->second == row;
     auto before = markedBefore.find(serial);
     const bool noRowMarkedAnew = before != markedBefore.end() && std::includes(before->second.begin(), before->second.end(),
                                                                                  it->second.begin(), it->second.end());
@@ -356,7 +365,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     // no row deleted: the object's row lost it to an edit in the same step
     // as a row command moved the object (an entry left open when a row
     // command ran).
-    const bool wasOnMark = was != objectRowsBefore_.end() && before != markedBefore.end() &&
+    const bool wasOnMark = was != rowsBefore.end() && before != markedBefore.end() &&
                            before->second.count(was->second) > 0;
     const bool markTypedOver = wasOnMark && it->second.size() < before->second.size() &&
                                k != Intent::Kind::DeleteRows && k != Intent::Kind::Undo;
@@ -369,6 +378,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
                            " while its mark is on row " + std::to_string(*it->second.begin()));
   }
   objectRowsBefore_ = objectRows;
+  objectSheetsSeen_[sheetKey] = ObjectSheetSeen{marked, objectRows};
   // (The road ends on another estimate.)
   if (objectRoad_ && objectRoad_->estimate != estimate) objectRoad_.reset();
   const bool onRoad = objectRoad_.has_value();
