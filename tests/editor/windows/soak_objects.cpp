@@ -310,6 +310,20 @@ void Session::CommandAroundObjects() {
   }
 }
 
+// The sheet an object was last shown on had it on the same row, that row
+// carrying its mark, and no row has taken the mark since: the mark was typed
+// over in the step that left the sheet (an entry left open when F9 or a
+// level button records it), and the object stays on its row.
+bool Session::MarkTypedOverAsLeft(const std::string& estimate, long serial, int row, const std::set<int>& marksNow) const {
+  const ObjectSheetSeen* last = nullptr;
+  for (const auto& [key, seen] : objectSheetsSeen_)
+    if (key.rfind(estimate + "\n", 0) == 0 && seen.rows.count(serial) && (!last || seen.step > last->step)) last = &seen;
+  if (!last || last->rows.at(serial) != row) return false;
+  auto marks = last->marked.find(serial);
+  return marks != last->marked.end() && marks->second.count(row) &&
+         std::includes(marks->second.begin(), marks->second.end(), marksNow.begin(), marksNow.end());
+}
+
 void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, const std::string& workBase,
                            const std::string& bar, bool flushed) {
   GridModel& g = Grid();
@@ -378,7 +392,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
                            " while its mark is on row " + std::to_string(*it->second.begin()));
   }
   objectRowsBefore_ = objectRows;
-  objectSheetsSeen_[sheetKey] = ObjectSheetSeen{marked, objectRows};
+  objectSheetsSeen_[sheetKey] = ObjectSheetSeen{marked, objectRows, int(step_)};
   // (The road ends on another estimate.)
   if (objectRoad_ && objectRoad_->estimate != estimate) objectRoad_.reset();
   const bool onRoad = objectRoad_.has_value();
@@ -455,6 +469,10 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         auto m = rows.find(serial);
         if (m == rows.end() || Detached(serial)) continue;
         CheckCount("object-row");
+        if (!m->second.count(it.row1) && MarkTypedOverAsLeft(estimate, serial, it.row1, m->second)) {
+          Detach(serial);
+          continue;
+        }
         if (!m->second.count(it.row1))
           fail("object-row", "in the files, the object " + MarkOf(serial) + " of level " + std::to_string(l) +
                                       " sheet closing at record " + std::to_string(sh.closingNo) + " sits on row " +

@@ -565,8 +565,10 @@ class Session {
   struct ObjectSheetSeen {
     std::map<long, std::set<int>> marked;
     std::map<long, int> rows;
+    int step = 0;
   };
   std::map<std::string, ObjectSheetSeen> objectSheetsSeen_;
+  bool MarkTypedOverAsLeft(const std::string& estimate, long serial, int row, const std::set<int>& marksNow) const;
   // Objects whose row lost their mark by an edit of its cell: held to their
   // marks no more, in this session and the ones after.
   bool Detached(long serial);
