@@ -802,7 +802,13 @@ void RecalcAllLevels(ProgramState& st) {
   }
   st.ui.SetBusyPointer(false);
   st.ui.UnloadWindow(kBusyWindow);
-  if (done) st.SheetModified = true;
+  if (done) {
+    st.SheetModified = true;
+    // The run wrote the level files: they are to be packed even when the
+    // sheet's own edits are given up later (No to a recording question
+    // clears only the sheet's flag), or leaving would drop them unasked.
+    st.PackPending = true;
+  }
 }
 
 }  // namespace kv

@@ -29,6 +29,7 @@
 #include "state/column_numbers.h"
 #include "state/layout_file.h"
 #include "storage/file_command_fixture.h"
+#include "storage/file_command_steps.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
 #include "storage/level_record_limit.h"
@@ -584,6 +585,7 @@ TEST_F(RecalcAllLevelsTest, TheCommandAsksFirstAndReadsThePathAgain) {
   EXPECT_EQ(Bytes(1), level1);
 
   st.SheetModified = false;
+  st.PackPending = false;  // the estimate file as packed
   RecalcAllLevels(st);
   program.ui.ExpectAllAnswered();
   EXPECT_TRUE(st.SheetModified);
@@ -592,6 +594,14 @@ TEST_F(RecalcAllLevelsTest, TheCommandAsksFirstAndReadsThePathAgain) {
   EXPECT_EQ(PriceAmount(st.ParentRows[1], 1), (P{"150", "150"}));
   EXPECT_EQ(Cell(st.PathTotalRecords[1], 1, kAmount), "350");
   EXPECT_EQ(program.ui.Unloaded().back(), "Msg_Frm");
+
+  // The run wrote the level files: giving the sheet's edits up afterwards
+  // (No to a recording question) leaves them to be saved, and leaving the
+  // estimate still asks.
+  st.SheetModified = false;
+  program.ui.AnswerMsgBox(vbNo, PendingChangesQuestion(st));
+  EXPECT_EQ(AskToLeave(st, PendingChangesQuestion(st)), LeaveAnswer::Discard);
+  program.ui.ExpectAllAnswered();
 }
 
 TEST_F(RecalcAllLevelsTest, TheKeyRunsOnceAndNotWhileACommandIsBusy) {

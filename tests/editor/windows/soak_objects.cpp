@@ -310,6 +310,20 @@ void Session::CommandAroundObjects() {
   }
 }
 
+// The sheet an object was last shown on had it on the same row, that row
+// carrying its mark, and no row has taken the mark since: the mark was typed
+// over in the step that left the sheet (an entry left open when F9 or a
+// level button records it), and the object stays on its row.
+bool Session::MarkTypedOverAsLeft(const std::string& estimate, long serial, int row, const std::set<int>& marksNow) const {
+  const ObjectSheetSeen* last = nullptr;
+  for (const auto& [key, seen] : objectSheetsSeen_)
+    if (key.rfind(estimate + "\n", 0) == 0 && seen.rows.count(serial) && (!last || seen.step > last->step)) last = &seen;
+  if (!last || last->rows.at(serial) != row) return false;
+  auto marks = last->marked.find(serial);
+  return marks != last->marked.end() && marks->second.count(row) &&
+         std::includes(marks->second.begin(), marks->second.end(), marksNow.begin(), marksNow.end());
+}
+
 void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, const std::string& workBase,
                            const std::string& bar, bool flushed) {
   GridModel& g = Grid();
@@ -321,7 +335,16 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     if (!Off(kind)) Violation(kind, detail);
   };
   std::set<long> onScreen;
-  const std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
+  std::map<long, std::set<int>> markedBefore = MarkedRows(shownBefore_);
+  std::map<long, int> rowsBefore = objectRowsBefore_;
+  const std::string sheetKey = estimate + "\n" + std::to_string(ShownLevel()) + "\n" + bar;
+  if (bar != barBefore_ || ShownLevel() != levelBefore_) {
+    auto seen = objectSheetsSeen_.find(sheetKey);
+    if (seen != objectSheetsSeen_.end()) {
+      markedBefore = seen->second.marked;
+      rowsBefore = seen->second.rows;
+    }
+  }
   std::map<long, int> objectRows;
   // Every object of the sheet on screen on a row carrying its mark, where
   // one does. A mark copied to another row and then cleared, cut or typed
@@ -338,8 +361,8 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     if (it == marked.end()) continue;
     CheckCount("object-row");
     if (it->second.count(row)) continue;
-    auto was = objectRowsBefore_.find(serial);
-    const bool stayed = was != objectRowsBefore_.end() && was->second == row;
+    auto was = rowsBefore.find(serial);
+    const bool stayed = was != rowsBefore.end() && was->second == row;
     auto before = markedBefore.find(serial);
     const bool noRowMarkedAnew = before != markedBefore.end() && std::includes(before->second.begin(), before->second.end(),
                                                                                  it->second.begin(), it->second.end());
@@ -356,7 +379,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     // no row deleted: the object's row lost it to an edit in the same step
     // as a row command moved the object (an entry left open when a row
     // command ran).
-    const bool wasOnMark = was != objectRowsBefore_.end() && before != markedBefore.end() &&
+    const bool wasOnMark = was != rowsBefore.end() && before != markedBefore.end() &&
                            before->second.count(was->second) > 0;
     const bool markTypedOver = wasOnMark && it->second.size() < before->second.size() &&
                                k != Intent::Kind::DeleteRows && k != Intent::Kind::Undo;
@@ -369,6 +392,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
                            " while its mark is on row " + std::to_string(*it->second.begin()));
   }
   objectRowsBefore_ = objectRows;
+  objectSheetsSeen_[sheetKey] = ObjectSheetSeen{marked, objectRows, int(step_)};
   // (The road ends on another estimate.)
   if (objectRoad_ && objectRoad_->estimate != estimate) objectRoad_.reset();
   const bool onRoad = objectRoad_.has_value();
@@ -445,6 +469,10 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         auto m = rows.find(serial);
         if (m == rows.end() || Detached(serial)) continue;
         CheckCount("object-row");
+        if (!m->second.count(it.row1) && MarkTypedOverAsLeft(estimate, serial, it.row1, m->second)) {
+          Detach(serial);
+          continue;
+        }
         if (!m->second.count(it.row1))
           fail("object-row", "in the files, the object " + MarkOf(serial) + " of level " + std::to_string(l) +
                                       " sheet closing at record " + std::to_string(sh.closingNo) + " sits on row " +

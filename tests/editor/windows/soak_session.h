@@ -558,6 +558,17 @@ class Session {
   };
   std::optional<ObjectRoad> objectRoad_;
   std::map<long, int> objectRowsBefore_;  // the row of each object on screen after the step before
+  // The marks and objects of each sheet as it was last shown (by estimate,
+  // level and level bar): a step that edits a sheet and leaves it (an entry
+  // left open when F9 or a level button records it) is judged on the return
+  // against the sheet as it was before that step.
+  struct ObjectSheetSeen {
+    std::map<long, std::set<int>> marked;
+    std::map<long, int> rows;
+    int step = 0;
+  };
+  std::map<std::string, ObjectSheetSeen> objectSheetsSeen_;
+  bool MarkTypedOverAsLeft(const std::string& estimate, long serial, int row, const std::set<int>& marksNow) const;
   // Objects whose row lost their mark by an edit of its cell: held to their
   // marks no more, in this session and the ones after.
   bool Detached(long serial);
