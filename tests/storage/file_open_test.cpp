@@ -446,7 +446,7 @@ TEST_F(FileOpenTest, APreviousFormatFileWithANewerTwinAsksFirst) {
   Pick(Data("SRC.Y1"));
   ui.AnswerMsgBox(vbOK, "TheKorvaneWindows版Ver3形式に変換して読み込みます。")
       .AnswerMsgBox(vbNo,
-                    "SRC\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？");
+                    "SRC.YZH\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？");
   FileOpen(st);
   ExpectKept(kept);
   EXPECT_EQ(ui.Prompts().at(1).title, "TheKorvaneデータ変換の確認");
@@ -532,6 +532,40 @@ TEST_F(OpenOldFormat, AClassificationFileOpensUnderItsOwnName) {
   EXPECT_FALSE(Exists(Data("CLS(仕訳).S1")));  // the copies are gone
   EXPECT_EQ(Bytes(Data("CLS.S1")), dos);       // the DOS file is untouched
   EXPECT_EQ(a.Text(1, 1), "分類");
+}
+
+// The estimate a conversion writes is the one its question names: one there
+// under a name that differs in letter case alone is written (the converted
+// files take its spelling), and no second estimate appears beside it.
+TEST_F(OpenOldFormat, AnEstimateOfTheNameInAnotherCaseIsTheOneAskedAboutAndWritten) {
+  const struct {
+    const char* source;  // the file picked
+    const char* twin;    // the estimate beside it
+    const char* stem;    // the converted estimate's name
+  } cases[] = {{"CASEEST.Y1", "caseest", "caseest"}, {"CLS.S1", "cls(仕訳)", "cls(仕訳)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    stdfs::remove_all(data);
+    stdfs::create_directories(data);
+    MakeEstimate(c.twin, {"前"});
+    WriteOld(c.source, {"古一"});
+    const std::string twin = Bytes(Data(std::string(c.twin) + ".YZH"));
+    Pick(Data(c.source));
+    AcceptConversion();
+    ui.AnswerMsgBox(vbYes, std::string(c.twin) + ".YZH\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。");
+    FileOpen(st);
+    ui.ExpectAllAnswered();
+    const std::string stem = c.stem;
+    EXPECT_EQ(st.CurrentFilePath, Data(stem + ".YZH"));
+    EXPECT_EQ(st.WorkFileBase, a.Work() + "/" + stem);
+    EXPECT_NE(Bytes(Data(stem + ".YZH")), twin);
+    EXPECT_EQ(LockedBy(Data(stem + ".$$$")), "MACHINE-A");
+    std::set<std::string> files;
+    for (const auto& e : stdfs::directory_iterator(data)) files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{c.source, stem + ".YZH", stem + ".OPD", stem + ".$$$"}));
+    EXPECT_EQ(a.Text(1, 1), "古一");
+    LanLockRelease(st);
+  }
 }
 
 TEST_F(OpenOldFormat, AFailedConversionOpensTheUntitledEstimateAndLeavesNothingBehind) {
