@@ -534,6 +534,38 @@ TEST_F(OpenOldFormat, AClassificationFileOpensUnderItsOwnName) {
   EXPECT_EQ(a.Text(1, 1), "分類");
 }
 
+// In the equipment edition a converted classification file is marked as
+// one in its settings file, which is otherwise whole (the settings it was
+// converted with); a save keeps it so, and it opens again without a message.
+TEST_F(OpenOldFormat, AClassificationFileOfTheEquipmentEditionCarriesItsWholeSettings) {
+  st.SystemKind = 1;
+  WriteOld("CLS.S1", {"分類"});
+  Pick(Data("CLS.S1"));
+  AcceptConversion();
+  FileOpen(st);
+  ASSERT_EQ(st.CurrentFilePath, Data("CLS(仕訳).YZH"));
+  a.SetTexts(1, {"分類二"});
+  st.SheetModified = true;
+  FileSave(st);
+  Pick(Data("CLS(仕訳).YZH"));
+  FileOpen(st);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(ui.Prompts().size(), 3u);  // two dialogs and the conversion
+  EXPECT_EQ(a.Text(1, 1), "分類二");
+  const std::string ini = WorkFile("CLS(仕訳).INI");
+  const std::string system = st.AppPath + "/DAVIROV.INI";
+  std::string type;
+  IniGetString("VEZ_File", "FileType", type, ini);
+  EXPECT_EQ(type, "SetubiSiwakeFile");
+  for (const char* key : {"KVtext", "DataLen", "Imax", "H_Link", "STax", "STaxMethod"}) {
+    std::string own, given;
+    IniGetString("Boot", key, own, ini);
+    IniGetString("Boot", key, given, system);
+    EXPECT_EQ(own, given) << key;
+    EXPECT_FALSE(own.empty()) << key;
+  }
+}
+
 // The estimate a conversion writes is the one its question names: one there
 // under a name that differs in letter case alone is written (the converted
 // files take its spelling), and no second estimate appears beside it.
