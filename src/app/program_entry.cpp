@@ -83,11 +83,13 @@ void CustomerVariantCheck(ProgramState& st, const StartupContext& ctx) {
 bool CommandLineFileOpen(ProgramState& st, const StartupContext& ctx, const StartupSteps& steps) {
   // 1. Lock; given up to another machine: the program ends without a word of
   // its own (the lock dialog has spoken).
-  if (steps.LanLockAcquire && !steps.LanLockAcquire(st, ctx.CommandLine)) st.ui.EndProgram(0);
+  // The file found is opened under its own name, and written under it.
+  const std::string path = fs::ResolveNoCase(ctx.CommandLine).string();
+  if (steps.LanLockAcquire && !steps.LanLockAcquire(st, path)) st.ui.EndProgram(0);
 
   // 2. The file's identity.
   st.OpenedFromCommandLine = true;
-  st.CurrentFilePath = ctx.CommandLine;
+  st.CurrentFilePath = path;
   const SplitPathResult parts = SplitPath(st, st.CurrentFilePath);
   st.KVData = parts.folder;
   st.WorkFileBase = st.AppPath + st.WorkFolderName + "/" + parts.name;

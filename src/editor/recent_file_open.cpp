@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/window_services.h"
+#include "platform/fs.h"
 #include "platform/ui.h"
 #include "state/calc_services.h"
 #include "state/data_ini.h"
@@ -59,7 +60,8 @@ bool RecentFileOpen(ProgramState& st, int n, const std::function<void(ProgramSta
   CommandBusySet(st, true);
   const std::string entry = st.RecentFiles[size_t(n)];
   if (entry.size() < 2 || BlankText(entry.substr(1))) return false;
-  const std::string path = RecentEntryPath(entry);
+  // The file found is opened under its own name, and written under it.
+  const std::string path = fs::ResolveNoCase(RecentEntryPath(entry)).string();
   if (path == st.CurrentFilePath) return false;
   SearchWindowUnload(st);
 

@@ -18,6 +18,7 @@
 #include "state/sheet_services.h"
 #include "state/sheet_snapshot.h"
 #include "state/warn_msg_box.h"
+#include "storage/estimate_file_names.h"
 #include "storage/file_command_steps.h"
 #include "storage/lan_lock.h"
 #include "storage/level_files.h"
@@ -106,9 +107,10 @@ std::optional<std::string> AskTarget(ProgramState& st, std::string& name) {
     if (!chosen || TrimBlanks(*chosen).empty()) return std::nullopt;
     // Every check is made on the file the command will write: a name typed
     // without an extension comes back with the level-1 one.
-    const SplitPathResult parts = SplitPath(st, *chosen);
-    name = parts.name;
-    const std::string target = (parts.folder.empty() ? std::string() : parts.folder + "/") + name + st.PackedExt;
+    // A file there under a name that differs in letter case alone is the
+    // one asked about and written.
+    const std::string target = PackedPathOf(st, *chosen);
+    name = SplitPath(st, target).name;
     if (const std::string refusal = NameRefusal(st, target, name); !refusal.empty()) {
       WarnMsgBox(st, refusal);
       continue;

@@ -8,6 +8,7 @@
 #include "sheet/last_used_row.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "storage/estimate_file_names.h"
 #include "storage/file_command_steps.h"
 #include "storage/lan_lock.h"
 #include "storage/level_files.h"
@@ -47,11 +48,9 @@ bool EmptyFileDiscard(ProgramState& st) {
     return false;
   st.UsedRows = LastUsedRow(st);
 
-  const SplitPathResult file = SplitPath(st, st.CurrentFilePath);
-  const std::string folder = file.folder.empty() ? std::string() : file.folder + "/";
   std::error_code ec;
+  std::filesystem::remove(OleDataPathOf(st, st.CurrentFilePath), ec);
   std::filesystem::remove(st.CurrentFilePath, ec);
-  std::filesystem::remove(folder + file.name + ".OPD", ec);
   LanLockReleaseOf(st, st.CurrentFilePath);
   WorkFilesDelete(st, NameOf(st, st.WorkFileBase));
 

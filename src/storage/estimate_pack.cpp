@@ -8,6 +8,7 @@
 #include "platform/packing.h"
 #include "platform/packing_files.h"
 #include "state/program_state.h"
+#include "storage/estimate_file_names.h"
 #include "storage/level_files.h"
 #include "storage/split_path.h"
 #include "storage/work_files.h"
@@ -36,9 +37,11 @@ int PackEstimateFile(ProgramState& st, const std::string& path, bool deleteAfter
 int PackEstimateFile(ProgramState& st, const std::string& path, bool deleteAfter, const DiskProbe& probe,
                      const std::function<void(int renamed)>& observer) {
   if (IsUntitledName(path)) return kEstimatePackFailed;
-  const SplitPathResult parts = SplitPath(st, path);
+  // The file found under the name (letter case aside) is the one written.
+  const std::string target = PackedPathOf(st, path);
+  const SplitPathResult parts = SplitPath(st, target);
   const stdfs::path folder = parts.folder.empty() ? stdfs::path(".") : stdfs::path(parts.folder);
-  const PackFileSet set = PackFileSetFrom(st);
+  const PackFileSet set = PackFileSetOf(st, target);
   const stdfs::path packed = PackedFilePath(folder, parts.name, set);
   const stdfs::path objects = OleDataFilePath(folder, parts.name, set);
 

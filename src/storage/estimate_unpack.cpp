@@ -13,6 +13,7 @@
 #include "platform/packing_files.h"
 #include "state/program_state.h"
 #include "state/warn_msg_box.h"
+#include "storage/estimate_file_names.h"
 #include "storage/split_path.h"
 #include "storage/stray_work_set.h"
 
@@ -98,9 +99,8 @@ bool InstallWorkSet(const stdfs::path& staging, const stdfs::path& target, const
 }
 
 // The folder to hand the packing calls for a packed file: they look for it
-// under its name with the extension as the file set writes it, so a file
-// whose name differs only in letter case ("EST.yzh") is reached through a
-// link of that name in a folder of the staging area.
+// under the name given, so a file whose name differs from it in letter case
+// is reached through a link of that name in a folder of the staging area.
 stdfs::path PackFolderFor(const stdfs::path& canonical, const stdfs::path& staging) {
   const stdfs::path real = fs::ResolveNoCase(canonical);
   std::error_code ec;
@@ -120,9 +120,12 @@ bool HoldsTopLevel(const stdfs::path& staging, const std::string& name, const Pa
   return files && packing::FindNoCase(*files, name + set.LevelExt.front()).has_value();
 }
 
-// The packed estimate (and its object pack) unpacked into staging.
-UnpackResult MeltInto(ProgramState& st, const SplitPathResult& parts, const stdfs::path& staging,
-                      const PackFileSet& set) {
+// The packed estimate (and its object pack) unpacked into staging. The
+// packing calls name the files by the set: it is spelled as the packed file
+// and its object pack are, which a save writes again under those names.
+UnpackResult MeltInto(ProgramState& st, const std::string& path, const stdfs::path& staging) {
+  const SplitPathResult parts = SplitPath(st, path);
+  const PackFileSet set = PackFileSetOf(st, PackedPathOf(st, path));
   const stdfs::path folder = FolderOf(parts);
   const stdfs::path program(st.AppPath);
   const stdfs::path packed = PackedFilePath(folder, parts.name, set);
@@ -201,7 +204,7 @@ UnpackResult Unpack(ProgramState& st, const std::string& path, const stdfs::path
   if (!staging.ok()) return Fail(UnpackStatus::IoError, path);
   UnpackResult r;
   if (kind == Kind::Packed) {
-    r = MeltInto(st, parts, staging.path(), set);
+    r = MeltInto(st, path, staging.path());
   } else {
     std::vector<std::string> suffixes;
     for (int i = 1; i <= st.CompFileCount && i <= kMaxCompFiles; ++i)

@@ -19,6 +19,8 @@
 #include "state/program_state.h"
 #include "state/sheet_services.h"
 #include "state/warn_msg_box.h"
+#include "storage/convert_classification_file.h"
+#include "storage/estimate_file_names.h"
 #include "storage/estimate_pack.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
@@ -106,23 +108,28 @@ UnpackResult CopyClassificationSources(ProgramState& st, const SplitPathResult& 
   return {};
 }
 
-// The conversion prompts of a DOS or previous-format file. False: the user
-// stopped.
-bool ConversionAccepted(ProgramState& st, const SplitPathResult& file) {
+// The conversion prompts of a DOS or previous-format file: the packed file
+// the converted estimate is written to, "" when the user stopped. An estimate
+// there under a name that differs in letter case alone is the one asked
+// about and written: the file names then take its spelling (`file.name`), so
+// that one estimate stays, not two whose names differ only in case.
+std::string ConversionTarget(ProgramState& st, SplitPathResult& file, bool classification) {
   if (AskUser(st,
               "DOS版見積データまたはTheKorvaneWindows版Ver2形式を\rTheKorvaneWindows版Ver3形式に変換して読み"
               "込みます。",
               vbOKCancel, "TheKorvaneデータ変換の確認") != vbOK)
-    return false;
-  const std::string folder = file.folder.empty() ? std::string(".") : file.folder;
-  if (fs::FindNoCase(folder, file.name + ".YZH")) {
-    if (AskUser(
-            st,
-            file.name + "\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？",
-            vbYesNo + vbExclamation) != vbYes)
-      return false;
-  }
-  return true;
+    return {};
+  const std::string suffix = classification ? std::string(kSiwakeSuffix) : std::string();
+  const std::string target = PackedPathOf(st, Joined(file.folder, file.name + suffix + st.PackedExt));
+  std::error_code ec;
+  if (!stdfs::is_regular_file(target, ec)) return target;
+  const std::string existing = stdfs::path(target).filename().string();
+  if (AskUser(st, existing + "\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？",
+              vbYesNo + vbExclamation) != vbYes)
+    return {};
+  const std::string stem = SplitPath(st, target).name;
+  file.name = stem.substr(0, stem.size() - suffix.size());
+  return target;
 }
 
 // The copies "<name>(仕訳).S<i>" beside a DOS classification file.
@@ -220,7 +227,8 @@ bool FileOpen(ProgramState& st) {
     }
   }
 
-  const std::string picked = PickEstimateFile(st);
+  // The file found is opened under its own name, and written under it.
+  std::string picked = fs::ResolveNoCase(PickEstimateFile(st)).string();
   if (picked.empty()) return false;
   SplitPathResult file = SplitPath(st, picked);
   if (file.extension.empty() && file.name.size() > 3 &&
@@ -231,7 +239,9 @@ bool FileOpen(ProgramState& st) {
   }
   const bool classification = EqualsNoCase(file.extension, ".S1");
   const bool convert = classification || EqualsNoCase(file.extension, ".Y1");
-  if (convert && !ConversionAccepted(st, file)) return false;
+  const std::string target = convert ? ConversionTarget(st, file, classification) : std::string();
+  if (convert && target.empty()) return false;
+  if (convert && !classification) picked = Joined(file.folder, file.name + file.extension);
 
   // The new file's lock first; the estimate open now keeps its own until the
   // new one is sure to open.
@@ -293,7 +303,7 @@ bool FileOpen(ProgramState& st) {
               files->ConvertClassificationFile(st, st.WorkFileBase, file.extension);
     if (classification) {
       st.WorkFileBase = WorkBaseOf(st, file.name + "(仕訳)");
-      st.CurrentFilePath = Joined(file.folder, file.name + "(仕訳)" + st.PackedExt);
+      st.CurrentFilePath = target;
       ClassificationCopies(st, file, true);
     }
     if (ok) ok = OldFileAndPageChk(st, st.WorkFileBase);
@@ -317,8 +327,7 @@ bool FileOpen(ProgramState& st) {
       // layout files, whatever the set brought (no question: its own layout
       // would read them wrong).
       layout = CommitLayoutConversion(st, st.WorkFileBase, {}) ? OpenedLayout::Converted : OpenedLayout::Current;
-      if (EqualsNoCase(SplitPath(st, st.CurrentFilePath).extension, ".Y1"))
-        st.CurrentFilePath = Joined(file.folder, file.name + st.PackedExt);
+      st.CurrentFilePath = target;
     }
   }
 
@@ -337,8 +346,7 @@ bool FileOpen(ProgramState& st) {
     if (classification) ClassificationCopies(st, file, false);
     if (!saved) return true;
   }
-  const SplitPathResult opened = SplitPath(st, st.CurrentFilePath);
-  AddRecentEstimate(st, Joined(opened.folder, opened.name + st.PackedExt));
+  AddRecentEstimate(st, PackedPathOf(st, st.CurrentFilePath));
   if (st.SystemKind == 1 && st.calc)
     st.IsSetubiSiwakeFile = st.calc->IsEquipmentSiwakeFile(st, st.WorkFileBase);
   if (st.calc) st.calc->EditionRowsTell(st);

@@ -9,6 +9,7 @@
 #include "state/print_services.h"
 #include "state/program_state.h"
 #include "state/sheet_services.h"
+#include "storage/estimate_file_names.h"
 #include "storage/estimate_unpack.h"
 #include "storage/file_command_steps.h"
 #include "storage/lan_lock.h"
@@ -88,7 +89,7 @@ bool RecoverFileOpen(ProgramState& st, const RecentEstimateAdd& addRecent, GridM
     st.sheetEngine->EditTreeBuild(st);
   }
 
-  const std::string recent = parts.folder + "/" + parts.name + st.PackedExt;
+  const std::string recent = PackedPathOf(st, p);
   if (addRecent)
     addRecent(st, recent);
   else if (st.fileCommands)

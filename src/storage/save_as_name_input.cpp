@@ -14,6 +14,7 @@
 #include "state/reference_services.h"
 #include "state/warn_msg_box.h"
 #include "storage/file_command_steps.h"
+#include "storage/estimate_file_names.h"
 #include "storage/split_path.h"
 #include "storage/work_folder_check.h"
 
@@ -24,13 +25,6 @@ constexpr int kMaxPathBytes = 200;
 // A file name takes at most 255 bytes; the longest name the program derives
 // from an estimate's (a work file's temporary copy) adds about 30 to it.
 constexpr size_t kMaxNameBytes = 255 - 40;
-
-// The path of the packed estimate file the user means.
-std::string AsPackedFile(const ProgramState& st, const std::string& chosen) {
-  const SplitPathResult p = SplitPath(st, chosen);
-  if (fs::NameEqualsNoCase(p.extension, st.PackedExt)) return chosen;
-  return (p.folder.empty() ? std::string() : p.folder + "/") + p.name + st.PackedExt;
-}
 
 // Why a path is refused ("" when it is not).
 std::string Refusal(ProgramState& st, const std::string& path) {
@@ -69,7 +63,9 @@ std::optional<std::string> SaveAsNameInput(ProgramState& st) {
     FloatWindowsTopMostSet(st, true);
     if (TrimBlanks(chosen).empty()) break;
 
-    const std::string path = AsPackedFile(st, chosen);
+    // The packed file the user means; one there under a name that differs
+    // in letter case alone is the one asked about and written.
+    const std::string path = PackedPathOf(st, chosen);
     if (std::string why = Refusal(st, path); !why.empty()) {
       WarnMsgBox(st, why);
       continue;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 #include "app/startup_init.h"
@@ -458,6 +460,28 @@ TEST_F(CommandLineTest, SavedItHeadsTheRecentList) {
   ASSERT_FALSE(Open());
   FileSave(st);
   EXPECT_EQ(st.RecentFiles[1], "1 " + file);
+}
+
+// Started on an estimate whose extension is in small letters, the program
+// saves into that very file: no second estimate whose name differs only in
+// letter case appears beside it, and the object pack keeps its spelling.
+TEST_F(CommandLineTest, AnEstimateInSmallLettersIsSavedIntoItself) {
+  Pack();
+  const std::string lower = (dir / "data").string() + "/見積 A.yzh";
+  std::filesystem::rename(file, lower);
+  ctx.CommandLine = lower;
+  ASSERT_FALSE(RunMain());
+  EXPECT_EQ(st.CurrentFilePath, lower);
+  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(lower, before);
+  st.SheetModified = true;
+  FileSave(st);
+  std::set<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data"))
+    if (e.path().extension() != ".$$$") files.insert(e.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"見積 A.yzh", "見積 A.OPD"}));
+  EXPECT_GT(std::filesystem::last_write_time(lower), before);  // written
+  EXPECT_EQ(st.RecentFiles[1], "1 " + lower);
 }
 
 TEST_F(CommandLineTest, TotalsShowAsHashesWhileRecalculationIsOff) {

@@ -109,12 +109,17 @@ TEST_F(SiwakeFileCreateTest, NamesAreCheckedOnTheFileToBeWritten) {
   ui.AnswerSaveDialog(Data("無題X")).AnswerMsgBox(vbOK, "ﾌｧｲﾙ名に [ 無題 ]は使用できません!");
   std::ofstream(data / "D.YZH") << "x";
   ui.AnswerSaveDialog(Data("D.Y1")).AnswerMsgBox(vbNo, "このファイルはすでに存在します。");
+  // A file there in another letter case is the one asked about.
+  std::ofstream(data / "e.yzh") << "y";
+  ui.AnswerSaveDialog(Data("E.Y1")).AnswerMsgBox(vbNo, Data("e.yzh") + "\rこのファイルはすでに存在します。");
   ui.AnswerSaveDialog(std::nullopt);
   SiwakeFileCreate(st);
   ui.ExpectAllAnswered();
   EXPECT_EQ(st.CurrentFilePath, Data("A.YZH"));
   EXPECT_EQ(Bytes(Data("A.YZH")), before);
   EXPECT_EQ(Bytes(Data("D.YZH")), "x");
+  EXPECT_EQ(Bytes(Data("e.yzh")), "y");
+  EXPECT_FALSE(Exists(Data("E.YZH")));
   EXPECT_EQ(LockedBy(Data("D.$$$")), "");
   EXPECT_FALSE(st.CommandBusy);
 }

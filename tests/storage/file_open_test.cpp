@@ -446,7 +446,7 @@ TEST_F(FileOpenTest, APreviousFormatFileWithANewerTwinAsksFirst) {
   Pick(Data("SRC.Y1"));
   ui.AnswerMsgBox(vbOK, "TheKorvaneWindows版Ver3形式に変換して読み込みます。")
       .AnswerMsgBox(vbNo,
-                    "SRC\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？");
+                    "SRC.YZH\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？");
   FileOpen(st);
   ExpectKept(kept);
   EXPECT_EQ(ui.Prompts().at(1).title, "TheKorvaneデータ変換の確認");
@@ -532,6 +532,72 @@ TEST_F(OpenOldFormat, AClassificationFileOpensUnderItsOwnName) {
   EXPECT_FALSE(Exists(Data("CLS(仕訳).S1")));  // the copies are gone
   EXPECT_EQ(Bytes(Data("CLS.S1")), dos);       // the DOS file is untouched
   EXPECT_EQ(a.Text(1, 1), "分類");
+}
+
+// In the equipment edition a converted classification file is marked as
+// one in its settings file, which is otherwise whole (the settings it was
+// converted with); a save keeps it so, and it opens again without a message.
+TEST_F(OpenOldFormat, AClassificationFileOfTheEquipmentEditionCarriesItsWholeSettings) {
+  st.SystemKind = 1;
+  WriteOld("CLS.S1", {"分類"});
+  Pick(Data("CLS.S1"));
+  AcceptConversion();
+  FileOpen(st);
+  ASSERT_EQ(st.CurrentFilePath, Data("CLS(仕訳).YZH"));
+  a.SetTexts(1, {"分類二"});
+  st.SheetModified = true;
+  FileSave(st);
+  Pick(Data("CLS(仕訳).YZH"));
+  FileOpen(st);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(ui.Prompts().size(), 3u);  // two dialogs and the conversion
+  EXPECT_EQ(a.Text(1, 1), "分類二");
+  const std::string ini = WorkFile("CLS(仕訳).INI");
+  const std::string system = st.AppPath + "/DAVIROV.INI";
+  std::string type;
+  IniGetString("VEZ_File", "FileType", type, ini);
+  EXPECT_EQ(type, "SetubiSiwakeFile");
+  for (const char* key : {"KVtext", "DataLen", "Imax", "H_Link", "STax", "STaxMethod"}) {
+    std::string own, given;
+    IniGetString("Boot", key, own, ini);
+    IniGetString("Boot", key, given, system);
+    EXPECT_EQ(own, given) << key;
+    EXPECT_FALSE(own.empty()) << key;
+  }
+}
+
+// The estimate a conversion writes is the one its question names: one there
+// under a name that differs in letter case alone is written (the converted
+// files take its spelling), and no second estimate appears beside it.
+TEST_F(OpenOldFormat, AnEstimateOfTheNameInAnotherCaseIsTheOneAskedAboutAndWritten) {
+  const struct {
+    const char* source;  // the file picked
+    const char* twin;    // the estimate beside it
+    const char* stem;    // the converted estimate's name
+  } cases[] = {{"CASEEST.Y1", "caseest", "caseest"}, {"CLS.S1", "cls(仕訳)", "cls(仕訳)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    stdfs::remove_all(data);
+    stdfs::create_directories(data);
+    MakeEstimate(c.twin, {"前"});
+    WriteOld(c.source, {"古一"});
+    const std::string twin = Bytes(Data(std::string(c.twin) + ".YZH"));
+    Pick(Data(c.source));
+    AcceptConversion();
+    ui.AnswerMsgBox(vbYes, std::string(c.twin) + ".YZH\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。");
+    FileOpen(st);
+    ui.ExpectAllAnswered();
+    const std::string stem = c.stem;
+    EXPECT_EQ(st.CurrentFilePath, Data(stem + ".YZH"));
+    EXPECT_EQ(st.WorkFileBase, a.Work() + "/" + stem);
+    EXPECT_NE(Bytes(Data(stem + ".YZH")), twin);
+    EXPECT_EQ(LockedBy(Data(stem + ".$$$")), "MACHINE-A");
+    std::set<std::string> files;
+    for (const auto& e : stdfs::directory_iterator(data)) files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{c.source, stem + ".YZH", stem + ".OPD", stem + ".$$$"}));
+    EXPECT_EQ(a.Text(1, 1), "古一");
+    LanLockRelease(st);
+  }
 }
 
 TEST_F(OpenOldFormat, AFailedConversionOpensTheUntitledEstimateAndLeavesNothingBehind) {
