@@ -10,6 +10,8 @@
 
 #include "core/ini_file.h"
 #include "platform/fs.h"
+#include "platform/packing.h"
+#include "platform/packing_files.h"
 #include "platform/ui.h"
 #include "state/calc_services.h"
 #include "state/data_ini.h"
@@ -30,6 +32,7 @@
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
+#include "storage/level_set_form.h"
 #include "storage/layout_convert.h"
 #include "storage/old_file_check.h"
 #include "storage/opened_layout.h"
@@ -106,14 +109,23 @@ UnpackResult CopyClassificationSources(ProgramState& st, const SplitPathResult& 
   return {};
 }
 
-// The conversion prompts of a DOS or previous-format file. False: the user
+// The prompts before a ".Y1" or ".S1" is opened: the conversion of a DOS or
+// previous-format file, or the reading as stored of a set of the current form
+// (`asStored`), each saved as a packed estimate beside it. False: the user
 // stopped.
-bool ConversionAccepted(ProgramState& st, const SplitPathResult& file) {
-  if (AskUser(st,
-              "DOS版見積データまたはTheKorvaneWindows版Ver2形式を\rTheKorvaneWindows版Ver3形式に変換して読み"
-              "込みます。",
-              vbOKCancel, "TheKorvaneデータ変換の確認") != vbOK)
-    return false;
+bool OlderFormAccepted(ProgramState& st, const SplitPathResult& file, bool asStored) {
+  const bool accepted =
+      asStored
+          ? AskUser(st,
+                    file.name + file.extension +
+                        "\rこのファイルはTheKorvaneWindows版Ver3形式の見積データです。\r変換せずにそのまま読み込み、" +
+                        file.name + st.PackedExt + " として保存します。",
+                    vbOKCancel) == vbOK
+          : AskUser(st,
+                    "DOS版見積データまたはTheKorvaneWindows版Ver2形式を\rTheKorvaneWindows版Ver3形式に変換して読み"
+                    "込みます。",
+                    vbOKCancel, "TheKorvaneデータ変換の確認") == vbOK;
+  if (!accepted) return false;
   const std::string folder = file.folder.empty() ? std::string(".") : file.folder;
   if (fs::FindNoCase(folder, file.name + ".YZH")) {
     if (AskUser(
@@ -123,6 +135,27 @@ bool ConversionAccepted(ProgramState& st, const SplitPathResult& file) {
       return false;
   }
   return true;
+}
+
+// True when the ".Y1" picked is the top level of a set of the current form,
+// its settings file beside it: an estimate file unpacked by hand. Its records
+// are read as they are stored; the DOS conversion would misread them.
+bool IsCurrentFormSet(const ProgramState& st, const std::string& picked, const SplitPathResult& file) {
+  const stdfs::path folder = file.folder.empty() ? stdfs::path(".") : stdfs::path(file.folder);
+  const std::optional<stdfs::path> settings = fs::FindNoCase(folder, file.name + ".INI");
+  return settings && IsCurrentFormLevelSet(picked, *settings, fs::ResolveNoCase(st.AppPath + "/DAVIROV.INI"));
+}
+
+// True when the packed estimate a conversion would be saved as, or its
+// object pack, is there already.
+bool PackedEstimateExists(ProgramState& st, const std::string& packedPath) {
+  const SplitPathResult parts = SplitPath(st, packedPath);
+  const stdfs::path folder = parts.folder.empty() ? stdfs::path(".") : stdfs::path(parts.folder);
+  const PackFileSet set = PackFileSetFrom(st);
+  std::error_code ec;
+  for (const stdfs::path& p : {PackedFilePath(folder, parts.name, set), OleDataFilePath(folder, parts.name, set)})
+    if (stdfs::exists(fs::ResolveNoCase(p), ec)) return true;
+  return false;
 }
 
 // The copies "<name>(仕訳).S<i>" beside a DOS classification file.
@@ -230,8 +263,12 @@ bool FileOpen(ProgramState& st) {
     file.name.resize(file.name.size() - 3);
   }
   const bool classification = EqualsNoCase(file.extension, ".S1");
-  const bool convert = classification || EqualsNoCase(file.extension, ".Y1");
-  if (convert && !ConversionAccepted(st, file)) return false;
+  const bool olderForm = classification || EqualsNoCase(file.extension, ".Y1");
+  // A ".Y1" whose records are of the current form opens as the estimate file
+  // it was unpacked from would, and is saved as one; the others are converted.
+  const bool asStored = olderForm && !classification && IsCurrentFormSet(st, picked, file);
+  const bool convert = olderForm && !asStored;
+  if (olderForm && !OlderFormAccepted(st, file, asStored)) return false;
 
   // The new file's lock first; the estimate open now keeps its own until the
   // new one is sure to open.
@@ -281,7 +318,7 @@ bool FileOpen(ProgramState& st) {
   LoadEditLayout(st, UntitledBase(st));
 
   st.KVData = file.folder;
-  st.CurrentFilePath = picked;
+  st.CurrentFilePath = asStored ? Joined(file.folder, file.name + st.PackedExt) : picked;
   st.WorkFileBase = WorkBaseOf(st, file.name);
   RefInUseChk(st);
 
@@ -289,12 +326,23 @@ bool FileOpen(ProgramState& st) {
   if (convert) {
     ProgressMsgShow(st.ui, "ﾌｧｲﾙ変換", "TheKorvaneWindows版Ver3形式に変換中！");
     FileCommands* files = FileCommandsOf(st);
-    bool ok = files && files->ConvertClassificationFile &&
-              files->ConvertClassificationFile(st, st.WorkFileBase, file.extension);
+    const ConversionResult result = files && files->ConvertClassificationFile
+                                        ? files->ConvertClassificationFile(st, st.WorkFileBase, file.extension)
+                                        : ConversionResult{};
+    bool ok = result.opened;
     if (classification) {
       st.WorkFileBase = WorkBaseOf(st, file.name + "(仕訳)");
       st.CurrentFilePath = Joined(file.folder, file.name + "(仕訳)" + st.PackedExt);
       ClassificationCopies(st, file, true);
+    }
+    // What could not be converted may have been misread: such a result is
+    // not saved in the place of an estimate that is there.
+    const std::string packedPath = classification ? st.CurrentFilePath : Joined(file.folder, file.name + st.PackedExt);
+    std::string failure = "見積データ [ " + picked + " ] を変換できませんでした。";
+    if (ok && result.faultsReported && PackedEstimateExists(st, packedPath)) {
+      ok = false;
+      failure = "見積データ [ " + picked + " ] には変換できない部分があったため、すでにある見積データ [ " +
+                packedPath + " ] には保存しませんでした。\rその見積データは変更していません。";
     }
     if (ok) ok = OldFileAndPageChk(st, st.WorkFileBase);
     st.ui.UnloadWindow(kBusyWindow);
@@ -307,7 +355,7 @@ bool FileOpen(ProgramState& st) {
       if (classification) ClassificationCopies(st, file, false);
       st.WorkFileBase = UntitledBase(st);
       st.CurrentFilePath = st.WorkFileBase;
-      WarnMsgBox(st, "見積データ [ " + picked + " ] を変換できませんでした。");
+      WarnMsgBox(st, failure);
     } else {
       if (classification && st.SystemKind == 1) {
         IniPutString("VEZ_File", "FileType", "SetubiSiwakeFile", st.WorkFileBase + ".INI");
@@ -332,7 +380,7 @@ bool FileOpen(ProgramState& st) {
   }
   ShowLevelOne(st);
 
-  if (convert && converted) {
+  if ((convert && converted) || asStored) {
     const bool saved = SaveConverted(st);
     if (classification) ClassificationCopies(st, file, false);
     if (!saved) return true;
