@@ -207,12 +207,12 @@ bool IsDosClassificationFile(const ProgramState& st, std::string_view ext) {
   return st.SystemKind == 1 && EqualsNoCase(ext, ".S1");
 }
 
-bool ConvertClassificationFile(ProgramState& st, const std::string& workBase,
-                               const std::string& ext) {
+ConversionResult ConvertClassificationFile(ProgramState& st, const std::string& workBase,
+                                           const std::string& ext) {
   if (!IsValidRecordLength(st.DataLen)) {
     WarnMsgBox(st, "レコード長 (DataLen " + std::to_string(st.DataLen) +
                        ") が正しくないため、変換できません。");
-    return false;
+    return {};
   }
   BusyPointer busy(st.ui);
   const bool siwake = IsDosClassificationFile(st, ext);
@@ -263,7 +263,7 @@ bool ConvertClassificationFile(ProgramState& st, const std::string& workBase,
   if (deepest == 0) {
     WarnMsgBox(st, "変換するファイル [ " + stdfs::path(workBase).filename().string() + sourceExt +
                        "1 ] が見つかりません。");
-    return false;
+    return {};
   }
   for (int L = 1; L < deepest; ++L) {
     if (!src[L].exists) {
@@ -322,7 +322,7 @@ bool ConvertClassificationFile(ProgramState& st, const std::string& workBase,
   }
   // What was converted opens, its faults reported; without a top level there
   // is no estimate.
-  return std::find(convertedLevels.begin(), convertedLevels.end(), 1) != convertedLevels.end();
+  return {std::find(convertedLevels.begin(), convertedLevels.end(), 1) != convertedLevels.end(), !report.empty()};
 }
 
 }  // namespace kv

@@ -25,6 +25,15 @@ inline constexpr int kDosMaxRecords = 9999;
 // Added to the name of a converted classification file.
 inline constexpr std::string_view kSiwakeSuffix = "(仕訳)";
 
+// What a conversion gave: `opened` when the top level was converted (the
+// estimate then opens); `faultsReported` when the user was told of parts that
+// could not be converted, so that the result is not the source whole.
+struct ConversionResult {
+  bool opened = false;
+  bool faultsReported = false;
+  explicit operator bool() const { return opened; }
+};
+
 // True when a file opened with extension `ext` is converted as a
 // classification file: ".S1" (letter case aside) in system kind 1. Every other
 // file is an estimate file.
@@ -62,10 +71,10 @@ bool IsDosClassificationFile(const ProgramState& st, std::string_view ext);
 // link that is no record number or names a record its file (the next level's
 // file for a child) does not hold (written as " -99"), a missing level file
 // between levels that exist, a source that cannot be read or a converted file
-// that cannot be written (that level's source is kept). True when the top
-// level was converted (the estimate then opens, its faults reported); false
-// otherwise, also when there was no source at all.
-bool ConvertClassificationFile(ProgramState& st, const std::string& workBase,
+// that cannot be written (that level's source is kept). `opened` when the top
+// level was converted (the estimate then opens, its faults reported and
+// `faultsReported` set); not when there was no source at all.
+ConversionResult ConvertClassificationFile(ProgramState& st, const std::string& workBase,
                                const std::string& ext);
 
 }  // namespace kv

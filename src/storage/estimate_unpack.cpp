@@ -120,26 +120,56 @@ bool HoldsTopLevel(const stdfs::path& staging, const std::string& name, const Pa
   return files && packing::FindNoCase(*files, name + set.LevelExt.front()).has_value();
 }
 
+// True when the settings file unpacked or copied into staging counts object
+// files ([OLE] OleFileCnt 1 or more): without them the estimate is not whole.
+bool NamesObjectFiles(const stdfs::path& staging, const SplitPathResult& parts) {
+  return IniGetInt("OLE", "OleFileCnt", staging / (parts.name + ".INI")) >= 1;
+}
+
+// The object pack beside the estimate unpacked into staging, when the
+// settings count object files.
+UnpackResult MeltObjects(ProgramState& st, const SplitPathResult& parts, const stdfs::path& staging,
+                         const PackFileSet& set) {
+  if (!NamesObjectFiles(staging, parts)) return {};
+  const stdfs::path objects = OleDataFilePath(FolderOf(parts), parts.name, set);
+  if (int r = MMeltOLEData(PackFolderFor(objects, staging), staging, parts.name, stdfs::path(st.AppPath), set);
+      r != kPackOk)
+    return Fail(FromPackCode(r), objects);
+  return {};
+}
+
+// The object files of an estimate kept as separate files, when its settings
+// count them: those beside it (name$<k>.MOD) copied into staging, else its
+// object pack unpacked there. An estimate file unpacked by hand leaves its
+// objects in its object pack.
+UnpackResult CopyObjectsInto(ProgramState& st, const SplitPathResult& parts, const stdfs::path& staging,
+                             const PackFileSet& set) {
+  if (!NamesObjectFiles(staging, parts)) return {};
+  const stdfs::path folder = FolderOf(parts);
+  const std::optional<std::vector<std::string>> names = packing::RegularFileNames(folder);
+  if (!names) return Fail(UnpackStatus::IoError, folder);
+  bool copied = false;
+  for (const std::string& f : *names) {
+    if (!IsObjectFileName(f, parts.name)) continue;
+    std::error_code ec;
+    if (!stdfs::copy_file(folder / f, staging / f, ec)) return Fail(UnpackStatus::IoError, folder / f);
+    copied = true;
+  }
+  return copied ? UnpackResult{} : MeltObjects(st, parts, staging, set);
+}
+
 // The packed estimate (and its object pack) unpacked into staging. The
 // packing calls name the files by the set: it is spelled as the packed file
 // and its object pack are, which a save writes again under those names.
-UnpackResult MeltInto(ProgramState& st, const std::string& path, const stdfs::path& staging) {
-  const SplitPathResult parts = SplitPath(st, path);
-  const PackFileSet set = PackFileSetOf(st, PackedPathOf(st, path));
+UnpackResult MeltInto(ProgramState& st, const SplitPathResult& parts, const stdfs::path& staging,
+                      const PackFileSet& set) {
   const stdfs::path folder = FolderOf(parts);
   const stdfs::path program(st.AppPath);
   const stdfs::path packed = PackedFilePath(folder, parts.name, set);
   if (int r = MMelt(PackFolderFor(packed, staging), staging, parts.name, program, set); r != kPackOk)
     return Fail(FromPackCode(r), packed);
   if (!HoldsTopLevel(staging, parts.name, set)) return Fail(UnpackStatus::Foreign, packed);
-  if (IniGetInt("OLE", "OleFileCnt", staging / (parts.name + ".INI")) >= 1) {
-    // The settings name object files: without them the estimate is not whole.
-    const stdfs::path objects = OleDataFilePath(folder, parts.name, set);
-    if (int r = MMeltOLEData(PackFolderFor(objects, staging), staging, parts.name, program, set);
-        r != kPackOk)
-      return Fail(FromPackCode(r), objects);
-  }
-  return {};
+  return MeltObjects(st, parts, staging, set);
 }
 
 // 50 records of 40 bytes: the source's records in order, the last one
@@ -203,14 +233,18 @@ UnpackResult Unpack(ProgramState& st, const std::string& path, const stdfs::path
   packing::TempFolder staging(target, "kvopen");
   if (!staging.ok()) return Fail(UnpackStatus::IoError, path);
   UnpackResult r;
+  // The object pack of a set of separate files is the one beside its packed
+  // file, spelled as that file is.
+  const PackFileSet spelled = PackFileSetOf(st, PackedPathOf(st, path));
   if (kind == Kind::Packed) {
-    r = MeltInto(st, path, staging.path());
+    r = MeltInto(st, parts, staging.path(), spelled);
   } else {
     std::vector<std::string> suffixes;
     for (int i = 1; i <= st.CompFileCount && i <= kMaxCompFiles; ++i)
       suffixes.push_back(kind == Kind::Components ? st.CompFileExt[static_cast<size_t>(i)]
                                                   : ".S" + std::to_string(i));
     r = CopyInto(st, parts, staging.path(), suffixes, kind == Kind::Components);
+    if (r.ok() && kind == Kind::Components) r = CopyObjectsInto(st, parts, staging.path(), spelled);
   }
   if (!r.ok()) return r;
   // An estimate's work files another run left under the name are no part of

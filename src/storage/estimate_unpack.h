@@ -40,7 +40,9 @@ struct UnpackResult {
 // by the extension `SplitPath` gives: the packed extension (with the object
 // pack when the unpacked settings file has [OLE] OleFileCnt of 1 or more),
 // the first component extension (each existing component file copied; in
-// system kind 4 the ".YT" file rewritten as 50 records of 40 bytes), or
+// system kind 4 the ".YT" file rewritten as 50 records of 40 bytes; when the
+// copied settings file has [OLE] OleFileCnt of 1 or more, the object files
+// name$<k>.MOD beside it, or else its object pack), or
 // ".S1" (the files ".S1" .. ".S<CompFileCount>" copied).
 UnpackResult UnpackEstimateFile(ProgramState& st, const std::string& path);
 

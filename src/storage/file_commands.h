@@ -9,6 +9,7 @@
 #include <string>
 
 #include "state/file_command_services.h"
+#include "storage/convert_classification_file.h"
 #include "storage/disk_space.h"
 
 namespace kv {
@@ -31,9 +32,10 @@ class FileCommands : public FileCommandServices {
 
   // Converts the level files of a DOS or previous-format estimate copied into
   // the work folder (work base, extension of the file opened: ".Y1" or
-  // ".S1"); false when it could not. The program's converter unless replaced
-  // (tests); empty: such files cannot be converted and their open is refused.
-  std::function<bool(ProgramState&, const std::string& workBase, const std::string& ext)>
+  // ".S1"); not `opened` when it could not. The program's converter unless
+  // replaced (tests); empty: such files cannot be converted and their open is
+  // refused.
+  std::function<ConversionResult(ProgramState&, const std::string& workBase, const std::string& ext)>
       ConvertClassificationFile;
 
   // --- FileCommandServices (the level writer naming and packing an estimate) ---

@@ -10,6 +10,8 @@
 
 #include "core/ini_file.h"
 #include "platform/fs.h"
+#include "platform/packing.h"
+#include "platform/packing_files.h"
 #include "platform/ui.h"
 #include "state/calc_services.h"
 #include "state/data_ini.h"
@@ -32,6 +34,7 @@
 #include "storage/last_estimate_setting.h"
 #include "storage/level_files.h"
 #include "storage/level_read.h"
+#include "storage/level_set_form.h"
 #include "storage/layout_convert.h"
 #include "storage/old_file_check.h"
 #include "storage/opened_layout.h"
@@ -108,28 +111,58 @@ UnpackResult CopyClassificationSources(ProgramState& st, const SplitPathResult& 
   return {};
 }
 
-// The conversion prompts of a DOS or previous-format file: the packed file
-// the converted estimate is written to, "" when the user stopped. An estimate
-// there under a name that differs in letter case alone is the one asked
-// about and written: the file names then take its spelling (`file.name`), so
-// that one estimate stays, not two whose names differ only in case.
-std::string ConversionTarget(ProgramState& st, SplitPathResult& file, bool classification) {
-  if (AskUser(st,
-              "DOS版見積データまたはTheKorvaneWindows版Ver2形式を\rTheKorvaneWindows版Ver3形式に変換して読み"
-              "込みます。",
-              vbOKCancel, "TheKorvaneデータ変換の確認") != vbOK)
-    return {};
+// The prompts before a ".Y1" or ".S1" is opened: the conversion of a DOS or
+// previous-format file, or the reading as stored of a set of the current form
+// (`asStored`), each saved as a packed estimate beside it. Gives the packed
+// file written to, "" when the user stopped. An estimate there under a name
+// that differs in letter case alone is the one asked about and written: the
+// file names then take its spelling (`file.name`), so that one estimate
+// stays, not two whose names differ only in case.
+std::string OlderFormTarget(ProgramState& st, SplitPathResult& file, bool classification, bool asStored) {
   const std::string suffix = classification ? std::string(kSiwakeSuffix) : std::string();
   const std::string target = PackedPathOf(st, Joined(file.folder, file.name + suffix + st.PackedExt));
+  const std::string targetName = stdfs::path(target).filename().string();
+  const bool accepted =
+      asStored
+          ? AskUser(st,
+                    file.name + file.extension +
+                        "\rこのファイルはTheKorvaneWindows版Ver3形式の見積データです。\r変換せずにそのまま読み込み、" +
+                        targetName + " として保存します。",
+                    vbOKCancel) == vbOK
+          : AskUser(st,
+                    "DOS版見積データまたはTheKorvaneWindows版Ver2形式を\rTheKorvaneWindows版Ver3形式に変換して読み"
+                    "込みます。",
+                    vbOKCancel, "TheKorvaneデータ変換の確認") == vbOK;
+  if (!accepted) return {};
   std::error_code ec;
   if (!stdfs::is_regular_file(target, ec)) return target;
-  const std::string existing = stdfs::path(target).filename().string();
-  if (AskUser(st, existing + "\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？",
+  if (AskUser(st, targetName + "\rこのファイルはすでにTheKorvaneWindows版Ver3形式が存在します。\r\r上書きしますか？",
               vbYesNo + vbExclamation) != vbYes)
     return {};
   const std::string stem = SplitPath(st, target).name;
   file.name = stem.substr(0, stem.size() - suffix.size());
   return target;
+}
+
+// True when the ".Y1" picked is the top level of a set of the current form,
+// its settings file beside it: an estimate file unpacked by hand. Its records
+// are read as they are stored; the DOS conversion would misread them.
+bool IsCurrentFormSet(const ProgramState& st, const std::string& picked, const SplitPathResult& file) {
+  const stdfs::path folder = file.folder.empty() ? stdfs::path(".") : stdfs::path(file.folder);
+  const std::optional<stdfs::path> settings = fs::FindNoCase(folder, file.name + ".INI");
+  return settings && IsCurrentFormLevelSet(picked, *settings, fs::ResolveNoCase(st.AppPath + "/DAVIROV.INI"));
+}
+
+// True when the packed estimate a conversion would be saved as, or its
+// object pack, is there already.
+bool PackedEstimateExists(ProgramState& st, const std::string& packedPath) {
+  const SplitPathResult parts = SplitPath(st, packedPath);
+  const stdfs::path folder = parts.folder.empty() ? stdfs::path(".") : stdfs::path(parts.folder);
+  const PackFileSet set = PackFileSetFrom(st);
+  std::error_code ec;
+  for (const stdfs::path& p : {PackedFilePath(folder, parts.name, set), OleDataFilePath(folder, parts.name, set)})
+    if (stdfs::exists(fs::ResolveNoCase(p), ec)) return true;
+  return false;
 }
 
 // The copies "<name>(仕訳).S<i>" beside a DOS classification file.
@@ -238,10 +271,14 @@ bool FileOpen(ProgramState& st) {
     file.name.resize(file.name.size() - 3);
   }
   const bool classification = EqualsNoCase(file.extension, ".S1");
-  const bool convert = classification || EqualsNoCase(file.extension, ".Y1");
-  const std::string target = convert ? ConversionTarget(st, file, classification) : std::string();
-  if (convert && target.empty()) return false;
-  if (convert && !classification) picked = Joined(file.folder, file.name + file.extension);
+  const bool olderForm = classification || EqualsNoCase(file.extension, ".Y1");
+  // A ".Y1" whose records are of the current form opens as the estimate file
+  // it was unpacked from would, and is saved as one; the others are converted.
+  const bool asStored = olderForm && !classification && IsCurrentFormSet(st, picked, file);
+  const bool convert = olderForm && !asStored;
+  const std::string target = olderForm ? OlderFormTarget(st, file, classification, asStored) : std::string();
+  if (olderForm && target.empty()) return false;
+  if (olderForm && !classification) picked = Joined(file.folder, file.name + file.extension);
 
   // The new file's lock first; the estimate open now keeps its own until the
   // new one is sure to open.
@@ -291,7 +328,7 @@ bool FileOpen(ProgramState& st) {
   LoadEditLayout(st, UntitledBase(st));
 
   st.KVData = file.folder;
-  st.CurrentFilePath = picked;
+  st.CurrentFilePath = asStored ? target : picked;
   st.WorkFileBase = WorkBaseOf(st, file.name);
   RefInUseChk(st);
 
@@ -299,12 +336,23 @@ bool FileOpen(ProgramState& st) {
   if (convert) {
     ProgressMsgShow(st.ui, "ﾌｧｲﾙ変換", "TheKorvaneWindows版Ver3形式に変換中！");
     FileCommands* files = FileCommandsOf(st);
-    bool ok = files && files->ConvertClassificationFile &&
-              files->ConvertClassificationFile(st, st.WorkFileBase, file.extension);
+    const ConversionResult result = files && files->ConvertClassificationFile
+                                        ? files->ConvertClassificationFile(st, st.WorkFileBase, file.extension)
+                                        : ConversionResult{};
+    bool ok = result.opened;
     if (classification) {
       st.WorkFileBase = WorkBaseOf(st, file.name + "(仕訳)");
       st.CurrentFilePath = target;
       ClassificationCopies(st, file, true);
+    }
+    // What could not be converted may have been misread: such a result is
+    // not saved in the place of an estimate that is there.
+    const std::string& packedPath = target;
+    std::string failure = "見積データ [ " + picked + " ] を変換できませんでした。";
+    if (ok && result.faultsReported && PackedEstimateExists(st, packedPath)) {
+      ok = false;
+      failure = "見積データ [ " + picked + " ] には変換できない部分があったため、すでにある見積データ [ " +
+                packedPath + " ] には保存しませんでした。\rその見積データは変更していません。";
     }
     if (ok) ok = OldFileAndPageChk(st, st.WorkFileBase);
     st.ui.UnloadWindow(kBusyWindow);
@@ -317,7 +365,7 @@ bool FileOpen(ProgramState& st) {
       if (classification) ClassificationCopies(st, file, false);
       st.WorkFileBase = UntitledBase(st);
       st.CurrentFilePath = st.WorkFileBase;
-      WarnMsgBox(st, "見積データ [ " + picked + " ] を変換できませんでした。");
+      WarnMsgBox(st, failure);
     } else {
       if (classification && st.SystemKind == 1) {
         IniPutString("VEZ_File", "FileType", "SetubiSiwakeFile", st.WorkFileBase + ".INI");
@@ -341,7 +389,7 @@ bool FileOpen(ProgramState& st) {
   }
   ShowLevelOne(st);
 
-  if (convert && converted) {
+  if ((convert && converted) || asStored) {
     const bool saved = SaveConverted(st);
     if (classification) ClassificationCopies(st, file, false);
     if (!saved) return true;

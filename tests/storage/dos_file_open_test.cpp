@@ -70,5 +70,66 @@ INSTANTIATE_TEST_SUITE_P(
                 Dos("   1", "   2", " -99", "内一") + Dos("   2", "   2", " -99", "内二"), "", {"内一", "内二"}}),
     [](const auto& info) { return info.param.name; });
 
+// A DOS set may bring a settings file and a layout file beside its level
+// files, and a last record of kind "G": its decimal record numbers still tell
+// it from a set of the current form, and every field converts to the text the
+// source holds. DOS records hold a wide text column ("W") at (width - 2) / 2
+// bytes: 名称 30 and 規格 20 of their 62 and 42.
+class OpenDosSet : public test::FileCommandTest {};
+
+TEST_F(OpenDosSet, BesideSettingsAndLayoutConvertsEveryFieldAsTheSourceHolds) {
+  struct Field {
+    int column, dosWidth;
+    std::string text;
+  };
+  const std::vector<Field> fields = {{1, 30, "鉄筋コンクリート造基礎工事"}, {2, 20, "ＦＣ２４－１８"},
+                                     {3, 30, "12*3.5"},                    {4, 12, "42.00"},
+                                     {5, 6, "ｍ３"},                       {6, 12, "18,500"},
+                                     {7, 14, "777,000"},                   {8, 40, "別途見積による"}};
+  constexpr int kRows = 9;
+  std::vector<std::string> records;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string number = std::to_string(r);
+    number.insert(0, 4 - number.size(), ' ');
+    std::string rec = Dos(number, r < kRows ? std::string(3, ' ') + std::to_string(r + 1) : " -99", " -99", "");
+    if (r == kRows) rec.replace(7, 4, "  10");
+    size_t at = 19;
+    for (const Field& f : fields) {
+      const std::string bytes = ToSjis(f.text + (f.column == 1 ? std::to_string(r) : ""));
+      rec.replace(at, bytes.size(), bytes);
+      at += size_t(f.dosWidth);
+    }
+    records.push_back(rec);
+  }
+  std::string closing = Dos("  10", "  10", " -99", "");
+  closing[2] = 'G';
+  for (bool withClosing : {false, true}) {
+    SCOPED_TRACE(withClosing ? "ending in a closing record" : "without closing record");
+    std::string level1;
+    for (const std::string& rec : records) level1 += rec;
+    if (withClosing) level1 += closing;
+    else level1.replace(size_t(kRows - 1) * kDosRecordLen + 7, 4, " -99");
+    shared.Write("DATA/OLD.Y1", level1);
+    shared.Write("DATA/OLD.INI", Bytes(st.AppPath + "/DAVIROV.INI"));
+    shared.Write("DATA/OLD.Y$", Bytes(a.Untitled() + ".Y$"));
+    std::filesystem::remove(Data("OLD.YZH"));
+    ui.AnswerOpenDialog(Data("OLD.Y1")).AnswerMsgBox(vbOK, "変換して読み込みます。");
+
+    FileOpen(st);
+
+    ui.ExpectAllAnswered();
+    ASSERT_EQ(st.CurrentFilePath, Data("OLD.YZH"));
+    ASSERT_EQ(st.UsedRows, kRows);
+    for (int r = 1; r <= kRows; ++r) {
+      for (const Field& f : fields) {
+        const std::string& rec = st.SheetRows[size_t(r)];
+        std::string shown = FromSjis(rec.substr(size_t(st.ColStart[1][f.column] - 1), size_t(st.ColWidth[1][f.column])));
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, f.text + (f.column == 1 ? std::to_string(r) : "")) << "row " << r << " column " << f.column;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -163,6 +163,42 @@ TEST_F(Unpack, OlderEstimateComponentFilesAreCopied) {
   EXPECT_EQ(UnpackEstimateFile(st, (data / "NONE.Y1").string()).status, UnpackStatus::Missing);
 }
 
+// An estimate kept as separate files whose settings count object files
+// brings them: the object files beside it, or else its object pack (an
+// estimate file unpacked by hand leaves them there). Without either it is not
+// whole, and the work folder stays as it was.
+TEST_F(Unpack, SeparateFilesBringTheObjectFilesTheirSettingsCount) {
+  const auto files = PackedEstimate("EST", "OleFileCnt=2\r\n");
+  for (const char* ext : {".Y1", ".Y2", ".Y$", ".INI"})
+    app.Write("DATA/EST" + std::string(ext), files.at(std::string("EST") + ext));
+  struct Case {
+    const char* name;
+    bool beside, pack;
+  } cases[] = {{"object files beside", true, false}, {"object pack", false, true}, {"both", true, true},
+               {"neither", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"EST$1.MOD", "EST$2.MOD"}) {
+      if (c.beside) app.Write(std::string("DATA/") + f, files.at(f));
+      else stdfs::remove(data / f);
+    }
+    if (!c.pack) stdfs::rename(data / "EST.OPD", data / "EST.OPD.away");
+    WorkFile("EST$9.MOD", "open objects");
+    const auto before = test::FolderSnapshot(work);
+    const UnpackResult r = UnpackEstimateFile(st, (data / "EST.Y1").string());
+    if (!c.pack) stdfs::rename(data / "EST.OPD.away", data / "EST.OPD");
+    if (!c.beside && !c.pack) {
+      EXPECT_EQ(r.status, UnpackStatus::Missing);
+      EXPECT_EQ(test::FolderSnapshot(work), before);
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << UnpackFailureText(r);
+    EXPECT_EQ(ReadAll(work / "EST$1.MOD"), files.at("EST$1.MOD"));
+    EXPECT_EQ(ReadAll(work / "EST$2.MOD"), files.at("EST$2.MOD"));
+    EXPECT_FALSE(stdfs::exists(work / "EST$9.MOD"));
+  }
+}
+
 TEST_F(Unpack, NumberedFilesAreCopied) {
   // ".S1" is an estimate's extension only where the file set names it.
   st.CompFileCount = 7;

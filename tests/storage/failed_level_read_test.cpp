@@ -100,7 +100,7 @@ TEST_F(FailedLevelReadTest, ALevelOneThatCannotBeReadLeavesNoOtherRowsAndWritesN
        [&] {
          a.WriteOldLevelFile(Data("OLD.Y1"), {"古一", "古二"});
          a.files.ConvertClassificationFile = [](ProgramState&, const std::string&, const std::string&) {
-           return true;
+           return ConversionResult{.opened = true};
          };
          editor.victim = WorkFile("OLD.Y1");
          editor.atCall = 2;

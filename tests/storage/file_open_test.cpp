@@ -19,6 +19,8 @@
 #include "storage/file_save.h"
 #include "storage/lan_lock.h"
 #include "storage/other_layout.h"
+#include "platform/packing.h"
+#include "platform/packing_files.h"
 #include "storage/row_record.h"
 #include "support/small_disk.h"
 
@@ -452,6 +454,91 @@ TEST_F(FileOpenTest, APreviousFormatFileWithANewerTwinAsksFirst) {
   EXPECT_EQ(ui.Prompts().at(1).title, "TheKorvaneデータ変換の確認");
 }
 
+// An estimate file unpacked by hand beside itself: its ".Y1" holds level
+// records of the current form, with the settings file and the layout they are
+// read by (hexadecimal record numbers, full-width text columns). Read as DOS
+// records, its links past 9 are unreadable and its columns shift.
+class OpenUnpackedEstimate : public FileOpenTest {
+ protected:
+  const std::string name = "サンプル見積";
+  std::map<std::string, std::string> source;  // the unpacked files
+  void SetUp() override {
+    FileOpenTest::SetUp();
+    stdfs::copy_file(std::string(test::kProgramDir) + "/DATA/" + name + ".YZH", data / (name + ".YZH"));
+    ASSERT_EQ(MMelt(data, data, name, st.AppPath, PackFileSetFrom(st)), kPackOk);
+    source = Snapshot(data);
+    ASSERT_TRUE(source.count(name + ".Y3") && source.count(name + ".INI") && source.count(name + ".Y$"));
+  }
+  // The files packed in `packed`, unpacked into a folder of their own.
+  std::map<std::string, std::string> PackedFiles(const std::string& packed) {
+    const stdfs::path out = shared.path() / "unpacked";
+    stdfs::create_directories(out);
+    EXPECT_EQ(MMelt(data, out, packed, st.AppPath, PackFileSetFrom(st)), kPackOk);
+    return Snapshot(out);
+  }
+};
+
+TEST_F(OpenUnpackedEstimate, ShowsAndSavesItsLevelsAsStored) {
+  const std::map<std::string, std::string> packed = PackedFiles(name);
+  Pick(Data(name + ".Y1"));
+  ui.AnswerMsgBox(vbOK).AnswerMsgBox(vbYes, "上書きしますか？");
+  FileOpen(st);
+
+  ui.ExpectAllAnswered();
+  ASSERT_EQ(ui.MessageTexts().size(), 2u) << ui.MessageTexts().back();
+  EXPECT_NE(ui.MessageTexts()[0].find("Ver3形式の見積データです"), std::string::npos);
+  ASSERT_EQ(st.CurrentFilePath, Data(name + ".YZH"));
+  EXPECT_FALSE(st.PackPending);
+  // Level 1 as its file holds it, every row whole.
+  const std::string& level1 = source.at(name + ".Y1");
+  const size_t len = size_t(st.DataLen);
+  ASSERT_EQ(st.UsedRows, int(level1.size() / len) - 1);
+  for (int r = 1; r <= st.UsedRows; ++r)
+    EXPECT_EQ(st.SheetRows[size_t(r)], level1.substr(size_t(r - 1) * len, len)) << "row " << r;
+  // The estimate file saved holds the levels and the settings as they were.
+  const std::map<std::string, std::string> saved = PackedFiles(name);
+  for (const char* ext : {".Y1", ".Y2", ".Y3", ".INI"})
+    EXPECT_EQ(saved.at(name + ext), packed.at(name + ext)) << ext;
+  for (const char* ext : {".Y1", ".Y2", ".Y3", ".Y$", ".INI"})
+    EXPECT_EQ(Bytes(Data(name + ext)), source.at(name + ext)) << ext;
+}
+
+// A set of the current form that cannot be read is refused with the one
+// message of its damage, before anything is written.
+TEST_F(OpenUnpackedEstimate, DamageIsRefusedBeforeAnythingIsWritten) {
+  std::string level1 = source.at(name + ".Y1");
+  level1.replace(size_t(st.DataLen) + kOwnPos - 1, 4, "   7");  // record 2 names record 7
+  shared.Write("DATA/" + name + ".Y1", level1);
+  OpenEst();
+  const Kept kept = Keep();
+  Pick(Data(name + ".Y1"));
+  ui.AnswerMsgBox(vbOK).AnswerMsgBox(vbYes, "上書きしますか？").AnswerMsgBox(vbOK, name + ".Y1");
+  FileOpen(st);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(ui.MessageTexts().size(), 3u);
+  ExpectKept(kept);
+}
+
+// A DOS conversion that reports what it could not convert is never saved
+// over an estimate file that is there.
+TEST_F(FileOpenTest, AConversionWithUnreadableRecordsLeavesTheEstimateThereAsItWas) {
+  MakeEstimate("OLD", {"正一", "正二"});
+  std::string dos(2 * 256, ' ');
+  dos.replace(3, 12, "   1  xx -99");  // the next link of record 1 is no number
+  dos.replace(256 + 3, 12, "   2 -99 -99");
+  shared.Write("DATA/OLD.Y1", dos);
+  const auto before = Snapshot(data);
+  Pick(Data("OLD.Y1"));
+  ui.AnswerMsgBox(vbOK, "変換して読み込みます。")
+      .AnswerMsgBox(vbYes, "上書きしますか？")
+      .AnswerMsgBox(vbOK, "次のレコード番号が読めません")
+      .AnswerMsgBox(vbOK, "には保存しませんでした");
+  FileOpen(st);
+  ui.ExpectAllAnswered();
+  EXPECT_EQ(Snapshot(data), before);
+  EXPECT_EQ(st.CurrentFilePath, a.Untitled());
+}
+
 // A previous-format estimate: level files of the current record form
 // without closing records.
 class OpenOldFormat : public FileOpenTest {
@@ -468,7 +555,7 @@ class OpenOldFormat : public FileOpenTest {
       // The sources are of the current record form already; a classification
       // file's become the "(仕訳)" set.
       if (ext == ".S1") stdfs::copy_file(base + ".S1", base + "(仕訳).Y1");
-      return true;
+      return ConversionResult{.opened = true};
     };
   }
   void AcceptConversion() { ui.AnswerMsgBox(vbOK, "変換して読み込みます。"); }
