@@ -98,10 +98,13 @@ class WhileAsking : public QObject {
     if (std::find(watched_.begin(), watched_.end(), box) != watched_.end()) return false;
     watched_.emplace_back(box);
     connect(box, &QWindow::visibleChanged, this, [this, box](bool shown) {
-      if (shown || !owner_ || !owner_->isVisible() || owner_->isMinimized()) return;
-      // A window the answer has already given the keyboard to keeps it.
+      QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
+      if (shown || owner == nullptr || !owner_->isVisible() || owner_->isMinimized()) return;
+      // A window the answer has already given the keyboard to keeps it. The
+      // owner asks even where it counts as active already (the box is its
+      // transient, or the box has not been given the keyboard yet).
       QWindow* focus = QGuiApplication::focusWindow();
-      if (focus == nullptr || focus == box) owner_->activateWindow();
+      if (focus == nullptr || focus == box || focus == owner || !focus->isVisible()) owner->requestActivate();
     });
     return false;
   }
