@@ -70,7 +70,11 @@ std::string Bytes(const stdfs::path& p) {
 // platform (which gives every window the keyboard as it shows): a window the
 // program shows without asking for the keyboard leaves it where it was, at
 // first on the desktop, outside the program. A modal window takes it, as Qt
-// asks for it; a window the program asks it for gets it.
+// asks for it; a window the program asks it for gets it. (The platform's own
+// activation is taken back as it comes in: a request the program makes in the
+// same turn as it shows the window, before that comes in, is not told apart.
+// Nor is a request made after a box that held the keyboard has gone, which X
+// without a window manager ignores.)
 class NoWindowManager : public QObject {
  public:
   NoWindowManager() {
