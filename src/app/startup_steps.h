@@ -52,8 +52,8 @@ struct StartupSteps {
   std::function<void(ProgramState&, const std::string& key)> Toolbar1ButtonPress;
   // Moves the grid cursor.
   std::function<void(ProgramState&, int col, int row)> SheetLocate;
-  // The sheet grid takes the focus; the zoom and paper combos come to the
-  // front of the toolbar they lie on.
+  // The main window takes the keyboard and its sheet grid the focus; the
+  // zoom and paper combos come to the front of the toolbar they lie on.
   std::function<void(ProgramState&)> SheetFocusCombosFront;
 };
 

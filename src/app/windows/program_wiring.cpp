@@ -113,6 +113,10 @@ StartupSteps ProgramStartupSteps(QtUi& ui) {
   steps.SheetFocusCombosFront = [&ui](ProgramState&) {
     EDTSHEET_FRM* w = LoadedEditWindow(ui);
     if (!w) return;
+    // The keyboard to the sheet: the window asks for it, as no window manager
+    // may give it to a window shown by a program (nor take it back from the
+    // title screen), and the menus' shortcut keys act only in the active window.
+    w->activateWindow();
     w->EdtSheetView()->setFocus();
     w->cmbZoom()->raise();
     w->cmbYosi()->raise();

@@ -38,12 +38,14 @@
 #include <QListView>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/dialog_codes.h"
 #include "platform/grid/qt/grid_font.h"
@@ -55,28 +57,68 @@ namespace {
 
 // While a box or dialog the user must answer is up: the arrow pointer over it
 // while the busy pointer is on, the busy pointer back when it closes; and the
-// window that was active before it is active again once it closes. Without a
-// window manager nothing handed the activation back: the keys still reached
-// the sheet, but the menus' shortcut keys (Ctrl+Z, F8 ...), which act only in
-// the active window, did nothing until the window was clicked.
-class WhileAsking {
+// keyboard the box holds goes back, as the box closes, to the window that had
+// it before the question.
+//
+// It is handed over while the box is still on the screen. Without a window
+// manager nobody else hands it back: a box that goes away holding the keyboard
+// leaves it with no window, and a window asking for it once the box has gone
+// is not given it. The keys then reached the sheet's window only where the
+// pointer lay over it, as keys of an inactive window: the menus' shortcut keys
+// (Ctrl+Z, F8, Alt+F) did nothing, and a question asked right after another
+// (記録しますか, then 上階層に移動しますか) found no window to give the
+// keyboard back to.
+class WhileAsking : public QObject {
  public:
-  explicit WhileAsking(bool busy) : arrow_(busy), before_(QApplication::activeWindow()) {
+  explicit WhileAsking(bool busy) : arrow_(busy), outer_(innermost_) {
     if (arrow_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // The window with the keyboard; none, or a box closed a moment ago, while
+    // a question follows another: the one that had it before that question.
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible()) KeyboardOwner() = active;
+    owner_ = KeyboardOwner();
+    innermost_ = this;
+    QCoreApplication::instance()->installEventFilter(this);
   }
-  ~WhileAsking() {
+  ~WhileAsking() override {
+    innermost_ = outer_;
     if (arrow_) QApplication::restoreOverrideCursor();
-    // A window the answer opened or activated keeps the activation.
-    const QWidget* active = QApplication::activeWindow();
-    if (before_ && before_->isVisible() && !before_->isMinimized() && (!active || !active->isVisible()))
-      before_->activateWindow();
   }
   WhileAsking(const WhileAsking&) = delete;
   WhileAsking& operator=(const WhileAsking&) = delete;
 
+ protected:
+  // A modal window shown for this question (not for one asked inside it) is
+  // watched for the moment it leaves the screen.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || innermost_ != this || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    QWindow* box = w->windowHandle();
+    if (!w->isWindow() || !w->isModal() || w == owner_ || box == nullptr) return false;
+    if (std::find(watched_.begin(), watched_.end(), box) != watched_.end()) return false;
+    watched_.emplace_back(box);
+    connect(box, &QWindow::visibleChanged, this, [this, box](bool shown) {
+      QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
+      if (shown || owner == nullptr || !owner_->isVisible() || owner_->isMinimized()) return;
+      // A window the answer has already given the keyboard to keeps it. The
+      // owner asks even where it counts as active already (the box is its
+      // transient, or the box has not been given the keyboard yet).
+      QWindow* focus = QGuiApplication::focusWindow();
+      if (focus == nullptr || focus == box || focus == owner || !focus->isVisible()) owner->requestActivate();
+    });
+    return false;
+  }
+
  private:
+  static QPointer<QWidget>& KeyboardOwner() {
+    static QPointer<QWidget> owner;
+    return owner;
+  }
+  static inline WhileAsking* innermost_ = nullptr;
   bool arrow_;
-  QPointer<QWidget> before_;
+  WhileAsking* outer_;
+  QPointer<QWidget> owner_;
+  std::vector<QPointer<QWindow>> watched_;
 };
 
 QMessageBox::Icon QtIcon(MsgBoxIcon icon) {
