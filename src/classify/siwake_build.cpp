@@ -385,7 +385,7 @@ std::string UnknownText(const ProgramState& st, const SiwakeFindings& found) {
 std::string TwiceText(const SiwakeFindings& found) {
   std::string text =
       "次の計算行にはコードが付いていて、普通の行として仕訳ファイルに写り、金額がそのまま数えられました。"
-      "この行が合計する行にも仕訳ファイルに入る行があるため、その金額は仕訳ファイルで二重に数えられています。"
+      "計算行が合計する行にも仕訳ファイルに入る行があるため、その金額は仕訳ファイルで二重に数えられています。"
       "\n計算行のコードを消すか、合計される行のコードを見直してから作り直してください。\n";
   for (size_t i = 0; i < found.twice.size() && i < kNamedAtMost; ++i) text += RowLine(found.twice[i]);
   return text + MoreLine(found.twice.size());
