@@ -48,7 +48,8 @@ struct SiwakeRowFound {
 
 // What the walk found, for the message after the build.
 struct SiwakeFindings {
-  // The lookup table the codes are held to (1 or 2); 0 holds them to none.
+  // The lookup table the codes are held to (1 or 2); 0: no code is held to
+  // a table, and none is told as missing.
   int master = 0;
   // Coded rows whose code the table does not hold, in walk order.
   std::vector<SiwakeRowFound> unknown;
