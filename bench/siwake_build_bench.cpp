@@ -87,7 +87,7 @@ void BM_SiwakeBuild(benchmark::State& state) {
   for (auto _ : state) {
     const bool ok = CreateIndexDb(e.st, kCodeWidth, kNameWidth) &&
                     BuildSiwakeIndex(e.st, e.st.WorkFileBase, kCodeStart, kCodeWidth, kNameStart, kNameWidth) &&
-                    MakeSiwakeFile(e.st, target, e.st.WorkFileBase);
+                    MakeSiwakeFile(e.st, target, e.st.WorkFileBase, 1);
     if (!ok) state.SkipWithError("build failed");
   }
   faults.Stop();
@@ -111,7 +111,7 @@ BuiltRows& Built() {
     const std::string target = e.st.AppPath + "/WORK/仕訳";
     if (!CreateIndexDb(e.st, kCodeWidth, kNameWidth) ||
         !BuildSiwakeIndex(e.st, e.st.WorkFileBase, kCodeStart, kCodeWidth, kNameStart, kNameWidth) ||
-        !MakeSiwakeFile(e.st, target, e.st.WorkFileBase))
+        !MakeSiwakeFile(e.st, target, e.st.WorkFileBase, 1))
       std::abort();
     BuiltRows b;
     SqliteDb index(std::filesystem::path(e.st.AppPath) / kIndexDbName, SqliteOpen::ReadOnly);

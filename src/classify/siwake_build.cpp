@@ -10,15 +10,18 @@
 #include <system_error>
 #include <vector>
 
+#include "calc/calc_cells.h"
 #include "classify/siwake_master.h"
 #include "core/level_links.h"
 #include "core/settings_text.h"
 #include "core/sjis_text.h"
 #include "core/stored_number.h"
+#include "platform/codepage.h"
 #include "platform/file_set_replace.h"
 #include "platform/fs.h"
 #include "platform/index_db.h"
 #include "state/column_numbers.h"
+#include "sheet/cell_commit.h"
 #include "state/float_windows.h"
 #include "state/program_state.h"
 #include "storage/level_files.h"
@@ -91,7 +94,8 @@ std::string_view Field(std::string_view rec, int start, int width, std::string& 
 // The level work files of one estimate as the walk needs them, each read
 // once, in pieces: the links of every record, and of each record its first
 // bytes (its kind, its stored numbers and the text the progress shows), its
-// code and its name, one after another.
+// code, its name and its first column (the row as the user knows it), one
+// after another.
 class WalkFiles {
  public:
   static constexpr size_t kHeadBytes = 40;
@@ -101,7 +105,8 @@ class WalkFiles {
     bool present = false;
     LevelLinks links;
     LevelFileProblem problem;  // BadLength: the file holds no whole number of records
-    std::string kept;          // `width_` bytes a record
+    size_t width = 0;          // bytes kept a record
+    std::string kept;
   };
 
   WalkFiles(const ProgramState& st, std::string base, Columns cols)
@@ -109,7 +114,7 @@ class WalkFiles {
         base_(std::move(base)),
         cols_(cols),
         head_(std::min(kHeadBytes, size_t(std::max(st.DataLen, 0)))),
-        width_(head_ + size_t(std::max(cols.codeWidth, 0)) + size_t(std::max(cols.nameWidth, 0))) {}
+        fixed_(head_ + size_t(std::max(cols.codeWidth, 0)) + size_t(std::max(cols.nameWidth, 0))) {}
 
   stdfs::path Path(int level) const { return LevelFilePath(st_, base_, level); }
 
@@ -121,20 +126,25 @@ class WalkFiles {
     if (image.tried) return image.present ? &image : nullptr;
     image.tried = true;
     const size_t len = size_t(std::max(st_.DataLen, 0));
-    std::string code, name;
+    const bool hasFirst = IsColumnOf(st_, level, 1);
+    const int firstStart = hasFirst ? st_.ColStart[size_t(level)][1] : 1;
+    const int firstWidth = hasFirst ? st_.ColWidth[size_t(level)][1] : 0;
+    image.width = fixed_ + size_t(std::max(firstWidth, 0));
+    std::string code, name, first;
     const LevelPiecesRead read = ReadLevelPieces(
         Path(level), st_.DataLen,
         [&](int count) {
           image.links.Reset(count, Hex(st_));
-          image.kept.reserve(size_t(count) * width_);
+          image.kept.reserve(size_t(count) * image.width);
         },
-        [&](int first, std::string_view records) {
-          image.links.AddMany(first, records.data(), records.size() / len, len);
+        [&](int at1, std::string_view records) {
+          image.links.AddMany(at1, records.data(), records.size() / len, len);
           for (size_t at = 0; at < records.size(); at += len) {
             const std::string_view rec = records.substr(at, len);
             image.kept += rec.substr(0, head_);
             image.kept += Field(rec, cols_.codeStart, cols_.codeWidth, code);
             image.kept += Field(rec, cols_.nameStart, cols_.nameWidth, name);
+            image.kept += Field(rec, firstStart, firstWidth, first);
           }
         });
     image.present = read.end == LevelPiecesEnd::Read || read.end == LevelPiecesEnd::Cut;
@@ -163,32 +173,61 @@ class WalkFiles {
     return Kept(image, n).substr(head_, size_t(std::max(cols_.codeWidth, 0)));
   }
   std::string_view Name(const Image& image, int n) const {
-    return Kept(image, n).substr(head_ + size_t(std::max(cols_.codeWidth, 0)));
+    return Kept(image, n).substr(head_ + size_t(std::max(cols_.codeWidth, 0)),
+                                 size_t(std::max(cols_.nameWidth, 0)));
+  }
+  // The first line of the first column, as display text.
+  std::string RowName(const Image& image, int n) const {
+    std::string_view first = TrimBlanks(Kept(image, n).substr(fixed_));
+    return FromSjis(first.substr(0, first.find_first_of("\r\n")));
   }
 
  private:
   std::string_view Kept(const Image& image, int n) const {
-    return std::string_view(image.kept).substr(size_t(n - 1) * width_, width_);
+    return std::string_view(image.kept).substr(size_t(n - 1) * image.width, image.width);
   }
 
   const ProgramState& st_;
   std::string base_;
   Columns cols_;
   size_t head_;
-  size_t width_;
+  size_t fixed_;  // bytes kept a record before the first column
   std::array<Image, kMaxLevels + 1> images_{};
 };
+
+// The total rows by order: "#" 小計, "$" 中計, "%" 大計, then ｱ ｲ ｳ. Each
+// totals the rows since the last total of its order or a higher one.
+constexpr std::string_view kTotalKinds = "#$%\xB1\xB2\xB3";
+
+// True when the rows of `kind` (and print mark `mark`) are summed by the
+// total rows below them: item rows (but non-print ones), the equipment
+// edition's rows, tax and expense rows.
+bool SummedByTotals(char kind, char mark) {
+  switch (kind) {
+    case ' ':
+    case 'Z':
+    case 'S':
+      return mark != 'U';
+    case '\xBC':  // ｼ
+    case '\xB9':  // ｹ
+    case 'K':      // older tax or expense
+    case '}':      // older expense
+      return true;
+    default:
+      return false;
+  }
+}
 
 class IndexWalk {
  public:
   IndexWalk(ProgramState& st, const std::string& base, Columns cols, IndexDbWriter& table,
-            const SiwakeProgress& progress)
-      : st_(st), files_(st, base, cols), table_(table), progress_(progress) {}
+            const SiwakeProgress& progress, SiwakeFindings* found)
+      : st_(st), files_(st, base, cols), table_(table), progress_(progress), found_(found) {}
 
   // The sheet of `level` from `record` (the breakdown of record `holder` of
-  // the level above) and below it. A first record named as their breakdown
-  // by two records walked is damage of the level below.
-  bool Walk(int level, int& record, int holder = 0) {
+  // the level above, named `sheet`) and below it. A first record named as
+  // their breakdown by two records walked is damage of the level below.
+  bool Walk(int level, int& record, int holder = 0, const std::string& sheet = {}) {
     const WalkFiles::Image* image = files_.Get(level);
     if (image == nullptr) {
       // The sheet a breakdown link names is in a file that is not there.
@@ -206,6 +245,9 @@ class IndexWalk {
       if (!rec.empty()) record = BaseStrToNum(rec.substr(7, 4), Hex(st_));
       return ok;
     };
+    // By total order: whether a row it totals so far reaches the file.
+    std::array<bool, kTotalKinds.size()> reached{};
+    int row = 0;
     for (const int n : chain) {
       rec = files_.Head(*image, n);
       const int child = level < st_.LevelCount ? image->links.Child(n) : kNoRecord;  // the last level has none
@@ -215,21 +257,42 @@ class IndexWalk {
         return end(false);
       }
       if (rec.size() >= 3 && rec[2] == kClosingKind) continue;
+      ++row;
       const std::string_view code = files_.Code(*image, n);
       const bool coded = !TrimBlanks(code).empty();
+      const auto place = [&] {
+        return SiwakeRowFound{level, sheet, row, files_.RowName(*image, n), FromSjis(TrimBlanks(code))};
+      };
       if (coded) {
-        IndexRow row{std::string(rec.substr(3, 4)), std::string(rec.substr(7, 4)), std::string(rec.substr(11, 4)),
-                     StrDollar(level), std::string(code), std::string(files_.Name(*image, n))};
-        if (!table_.Append(row)) {
+        IndexRow indexRow{std::string(rec.substr(3, 4)), std::string(rec.substr(7, 4)),
+                          std::string(rec.substr(11, 4)), StrDollar(level), std::string(code),
+                          std::string(files_.Name(*image, n))};
+        if (!table_.Append(indexRow)) {
           IndexDbFailShow(st_, table_.Error());
           return end(false);
         }
+        ++indexed_;
+        std::string listed;
+        if (found_ != nullptr && found_->master >= 1 && !SiwakeItemFind(st_, found_->master, code, listed))
+          found_->unknown.push_back(place());
       }
       Report(progress_, 0, rec);
       if (Stop(progress_)) return end(false);
+      const size_t before = indexed_;
       if (!coded && child > 0) {
         int first = child;
-        if (!Walk(level + 1, first, n)) return end(false);
+        if (!Walk(level + 1, first, n, found_ != nullptr ? files_.RowName(*image, n) : std::string()))
+          return end(false);
+      }
+      // What a total row adds up: it counts twice when it is coded and one
+      // of the rows it totals reaches the file as well.
+      const bool reaches = coded || indexed_ > before;
+      const char kind = rec.size() >= 3 ? rec[2] : ' ';
+      if (const size_t order = kTotalKinds.find(kind); order != std::string_view::npos) {
+        if (coded && reached[order] && found_ != nullptr) found_->twice.push_back(place());
+        for (size_t o = 0; o < reached.size(); ++o) reached[o] = o <= order ? false : reached[o] || coded;
+      } else if (reaches && SummedByTotals(kind, rec.size() >= 2 ? rec[1] : ' ')) {
+        reached.fill(true);
       }
     }
     return end(true);
@@ -240,6 +303,8 @@ class IndexWalk {
   WalkFiles files_;
   IndexDbWriter& table_;
   const SiwakeProgress& progress_;
+  SiwakeFindings* found_;
+  size_t indexed_ = 0;  // index rows added so far
   // By level: the first records the records walked there name in the level below.
   std::array<BreakdownsEntered, kMaxLevels + 1> breakdowns_{};
 };
@@ -277,7 +342,63 @@ void ReadIndexedRecords(const ProgramState& st, const std::string& base, const s
   }
 }
 
+// How many rows and codes a message names before "ほか N 件".
+constexpr size_t kNamedAtMost = 10;
+
+std::string MasterFileName(const ProgramState& st, int master) {
+  const std::string& file = master >= 0 && master < kCodeTableCount ? st.CodeTableFiles[size_t(master)] : "";
+  return file.empty() ? "仕訳" + std::to_string(master) : file;
+}
+
+// "第2階層「事務所棟」の 3 行目 土工事: K020" and what `note` adds.
+std::string RowLine(const SiwakeRowFound& r, const std::string& note = {}) {
+  return "\n第" + std::to_string(r.level) + "階層" + (r.level > 1 ? "「" + r.sheet + "」" : std::string()) + "の " +
+         std::to_string(r.row) + " 行目" + (r.name.empty() ? std::string() : " " + r.name) + ": " + r.code + note;
+}
+
+std::string MoreLine(size_t count) {
+  return count > kNamedAtMost ? "\nほか " + std::to_string(count - kNamedAtMost) + " 件" : std::string();
+}
+
+std::string UnknownText(const ProgramState& st, const SiwakeFindings& found) {
+  const std::string master = MasterFileName(st, found.master);
+  std::vector<std::string> codes;
+  for (const SiwakeRowFound& r : found.unknown)
+    if (std::find(codes.begin(), codes.end(), r.code) == codes.end()) codes.push_back(r.code);
+  std::string text = "仕訳マスタ " + master + " に無いコードが付いた行があります。\nコード:";
+  for (size_t i = 0; i < codes.size() && i < kNamedAtMost; ++i) text += " 「" + codes[i] + "」";
+  if (codes.size() > kNamedAtMost) text += " ほか " + std::to_string(codes.size() - kNamedAtMost) + " 件";
+  text +=
+      "\nこれらのコードの行は、名称の無い「コード:」の行にまとめました。名称を付けるには、仕訳マスタにコードを"
+      "加えてから作り直してください。\n";
+  const int other = found.master == 1 ? 2 : 1;
+  for (size_t i = 0; i < found.unknown.size() && i < kNamedAtMost; ++i) {
+    const SiwakeRowFound& r = found.unknown[i];
+    std::string name;
+    // A code of the other master put in this column.
+    const bool elsewhere = SiwakeItemFind(st, other, ToSjis(r.code), name);
+    text += RowLine(r, elsewhere ? "（" + MasterFileName(st, other) + " のコード）" : std::string());
+  }
+  return text + MoreLine(found.unknown.size());
+}
+
+std::string TwiceText(const SiwakeFindings& found) {
+  std::string text =
+      "次の計算行にはコードが付いていて、普通の行として仕訳ファイルに写り、金額がそのまま数えられました。"
+      "計算行が合計する行にも仕訳ファイルに入る行があるため、その金額は仕訳ファイルで二重に数えられています。"
+      "\n計算行のコードを消すか、合計される行のコードを見直してから作り直してください。\n";
+  for (size_t i = 0; i < found.twice.size() && i < kNamedAtMost; ++i) text += RowLine(found.twice[i]);
+  return text + MoreLine(found.twice.size());
+}
+
 }  // namespace
+
+std::string SiwakeFindingsText(const ProgramState& st, const SiwakeFindings& found) {
+  std::string text;
+  if (!found.unknown.empty()) text += UnknownText(st, found);
+  if (!found.twice.empty()) text += (text.empty() ? "" : "\n\n") + TwiceText(found);
+  return text;
+}
 
 int SiwakeRowLimit(const ProgramState& st) { return Hex(st) ? 30000 : 9800; }
 
@@ -291,13 +412,13 @@ bool CreateIndexDb(ProgramState& st, int codeWidth, int nameWidth) {
 
 bool AddIndexRecords(ProgramState& st, const std::string& sourceBase, int level, int& record, int codeStart,
                      int codeWidth, int nameStart, int nameWidth, IndexDbWriter& table,
-                     const SiwakeProgress& progress) {
-  IndexWalk walk(st, sourceBase, {codeStart, codeWidth, nameStart, nameWidth}, table, progress);
+                     const SiwakeProgress& progress, SiwakeFindings* found) {
+  IndexWalk walk(st, sourceBase, {codeStart, codeWidth, nameStart, nameWidth}, table, progress, found);
   return walk.Walk(level, record);
 }
 
 bool BuildSiwakeIndex(ProgramState& st, const std::string& sourceBase, int codeStart, int codeWidth, int nameStart,
-                      int nameWidth, const SiwakeProgress& progress) {
+                      int nameWidth, const SiwakeProgress& progress, SiwakeFindings* found) {
   IndexDbWriter table(IndexDbPath(st));
   if (!table.ok()) {
     IndexDbFailShow(st, table.Error());
@@ -308,7 +429,8 @@ bool BuildSiwakeIndex(ProgramState& st, const std::string& sourceBase, int codeS
     return false;
   }
   int record = 1;
-  if (!AddIndexRecords(st, sourceBase, 1, record, codeStart, codeWidth, nameStart, nameWidth, table, progress))
+  if (!AddIndexRecords(st, sourceBase, 1, record, codeStart, codeWidth, nameStart, nameWidth, table, progress,
+                       found))
     return false;
   if (!table.Commit()) {
     IndexDbFailShow(st, table.Error());
@@ -317,7 +439,7 @@ bool BuildSiwakeIndex(ProgramState& st, const std::string& sourceBase, int codeS
   return true;
 }
 
-bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::string& sourceBase,
+bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::string& sourceBase, int master,
                     const SiwakeProgress& progress) {
   const bool hex = Hex(st);
   IndexDbQuery query(IndexDbPath(st));
@@ -371,7 +493,13 @@ bool MakeSiwakeFile(ProgramState& st, const std::string& targetBase, const std::
   const int dataLen = st.DataLen;
   const std::string blank(size_t(dataLen), ' ');
   const int nameCol = st.ToTalNameColmun;
-  const auto groupText = [&](const IndexRow& row) { return row.code + ":" + row.name; };
+  // A group is named by the code list: a code the list does not hold has
+  // no name (the user is told of it after the build).
+  const auto groupText = [&](const IndexRow& row) {
+    std::string name;
+    if (!SiwakeItemFind(st, master, row.code, name)) name.clear();
+    return row.code + ":" + name;
+  };
   const auto placeName = [&](std::string& rec, const IndexRow& row) {
     if (nameCol < 1) return;
     const int width = st.ColWidth[1][size_t(nameCol)];

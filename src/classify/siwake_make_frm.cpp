@@ -97,6 +97,7 @@ void SiwakeMake_Frm::SiwakeOk_Click() {
   }
   SiwakeCodeColumn = column;
   st_.SiwakeAbort = false;
+  st_.SiwakeNotice.clear();
   bool failed = false;  // the build stopped on a fault the user has been told of
   if (!LevelsAgree()) {
     WarnMsgBox(st_, "各階層ごとの仕訳位置が異なりますので\n仕訳ﾌｧｲﾙ作成を中止します.");
@@ -125,10 +126,15 @@ bool SiwakeMake_Frm::RunBuild(bool& failed) {
   const bool named = c + 1 <= st_.ColCount[1];
   const int nameStart = named ? st_.ColStart[1][size_t(c + 1)] : 0;
   const int nameWidth = named ? st_.ColWidth[1][size_t(c + 1)] : 0;
-  const bool ok = CreateIndexDb(st_, codeWidth, nameWidth) &&
-                  BuildSiwakeIndex(st_, st_.WorkFileBase, codeStart, codeWidth, nameStart, nameWidth, progress) &&
-                  MakeSiwakeFile(st_, st_.SiwakeFileName, st_.WorkFileBase, progress);
+  SiwakeFindings found;
+  found.master = SiwakeKind;
+  const bool ok =
+      CreateIndexDb(st_, codeWidth, nameWidth) &&
+      BuildSiwakeIndex(st_, st_.WorkFileBase, codeStart, codeWidth, nameStart, nameWidth, progress, &found) &&
+      MakeSiwakeFile(st_, st_.SiwakeFileName, st_.WorkFileBase, SiwakeKind, progress);
   building_ = false;
+  // Told by the command once the file is made and open.
+  if (ok && !stopAsked_) st_.SiwakeNotice = SiwakeFindingsText(st_, found);
   failed = !ok && !stopAsked_;
   return ok && !stopAsked_;
 }

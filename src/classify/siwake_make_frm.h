@@ -3,7 +3,8 @@
 // file command. The user chooses classification 1 or 2; OK checks that the
 // code column stands at the same place on every level, runs the three build
 // steps (classify/siwake_build.h) showing the records on two lines, and tells
-// the command the outcome through `SiwakeAbort` (true: no file was made).
+// the command the outcome through `SiwakeAbort` (true: no file was made) and
+// what the user is to be told of it through `SiwakeNotice`.
 // Cancel during the build stops it; the dialog closes once the build has
 // stopped. Afterwards the editor shows level 1 of the open estimate again.
 #include <chrono>

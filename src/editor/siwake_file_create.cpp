@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "classify/siwake_make_frm.h"
 #include "core/ini_file.h"
@@ -208,6 +209,7 @@ void SiwakeFileCreate(ProgramState& st) {
     st.sheetEngine->SheetRedisplay(st, 1, st.UsedRows);
   };
   st.SiwakeAbort = false;
+  st.SiwakeNotice.clear();
   st.ui.ShowModal(kSiwakeMakeWindow);
   if (st.SiwakeAbort) {
     DeleteNewLevelFiles(st);
@@ -270,6 +272,9 @@ void SiwakeFileCreate(ProgramState& st) {
   // of the old files.
   if (st.sheetEngine) st.sheetEngine->UndoSave(st);
   LanLockReleaseOf(st, oldPath);
+  // What the build found that the file does not show: codes the master does
+  // not hold, and amounts counted twice.
+  if (!st.SiwakeNotice.empty()) WarnMsgBox(st, std::exchange(st.SiwakeNotice, {}));
 }
 
 }  // namespace kv

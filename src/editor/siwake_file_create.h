@@ -4,7 +4,9 @@
 // when it has changes, saved and packed when the user wants, after the lock
 // test), the user names the new file, SiwakeMake_Frm builds its
 // level files, and the new estimate is completed, packed under the new name
-// and opened in place of the old one, which stays on disk as saved.
+// and opened in place of the old one, which stays on disk as saved. Once it
+// is open, one message tells what the build found that the file does not
+// show (codes the master lacks, coded total rows counted twice).
 //
 // The new file's lock is taken as soon as its name is accepted and released
 // on every way out that does not open it; the old estimate's lock is released

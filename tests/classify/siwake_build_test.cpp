@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_text.h"
 #include "core/stored_number.h"
 #include "platform/codepage.h"
 #include "platform/index_db.h"
@@ -38,6 +39,8 @@ struct Row {
   char kind = ' ';
   int child = kNoRecord;
   std::string formula;
+  std::string label;  // column 1, the row as the user knows it
+  char mark = ' ';    // the print mark
 };
 
 class SiwakeBuildTest : public ::testing::Test {
@@ -64,6 +67,16 @@ class SiwakeBuildTest : public ::testing::Test {
       st.FormulaColumn[size_t(l)] = 6;
     }
     st.ToTalNameColmun = 1;
+    Master(1, {{"A", "ay"}, {"B", "bee"}, {"B1", "deep"}});
+  }
+
+  // Lookup table `t`: codes in ascending order and their names.
+  void Master(int t, const std::vector<std::pair<std::string, std::string>>& entries) {
+    auto& table = st.CodeTables[size_t(t)];
+    table.clear();
+    for (const auto& [code, name] : entries) table.push_back({ToSjis(code), ToSjis(name)});
+    st.CodeTableCounts[size_t(t)] = int(entries.size());
+    st.CodeTableFiles[size_t(t)] = "SIWAKE" + std::to_string(t) + ".DAT";
   }
 
   bool Hex() const { return IsHexBase(st.H_Link); }
@@ -81,8 +94,10 @@ class SiwakeBuildTest : public ::testing::Test {
         rec.replace(7, 4, i < sheet.size() ? StoredNumberField(n + 1, Hex()) : std::string(kNoneField));
         if (i < sheet.size()) {
           const Row& row = sheet[i];
+          rec[1] = row.mark;
           rec[2] = row.kind;
           rec.replace(11, 4, StoredNumberField(row.child, Hex()));
+          Put(rec, 40, 30, ToSjis(row.label));
           Put(rec, kCodeStart, kCodeWidth, ToSjis(row.code));
           Put(rec, kNameStart, kNameWidth, ToSjis(row.name));
           Put(rec, 100, 10, row.formula);
@@ -104,11 +119,11 @@ class SiwakeBuildTest : public ::testing::Test {
     return rec.substr(size_t(start - 1), size_t(width));
   }
 
-  bool Build() {
+  bool Build(SiwakeFindings* found = nullptr) {
     const std::string src = (dir / "SRC").string();
     return CreateIndexDb(st, kCodeWidth, kNameWidth) &&
-           BuildSiwakeIndex(st, src, kCodeStart, kCodeWidth, kNameStart, kNameWidth, progress) &&
-           MakeSiwakeFile(st, (dir / "NEW").string(), src, progress);
+           BuildSiwakeIndex(st, src, kCodeStart, kCodeWidth, kNameStart, kNameWidth, progress, found) &&
+           MakeSiwakeFile(st, (dir / "NEW").string(), src, found != nullptr ? found->master : 1, progress);
   }
   std::vector<std::string> Out(int level) {
     const std::string bytes = test::ReadAll(dir / ("NEW.Y" + std::to_string(level)));
@@ -153,7 +168,8 @@ TEST_F(SiwakeBuildTest, WalksCodedRowsAndGroupsThemByCode) {
   // Level 1: a group row per code, then the closing record.
   const std::vector<std::string> l1 = Out(1);
   ASSERT_EQ(l1.size(), 4u);
-  const char* groups[] = {"A     :memo      ", "B     :bee       ", "B1    :deep      "};
+  // Named from the code list, not by the first row of the group ("memo").
+  const char* groups[] = {"A     :ay        ", "B     :bee       ", "B1    :deep      "};
   const int firstOfSheet[] = {1, 5, 8};
   for (int g = 0; g < 3; ++g) {
     SCOPED_TRACE(g);
@@ -170,7 +186,7 @@ TEST_F(SiwakeBuildTest, WalksCodedRowsAndGroupsThemByCode) {
   const std::vector<std::string> l2 = Out(2);
   ASSERT_EQ(l2.size(), 10u);
   EXPECT_EQ(At(l2[0], 1, 15), "      1   2 -99");
-  EXPECT_EQ(At(l2[0], 40, 17), "A     :memo      ");
+  EXPECT_EQ(At(l2[0], 40, 17), "A     :ay        ");
   EXPECT_EQ(At(l2[1], 1, 15), "  \xD2   2   3 -99");
   EXPECT_EQ(At(l2[1], 200, 8), "ROW1    ");  // the level-2 memo row, byte for byte
   EXPECT_EQ(At(l2[2], 1, 15), "      3   4 -99");  // the subtotal row of level 1
@@ -181,6 +197,94 @@ TEST_F(SiwakeBuildTest, WalksCodedRowsAndGroupsThemByCode) {
   EXPECT_EQ(At(l2[9], 1, 15), "  G  10 -99 -99");
   EXPECT_FALSE(label0.empty());
   EXPECT_EQ(label1.size(), 10u);
+}
+
+// A top-sheet 小計 coded K030 with its name blank, over a building whose
+// breakdown holds coded rows, and codes the list does not hold: a code with
+// a blank inside, one in lower case, and (by firm) a code of the kinds of
+// work. Each group is named from the list; the codes it lacks make groups of
+// the code alone and are named to the user with their rows, a code of the
+// other list said to be one; the coded 小計 is told as counting its rows
+// twice.
+TEST_F(SiwakeBuildTest, GroupsAreNamedFromTheCodeListAndWhatItCannotNameIsTold) {
+  Master(1, {{"K010", "仮設工事"}, {"K020", "土工事"}, {"K030", "地業工事"}});
+  Master(2, {{"G010", "東和リース"}, {"G020", "大地土木"}});
+  Level(1, {{{"", "", ' ', 1, "", "事務所棟"}, {"K030", "", '#', kNoRecord, "", "小計"}, {"", "", ' ', kNoRecord, "", "共通費"}}});
+  Level(2, {{{"K010", "足場", ' ', kNoRecord, "", "外部足場"},
+             {"K 80", "金属工事", ' ', kNoRecord, "", "手すり"},
+             {"g010", "", ' ', kNoRecord, "", "養生"},
+             {"K020", "大地土木", ' ', kNoRecord, "", "根切り"}}});
+  struct Case {
+    int master;
+    std::vector<std::string> groups;  // level 1, the name column
+    std::vector<std::string> told;    // in the message, in order
+  } cases[] = {
+      {1,
+       {"K 80  :", "K010  :仮設工事", "K020  :土工事", "K030  :地業工事", "g010  :"},
+       {"仕訳マスタ SIWAKE1.DAT に無いコード", "「K 80」 「g010」", "第2階層「事務所棟」の 2 行目 手すり: K 80\n",
+        "第2階層「事務所棟」の 3 行目 養生: g010\n", "二重に数えられています", "第1階層の 2 行目 小計: K030"}},
+      {2,
+       {"K 80  :", "K010  :", "K020  :", "K030  :", "g010  :"},
+       {"仕訳マスタ SIWAKE2.DAT に無いコード", "「K010」 「K 80」 「g010」 「K020」 「K030」",
+        "第2階層「事務所棟」の 4 行目 根切り: K020（SIWAKE1.DAT のコード）", "第1階層の 2 行目 小計: K030（SIWAKE1.DAT のコード）",
+        "二重に数えられています", "第1階層の 2 行目 小計: K030"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.master);
+    SiwakeFindings found;
+    found.master = c.master;
+    ASSERT_TRUE(Build(&found));
+    std::vector<std::string> groups;
+    for (const std::string& rec : Out(1))
+      if (rec[2] != 'G') groups.push_back(FromSjis(TrimBlanks(At(rec, 40, 30))));
+    EXPECT_EQ(groups, c.groups);
+    const std::string text = SiwakeFindingsText(st, found);
+    size_t at = 0;
+    for (const std::string& part : c.told) {
+      const size_t next = text.find(part, at);
+      EXPECT_NE(next, std::string::npos) << part << "\n" << text;
+      if (next != std::string::npos) at = next + part.size();
+    }
+  }
+  // Codes the list holds, and no coded total: nothing to tell.
+  Level(1, {{{"", "", ' ', 1, "", "事務所棟"}, {"", "", '#'}}});
+  Level(2, {{{"K010", "x"}, {"K020", "y"}}});
+  SiwakeFindings found;
+  found.master = 1;
+  ASSERT_TRUE(Build(&found));
+  EXPECT_EQ(SiwakeFindingsText(st, found), "");
+}
+
+// Which coded total rows count rows twice: those among whose rows (back to
+// the last total of their order or a higher one) one reaches the file, by
+// its own code or through its breakdown. A row no total sums (non-print)
+// counts in none.
+TEST_F(SiwakeBuildTest, ACodedTotalIsToldWhereItsRowsReachTheFile) {
+  struct Case {
+    const char* name;
+    std::vector<Row> top;
+    std::vector<int> told;  // rows of the top sheet
+  } cases[] = {
+      {"coded rows under a coded 小計", {{"A", ""}, {"B", "", '#'}}, {2}},
+      {"uncoded rows under a coded 小計", {{"", ""}, {"B", "", '#'}}, {}},
+      {"a breakdown holding codes", {{"", "", ' ', 1}, {"B", "", '#'}}, {2}},
+      {"an earlier 小計 closed them", {{"A", ""}, {"", "", '#'}, {"B", "", '#'}}, {}},
+      {"a coded 中計 over a coded 小計", {{"", ""}, {"A", "", '#'}, {"B", "", '$'}}, {3}},
+      {"a 大計 over an uncoded 中計 of coded rows", {{"A", ""}, {"", "", '$'}, {"B", "", '%'}}, {3}},
+      {"a non-print row", {{"A", "", ' ', kNoRecord, "", "", 'U'}, {"B", "", '#'}}, {}},
+      {"a memo row", {{"A", "", '\xD2'}, {"B", "", '#'}}, {}},
+  };
+  Level(2, {{{"A", "a"}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Level(1, {c.top});
+    SiwakeFindings found;
+    found.master = 1;
+    ASSERT_TRUE(Build(&found));
+    std::vector<int> told;
+    for (const SiwakeRowFound& r : found.twice) told.push_back(r.row);
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 // A level file far larger than the pieces the build reads it in: the coded
@@ -195,7 +299,7 @@ TEST_F(SiwakeBuildTest, ALargeLevelFileIsReadWhole) {
   Level(2, {sheet});
   ASSERT_TRUE(Build());
 
-  EXPECT_EQ(At(Out(1)[0], 40, 17), "A     :n1024     ");
+  EXPECT_EQ(At(Out(1)[0], 40, 17), "A     :ay        ");
   const std::vector<std::string> l2 = Out(2);
   ASSERT_EQ(l2.size(), 10u);
   std::vector<std::string> rows;

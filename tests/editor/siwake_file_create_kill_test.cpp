@@ -38,6 +38,7 @@ class SiwakeFileCreateKillTest : public test::FileCommandTest {
     test::SiwakeCodeColumns(st);
     std::vector<std::string> codes;
     for (int i = 0; i < 150; ++i) codes.push_back("K" + std::to_string(10 + i % 17));
+    test::SiwakeCodesListed(st, codes);
     // The open estimate's name sorts after the new file's, as a Japanese
     // name does after a Latin one.
     a.StartNamed(data, "見積", codes);

@@ -37,6 +37,7 @@ class SiwakeFileCreateTest : public test::FileCommandTest {
   void SetUp() override {
     FileCommandTest::SetUp();
     test::SiwakeCodeColumns(st);
+    test::SiwakeCodesListed(st, {"X1", "X2", "X3"});
     a.StartNamed(data, "A", {"X1", "X2", "X1"});
     before = Bytes(Data("A.YZH"));
   }
@@ -68,6 +69,21 @@ TEST_F(SiwakeFileCreateTest, TheNewFileIsPackedAndOpenedTheOldOneLeftAlone) {
   ASSERT_EQ(x1.size(), 3u);
   EXPECT_EQ(x1[1], "X1");
   EXPECT_EQ(x1[2], "X1");
+}
+
+// A code the list does not hold is named to the user once the new file is
+// made and open, in one message; with every code listed there is none.
+TEST_F(SiwakeFileCreateTest, CodesTheListLacksAreToldOnceTheFileIsOpen) {
+  test::SiwakeCodesListed(st, {"X1"});
+  ui.AnswerSaveDialog(Data("B.Y1"));
+  BuildAnswer();
+  ui.AnswerMsgBox(vbOK, "に無いコードが付いた行があります。\nコード: 「X2」");
+  SiwakeFileCreate(st);
+  ui.ExpectAllAnswered();
+  const test::Prompt& told = ui.Prompts().back();
+  EXPECT_NE(told.text.find("第1階層の 2 行目 X2: X2"), std::string::npos) << told.text;
+  EXPECT_EQ(st.CurrentFilePath, Data("B.YZH"));
+  EXPECT_TRUE(st.SiwakeNotice.empty());
 }
 
 // A sheet engine whose undo copy is the editor's, over a grid of its own.
