@@ -9,6 +9,7 @@
 #include "core/column_letter.h"
 #include "core/key_filters.h"
 #include "core/sjis_text.h"
+#include "editor/mask_setup.h"
 #include "platform/ui.h"
 #include "state/column_numbers.h"
 #include "state/float_windows.h"
@@ -325,7 +326,7 @@ bool OptionMaskNameEnter(ProgramState& st, OptionDialogState& d, int i) {
     d.Focus = "txtMasuku(" + std::to_string(i) + ")";
     return false;
   }
-  OptionMaskNameChange(d, i, CutToBytes(Utf8{name}, 20));
+  OptionMaskNameChange(d, i, CutToBytes(Utf8{name}, kMaskNameMaxBytes));
   return true;
 }
 

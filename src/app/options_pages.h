@@ -8,10 +8,15 @@
 
 #include "app/options_state.h"
 #include "core/currency.h"
+#include "core/ini_file.h"
 
 namespace kv {
 
 struct ProgramState;
+
+// Total-row and equipment-row names are quoted values of the settings file:
+// at most the bytes such a value is read back with, less its two quotes.
+inline constexpr int kTotalNameMaxBytes = static_cast<int>(kIniMaxValueBytes) - 2;
 
 inline constexpr std::string_view kOptionTitle = "オプション";
 inline constexpr std::string_view kNone = "(なし)";

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "storage/string_search.h"
 
 namespace kv {
@@ -24,6 +25,10 @@ inline constexpr std::string_view kSearchTitle = "文字列検索";
 inline constexpr std::string_view kRefSearchCaption = "< 参考文字列検索 >";
 inline constexpr int kHitNumberCount = 9;  // entries 0..8 of a number line: a level-8 hit needs nine
 inline constexpr int kHitPathChars = 256;  // characters kept of a path line
+// The most bytes of a search text: a condition is one value of the condition
+// file, "start,width,text,blanks,kind" (start and width of at most three
+// digits, blanks and kind one each), read back as at most kIniMaxValueBytes.
+inline constexpr int kSearchTextMaxBytes = static_cast<int>(kIniMaxValueBytes) - 12;
 
 // The search window's result tables; hit 0 is never used, hits are 1..1000.
 struct KensakuHits {

@@ -92,6 +92,7 @@ KvSiwa_Frm::KvSiwa_Frm(ProgramState& st, GridModel& siwaSheet, SiwaWindowPort po
     : st_(st), grid_(siwaSheet), port_(std::move(port)), menus_(SiwaMenuTree()) {
   grid_.events.Locate = [this](int col, int row) { SiwaSheet_Locate(col, row); };
   grid_.events.EditEnd = [this] { SiwaSheet_EditEnd(); };
+  grid_.events.EditCharRefused = [this](const std::string& ch) { WarnUnstorableChar(st_, ch); };
   grid_.events.KeyDown2 = [this](int& key, bool shift, bool ctrl) { SiwaSheet_KeyDown2(key, shift, ctrl); };
   grid_.events.LButtonDown = [this](int col, int row, bool& ignore) { SiwaSheet_LButtonDown(col, row, ignore); };
   grid_.events.RButtonDown = [this](int col, int row, bool& ignore) { SiwaSheet_RButtonDown(col, row, ignore); };
@@ -249,6 +250,8 @@ void KvSiwa_Frm::SetUpClassificationSheet() {
     const bool halfWidth = k == 1 || k == 5 || k == 6;
     const int width = ItemWidth[size_t(k)];
     SetColWidth32(grid_, k, CellTextExtent(st_, halfWidth, width, st_.FontName, GridFontSize, zoom));
+    // An entry stops at its field's width as it is typed.
+    grid_.SetColumnEditBytes(k, width);
     SetTextData32(grid_, k, 0, kHeaders[k - 1]);
   }
   const int height = PointToHeight32(grid_, GridFontSize);

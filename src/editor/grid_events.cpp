@@ -136,17 +136,23 @@ void TotalsLineRename(EditorGrids& g, int col) {
   const int level = st.CurrentLevel;
   const int start = st.ColStart[size_t(level)][size_t(col)];
   const int width = st.ColWidth[size_t(level)][size_t(col)];
+  const bool wide = TypeFirst(st, level, col) == 'W';
+  // The name fills one line of the totals cell, 40 bytes at most: the box
+  // stops there as it is typed, so what is shown is what is stored.
+  const int room = std::max(0, std::min(40, wide ? WColumnLineWidth(width) : width));
   st.ui.SetInputBoxImeOn(true);
+  st.ui.SetInputBoxMaxBytes(room);
   std::optional<std::string> answer =
       st.ui.InputBox("合計欄の名称を変更します、新規名称を入力して下さい", "合計行名称変更",
                      FieldText(st, st.SheetTotalRecord, col, level));
+  st.ui.SetInputBoxMaxBytes(0);
   st.ui.SetInputBoxImeOn(false);
   st.InputOk = answer.has_value();
   if (!answer) return;
   st.InputText = RTrimBlanks(*answer);
   if (!TypedTextStorable(st, st.InputText)) return;
-  const std::string bytes = CutToBytes(ToAnsiBytes(st.InputText), std::min(40, width));
-  if (TypeFirst(st, level, col) == 'W') {
+  const std::string bytes = CutToBytes(ToAnsiBytes(st.InputText), room);
+  if (wide) {
     const int n = WColumnLineWidth(width);
     FieldStore(st.SheetTotalRecord, start, n, bytes, st.DataLen);
     SetTextData32(g.sheet, col, st.Imax + 1, MidAnsi(st.SheetTotalRecord, start, n));

@@ -8,6 +8,7 @@
 #include "app/help_file.h"
 #include "core/ini_file.h"
 #include "core/sjis_text.h"
+#include "editor/typed_text.h"
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_keys.h"
 #include "platform/grid/grid_model.h"
@@ -37,12 +38,11 @@ int LimitOf(int col) { return col == kLabelCol ? kKoujiLabelBytes : kKoujiValueB
 
 bool IsRow(int row) { return row >= 1 && row <= kKoujiRows; }
 
-// A pasted text: up to its first line end, then up to its first tab; a
-// character without a Shift-JIS form becomes "?".
+// A pasted text: up to its first line end, then up to its first tab.
 std::string PastedText(std::string text) {
   text.erase(std::min(text.find_first_of("\r\n"), text.size()));
   text.erase(std::min(text.find('\t'), text.size()));
-  return ToUnicodeStr(ToAnsiBytes(text));
+  return text;
 }
 
 // A kept rectangle (twips) on a screen of `px` pixels (15 twips each): no
@@ -67,6 +67,7 @@ KoujiSht::KoujiSht(ProgramState& st, GridModel& koujiSht, KoujiShtPort port)
   ev.PreEdit = [this](int& key) { OnPreEdit(key); };
   ev.DblClk = [this](int col, int row) { OnDblClk(col, row); };
   ev.EditEnd = [this] { OnEditEnd(); };
+  ev.EditCharRefused = [this](const std::string& ch) { WarnUnstorableChar(st_, ch); };
   ev.KeyDown2 = [this](int& key, bool, bool) { OnKeyDown(key); };
   // Only the cursor cell is ever selected, and the grid is never split.
   ev.SelectEnd = [this](int col, int row) {
@@ -102,6 +103,9 @@ void KoujiSht::KoujiShtInit() {
   grid_.SetColCount(2);
   grid_.SetMouseMode(2);
   grid_.SetHeaderClickSelects(false);
+  // The cells stop at their record's width as they are typed.
+  grid_.SetColumnEditBytes(kLabelCol, kKoujiLabelBytes);
+  grid_.SetColumnEditBytes(kValueCol, kKoujiValueBytes);
 
   const int size = grid_.FontSize();
   const int rowHeight = PointToHeight32(grid_, size) + 1;
@@ -207,11 +211,17 @@ void KoujiSht::OnEditEnd() {
   // it would break the label file's lines and the print job's lines.
   std::string text = grid_.EditText();
   text.erase(std::min(text.find_first_of("\r\n"), text.size()));
+  // A character the files cannot hold is refused, the cell keeps its text.
+  std::string& entry = (col == kLabelCol ? labels_ : values_)[size_t(row - 1)];
+  if (!TypedTextStorable(st_, text)) {
+    SetTextData32(grid_, col, row, entry);
+    return;
+  }
   const int limit = LimitOf(col);
   const size_t kept = text.find_last_not_of(' ');
   const std::string trimmed = kept == std::string::npos ? std::string() : text.substr(0, kept + 1);
   if (LenBSjis(Utf8{trimmed}) > limit) text = CutToBytes(Utf8{text}, limit);
-  (col == kLabelCol ? labels_ : values_)[size_t(row - 1)] = text;
+  entry = text;
   SetTextData32(grid_, col, row, text);
 }
 
@@ -248,10 +258,13 @@ void KoujiSht::KoujiMenu_2Sub_Click(int index) {
     case 2:  // copy
       st_.ui.SetClipboardText(text);
       break;
-    case 3:  // paste
-      grid_.SetCurrentText(PastedText(st_.ui.ClipboardText()));
+    case 3: {  // paste: what the cell can hold, or nothing with a message
+      const std::string pasted = PastedText(st_.ui.ClipboardText());
+      if (!TypedTextStorable(st_, pasted)) break;
+      grid_.SetCurrentText(CutToBytes(Utf8{pasted}, LimitOf(curCol_)));
       StoreCurrent();
       break;
+    }
     case 4:  // delete
       grid_.SetCurrentText(Blanks(kKoujiValueBytes));
       StoreCurrent();

@@ -50,7 +50,7 @@ std::string AskName(ProgramState& st) {
   st.InputPrompt = NamePrompt(st);
   st.InputTitle = "画面名入力";
   st.InputText = st.MASK_NAME[size_t(Screen(st))];
-  st.InputMaxLen = 20;
+  st.InputMaxLen = kMaskNameMaxBytes;
   st.ui.ShowModal(kInputBoxWindow);
   const size_t first = st.InputText.find_first_not_of(' ');
   st.InputText = first == std::string::npos ? std::string() : st.InputText.substr(first);
@@ -162,7 +162,7 @@ MaskRecOutcome MaskRec_Click(ProgramState& st, GridModel& grid) {
   if (typed.empty()) return out;
   // 4. Stored and shown.
   const int screen = Screen(st);
-  st.MASK_NAME[size_t(screen)] = CutToBytes(Utf8{typed}, 20);
+  st.MASK_NAME[size_t(screen)] = CutToBytes(Utf8{typed}, kMaskNameMaxBytes);
   if (st.editor != nullptr) st.editor->MaskMenuCaptionSet(st);
   if (st.sheetEngine != nullptr) st.sheetEngine->StatusPanelSet(st, 3, st.MASK_NAME[size_t(screen)]);
   // 5. Written; from here the estimate holds something the next save must keep.

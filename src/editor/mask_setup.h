@@ -10,6 +10,9 @@
 namespace kv {
 
 struct ProgramState;
+
+// The most bytes of a mask screen's name (a double-byte character counts two).
+inline constexpr int kMaskNameMaxBytes = 20;
 class GridModel;
 
 // The window's caption: "マスク設定画面 [ " + the current screen's name + " ]".

@@ -7,6 +7,7 @@
 
 #include "core/column_letter.h"
 #include "core/sjis_text.h"
+#include "editor/typed_text.h"
 #include "platform/codepage.h"
 #include "platform/grid/grid_api.h"
 #include "platform/grid/grid_keys.h"
@@ -58,6 +59,7 @@ TotalNames::TotalNames(ProgramState& st, GridModel& totalSheet, GridModel* edito
   GridEvents& ev = sheet_.events;
   ev.Locate = [this](int col, int) { OnLocate(col); };
   ev.EditEnd = [this] { OnEditEnd(); };
+  ev.EditCharRefused = [this](const std::string& ch) { WarnUnstorableChar(st_, ch); };
   ev.KeyDown2 = [this](int& key, bool, bool) { OnKeyDown(key); };
   ev.DblClk = [this](int col, int) {
     lastCol_ = col;
@@ -133,6 +135,8 @@ void TotalNames::TotalNameLayout() {
     }
     const std::string& type = st_.ColType[level][c];
     const int colWidth = st_.ColWidth[level][c];
+    // A name stops at its field's width as it is typed.
+    sheet_.SetColumnEditBytes(c, colWidth);
     int chars = colWidth;
     bool measuredAsNumber = false;
     if (IsNumericColumnType(type)) {
@@ -252,6 +256,11 @@ void TotalNames::OnEditEnd() {
     return;
   }
   const std::string joined = JoinLines(GetTextData32(sheet_, c, kDataRow));
+  // A character the record cannot hold is refused: the cell keeps its text.
+  if (!TypedTextStorable(st_, joined)) {
+    SetTextData32(sheet_, c, kDataRow, sheet_.TextBeforeEdit());
+    return;
+  }
   SetTextData32(sheet_, c, kDataRow, CutToBytes(Utf8{joined}, st_.ColWidth[Level()][c]));
   MarkChanged();
 }

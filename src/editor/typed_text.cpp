@@ -30,10 +30,16 @@ std::string UnstorableChar(std::string_view text) {
   return {};
 }
 
+std::string UnstorableCharMessage(std::string_view ch) {
+  return "保存できない文字が含まれています: 「" + std::string(ch) + "」";
+}
+
+void WarnUnstorableChar(ProgramState& st, std::string_view ch) { WarnMsgBox(st, UnstorableCharMessage(ch)); }
+
 bool TypedTextStorable(ProgramState& st, std::string_view text) {
   const std::string bad = UnstorableChar(text);
   if (bad.empty()) return true;
-  WarnMsgBox(st, "保存できない文字が含まれています: 「" + bad + "」");
+  WarnUnstorableChar(st, bad);
   return false;
 }
 

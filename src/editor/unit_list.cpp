@@ -11,6 +11,7 @@
 #include "core/sjis_text.h"
 #include "core/window_services.h"
 #include "editor/grid_events.h"
+#include "editor/typed_text.h"
 #include "platform/fo_window.h"
 #include "platform/fs.h"
 #include "platform/grid/grid_api.h"
@@ -138,6 +139,7 @@ UnitList::UnitList(ProgramState& st, GridModel& grid, UnitWindowPort port)
     : st_(st), grid_(grid), port_(std::move(port)) {
   grid_.events.DblClk = [this](int col, int row) { UNIT2SHEET_DblClk(col, row); };
   grid_.events.EditEnd = [this] { UNIT2SHEET_EditEnd(); };
+  grid_.events.EditCharRefused = [this](const std::string& ch) { WarnUnstorableChar(st_, ch); };
   grid_.events.KeyDown2 = [this](int& key, bool, bool) { UNIT2SHEET_KeyDown2(key); };
   grid_.events.PreEdit = [this](int& key) { UNIT2SHEET_PreEdit(key); };
   grid_.events.LButtonDown = [this](int col, int row, bool&) { UNIT2SHEET_LButtonDown(col, row); };
@@ -222,7 +224,10 @@ void UnitList::UnitGridSetup(int cols, int rows) {
   const int size = grid_.FontSize();
   const int width = RoundHalfEven(PointToWidth32(grid_, size) * 5 / 2.0);
   const int height = PointToHeight32(grid_, size);
-  for (int c = 1; c <= cols; ++c) SetColWidth32(grid_, c, width);
+  for (int c = 1; c <= cols; ++c) {
+    SetColWidth32(grid_, c, width);
+    grid_.SetColumnEditBytes(c, kUnitBytes);
+  }
   for (int r = 1; r <= rows; ++r) SetRowHeight32(grid_, r, height);
   SetColWidth32(grid_, 0, 0);
   SetRowHeight32(grid_, 0, 0);
@@ -359,6 +364,11 @@ void UnitList::UNIT2SHEET_EditEnd() {
   const int k = (grid_.EditRow() - 1) * layout_.cols + grid_.EditCol() - 1;
   if (k >= 0 && k < kUnitCount && text == ToUnicodeStr(units_.texts[size_t(k)])) {
     modified_ = true;
+    return;
+  }
+  // A character the file cannot hold is refused: the cell keeps its text.
+  if (!TypedTextStorable(st_, text)) {
+    SetTextData32(grid_, grid_.EditCol(), grid_.EditRow(), grid_.TextBeforeEdit());
     return;
   }
   std::string trimmed = text;

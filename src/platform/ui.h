@@ -145,6 +145,12 @@ class Ui {
   // ask); off = the box's own default. Read when a box is shown.
   void SetInputBoxImeOn(bool on) { inputBoxImeOn_ = on; }
   bool InputBoxImeOn() const { return inputBoxImeOn_; }
+  // The most Shift-JIS bytes the text of the input boxes shown from now on
+  // may hold (a double-byte character counts two; 0: no limit). The box
+  // stops there as the user types and refuses, with a message naming it, a
+  // character without a Shift-JIS form.
+  void SetInputBoxMaxBytes(int bytes) { inputBoxMaxBytes_ = bytes; }
+  int InputBoxMaxBytes() const { return inputBoxMaxBytes_; }
 
   // File dialogs; nullopt when cancelled, else the chosen full path.
   virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) = 0;
@@ -241,6 +247,7 @@ class Ui {
 
  private:
   bool inputBoxImeOn_ = false;
+  int inputBoxMaxBytes_ = 0;
 };
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ini_file.h"
 #include "core/key_filters.h"
 #include "print/print_ranges.h"
 #include "print/form_controls.h"
@@ -24,6 +25,9 @@ struct ProgramState;
 inline constexpr std::string_view kPrintDetailWindow = "frmP3SetUp";
 inline constexpr std::string_view kPrintDetailTitle = "印刷詳細設定";
 inline constexpr int kDetailBoxMaxChars = 4;
+// The form's display name (印刷名称) is a settings-file value: at most the
+// bytes such a value is read back with.
+inline constexpr int kPrintFormNameMaxBytes = static_cast<int>(kIniMaxValueBytes);
 
 // Box and spin indexes.
 inline constexpr int kDetailColumns = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "reference/ref_field_conv.h"
 
 namespace kv {
@@ -20,6 +21,9 @@ struct ProgramState;
 
 inline constexpr int kMaxRules = 1000;
 inline constexpr const char* kRuleListSection = "変換ルール";
+// A rule's name is a value of the list (ChgRuleNameN): at most the bytes such
+// a value is read back with.
+inline constexpr int kRuleNameMaxBytes = static_cast<int>(kIniMaxValueBytes);
 
 // AppPath/MDataChange.INI.
 std::filesystem::path RuleFilePath(const ProgramState& st);

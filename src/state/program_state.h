@@ -129,7 +129,7 @@ struct DialogValues {
   std::string InputPrompt;   // Z_InputBox in
   std::string InputTitle;    // Z_InputBox in
   std::string InputText;     // Z_InputBox in / out
-  int InputMaxLen = 0;       // Z_InputBox in (characters)
+  int InputMaxLen = 0;       // Z_InputBox in (Shift-JIS bytes)
   bool InputOk = false;      // Z_InputBox out
   int InputImeMode = 0;      // Z_InputBox in: Japanese input 0 unchanged, 1 on, 2 off
   std::string LanMsgFileName;  // LAN_Msg_frm in

@@ -314,7 +314,10 @@ TEST_F(GridEventsTest, TotalsLineRenameAsksWithJapaneseInputAndCutsToTheColumn) 
   ASSERT_EQ(ui.inputBoxes.size(), 1u);
   EXPECT_TRUE(ui.inputBoxes[0].imeOn);
   EXPECT_EQ(ui.inputBoxes[0].initial, "合計      ");
+  // The box itself stops at what the cell stores, as it is typed.
+  EXPECT_EQ(ui.inputBoxes[0].maxBytes, 10);
   EXPECT_FALSE(ui.InputBoxImeOn());
+  EXPECT_EQ(ui.InputBoxMaxBytes(), 0) << "later boxes are not limited";
   EXPECT_EQ(Bytes(st.SheetTotalRecord, 20, 10), "ABCDEFGHI ");
   EXPECT_EQ(Bytes(st.SheetTotalRecord, 30, 1), "w");
   EXPECT_TRUE(st.SheetModified);
@@ -322,6 +325,7 @@ TEST_F(GridEventsTest, TotalsLineRenameAsksWithJapaneseInputAndCutsToTheColumn) 
   MoveTo(2, st.Imax + 1);
   ui.AnswerInput(std::string("12345678901234567890123"));
   EdtSheet_DblClk(g, 2, st.Imax + 1);
+  EXPECT_EQ(ui.inputBoxes[1].maxBytes, 19);
   EXPECT_EQ(Bytes(st.SheetTotalRecord, 30, 40), "1234567890123456789" + std::string(21, 'w'));
   EXPECT_EQ(grid.CellText(2, st.Imax + 1), "1234567890123456789");
   // Cancelled: nothing changes. A column with a total definition is not renamed.

@@ -242,7 +242,7 @@ TEST_F(KoujiShtTest, TheEditMenuCutsCopiesPastesAndDeletes) {
       {"first line of CR LF lines", "第一行\r\n第二行", "第一行"},
       {"first line of LF lines", "first\nsecond", "first"},
       {"first field", "名称\t規格\t数量", "名称"},
-      {"no Shift-JIS form", "工事😀X", "工事?X"},
+      {"cut to the value's 40 bytes", std::string(38, 'x') + "工事", std::string(38, 'x') + "工"},
   };
   Load();
   for (const Paste& p : pastes) {
@@ -268,6 +268,40 @@ TEST_F(KoujiShtTest, TheEditMenuCutsCopiesPastesAndDeletes) {
   grid.RightButtonDown(2, 5);
   grid.RightButtonDown(0, 5);
   EXPECT_EQ(popups, 1);
+}
+
+// A character Shift-JIS cannot hold never reaches the files as "?": the
+// cells' editors refuse it as it is typed (the grid's byte limits), and an
+// edit or a paste that still holds one is refused with a message naming it,
+// the cell keeping its text. The file holds what was typed.
+TEST_F(KoujiShtTest, ACharacterOutsideShiftJisIsRefusedAndTheFileHoldsWhatWasTyped) {
+  Load();
+  EXPECT_EQ(grid.ColumnEditBytes(1), 20);
+  EXPECT_EQ(grid.ColumnEditBytes(2), 40);
+  const std::string told = "保存できない文字が含まれています: 「𠮷」";
+  ui.AnswerMsgBox(vbOK, told).AnswerMsgBox(vbOK, told).AnswerMsgBox(vbOK, told);
+  ui.AnswerMsgBox(vbOK, "保存できない文字が含まれています: 「😀」");
+  ASSERT_TRUE(grid.events.EditCharRefused);
+  grid.events.EditCharRefused("𠮷");
+  const std::string place = grid.CellText(2, 2);
+  Edit(2, 2, "吉野家𠮷野家😀テスト髙橋");
+  EXPECT_EQ(grid.CellText(2, 2), place);
+  Edit(1, 2, "工事𠮷場所");
+  EXPECT_EQ(grid.CellText(1, 2), "工事場所");
+  grid.SetCursor(2, 2);
+  ui.clipboard = "工事😀X";
+  sht->KoujiMenu_2Sub_Click(3);
+  EXPECT_EQ(grid.CellText(2, 2), place);
+  EXPECT_EQ(ui.MessageTexts().size(), 4u);
+
+  Edit(2, 2, "吉野家野家テスト髙橋");
+  sht->KoujiMenu_1sub_Click(1);
+  const std::string values = test::ReadAll(dir / "WORK" / "EST.YT");
+  ASSERT_EQ(values.size(), 2000u);
+  EXPECT_EQ(values.substr(40, 40), ToSjis("吉野家野家テスト髙橋") + Blanks(20));
+  EXPECT_EQ(test::ReadAll(dir / "SUBTITLE.DAT").substr(22, 22), ToSjis("工事場所") + Blanks(12) + "\r\n");
+  Load();
+  EXPECT_EQ(grid.CellText(2, 2), "吉野家野家テスト髙橋" + Blanks(20));
 }
 
 TEST_F(KoujiShtTest, SavingWritesBothFilesAndAsksForAPack) {

@@ -124,6 +124,23 @@ TEST_F(TotalNamesTest, AnEditIsJoinedToOneLineAndCutToTheColumnsBytes) {
   }
 }
 
+// The cells' editors stop at the column's bytes as they are typed; a text
+// that still holds a character Shift-JIS cannot hold is refused with a
+// message naming it, and the cell keeps its name.
+TEST_F(TotalNamesTest, EditorsStopAtTheColumnsBytesAndACharacterOutsideShiftJisIsRefused) {
+  Load();
+  EXPECT_EQ(names.ColumnEditBytes(1), 10);
+  const std::string before = names.CellText(1, 1);
+  ui.AnswerMsgBox(vbOK, "保存できない文字が含まれています: 「😀」");
+  EditCell(1, "合計😀");
+  EXPECT_EQ(names.CellText(1, 1), before);
+  EXPECT_FALSE(tn->Changed());
+  ui.AnswerMsgBox(vbOK, "保存できない文字が含まれています: 「𠮷」");
+  ASSERT_TRUE(names.events.EditCharRefused);
+  names.events.EditCharRefused("𠮷");
+  EXPECT_EQ(ui.Pending(), 0u);
+}
+
 TEST_F(TotalNamesTest, AComputedColumnRefusesEdits) {
   Load();
   names.SetCursor(4, 1);

@@ -372,6 +372,14 @@ TEST_F(UnitListTest, ChangeModeOpensFilledCellsAndTheEditMenu) {
   EXPECT_TRUE(units.Editing());
   units.CommitEdit("t");
   EXPECT_EQ(st.SheetRows[3], before);
+  // The editor stops at the unit's 5 bytes as it is typed; a unit that still
+  // holds a character Shift-JIS cannot hold is refused, the cell kept.
+  EXPECT_EQ(units.ColumnEditBytes(2), 5);
+  ui.AnswerMsgBox(vbOK, "保存できない文字が含まれています: 「😀」");
+  DoubleClick(2, 1);
+  ASSERT_TRUE(units.Editing());
+  units.CommitEdit("m😀");
+  EXPECT_EQ(units.CellText(2, 1), "t");
   // Copy alone marks the list changed; paste puts the clipboard in.
   units.SetCursor(1, 1);
   list->mnuEItem_Click(1);

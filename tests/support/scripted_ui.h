@@ -112,10 +112,12 @@ class ScriptedUi : public Ui {
   // Window rectangles (a window not listed has no bounds); MoveWindow moves them.
   std::map<std::string, WindowRect, std::less<>> windowRects;
   TextSize screen{1024, 768};
-  // Each input box shown: its initial text and whether Japanese input was asked.
+  // Each input box shown: its initial text, whether Japanese input was asked
+  // and the most bytes its text could hold.
   struct InputBoxShown {
     std::string initial;
     bool imeOn = false;
+    int maxBytes = 0;
   };
   std::vector<InputBoxShown> inputBoxes;
 

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +30,8 @@
 #include "core/ini_file.h"
 #include "core/settings_text.h"
 #include "editor/kouji_files.h"
+#include "editor/typed_text.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/fs.h"
 
 namespace {
@@ -98,6 +102,24 @@ int WriteMode(const stdfs::path& folder) {
   return 0;
 }
 
+// The editor of a value cell: it stops at the record's 40 bytes as the user
+// types, and a character the file cannot hold is refused with a message.
+class ValueDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      QWidget* window = parent->window();
+      kv::KeepStorable(*line, kv::kKoujiValueBytes, [window](const std::string& ch) {
+        QMessageBox::warning(window, Q("工事情報"), Q(kv::UnstorableCharMessage(ch)));
+      });
+    }
+    return editor;
+  }
+};
+
 class QuenbyWindow : public QWidget {
  public:
   QuenbyWindow(const stdfs::path& folder, std::string workBase) : workBase_(std::move(workBase)) {
@@ -116,6 +138,7 @@ class QuenbyWindow : public QWidget {
       table_->setItem(r, 1, new QTableWidgetItem(Shown(values_[size_t(r)])));
     }
     table_->resizeColumnToContents(0);
+    table_->setItemDelegateForColumn(1, new ValueDelegate(table_));
 
     auto* save = new QPushButton(Q("保存"), this);
     auto* close = new QPushButton(Q("閉じる"), this);

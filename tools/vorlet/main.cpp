@@ -34,8 +34,10 @@
 
 #include "core/ini_file.h"
 #include "core/ini_parse.h"
+#include "editor/typed_text.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
+#include "platform/qt/single_line_edit.h"
 
 namespace {
 
@@ -147,6 +149,14 @@ int ShowWindow(int argc, char** argv, const std::string& workBase, const Cover& 
   auto* to = new QLineEdit(Q(start.to));
   auto* date = new QLineEdit(Q(start.date));
   auto* company = new QLineEdit(Q(start.company));
+  // Each field is one value of the cover file: it stops at the bytes such a
+  // value is read back with, and a character the file cannot hold is refused
+  // with a message naming it.
+  for (QLineEdit* field : {title, to, date, company}) {
+    kv::KeepStorable(*field, static_cast<int>(kv::kIniMaxValueBytes), [&window](const std::string& ch) {
+      QMessageBox::warning(&window, QStringLiteral("表紙"), Q(kv::UnstorableCharMessage(ch)));
+    });
+  }
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("件名"), title);
   form->addRow(QStringLiteral("宛先"), to);

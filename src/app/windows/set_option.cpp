@@ -19,6 +19,7 @@
 
 #include "app/options_checks.h"
 #include "app/options_pages.h"
+#include "editor/mask_setup.h"
 #include "app/options_store.h"
 #include "core/key_filters.h"
 #include "platform/qt/single_line_edit.h"
@@ -239,7 +240,7 @@ QWidget* SetOption::BuildNamesPage() {
   layout->addWidget(select);
 
   auto names = [&](const char* frameName, const char* caption, std::initializer_list<const char*> labels,
-                   const char* boxName, QLineEdit** boxes, auto onEdit) {
+                   const char* boxName, QLineEdit** boxes, auto onEdit, int maxBytes) {
     QGroupBox* g = Frame(frameName, caption, page);
     auto* grid = new QGridLayout(g);
     int i = 0;
@@ -248,6 +249,7 @@ QWidget* SetOption::BuildNamesPage() {
       if (std::string_view(frameName) == "FraSetubi") l->setObjectName(QString("lblSName%1").arg(i + 1));
       grid->addWidget(l, i, 0);
       QLineEdit* edit = MakeEdit(QString("%1(%2)").arg(Q(boxName)).arg(i), g);
+      KeepStorable(*edit, maxBytes, WarnRefusedChar(st_));
       edit->setMinimumWidth(200);
       connect(edit, &QLineEdit::textEdited, this, [this, i, onEdit](const QString& t) {
         onEdit(d_, i, FromQ(t));
@@ -262,11 +264,11 @@ QWidget* SetOption::BuildNamesPage() {
     return g;
   };
   fraMasuku_ = names("fraMasuku", "ﾏｽｸ画面名称", {"ﾏｽｸ１", "ﾏｽｸ２", "ﾏｽｸ３", "ﾏｽｸ４", "ﾏｽｸ５", "ﾏｽｸ６"}, "txtMasuku",
-                     txtMasuku_.data(), OptionMaskNameChange);
+                     txtMasuku_.data(), OptionMaskNameChange, kMaskNameMaxBytes);
   fraGokei_ = names("fraGokei", "合計行名称", {"小計", "中計", "大計", "大大計", "大大大計", "消費税行"}, "txtGokei",
-                    txtGokei_.data(), OptionTotalNameChange);
+                    txtGokei_.data(), OptionTotalNameChange, kTotalNameMaxBytes);
   fraSetubi_ = names("FraSetubi", "設備計算行名称", {"諸経費計算行", "消耗品雑材行", "経費行"}, "txtSName",
-                     txtSName_.data(), OptionSetubiNameChange);
+                     txtSName_.data(), OptionSetubiNameChange, kTotalNameMaxBytes);
   return page;
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "state/float_windows.h"
@@ -53,7 +55,7 @@ void Z_InputBox::showEvent(QShowEvent* e) {
   st_.InputOk = false;
   label_->setText(ToQ(st_.InputPrompt));
   setWindowTitle(ToQ(st_.InputTitle));
-  text_->setMaxLength(st_.InputMaxLen > 0 ? st_.InputMaxLen : 32767);
+  KeepStorable(*text_, std::max(st_.InputMaxLen, 0), WarnRefusedChar(st_));
   text_->setText(ToQ(st_.InputText));
   // The caller's input-method mode: 1 Japanese input on (no restriction),
   // 2 off (Latin preferred: a desktop can be hinted, not forced), 0 as the

@@ -1,7 +1,8 @@
 #pragma once
 // Z_InputBox: the modal one-line text input. In: `InputPrompt` (label
 // `Label1`), `InputTitle` (caption), `InputText` (text box `Text1`),
-// `InputMaxLen` (characters; 0 = no limit). Out: `InputOk`, and `InputText`
+// `InputMaxLen` (Shift-JIS bytes, a double-byte character two; 0 = no
+// limit; the box stops there as the user types). Out: `InputOk`, and `InputText`
 // after OK. OK and Cancel only hide the box; the caller unloads it.
 #include <QDialog>
 

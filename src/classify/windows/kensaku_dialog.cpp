@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "classify/kensaku_search.h"
 #include "classify/sch_sheet_frm.h"
 #include "editor/editor_geometry.h"
 #include "platform/qt/qt_ui.h"
@@ -41,6 +42,7 @@ KensakuDialog::KensakuDialog(ProgramState& st, SchSheet_Frm& search, QWidget* pa
     fields_[i]->setGeometry(Tw(240, top, 2400, 330));
     texts_[i] = new SingleLineEdit(this);
     texts_[i]->setObjectName(ControlName("txtMozi", i));
+    KeepStorable(*texts_[i], kSearchTextMaxBytes, WarnRefusedChar(st));
     texts_[i]->setFont(KvFont("ＭＳ ゴシック", 10));
     texts_[i]->setGeometry(Tw(2880, top, 3000, 330));
     checks_[i] = new QCheckBox(ToQ("空白含む"), this);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "classify/kensaku_search.h"
 #include "classify/sch_sheet_frm.h"
 #include "classify/windows/kensaku_dialog.h"
 #include "editor/editor_geometry.h"
@@ -54,6 +55,7 @@ SchSheetWindow::SchSheetWindow(ProgramState& st, QtUi& ui) : QWidget(nullptr), s
 
   searchText_ = new SingleLineEdit(area_);
   searchText_->setObjectName("SearchText");
+  KeepStorable(*searchText_, kSearchTextMaxBytes, WarnRefusedChar(st));
   searchText_->setFont(KvFont("ＭＳ ゴシック", 10));
   searchText_->installEventFilter(this);
   search_ = new QPushButton(ToQ("検索"), area_);

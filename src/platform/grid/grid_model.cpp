@@ -179,6 +179,16 @@ int GridModel::ColumnTextModeOf(int col) const {
   return col >= 0 && col <= colCount_ ? colMode_[size_t(col)] : 0;
 }
 
+void GridModel::SetColumnEditBytes(int col, int bytes) {
+  if (col < 0) return;
+  if (size_t(col) >= colEditBytes_.size()) colEditBytes_.resize(size_t(col) + 1, 0);
+  colEditBytes_[size_t(col)] = std::max(bytes, 0);
+}
+
+int GridModel::ColumnEditBytes(int col) const {
+  return col >= 0 && size_t(col) < colEditBytes_.size() ? colEditBytes_[size_t(col)] : 0;
+}
+
 void GridModel::SetAutoScroll(bool on) { autoScroll_ = on; }
 
 bool GridModel::ImeOn() const { return CellImeOn(curCol_, curRow_); }

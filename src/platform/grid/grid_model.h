@@ -67,6 +67,10 @@ struct GridEvents {
   std::function<void(int col, int row, int left, int top, int width, int height, bool& ignore)>
       ItemMoveResized;
   std::function<void()> GotFocus;
+  // The in-cell editor of a column with a byte limit (SetColumnEditBytes)
+  // refused a character that has no Shift-JIS form (given as UTF-8); raised
+  // after the editor's change.
+  std::function<void(const std::string& ch)> EditCharRefused;
 };
 
 // What the view is told; every call is optional to act on.
@@ -170,6 +174,12 @@ class GridModel {
   int ColumnTextMode() const;
   void SetColumnTextMode(int mode);
   int ColumnTextModeOf(int col) const;
+  // The most Shift-JIS bytes (a double-byte character two) the in-cell editor
+  // of a column takes: it stops there as the user types and refuses
+  // characters without a Shift-JIS form (EditCharRefused). 0, the default:
+  // the editor takes any text and the program checks it at the edit's end.
+  void SetColumnEditBytes(int col, int bytes);
+  int ColumnEditBytes(int col) const;
   // 35: while a range is dragged past the edge, the grid scrolls.
   bool AutoScroll() const { return autoScroll_; }
   void SetAutoScroll(bool on);
@@ -438,6 +448,7 @@ class GridModel {
   std::vector<int> colWidths_;           // 0..colCount_
   std::vector<uint8_t> colAlign_;
   std::vector<uint8_t> colMode_;
+  std::vector<int> colEditBytes_;  // by column; past its end: 0
 
   int curCol_ = 0, curRow_ = 0;
   bool selActive_ = false;

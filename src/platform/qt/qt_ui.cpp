@@ -47,8 +47,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/window_services.h"
+#include "editor/typed_text.h"
 #include "platform/dialog_codes.h"
 #include "platform/grid/qt/grid_font.h"
+#include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 
 namespace kv {
@@ -349,9 +352,12 @@ std::optional<std::string> QtUi::InputBox(std::string_view prompt, std::string_v
   dlg.setTextValue(ToQ(initial));
   dlg.setOkButtonText("OK");
   dlg.setCancelButtonText(QString::fromUtf8("キャンセル"));
-  if (InputBoxImeOn()) {
+  for (QLineEdit* edit : dlg.findChildren<QLineEdit*>()) {
+    KeepStorable(*edit, InputBoxMaxBytes(), [this](const std::string& ch) {
+      MsgBox(UnstorableCharMessage(ch), vbOKOnly + vbExclamation, kMsgTitle);
+    });
     // Japanese input: no restriction on the text box's input method.
-    for (QLineEdit* edit : dlg.findChildren<QLineEdit*>()) {
+    if (InputBoxImeOn()) {
       edit->setAttribute(Qt::WA_InputMethodEnabled, true);
       edit->setInputMethodHints(Qt::ImhNone);
     }

@@ -99,6 +99,7 @@ frmP1SetUp::frmP1SetUp(ProgramState& st, QWidget* parent)
   txtKaisyaName_ = new SingleLineEdit(this);
   txtKaisyaName_->setObjectName("txtKaisyaName");
   txtKaisyaName_->setMaxLength(kCompanyNameMaxChars);
+  KeepStorable(*txtKaisyaName_, 0, WarnRefusedChar(st));
   txtKaisyaName_->setFont(gothic);
   txtKaisyaName_->setMinimumWidth(QFontMetrics(gothic).horizontalAdvance(QString(30, QChar(0x3042))));
   addRow(0, "Label2", "プリンタ", cobPrinterName_);

@@ -153,6 +153,7 @@ frmP2SetUp::frmP2SetUp(ProgramState& st, QWidget* parent)
   text1_ = new SingleLineEdit(frame5);
   text1_->setObjectName("Text1");
   text1_->setMaxLength(kPageFormatMaxChars);
+  KeepStorable(*text1_, 0, WarnRefusedChar(st));
   pageRow->addWidget(Label(6, "ページ番号書式", frame5));
   pageRow->addWidget(text1_, 1);
   pageRow->addWidget(Label(7, " 例）  No.&P", frame5));

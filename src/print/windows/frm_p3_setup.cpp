@@ -69,6 +69,7 @@ frmP3SetUp::frmP3SetUp(ProgramState& st, QWidget* parent)
   head->addWidget(label1_[4], 1, 1);
   text2_ = new SingleLineEdit(this);
   text2_->setObjectName("Text2");
+  KeepStorable(*text2_, kPrintFormNameMaxBytes, WarnRefusedChar(st));
   head->addWidget(text2_, 2, 1);
   head->setColumnStretch(1, 1);
   connect(text2_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.Text2.text = FromQ(t); });

@@ -16,6 +16,7 @@
 #include "platform/qt/single_line_edit.h"
 #include "platform/qt/window_helpers.h"
 #include "print/windows/form_binding.h"
+#include "reference/change_rules.h"
 #include "reference/ref_window.h"
 #include "state/program_state.h"
 
@@ -225,6 +226,7 @@ RChgRuleMAK_Frm::RChgRuleMAK_Frm(ProgramState& st, QWidget* parent)
   form_.Form_Load();
   text1_ = new SingleLineEdit(this);
   text1_->setObjectName("Text1");
+  KeepStorable(*text1_, kRuleNameMaxBytes, WarnRefusedChar(st));
   text1_->installEventFilter(this);
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.Text1.text = FromQ(t); });
   Place(text1_);

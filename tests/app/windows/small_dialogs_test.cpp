@@ -1,10 +1,14 @@
 // The small shared dialogs answer through the program state; a wrong answer on
 // Esc or on the title bar's close would record, or throw away, a sheet the
 // user did not mean to.
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -164,6 +168,28 @@ TEST_F(SeamDialog, InputBoxTakesTheCallersValuesAndRefusesTheNinthCharacter) {
   EXPECT_TRUE(qt.IsWindowLoaded("Z_InputBox"));
   qt.UnloadWindow("Z_InputBox");
   EXPECT_FALSE(qt.IsWindowLoaded("Z_InputBox"));
+}
+
+// The seam's plain input box (合計行名称変更) stops at the bytes its caller
+// gives, a double-byte character counting two.
+TEST_F(SeamDialog, ThePlainInputBoxStopsAtItsCallersBytes) {
+  qt.SetInputBoxMaxBytes(9);
+  QTimer::singleShot(0, [] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dlg = qobject_cast<QInputDialog*>(top);
+      if (dlg == nullptr || !dlg->isVisible()) continue;
+      auto* edit = dlg->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      QApplication::clipboard()->setText(Q("合計行の名前です"));
+      edit->selectAll();
+      edit->paste();
+      dlg->accept();
+    }
+  });
+  const std::optional<std::string> answer = qt.InputBox("新規名称", "合計行名称変更", "");
+  qt.SetInputBoxMaxBytes(0);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, "合計行の");
 }
 
 TEST_F(SeamDialog, InputBoxCancelAndTitleBarLeaveTheTextAndNoAnswer) {

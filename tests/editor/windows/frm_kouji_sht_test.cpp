@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -113,6 +114,43 @@ TEST_F(FrmKoujiSht, FileItemShowsTheLabelsAndSavesATypedValue) {
   EXPECT_TRUE(st.PackPending);
   EXPECT_EQ(IniValue("ズーム倍率", "KouziZoom"), "60");
   EXPECT_NE(IniValue("工事情報画面", "Width"), "");
+}
+
+// The road: 「吉野家𠮷野家😀テスト髙橋」 typed into 工事場所's value.
+// The cell's editor refuses 𠮷 and 😀 as they come, telling the first, and
+// the file holds what the cell shows.
+TEST_F(FrmKoujiSht, ACharacterOutsideShiftJisIsRefusedAsItIsTypedAndTheFileHoldsTheRest) {
+  QString told;
+  WhenShown([&](frmKoujiSht& w) {
+    w.koujiSht().SetCursor(2, 2);
+    test::PressKey(&w, 'A', QStringLiteral("吉"));
+    QWidget* editor = w.koujiShtView()->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    QInputMethodEvent commit;
+    commit.setCommitString(Q("野家𠮷野家😀テスト髙橋と長い工事場所の名前です"));
+    // The message box, answered once it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(top); b != nullptr && b->isVisible()) {
+          told = b->text();
+          b->accept();
+          answer.stop();
+        }
+    });
+    answer.start(10);
+    QApplication::sendEvent(editor, &commit);
+    for (int i = 0; i < 50 && told.isEmpty(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    test::PressKey(editor, Qt::Key_Return);
+    w.FileItem(1)->trigger();
+    w.FileItem(5)->trigger();
+  });
+  qt.ShowModal(kKoujiWindow);
+  test::Settle();
+  EXPECT_EQ(told, Q("保存できない文字が含まれています: 「𠮷」"));
+  const std::string yt = test::ReadAll(dir / "WORK" / "EST.YT");
+  ASSERT_EQ(yt.size(), 2000u);
+  EXPECT_EQ(yt.substr(40, 40), ToSjis("吉野家野家テスト髙橋と長い工事場所の名前"));
 }
 
 TEST_F(FrmKoujiSht, ClosingAfterAChangeAsksTheSaveQuestion) {

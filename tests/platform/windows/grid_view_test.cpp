@@ -372,6 +372,40 @@ TEST_F(GridViewTest, InputMethodTextOpensTheCell) {
   EXPECT_EQ(ended, (std::vector<std::string>{"見積"}));
 }
 
+// A column with a byte limit: its editor stops there as it is typed and as
+// an input method commits, refuses a character Shift-JIS cannot hold and
+// raises EditCharRefused for it once the change is done; a column without
+// one takes any text.
+TEST_F(GridViewTest, AColumnsByteLimitStopsItsEditorAndRefusesWhatShiftJisCannotHold) {
+  std::vector<std::string> ended, refused;
+  g.events.EditEnd = [&] { ended.push_back(g.EditText()); };
+  g.events.EditCharRefused = [&](const std::string& ch) { refused.push_back(ch); };
+  g.SetColumnEditBytes(1, 6);
+  // Opens the cell at (col, 4) by typing "a", then an input method commits.
+  const auto typeInto = [&](int col) {
+    g.SetCursor(col, 4);
+    Key(view.get(), Qt::Key_A, QStringLiteral("a"));
+    ASSERT_NE(view->cellEditor(), nullptr);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("吉𠮷野家😀"));
+    QApplication::sendEvent(view->cellEditor(), &commit);
+  };
+  typeInto(1);
+  ASSERT_NE(view->cellEditor(), nullptr);
+  Key(view->cellEditor(), Qt::Key_B, QStringLiteral("b"));
+  QApplication::processEvents();
+  EXPECT_EQ(refused, (std::vector<std::string>{"𠮷"}));
+  Key(view->cellEditor(), Qt::Key_Return);
+  EXPECT_EQ(ended, (std::vector<std::string>{"a吉野b"}));
+  // Column 4 has no limit: its editor takes what is typed.
+  typeInto(4);
+  ASSERT_NE(view->cellEditor(), nullptr);
+  Key(view->cellEditor(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(ended.back(), "a吉𠮷野家😀");
+  EXPECT_EQ(refused.size(), 1u);
+}
+
 TEST_F(GridViewTest, TwoLineColumnsEditWithLineBreaks) {
   std::vector<std::string> ended;
   g.events.EditEnd = [&] { ended.push_back(g.EditText()); };

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/grid/grid_keys.h"
+#include "platform/qt/single_line_edit.h"
 
 namespace kv {
 
@@ -396,6 +397,13 @@ void GridView::GridEditStarted(const std::string& text, int caret, bool typing) 
       connect(lineEditor_, &QLineEdit::returnPressed, this, [this] { CommitEditor(); });
     }
     lineEditor_->setFont(font);
+    if (const int limit = model_.ColumnEditBytes(col); limit > 0) {
+      KeepStorable(*lineEditor_, limit, [this](const std::string& ch) {
+        if (model_.events.EditCharRefused) model_.events.EditCharRefused(ch);
+      });
+    } else {
+      lineEditor_->setValidator(nullptr);
+    }
     lineEditor_->setText(qtext);
     if (caret == 2 && !typing)
       lineEditor_->selectAll();
