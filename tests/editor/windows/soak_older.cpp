@@ -231,6 +231,9 @@ void Session::ActOlderForm() {
                            : form == "case"     ? "CASEEST"
                            : form == "previous" ? "旧Win見積"
                                                 : "旧DOS見積";
+  // (Not over the estimate open now: leaving it may save it.)
+  const std::string openStem = Lower(fs::path(open).stem().string());
+  if (!open.empty() && (openStem == Lower(stem) || openStem == Lower(stem) + "(仕訳)")) return;
   // Earlier files of the name (any case) go.
   for (const auto& [name, bytes] : FilesOf(data, {stem})) fs::remove(data / name, ec);
   bool converted = true, closingLeft = true, damaged = false;
@@ -320,7 +323,7 @@ void Session::ActOlderForm() {
   // The answers, and what the open told besides its questions.
   std::string convAnswer, overAnswer, overNamed;
   std::vector<std::string> told;
-  bool named = false, layoutNo = false;
+  bool named = false, layoutNo = false, fitNo = false;
   for (size_t i = from; i < stepBoxes_.size(); ++i) {
     const size_t tab = stepBoxes_[i].rfind('\t');
     const std::string text = stepBoxes_[i].substr(0, tab), answer = stepBoxes_[i].substr(tab + 1);
@@ -335,8 +338,10 @@ void Session::ActOlderForm() {
       overNamed = text.substr(0, text.find('\r'));
     } else if (IsLayoutQuestion(text) || text.find("現在のシステム設定の形式に入りきりません") != std::string::npos) {
       layoutNo = layoutNo || answer == "No";
-    } else if (text.rfind(kUncomputedText, 0) == 0) {
-      // (Rows this edition cannot compute: held by the editions' checks.)
+      fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
+    } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0) {
+      // (Rows this edition cannot compute, in this layout: not of the form
+      // opened.)
     } else {
       told.push_back(text);
     }
@@ -357,7 +362,7 @@ void Session::ActOlderForm() {
       if (!fresh) Violation("older-written", what + ": the folder holds " + it->second + " and " + name + ", names differing only in case");
     }
   }
-  const bool declined = convAnswer == "Cancel" || overAnswer == "No" || (converted && convAnswer.empty() && !onIt);
+  const bool declined = convAnswer == "Cancel" || overAnswer == "No" || fitNo;
   // A conversion that told of records it could not read.
   bool unreadable = false;
   for (const std::string& t : told) unreadable = unreadable || t.find("読めません") != std::string::npos;
