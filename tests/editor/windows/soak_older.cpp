@@ -270,10 +270,10 @@ void Session::ActOlderForm() {
   } else {
     // A DOS set of the sample: wide fields cut, decimal links, 256 bytes.
     std::map<std::string, std::string> cut = WideCut(sample, installed);
-    std::map<std::string, std::string> written = cut;
-    closingLeft = form == "previous" || Chance(20) || !WithoutClosingRecords(written);
+    std::map<std::string, std::string> stored = cut;
+    closingLeft = form == "previous" || Chance(20) || !WithoutClosingRecords(stored);
     const std::map<std::string, std::string> dos =
-        DosRecords(InForm(written, RecordForm{}, RecordForm{kRecLen, false}), installed, ctx_.edition == 1);
+        DosRecords(InForm(stored, RecordForm{}, RecordForm{kRecLen, false}), installed, ctx_.edition == 1);
     expected = ReadOwn(cut);
     settings = installedIni;
     const std::string prefix = form == "siwake" ? ".S" : ".Y";
@@ -402,6 +402,8 @@ void Session::ActOlderForm() {
   const std::string expectedName = form == "lower" ? opened
                                    : !twin.empty() && overAnswer == "Yes" ? twin
                                    : (form == "siwake" ? stem + "(仕訳)" : stem) + ".YZH";
+  // (The file of that name the open wrote, or wrote again.)
+  const bool written = after.count(expectedName) && (!before.count(expectedName) || before.at(expectedName) != after.at(expectedName));
   if (!Off("older-told") && !damaged) {
     CheckCount("older-told");
     if (!told.empty()) Violation("older-told", what + " opened with" + allTold);
@@ -421,7 +423,7 @@ void Session::ActOlderForm() {
     if (const std::string d = ByHeadingDiff(expected, work, totals); !d.empty())
       Violation("older-fields", what + " opened: its work files " + d);
     // The file the open wrote (a conversion packs at once).
-    if (const auto it = after.find(expectedName); converted && it != after.end() && (!before.count(expectedName) || before.at(expectedName) != it->second)) {
+    if (converted && written) {
       const OwnReading packed = ReadOwnPacked(data / expectedName);
       if (const std::string d = ByHeadingDiff(expected, packed, totals || !(expected.tax == packed.tax)); !d.empty())
         Violation("older-fields", what + " opened: the file written, " + expectedName + ", " + d);
@@ -437,7 +439,7 @@ void Session::ActOlderForm() {
       Violation("older-shown", what + " opened: the top sheet " + d);
   }
   // The settings file it was converted with, whole in the file written.
-  if (!Off("older-settings") && converted && !layoutNo && after.count(expectedName)) {
+  if (!Off("older-settings") && converted && !layoutNo && written) {
     CheckCount("older-settings");
     std::map<std::string, std::string> e;
     std::string w, ini;
