@@ -447,7 +447,10 @@ void Session::ActOlderForm() {
       for (const auto& [n, bytes] : e)
         if (fs::path(n).extension() == ".INI") ini = bytes;
     const std::map<std::string, std::string> held = IniEntries(ini);
-    for (const auto& [key, value] : IniEntries(settings)) {
+    std::map<std::string, std::string> whole = IniEntries(settings);
+    // (A classification set of the equipment edition is marked as one.)
+    if (form == "siwake") whole["VEZ_File/FileType"] = "SetubiSiwakeFile";
+    for (const auto& [key, value] : whole) {
       if (key.rfind("OLE/", 0) == 0) continue;  // the count of object files, written at every pack
       const auto it = held.find(key);
       if (it == held.end() || it->second != value) {
