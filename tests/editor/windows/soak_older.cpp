@@ -206,6 +206,8 @@ void Session::ActOlderForm() {
     if ((sample.empty() ? std::string(f) == "unpacked" || std::string(f) == "lower" : true) &&
         (!only || ("," + std::string(only) + ",").find("," + std::string(f) + ",") != std::string::npos))
       forms.push_back(f);
+  // (Every session runs in the installation's edition with the editions off.)
+  if (Off("editions") && ctx_.edition != 1) forms.erase(std::remove(forms.begin(), forms.end(), "siwake"), forms.end());
   if (forms.empty()) return;
   const std::string form = Pick(forms);
   if (form == "siwake" && ctx_.edition != 1) {
