@@ -172,6 +172,15 @@ std::map<std::string, std::string> FilesOf(const fs::path& folder, const std::ve
   return out;
 }
 
+// A sample estimate's packed entries by extension (empty when it does not read).
+std::map<std::string, std::string> SampleSet(const std::string& name) {
+  std::map<std::string, std::string> entries, byExt;
+  std::string why;
+  if (ReadArchive(std::string(kv::test::kProgramDir) + "/DATA/" + name + ".YZH", entries, why))
+    for (auto& [n, bytes] : entries) byExt[fs::path(n).extension().string()] = std::move(bytes);
+  return byExt;
+}
+
 std::string Names(const std::map<std::string, std::string>& files) {
   std::string s;
   for (const auto& [name, bytes] : files) s += (s.empty() ? "" : ", ") + name;
@@ -189,9 +198,7 @@ void Session::ActOlderForm() {
   std::map<std::string, std::string> sample;
   std::string sampleName;
   for (const char* name : {"サンプル見積", "仕訳サンプル見積", "設備サンプル見積"}) {
-    std::map<std::string, std::string> e, byExt;
-    if (!ReadArchive(std::string(kv::test::kProgramDir) + "/DATA/" + name + ".YZH", e, why)) continue;
-    for (const auto& [n, bytes] : e) byExt[fs::path(n).extension().string()] = bytes;
+    std::map<std::string, std::string> byExt = SampleSet(name);
     std::string w;
     if (byExt.count(".Y$") && SameColumns(ReadLayoutText(byExt[".Y$"], w), installed) && RecordFormOfSet(byExt) == RecordForm{}) {
       sample = byExt;
@@ -246,9 +253,8 @@ void Session::ActOlderForm() {
     // Any sample, as it is packed (unpacked: now and then in another form).
     const char* names[] = {"サンプル見積", "仕訳サンプル見積", "設備サンプル見積"};
     const std::string name = names[Rand(3)];
-    std::map<std::string, std::string> e, byExt;
-    if (!ReadArchive(std::string(kv::test::kProgramDir) + "/DATA/" + name + ".YZH", e, why)) return;
-    for (const auto& [n, bytes] : e) byExt[fs::path(n).extension().string()] = bytes;
+    std::map<std::string, std::string> byExt = SampleSet(name);
+    if (byExt.empty()) return;
     if (form == "unpacked" && Chance(50)) byExt = InForm(byExt, RecordFormOfSet(byExt), RecordForm{Chance(50) ? 512 : kRecLen, Chance(50)});
     std::map<std::string, std::string> named;
     for (const auto& [ext, bytes] : byExt) named[stem + ext] = bytes;
@@ -284,7 +290,7 @@ void Session::ActOlderForm() {
     opened = stem + prefix + "1";
     if (form == "case") twin = "caseest.YZH";
     else if (Chance(30)) twin = (form == "siwake" ? stem + "(仕訳)" : stem) + ".YZH";
-    // Now and then a record number no one can read.
+    // A record number no one can read.
     if (form == "unreadable" && files.count(stem + ".Y2")) {
       std::string& y2 = files[stem + ".Y2"];
       y2.replace(size_t(Rand(int(y2.size() / kRecLen))) * kRecLen + 7, 4, "  x1");
