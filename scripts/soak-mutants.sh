@@ -19,6 +19,9 @@
 #   KORVANE_SOAK_OFF  parts of the estimator switched off in every run (the
 #                     unchanged copy and each fault); a part whose fault the
 #                     tree still holds makes the unchanged copy's run fail
+#   KORVANE_SOAK_ONLY, KORVANE_SOAK_OLDER  likewise passed to every run: the
+#                     faults of the older forms' opens (7x-) are found fast with
+#                     KORVANE_SOAK_ONLY=older KORVANE_SOAK_OLDER=dos,previous
 #
 # It builds several times and runs for many minutes: it is not part of CI.
 # The copy has one build folder, reused for every fault: a patch touches a

@@ -12,7 +12,7 @@
 #   SOAK_BIN       a soak program built before, run as it is (no build)
 #   KORVANE_SOAK_OFF  parts of the estimator switched off, roads and checks
 #                  (layout-no, layout, untouched, paste, refusal, objects,
-#                  limit, rules, or one check of the last three by its name; see
+#                  limit, rules, editions, older, or one check of those by its name; see
 #                  tests/editor/windows/soak_test.cpp), passed to every run
 #
 # A seed and a step count replay a run: KORVANE_SOAK_SEED=<seed>

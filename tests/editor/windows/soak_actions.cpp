@@ -368,6 +368,14 @@ void Session::Step() {
     ActAsStored();
     return;
   }
+  // On the estimate of a lower-case name the older-forms road opened: an
+  // edit and its save.
+  if (olderSave_ && (olderSave_->path != CurrentEstimatePath() || Off("older"))) olderSave_.reset();
+  if (olderSave_) {
+    stepAction_ = "older";
+    ActOlderSave();
+    return;
+  }
   // After the editions road saved the estimate: the program ended, to
   // start again in another edition.
   if (editionSaved_ && !Off("editions")) {
@@ -431,6 +439,7 @@ void Session::Step() {
       {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
       {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {1, &Session::ActLimitRoad}},
       {"rules", {1, &Session::ActRuleRoad}},     {"editions", {2, &Session::ActEditionRoad}},
+      {"older", {1, &Session::ActOlderForm}},
   };
   // KORVANE_SOAK_ONLY=name,name,... plays those actions alone (for cutting a
   // run down).
@@ -440,7 +449,8 @@ void Session::Step() {
     for (const Named& n : all) {
       // A road switched off is not drawn: the others are drawn as they were before it came.
       if ((std::string(n.name) == "objectroad" && Off("objects")) || (std::string(n.name) == "limit" && Off("limit")) ||
-          (std::string(n.name) == "rules" && Off("rules")) || (std::string(n.name) == "editions" && Off("editions")))
+          (std::string(n.name) == "rules" && Off("rules")) || (std::string(n.name) == "editions" && Off("editions")) ||
+          (std::string(n.name) == "older" && Off("older")))
         continue;
       if (!only || ("," + std::string(only) + ",").find("," + std::string(n.name) + ",") != std::string::npos)
         v.push_back(n);

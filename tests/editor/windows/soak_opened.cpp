@@ -74,16 +74,20 @@ std::string Session::OpenAnswers() const {
   return a + (recovered_ ? ", by the recovery" : "");
 }
 
-void Session::ActLayoutRoad() {
-  if (Off("layout")) return;
+bool Session::ToLevelOne() {
   // The file commands are given on level 1.
   if (ShownLevel() > 1) {
     Act("level button 1");
     navigated_ = true;
     QTest::mouseClick(W().DM_Button(1), Qt::LeftButton);
     Settle();
-    if (ShownLevel() > 1 || QApplication::activeModalWidget()) return;
+    if (ShownLevel() > 1 || QApplication::activeModalWidget()) return false;
   }
+  return true;
+}
+
+void Session::ActLayoutRoad() {
+  if (Off("layout") || !ToLevelOne()) return;
   const std::string open = CurrentEstimatePath();
   const std::string openStem = open.empty() ? "" : fs::path(open).stem().string();
   std::string stem = Chance(50) ? "他形式A" : "他形式B";

@@ -305,7 +305,7 @@ int Session::AnswerMsgBox(const std::string& text, int style) {
   lastBox_ = text;
   int a = Pick(answers);
   // A command the estimator means to see through (a print) is mostly let go on.
-  if (printAsked_ && Chance(85))
+  if ((printAsked_ || olderAsked_) && Chance(85))
     for (int yes : {vbOK, vbYes})
       if (std::find(answers.begin(), answers.end(), yes) != answers.end()) a = yes;
   // Ｙ計算 is mostly let round its results.

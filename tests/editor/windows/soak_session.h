@@ -481,6 +481,9 @@ class Session {
 
   // ---- estimates of another layout or record form (soak_opened.cpp) ----
   void ActLayoutRoad();
+  // The sheet taken up to level 1, where the file commands are given (false
+  // when it could not be).
+  bool ToLevelOne();
   void ActAsStored();
   [[noreturn]] void ActKill();
   void AnswerRecovery(QWidget* wizard);
@@ -583,6 +586,18 @@ class Session {
   // `text` typed into a cell and entered with Enter, as one undoable entry;
   // false when no cell editor opened.
   bool TypeWithEnter(int col, int row, const std::string& text, const std::string& what);
+
+  // ---- the older forms the open dialog offers (soak_older.cpp) ----
+  void ActOlderForm();
+  // On the estimate of the lower-case name the road opened: an edit, then
+  // 上書き保存, which writes the file open.
+  void ActOlderSave();
+  struct OlderSave {
+    std::string path;   // the file open
+    std::string bytes;  // as it was opened
+  };
+  std::optional<OlderSave> olderSave_;
+  bool olderAsked_ = false;  // the road's questions are answered OK and はい mostly
 
   // ---- a level filled near its most records (soak_limit.cpp) ----
   void ActLimitRoad();

@@ -27,7 +27,9 @@
 //       of those four by its name (object-row, object-deleted, object-kept, object-file,
 //       object-records, object-saved, level-limit, limit-refused, limit-open, limit-edit,
 //       rule-named, rule-no, rule-number, rule-break, edition-value, edition-told), to run on
-//       past a fault it finds
+//       past a fault it finds; older (soak_older.cpp: no older form opened), or one of its checks
+//       (older-fields, older-shown, older-settings, older-told, older-written, older-refused)
+//   KORVANE_SOAK_OLDER=a,b,...  the older forms opened: dos, previous, siwake, unpacked, case, lower, unreadable
 #include <gtest/gtest.h>
 
 #include <cstdlib>
