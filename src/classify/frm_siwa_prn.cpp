@@ -90,7 +90,7 @@ bool frmSiwaPrn::ItemWidths(std::vector<int>& widths) {
 
 bool frmSiwaPrn::FilesWrite(const std::vector<int>& widths) {
   std::error_code ec;
-  if (!KvSystemIniWrite(st_, PrinterIniEnsure(st_), {{"Boot", "DataLen", kMasterDataLen}}, "", ec)) {
+  if (!KvSystemIniWrite(st_, PrinterIniEnsure(st_), {}, {{"Boot", "DataLen", kMasterDataLen}}, "", ec)) {
     JobFileFault(st_, st_.AppPath + "/" + std::string(kKvSystemIniName), ec.message());
     return false;
   }

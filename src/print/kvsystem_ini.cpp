@@ -1,22 +1,67 @@
 #include "print/kvsystem_ini.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/ini_file.h"
+#include "core/ini_parse.h"
+#include "platform/codepage.h"
 #include "platform/fs.h"
 #include "print/print_forms.h"
+#include "print/print_info_files.h"
 #include "state/program_state.h"
 
 namespace kv {
 
-bool KvSystemIniWrite(ProgramState& st, const std::string& source, const std::vector<IniKey>& keys,
-                      std::string_view deleteSection, std::error_code& ec) {
-  const std::string target = st.AppPath + "/" + std::string(kKvSystemIniName);
+namespace {
+
+// A settings file's bytes; empty when there is none or it cannot be read.
+std::string SettingsBytes(const std::string& file) {
   std::error_code readError;
   const std::optional<std::string> bytes =
-      source.empty() ? std::nullopt : fs::ReadFileBytes(fs::ResolveNoCase(source), readError);
-  if (!fs::WriteFileAtomic(target, bytes.value_or(std::string()), ec)) return false;
+      file.empty() ? std::nullopt : fs::ReadFileBytes(fs::ResolveNoCase(file), readError);
+  return bytes.value_or(std::string());
+}
+
+}  // namespace
+
+std::vector<CopiedSection> RecordPrintSections(ProgramState& st) {
+  const std::string look = PrintLookIniPath(st);
+  const std::string forms = PrintFormsIniPath(st);
+  std::vector<CopiedSection> sections{
+      {"PrintInformation", {"CompanyName", "PageFormat", "NamePosition"}, look},
+      {"枠線スタイル", {"項目欄隔線非描画", "項目欄下線幅", "合計行上線幅", "Sp999w", "Top", "Bottom", "Left", "Right"}, look},
+      {"印刷書式", {}, forms}};
+  std::vector<std::string> names;
+  for (int n = 1; n <= kPrintForms; ++n) {
+    sections[2].keys.push_back(std::to_string(n));
+    const std::string& name = st.PrintFormSections[static_cast<size_t>(n)];
+    if (!name.empty()) names.push_back(name);
+  }
+  for (const char* table : {"印刷名称", "印刷桁数", "印刷件数", "左マージン", "上マージン", "最左スペーシング", "ページフォーマット"})
+    sections.push_back({table, names, forms});
+  return sections;
+}
+
+bool KvSystemIniWrite(ProgramState& st, const std::string& source, const std::vector<CopiedSection>& sections,
+                      const std::vector<IniKey>& keys, std::string_view deleteSection, std::error_code& ec) {
+  const std::string target = st.AppPath + "/" + std::string(kKvSystemIniName);
+  IniDocument copy(SettingsBytes(source));
+  std::map<std::string, IniDocument> files;
+  for (const CopiedSection& s : sections) {
+    auto from = files.find(s.file);
+    if (from == files.end()) from = files.emplace(s.file, IniDocument(SettingsBytes(s.file))).first;
+    const std::string section = ToSjis(s.section);
+    copy.RemoveSection(section);
+    for (const std::string& key : s.keys) {
+      const std::string k = ToSjis(key);
+      if (const auto value = from->second.Find(section, k)) copy.Set(section, k, *value);
+    }
+  }
+  copy.RemoveSection(ToSjis(kCopiedFromSection));
+  for (const CopiedSection& s : sections) copy.Set(ToSjis(kCopiedFromSection), ToSjis(s.section), ToSjis(s.file));
+  if (!fs::WriteFileAtomic(target, copy.Bytes(), ec)) return false;
   for (const IniKey& k : keys) {
     if (!IniPutString(k.section, k.key, k.value, target)) {
       ec = std::make_error_code(std::errc::io_error);

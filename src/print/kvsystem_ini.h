@@ -18,12 +18,35 @@ struct IniKey {
   std::string section, key, value;
 };
 
+// A section of the copy that comes from another file: the copy's section is
+// dropped, then given those of `keys` that `file` holds, as stored there.
+struct CopiedSection {
+  std::string section;
+  std::vector<std::string> keys;
+  std::string file;
+};
+
+// The sections the print reads the record's settings from, each from the
+// file the record took it from, so that the print has what the dialogs
+// show, whichever estimate or printer wrote the printer's file last:
+// [PrintInformation] (company name, page-number format, name position) and
+// [枠線スタイル] from PrintLookIniPath; [印刷書式] and the seven tables of
+// the record's forms from PrintFormsIniPath.
+std::vector<CopiedSection> RecordPrintSections(ProgramState& st);
+
+// The section of the copy that names, for each of the sections put in, the
+// file it was taken from: a value the print program refuses is named in
+// the file the user can put right.
+inline constexpr std::string_view kCopiedFromSection = "印刷設定の元";
+
 // Copies `source` over AppPath/KVSYSTEM.INI (a source that cannot be read
-// gives an empty copy), then sets the keys in order and, when
-// `deleteSection` is not empty, removes that section. False with `ec` set
-// when the file cannot be written; the file is then not what the job needs.
-bool KvSystemIniWrite(ProgramState& st, const std::string& source, const std::vector<IniKey>& keys,
-                      std::string_view deleteSection, std::error_code& ec);
+// gives an empty copy) with `sections` put in and named in
+// kCopiedFromSection, then sets the keys in order
+// and, when `deleteSection` is not empty, removes that section. False with
+// `ec` set when the file cannot be written; the file is then not what the
+// job needs.
+bool KvSystemIniWrite(ProgramState& st, const std::string& source, const std::vector<CopiedSection>& sections,
+                      const std::vector<IniKey>& keys, std::string_view deleteSection, std::error_code& ec);
 
 // The columns of the current level that its current mask screen shows, as
 // 0-based numbers each followed by "," and the last "," dropped; columns 5

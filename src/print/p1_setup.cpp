@@ -69,7 +69,6 @@ P1SetUpForm::P1SetUpForm(ProgramState& st, P1SetUpPort port) : st_(st), port_(st
 void P1SetUpForm::Form_Load() {
   loadPrinterName_ = CurrentPrinter(st_);
   CenterFormIfNormal(st_.ui, kPrintWindow);
-  ReadPrintInfo(st_);
   FormInit();
   P1SetUpFormDisplayInit();
   if (st_.SystemKind == 1) {
@@ -189,7 +188,6 @@ void P1SetUpForm::Form_Activate() {
 }
 
 void P1SetUpForm::PrinterInfoShow() {
-  ReadPrintInfo(st_);
   txtKaisyaName.text = st_.CompanyName;
   PaperListFill();
 }
@@ -259,6 +257,7 @@ void P1SetUpForm::cobPrinterName_Click(int index) {
     const int found = PrinterListFind(printers, cobPrinterName.Selected());
     if (found >= 0) st_.CurrentPrinterName = printers[size_t(found)];
     selectedPrinterIndex_ = index;
+    ReadPrintInfo(st_);
     PrinterInfoShow();
   }
   DialogPause();
@@ -323,6 +322,9 @@ bool P1SetUpForm::Checks() {
   const int form = std::clamp(cobPType.index + 1, 1, kPrintForms);
   const PrintFormReading reading = ReadPrintForm(CurrentPrintFormFiles(st_), form);
   if (!reading.refusal.empty()) return Refuse(reading.refusal);
+  // So are the record's line widths, named in the file they are stored in.
+  const PrintLineWidthsReading widths = ReadPrintLineWidths(PrintLookIniPath(st_));
+  if (!widths.refusal.empty()) return Refuse(widths.refusal);
   return true;
 }
 

@@ -121,7 +121,8 @@ class P1SetUpForm {
   void PaperListFill();
   void DepthOptionsBuild();
   void Option1Choose(int index);
-  // Takes the settings of the current printer: record, company name, paper list.
+  // Shows the record's company name and paper list (the record is reloaded
+  // from a printer's settings only when the user picks that printer).
   void PrinterInfoShow();
   void DialogPause();
   void CancelForm();

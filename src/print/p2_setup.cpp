@@ -62,9 +62,12 @@ void P2SetUpForm::FormInit() {
   int selected = -1;
   for (size_t i = 0; i < cobPrinter.items.size(); ++i)
     if (cobPrinter.items[i] == current) selected = static_cast<int>(i);
-  // Selecting the entry is a click on it: any entry but the first applies
-  // that printer again and reloads the record before the controls show it.
-  if (selected >= 0) cobPrinter_Click(selected);
+  // Selecting the current printer's entry is a click on it that changes no
+  // printer: the record stays what the open estimate's settings hold.
+  if (selected >= 0) {
+    appliedPrinterIndex_ = selected;
+    cobPrinter_Click(selected);
+  }
   appliedPrinterIndex_ = cobPrinter.index;
   PaperListFill();
   RecordShow();

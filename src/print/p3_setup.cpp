@@ -81,17 +81,18 @@ void P3SetUpForm::FormInit() {
   Label1[3].caption = CurrentPrinter(st_);
   Label1[4].caption = st_.PrintFormSections[n];
   Text2.text = st_.PrintFormNames[n];
-  const std::string printer = PrinterIniPath(st_);
+  // The numbers as stored in the file the record's forms came from.
+  const std::string source = PrintFormsIniPath(st_);
   const std::string& key = st_.PrintFormSections[n];
   const std::array<int*, 4> record{&st_.PrintColumns[n], &st_.PrintRows[n], &st_.LeftMargins[n], &st_.TopMargins[n]};
   for (int i = 0; i < 4; ++i) {
     const size_t k = size_t(i);
     std::string stored;
-    if (!key.empty() && !printer.empty()) IniGetString(kSections[k], key, stored, printer);
+    if (!key.empty() && !source.empty()) IniGetString(kSections[k], key, stored, source);
     stored = std::string(TrimBlanks(stored));
     // A missing count reads as -1, a missing margin as the 0 the print takes.
     const int missing = i == kDetailColumns || i == kDetailRows ? -1 : 0;
-    *record[k] = stored.empty() ? missing : IniGetInt(kSections[k], key, printer);
+    *record[k] = stored.empty() ? missing : IniGetInt(kSections[k], key, source);
     edit_[k] = *record[k];
     shown_[k] = ShownAsStored(stored, edit_[k]) ? stored : DetailNumberText(edit_[k]);
     if (i == kDetailRows) st_.PrintRowsStored[n] = stored;

@@ -19,12 +19,16 @@ std::string PrinterIniPath(ProgramState& st) {
 
 std::string TemplateIniPath(const ProgramState& st) { return st.AppPath + "/DAVIROV.INI"; }
 
-std::string PrintLookIniPath(ProgramState& st) {
-  return IsUntitledName(st.WorkFileBase) ? PrinterIniPath(st) : EstimateIniPath(st);
+std::string PrintLookIniPath(const ProgramState& st) {
+  return IsUntitledName(st.WorkFileBase) ? TemplateIniPath(st) : EstimateIniPath(st);
+}
+
+std::string PrintFormsIniPath(ProgramState& st) {
+  return st.PrintFormsFromPrinter ? PrinterIniPath(st) : PrintLookIniPath(st);
 }
 
 PrintFormFiles CurrentPrintFormFiles(ProgramState& st) {
-  return {PrinterIniPath(st), st.AppPath + "/" + std::string(kPageLimitsFile), {}};
+  return {PrintFormsIniPath(st), st.AppPath + "/" + std::string(kPageLimitsFile), {}};
 }
 
 void IniPutEach(std::string_view section, std::string_view key, std::string_view value,
@@ -67,6 +71,7 @@ void ReadPrintInfo(ProgramState& st) {
     st.LeftSpacings[n] = formNumber("最左スペーシング");
     st.PageFormats[n] = formText("ページフォーマット");
   }
+  st.PrintFormsFromPrinter = true;
 }
 
 void MPrintInfoSave(PrintInfo& info) {

@@ -90,7 +90,7 @@ bool JobFilesWrite(ProgramState& st, const PrintJobInputs& in, const std::string
   }
   std::error_code ec;
   const std::string_view deleteSection = st.CustomerVariant && !in.option3 ? "固定マスク" : "";
-  if (!KvSystemIniWrite(st, printerIni, PrintJobIniKeys(st, in.option3), deleteSection, ec)) {
+  if (!KvSystemIniWrite(st, printerIni, RecordPrintSections(st), PrintJobIniKeys(st, in.option3), deleteSection, ec)) {
     JobFileFault(st, st.AppPath + "/" + std::string(kKvSystemIniName), ec.message());
     return false;
   }

@@ -30,7 +30,7 @@ bool TestFilesWrite(ProgramState& st, int form, const DetailNumbers& numbers) {
             {"左マージン", key, std::to_string(numbers.leftMargin)},
             {"上マージン", key, std::to_string(numbers.topMargin)}};
   }
-  if (!KvSystemIniWrite(st, PrinterIniPath(st), keys, "", ec)) {
+  if (!KvSystemIniWrite(st, PrinterIniPath(st), RecordPrintSections(st), keys, "", ec)) {
     JobFileFault(st, st.AppPath + "/" + std::string(kKvSystemIniName), ec.message());
     return false;
   }

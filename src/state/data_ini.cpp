@@ -173,6 +173,7 @@ bool DataIniLoad(ProgramState& st, const std::string& f) {
   st.PrnTypeNo = r.Int("印刷タイプ", "PrnTypeNo");
   if (st.PrnTypeNo < 1 || st.PrnTypeNo > kPrintForms) st.PrnTypeNo = 1;
   // 21. Print forms, each keyed by its name.
+  st.PrintFormsFromPrinter = false;
   for (int n = 1; n <= kPrintForms; ++n) {
     const std::string key = r.Text("印刷書式", std::to_string(n));
     st.PrintFormSections[n] = key;

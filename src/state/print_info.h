@@ -61,6 +61,10 @@ struct PrintInfo {
   std::array<int, 11> TopMargins{};
   std::array<int, 11> LeftSpacings{};
   std::array<std::string, 11> PageFormats;  // page format name
+  // True once a dialog's printer change has taken the print-form table from
+  // that printer's settings file; loading an estimate's settings takes it
+  // from their file again.
+  bool PrintFormsFromPrinter = false;
 
   PrintInfoBackup MPrintInfoBackup;
   // The device name of the printer the program prints to; "" until its first

@@ -26,7 +26,7 @@ class KvSystemIniTest : public PrintFixture {
   std::string KvSystem() const { return st.AppPath + "/KVSYSTEM.INI"; }
   bool Write(bool fixedLayout) {
     std::error_code ec;
-    return KvSystemIniWrite(st, PrinterIni(), PrintJobIniKeys(st, fixedLayout),
+    return KvSystemIniWrite(st, PrinterIni(), RecordPrintSections(st), PrintJobIniKeys(st, fixedLayout),
                             st.CustomerVariant && !fixedLayout ? "固定マスク" : "", ec);
   }
 };
@@ -80,10 +80,55 @@ TEST_F(KvSystemIniTest, CopyOfThePrinterFileWithTheJobKeys) {
   EXPECT_EQ(Get(KvSystem(), "固定マスク", "A4横"), "");
 }
 
+// The printer's file was written last by another estimate: the copy takes
+// the look and the forms the record holds from the files the record came
+// from (a key missing there is missing in the copy too), and keeps the
+// printer's other sections.
+TEST_F(KvSystemIniTest, TheRecordsSectionsComeFromTheFilesTheRecordCameFrom) {
+  app.Write("Test Printer.INI", PrintSettingsText("プリンタの会社"));
+  const std::vector<std::pair<const char*, const char*>> printerKeys[] = {
+      {{"PageFormat", "Pg&P/x"}, {"NamePosition", "中"}}, {{"項目欄下線幅", "4"}, {"合計行上線幅", "2"}, {"Top", "4"}}};
+  for (const auto& [key, value] : printerKeys[0]) IniPutString("PrintInformation", key, value, PrinterIni());
+  for (const auto& [key, value] : printerKeys[1]) IniPutString("枠線スタイル", key, value, PrinterIni());
+  IniPutString("印刷件数", "B4縦", "8", PrinterIni());
+  IniPutString("特殊仕様印刷", "OrviKenPrn", "1", PrinterIni());
+  std::string estimate = PrintSettingsText();
+  estimate.erase(estimate.find(ToSjis("合計行上線幅=1\r\n")), ToSjis("合計行上線幅=1\r\n").size());
+  app.Write("WORK/EST.INI", estimate);
+  IniPutString("PrintInformation", "PageFormat", "T&P", TemplateIni());
+
+  struct Case {
+    const char* name;
+    bool untitled, formsFromPrinter;
+    const char *pageFormat, *position, *underline, *overline, *frame, *rows;
+  };
+  const Case cases[] = {
+      {"the estimate's", false, false, "No.&P", "右", "1", "", "2", "30"},
+      {"untitled: the template's", true, false, "T&P", "右", "1", "1", "2", "30"},
+      {"after a printer change: its forms", false, true, "No.&P", "右", "1", "", "2", "8"},
+  };
+  const std::string titled = st.WorkFileBase;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    st.WorkFileBase = c.untitled ? st.AppPath + "/WORK/無題" : titled;
+    st.PrintFormsFromPrinter = c.formsFromPrinter;
+    ASSERT_TRUE(Write(false));
+    EXPECT_EQ(Get(KvSystem(), "PrintInformation", "PageFormat"), c.pageFormat);
+    EXPECT_EQ(Get(KvSystem(), "PrintInformation", "NamePosition"), c.position);
+    EXPECT_EQ(Get(KvSystem(), "枠線スタイル", "項目欄下線幅"), c.underline);
+    EXPECT_EQ(Get(KvSystem(), "枠線スタイル", "合計行上線幅"), c.overline);
+    EXPECT_EQ(Get(KvSystem(), "枠線スタイル", "Top"), c.frame);
+    EXPECT_EQ(Get(KvSystem(), "印刷件数", "B4縦"), c.rows);
+    EXPECT_EQ(Get(KvSystem(), "印刷書式", "3"), "B4縦");
+    EXPECT_EQ(Get(KvSystem(), "特殊仕様印刷", "OrviKenPrn"), "1");
+    EXPECT_EQ(Get(KvSystem(), "PrintInformation", "CompanyName"), "本社");  // the job's key
+  }
+}
+
 TEST_F(KvSystemIniTest, AFileThatCannotBeWrittenIsSaid) {
   std::filesystem::create_directory(KvSystem());  // in the way of the file
   std::error_code ec;
-  EXPECT_FALSE(KvSystemIniWrite(st, PrinterIni(), PrintJobIniKeys(st, false), "", ec));
+  EXPECT_FALSE(KvSystemIniWrite(st, PrinterIni(), {}, PrintJobIniKeys(st, false), "", ec));
   EXPECT_TRUE(ec);
 }
 

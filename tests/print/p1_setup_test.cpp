@@ -153,7 +153,7 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
     const char* from;
     const char* to;
     const char* page;
-    const char* rowsOfForm;  // as the printer's settings file stores it
+    const char* rowsOfForm;  // as the estimate's settings file stores it
     const char* message;
   };
   const Case cases[] = {
@@ -168,12 +168,12 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
       // A count beyond what the page format holds, refused as the print
       // program refuses it.
       {0, "1", "1", "1", "1", "1", "2000000000",
-       "印刷設定 [ <printer> ] の [印刷件数] A4縦=2000000000 は 1 から 32 までの整数ではありません。"},
+       "印刷設定 [ <estimate> ] の [印刷件数] A4縦=2000000000 は 1 から 32 までの整数ではありません。"},
   };
   PrinterIniEnsure(st);
   for (const Case& c : cases) {
     st.PrintRangeMode = c.mode;
-    IniPutString("印刷件数", "A4縦", c.rowsOfForm, PrinterIni());
+    IniPutString("印刷件数", "A4縦", c.rowsOfForm, EstimateIni());
     auto f = Open();
     f->txtStartPage.text = c.start;
     f->txtEndPage.text = c.end;
@@ -181,16 +181,26 @@ TEST_F(P1SetUpTest, ThePrintButtonRefusesWhatCannotBePrinted) {
     f->TextHani[1].text = c.to;
     f->txtPage.text = c.page;
     std::string message = c.message;
-    if (const size_t at = message.find("<printer>"); at != std::string::npos)
-      message.replace(at, 9, PrinterIniPath(st));
+    if (const size_t at = message.find("<estimate>"); at != std::string::npos)
+      message.replace(at, 10, EstimateIni());
     ui.AnswerMsgBox(vbOK, message);
     f->cmndPrint_Click();
     ui.ExpectAllAnswered();
     EXPECT_EQ(ui.Prompts().back().title, "印刷");
     EXPECT_EQ(ui.Prompts().back().style, vbOKOnly | vbExclamation);
     EXPECT_FALSE(f->Unloaded()) << c.message;
-    IniPutString("印刷件数", "A4縦", "2", PrinterIni());
+    IniPutString("印刷件数", "A4縦", "2", EstimateIni());
   }
+
+  // A line width the print program would refuse is refused here, named in
+  // the estimate's settings file.
+  IniPutString("枠線スタイル", "Top", "11", EstimateIni());
+  st.PrintRangeMode = 0;
+  auto f = Open();
+  ui.AnswerMsgBox(vbOK, "印刷設定 [ " + EstimateIni() + " ] の [枠線スタイル] Top=11 は 0 から 10 までの整数ではありません。");
+  f->cmndPrint_Click();
+  ui.ExpectAllAnswered();
+  EXPECT_FALSE(f->Unloaded());
 }
 
 TEST_F(P1SetUpTest, ABoxStillBeingEditedIsCorrectedBeforeTheChecks) {

@@ -117,7 +117,10 @@ TEST_F(P2SetUpTest, CancelWithoutTheDetailDialogWritesNothing) {
   EXPECT_EQ(st.PrnTypeNo, 1);
 }
 
-TEST_F(P2SetUpTest, TheCurrentPrinterFurtherDownIsFoundByItsExactNameAndReloaded) {
+// The current printer, wherever it stands in the list, is selected by its
+// exact name and changes nothing: the dialog shows the record the open
+// estimate's settings hold, not what that printer's file was last given.
+TEST_F(P2SetUpTest, TheCurrentPrinterFurtherDownIsFoundByItsExactNameAndNothingReloaded) {
   ui.printers = {"Test Printer", "[Lab] #1", "[Lab] #2"};
   st.CurrentPrinterName = "[Lab] #2";
   st.FrameWidth = 0;
@@ -125,9 +128,10 @@ TEST_F(P2SetUpTest, TheCurrentPrinterFurtherDownIsFoundByItsExactNameAndReloaded
   EXPECT_EQ(f->cobPrinter.index, 2);
   EXPECT_EQ(f->AppliedPrinterIndex(), 2);
   EXPECT_EQ(st.CurrentPrinterName, "[Lab] #2");
-  EXPECT_EQ(st.PrintRows[1], 44);
-  EXPECT_EQ(f->Slider4, 2);  // the estimate's line widths, read again
-  EXPECT_EQ(f->cobPaperType.items[0], "A4縦     44行 (Ａ４縦)");
+  EXPECT_EQ(st.PrintRows[1], 2);
+  EXPECT_EQ(f->Slider4, 0);
+  EXPECT_EQ(f->cobPaperType.items[0], "A4縦      2行 (Ａ４縦)");
+  EXPECT_FALSE(st.PrintFormsFromPrinter);
 
   // The first printer current: nothing is reloaded.
   st.CurrentPrinterName = "Test Printer";

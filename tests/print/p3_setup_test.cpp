@@ -53,10 +53,10 @@ class P3SetUpTest : public PrintFixture {
     IniPutString("最左スペーシング", "A4縦", "4", TemplateIni());
     st.LeftSpacings[1] = 4;
     app.Write("Test Printer.INI", FileText("DAVIROV.INI"));
-    IniPutString("印刷桁数", "A4縦", "80", PrinterIni());
-    IniPutString("印刷件数", "A4縦", "30", PrinterIni());
-    IniPutString("左マージン", "A4縦", "20", PrinterIni());
-    IniPutString("上マージン", "A4縦", "8", PrinterIni());
+    IniPutString("印刷桁数", "A4縦", "80", EstimateIni());
+    IniPutString("印刷件数", "A4縦", "30", EstimateIni());
+    IniPutString("左マージン", "A4縦", "20", EstimateIni());
+    IniPutString("上マージン", "A4縦", "8", EstimateIni());
   }
   std::unique_ptr<P3SetUpForm> Open() {
     auto form = std::make_unique<P3SetUpForm>(st, P3SetUpPort{[this] { ++unloads; }});
@@ -66,9 +66,16 @@ class P3SetUpTest : public PrintFixture {
   int unloads = 0;
 };
 
-TEST_F(P3SetUpTest, OpensWithThePrintersNumbersAndTheirLimits) {
+// The numbers come from the file the record's forms came from: the
+// estimate's settings, or a printer's once the user picked that printer.
+TEST_F(P3SetUpTest, OpensWithTheRecordsNumbersAndTheirLimits) {
+  app.Write("Test Printer.INI", FileText("WORK/EST.INI"));
+  IniPutString("印刷件数", "A4縦", "25", PrinterIni());
+  st.PrintFormsFromPrinter = true;
+  EXPECT_EQ(Open()->Text1[1].text, " 25");
+  st.PrintFormsFromPrinter = false;
   auto f = Open();
-  EXPECT_EQ(st.PrintColumns[1], 80);  // the record took the printer's numbers
+  EXPECT_EQ(st.PrintColumns[1], 80);  // the record took the estimate's numbers
   EXPECT_EQ(f->Text1[0].text, " 80");
   EXPECT_EQ(f->Text1[1].text, " 30");
   EXPECT_EQ(f->lblMax[0].caption, "（最大 96）");
@@ -156,7 +163,7 @@ TEST_F(P3SetUpTest, OkStoresTheCheckedNumbersAndTheName) {
 // A stored count that is no number the record can hold is shown as stored,
 // and a refused entry brings that back, not the record's reading of it.
 TEST_F(P3SetUpTest, AStoredValueBeyondTheRecordIsShownAndKeptAsStored) {
-  IniPutString("印刷件数", "A4縦", "99999999999", PrinterIni());
+  IniPutString("印刷件数", "A4縦", "99999999999", EstimateIni());
   ui.AnswerMsgBox(vbOK, "[印刷件数] A4縦=99999999999 は 1 から 32 までの整数ではありません。");
   auto f = Open();
   ui.ExpectAllAnswered();
@@ -170,7 +177,7 @@ TEST_F(P3SetUpTest, AStoredValueBeyondTheRecordIsShownAndKeptAsStored) {
   EXPECT_EQ(f->EditRows(), 25);
   f->cmdOK_Click();
   EXPECT_EQ(unloads, 1);
-  EXPECT_EQ(Get(PrinterIni(), "印刷件数", "A4縦"), "25");
+  EXPECT_EQ(Get(EstimateIni(), "印刷件数", "A4縦"), "25");
 }
 
 TEST_F(P3SetUpTest, AMissingPageFormatIsSaidOnceAndEverythingIsRefused) {
@@ -200,7 +207,7 @@ TEST_F(P3SetUpTest, TestPrintHandsTheUnsavedNumbersAndLeavesNoSheetBehind) {
                         "cp TESTPRN.Y$ layout.copy");
   st.SystemKind = 1;
   st.PrnTypeNo = 5;
-  IniPutString("印刷桁数", "A3縦", "120", PrinterIni());
+  IniPutString("印刷桁数", "A3縦", "120", EstimateIni());
   ui.AnswerMsgBox(vbOK);  // A3縦 is not in the limits file
   auto f = Open();
   f->cmdTestPrn_Click();
@@ -212,7 +219,8 @@ TEST_F(P3SetUpTest, TestPrintHandsTheUnsavedNumbersAndLeavesNoSheetBehind) {
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(app.path() / "TESTPRN.Y1"));
   EXPECT_FALSE(std::filesystem::exists(app.path() / "TESTPRN.Y$"));
-  EXPECT_EQ(Get(EstimateIni(), "印刷桁数", "A3縦"), "136");  // the estimate's files untouched
+  EXPECT_EQ(Get(EstimateIni(), "印刷桁数", "A3縦"), "120");  // the settings files untouched
+  EXPECT_EQ(Get(PrinterIni(), "印刷桁数", "A3縦"), "136");
 }
 
 TEST_F(P3SetUpTest, ATestPrintWhoseProgramCannotStartIsReportedAndCleanedUp) {

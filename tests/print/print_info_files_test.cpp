@@ -169,6 +169,7 @@ TEST_F(PrintInfoFilesTest, ReadPrintInfoTakesTheLinesFromTheEstimateAndTheFormsF
   st.PrnTypeNo = 5;
   st.KoujiNameFlag = -1;
   ReadPrintInfo(st);
+  EXPECT_TRUE(st.PrintFormsFromPrinter);
   EXPECT_EQ(st.CompanyName, "見積会社");
   EXPECT_EQ(st.FrameWidth, 4);
   EXPECT_EQ(st.PrintRows[1], 40);
@@ -178,10 +179,12 @@ TEST_F(PrintInfoFilesTest, ReadPrintInfoTakesTheLinesFromTheEstimateAndTheFormsF
   EXPECT_EQ(st.PrnTypeNo, 5);
   EXPECT_EQ(st.KoujiNameFlag, -1);
 
-  // Untitled: the lines come from the printer's file as well.
+  // Untitled: the lines come from the template, which the untitled
+  // estimate's settings were loaded from.
+  IniPutString("PrintInformation", "CompanyName", "ひな形会社", TemplateIni());
   st.WorkFileBase = st.AppPath + "/WORK/無題";
   ReadPrintInfo(st);
-  EXPECT_EQ(st.CompanyName, "プリンタ会社");
+  EXPECT_EQ(st.CompanyName, "ひな形会社");
   EXPECT_EQ(st.FrameWidth, 2);
 }
 

@@ -1,7 +1,8 @@
-// One value of a print form as the printer's settings file or the page
+// One value of a print form as the estimate's settings file or the page
 // formats store it, read on every side: the print dialog at its print
 // button, the detail dialog when it opens and at OK, and the print program
-// from the settings copy made at each print. Every side gives the same
+// from the settings copy made at each print (the printer's file with the
+// estimate's print sections). Every side gives the same
 // verdict, and a refusal is the same message, naming the file, the key as it
 // is stored and the range.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "print/print_fixture.h"
 #include "print/print_forms.h"
 #include "print/print_info_files.h"
+#include "print/kvsystem_ini.h"
 #include "print_failure.h"
 #include "print_settings.h"
 
@@ -42,23 +44,30 @@ class PrintRangeSides : public PrintFixture {
 
   std::string Formats() const { return st.AppPath + "/MTMPRNW.INI"; }
 
-  // The printer's settings file and the page formats as the table starts
-  // from, then one value changed.
+  // The estimate's settings file and the page formats as the table starts
+  // from, then one value changed; the printer's file as another estimate
+  // left it.
   void Store(bool inFormats, const std::string& section, const std::string& key, const std::string& value) {
     app.Write("Test Printer.INI", PrintSettingsText());
-    IniPutString("左マージン", "A4縦", "0", PrinterIni());
-    IniPutString("上マージン", "A4縦", "2", PrinterIni());
-    app.Write("MTMPRNW.INI", ToSjis("[A4縦]\r\n桁=100\r\n行=70\r\n用紙=A4\r\n"));
     app.Write("WORK/EST.INI", PrintSettingsText());
-    IniPutString(section, key, value, inFormats ? Formats() : PrinterIni());
+    IniPutString("左マージン", "A4縦", "0", EstimateIni());
+    IniPutString("上マージン", "A4縦", "2", EstimateIni());
+    app.Write("MTMPRNW.INI", ToSjis("[A4縦]\r\n桁=100\r\n行=70\r\n用紙=A4\r\n"));
+    IniPutString(section, key, value, inFormats ? Formats() : EstimateIni());
+  }
+
+  // The settings copy as the print makes it.
+  std::filesystem::path Copy() {
+    std::error_code ec;
+    EXPECT_TRUE(KvSystemIniWrite(st, PrinterIni(), RecordPrintSections(st), {}, "", ec));
+    return app.path() / "KVSYSTEM.INI";
   }
 
   // The print program's verdict: "" or its message.
   std::string ProgramVerdict() {
-    const std::filesystem::path copy = app.path() / "KVSYSTEM.INI";
-    std::filesystem::copy_file(PrinterIni(), copy, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path copy = Copy();
     try {
-      print_program::ReadPageForm(copy, Formats(), 1, PrinterIni());
+      print_program::ReadPageForm(copy, Formats(), 1, print_program::SettingsOrigin(copy, "印刷件数", PrinterIni()));
     } catch (const print_program::PrintFailure& f) {
       return f.what();
     }
@@ -75,7 +84,7 @@ class PrintRangeSides : public PrintFixture {
 };
 
 TEST_F(PrintRangeSides, OneVerdictAndOneMessageOnEverySide) {
-  enum class Refused { No, InPrinter, InFormats, NotSet };
+  enum class Refused { No, InSettings, InFormats, NotSet };
   struct Case {
     bool inFormats;
     const char* section;
@@ -87,38 +96,38 @@ TEST_F(PrintRangeSides, OneVerdictAndOneMessageOnEverySide) {
   const Case cases[] = {
       {false, "印刷件数", "A4縦", "1", Refused::No, ""},
       {false, "印刷件数", "A4縦", "32", Refused::No, ""},
-      {false, "印刷件数", "A4縦", "0", Refused::InPrinter, "[印刷件数] A4縦=0 は 1 から 32"},
-      {false, "印刷件数", "A4縦", "33", Refused::InPrinter, "[印刷件数] A4縦=33 は 1 から 32"},
-      {false, "印刷件数", "A4縦", "100", Refused::InPrinter, "[印刷件数] A4縦=100 は 1 から 32"},
-      {false, "印刷件数", "A4縦", "2000000000", Refused::InPrinter, "[印刷件数] A4縦=2000000000 は 1 から 32"},
-      {false, "印刷件数", "A4縦", "99999999999", Refused::InPrinter, "[印刷件数] A4縦=99999999999 は 1 から 32"},
-      {false, "印刷件数", "A4縦", "-25", Refused::InPrinter, "[印刷件数] A4縦=-25 は 1 から 32"},
-      {false, "印刷件数", "A4縦", "abc", Refused::InPrinter, "[印刷件数] A4縦=abc は 1 から 32"},
-      {false, "印刷件数", "A4縦", "25行", Refused::InPrinter, "[印刷件数] A4縦=25行 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "0", Refused::InSettings, "[印刷件数] A4縦=0 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "33", Refused::InSettings, "[印刷件数] A4縦=33 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "100", Refused::InSettings, "[印刷件数] A4縦=100 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "2000000000", Refused::InSettings, "[印刷件数] A4縦=2000000000 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "99999999999", Refused::InSettings, "[印刷件数] A4縦=99999999999 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "-25", Refused::InSettings, "[印刷件数] A4縦=-25 は 1 から 32"},
+      {false, "印刷件数", "A4縦", "abc", Refused::InSettings, "[印刷件数] A4縦=abc は 1 から 32"},
+      {false, "印刷件数", "A4縦", "25行", Refused::InSettings, "[印刷件数] A4縦=25行 は 1 から 32"},
       {false, "印刷件数", "A4縦", "", Refused::NotSet, ""},
       {false, "印刷桁数", "A4縦", "40", Refused::No, ""},
       {false, "印刷桁数", "A4縦", "98", Refused::No, ""},
-      {false, "印刷桁数", "A4縦", "39", Refused::InPrinter, "[印刷桁数] A4縦=39 は 40 から 98"},
-      {false, "印刷桁数", "A4縦", "99", Refused::InPrinter, "[印刷桁数] A4縦=99 は 40 から 98"},
-      {false, "印刷桁数", "A4縦", "2147483648", Refused::InPrinter, "[印刷桁数] A4縦=2147483648 は 40 から 98"},
-      {false, "印刷桁数", "A4縦", "-96", Refused::InPrinter, "[印刷桁数] A4縦=-96 は 40 から 98"},
+      {false, "印刷桁数", "A4縦", "39", Refused::InSettings, "[印刷桁数] A4縦=39 は 40 から 98"},
+      {false, "印刷桁数", "A4縦", "99", Refused::InSettings, "[印刷桁数] A4縦=99 は 40 から 98"},
+      {false, "印刷桁数", "A4縦", "2147483648", Refused::InSettings, "[印刷桁数] A4縦=2147483648 は 40 から 98"},
+      {false, "印刷桁数", "A4縦", "-96", Refused::InSettings, "[印刷桁数] A4縦=-96 は 40 から 98"},
       {false, "左マージン", "A4縦", "4", Refused::No, ""},
       {false, "左マージン", "A4縦", "", Refused::No, ""},
-      {false, "左マージン", "A4縦", "5", Refused::InPrinter, "[左マージン] A4縦=5 は 0 から 4"},
-      {false, "左マージン", "A4縦", "-1", Refused::InPrinter, "[左マージン] A4縦=-1 は 0 から 4"},
-      {false, "左マージン", "A4縦", "2000000000", Refused::InPrinter, "[左マージン] A4縦=2000000000 は 0 から 4"},
-      {false, "左マージン", "A4縦", "x", Refused::InPrinter, "[左マージン] A4縦=x は 0 から 4"},
+      {false, "左マージン", "A4縦", "5", Refused::InSettings, "[左マージン] A4縦=5 は 0 から 4"},
+      {false, "左マージン", "A4縦", "-1", Refused::InSettings, "[左マージン] A4縦=-1 は 0 から 4"},
+      {false, "左マージン", "A4縦", "2000000000", Refused::InSettings, "[左マージン] A4縦=2000000000 は 0 から 4"},
+      {false, "左マージン", "A4縦", "x", Refused::InSettings, "[左マージン] A4縦=x は 0 から 4"},
       {false, "上マージン", "A4縦", "0", Refused::No, ""},
       {false, "上マージン", "A4縦", "122", Refused::No, ""},
-      {false, "上マージン", "A4縦", "123", Refused::InPrinter, "[上マージン] A4縦=123 は 0 から 122"},
-      {false, "上マージン", "A4縦", "4294967296", Refused::InPrinter, "[上マージン] A4縦=4294967296 は 0 から 122"},
-      {false, "上マージン", "A4縦", "2a", Refused::InPrinter, "[上マージン] A4縦=2a は 0 から 122"},
+      {false, "上マージン", "A4縦", "123", Refused::InSettings, "[上マージン] A4縦=123 は 0 から 122"},
+      {false, "上マージン", "A4縦", "4294967296", Refused::InSettings, "[上マージン] A4縦=4294967296 は 0 から 122"},
+      {false, "上マージン", "A4縦", "2a", Refused::InSettings, "[上マージン] A4縦=2a は 0 から 122"},
       {false, "最左スペーシング", "A4縦", "0", Refused::No, ""},
       {false, "最左スペーシング", "A4縦", "4", Refused::No, ""},
       // 60 leaves room for 40 columns only.
-      {false, "最左スペーシング", "A4縦", "60", Refused::InPrinter, "[印刷桁数] A4縦=96 は 40 から 40"},
-      {false, "最左スペーシング", "A4縦", "61", Refused::InPrinter, "[最左スペーシング] A4縦=61 は 0 から 60"},
-      {false, "最左スペーシング", "A4縦", "-1", Refused::InPrinter, "[最左スペーシング] A4縦=-1 は 0 から 60"},
+      {false, "最左スペーシング", "A4縦", "60", Refused::InSettings, "[印刷桁数] A4縦=96 は 40 から 40"},
+      {false, "最左スペーシング", "A4縦", "61", Refused::InSettings, "[最左スペーシング] A4縦=61 は 0 から 60"},
+      {false, "最左スペーシング", "A4縦", "-1", Refused::InSettings, "[最左スペーシング] A4縦=-1 は 0 から 60"},
       {true, "A4縦", "桁", "9999", Refused::No, ""},
       {true, "A4縦", "桁", "10000", Refused::InFormats, "[A4縦] 桁=10000 は 40 から 9999"},
       {true, "A4縦", "桁", "39", Refused::InFormats, "[A4縦] 桁=39 は 40 から 9999"},
@@ -126,7 +135,7 @@ TEST_F(PrintRangeSides, OneVerdictAndOneMessageOnEverySide) {
       {true, "A4縦", "行", "9999", Refused::No, ""},
       {true, "A4縦", "行", "6", Refused::InFormats, "[A4縦] 行=6 は 7 から 9999"},
       // Seven lines hold one row.
-      {true, "A4縦", "行", "7", Refused::InPrinter, "[印刷件数] A4縦=2 は 1 から 1"},
+      {true, "A4縦", "行", "7", Refused::InSettings, "[印刷件数] A4縦=2 は 1 から 1"},
       {true, "A4縦", "行", "-70", Refused::InFormats, "[A4縦] 行=-70 は 7 から 9999"},
   };
   const std::string detailKeys[] = {"印刷桁数", "印刷件数", "左マージン", "上マージン"};
@@ -136,8 +145,8 @@ TEST_F(PrintRangeSides, OneVerdictAndOneMessageOnEverySide) {
     std::string expected;
     switch (c.refused) {
       case Refused::No: break;
-      case Refused::InPrinter:
-        expected = "印刷設定 [ " + PrinterIni() + " ] の " + c.named + " までの整数ではありません。";
+      case Refused::InSettings:
+        expected = "印刷設定 [ " + EstimateIni() + " ] の " + c.named + " までの整数ではありません。";
         break;
       case Refused::InFormats:
         expected = "用紙の制限値ファイル [ " + Formats() + " ] の " + c.named + " までの整数ではありません。";
@@ -173,14 +182,19 @@ TEST_F(PrintRangeSides, OneVerdictAndOneMessageOnEverySide) {
     detail.cmdOK_Click();
     EXPECT_EQ(ShownSince(before, "印刷詳細設定"), expected);
     EXPECT_EQ(detail.Unloaded(), accepted);
-    // Refused: nothing written, the estimate's settings keep their rows.
-    if (!accepted) EXPECT_EQ(Get(EstimateIni(), "印刷件数", "A4縦"), "2");
+    // Refused: nothing written, the printer's settings keep their rows and
+    // the estimate's the value as it is stored.
+    if (!accepted) {
+      EXPECT_EQ(Get(PrinterIni(), "印刷件数", "A4縦"), "2");
+      if (!c.inFormats) EXPECT_EQ(Get(EstimateIni(), c.section, c.key), c.value);
+    }
     ui.ExpectAllAnswered();
   }
 }
 
 // The line widths: the set-up dialog when it opens (untitled, it reads the
-// printer's settings file) and the print program from the copy.
+// template, which the untitled estimate's settings come from) and the print
+// program from the copy.
 TEST_F(PrintRangeSides, LineWidthsOnBothSides) {
   st.WorkFileBase = st.AppPath + "/WORK/無題";
   const struct {
@@ -195,15 +209,15 @@ TEST_F(PrintRangeSides, LineWidthsOnBothSides) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     app.Write("Test Printer.INI", PrintSettingsText());
-    IniPutString("枠線スタイル", c.key, c.value, PrinterIni());
+    app.Write("DAVIROV.INI", PrintSettingsText());
+    IniPutString("枠線スタイル", c.key, c.value, TemplateIni());
     const std::string expected =
-        c.refused ? "印刷設定 [ " + PrinterIni() + " ] の [枠線スタイル] " + c.key + "=" + c.value + " は 0 から 10 までの整数ではありません。"
+        c.refused ? "印刷設定 [ " + TemplateIni() + " ] の [枠線スタイル] " + c.key + "=" + c.value + " は 0 から 10 までの整数ではありません。"
                   : "";
-    const std::filesystem::path copy = app.path() / "KVSYSTEM.INI";
-    std::filesystem::copy_file(PrinterIni(), copy, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path copy = Copy();
     std::string program;
     try {
-      print_program::ReadPageLook(copy, "A4縦", PrinterIni());
+      print_program::ReadPageLook(copy, "A4縦", print_program::SettingsOrigin(copy, "枠線スタイル", PrinterIni()));
     } catch (const print_program::PrintFailure& f) {
       program = f.what();
     }

@@ -28,12 +28,14 @@ LoadedPrint LoadPrint(const stdfs::path& programFolder, const std::string& argum
 
   const stdfs::path settings = fs::ResolveNoCase(programFolder / "KVSYSTEM.INI");
   if (!stdfs::is_regular_file(settings, ec)) throw PrintFailure("印刷設定 [ " + settings.string() + " ] がありません。");
-  // KVSYSTEM.INI is made from the printer's own settings file at each print:
-  // a value refused names that file when it came from there.
+  // KVSYSTEM.INI is made from the printer's own settings file at each print,
+  // with the estimate's print sections taken from the files it names: a
+  // value refused names the file it came from.
   const stdfs::path printerIni =
       p.job.printer.empty() ? stdfs::path() : fs::ResolveNoCase(programFolder / (PrinterKeyOf(p.job.printer) + ".INI"));
-  p.form = ReadPageForm(settings, fs::ResolveNoCase(programFolder / kPageLimitsFile), p.job.form, printerIni);
-  p.look = ReadPageLook(settings, p.form.name, printerIni);
+  p.form = ReadPageForm(settings, fs::ResolveNoCase(programFolder / kPageLimitsFile), p.job.form,
+                        SettingsOrigin(settings, "印刷件数", printerIni));
+  p.look = ReadPageLook(settings, p.form.name, SettingsOrigin(settings, "枠線スタイル", printerIni));
 
   PrintEstimate& e = *p.estimate;
   if (p.job.masterList) {

@@ -10,6 +10,7 @@
 #include "core/settings_text.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
+#include "print/kvsystem_ini.h"
 #include "state/column_tables.h"
 #include "print_failure.h"
 
@@ -47,6 +48,13 @@ std::optional<std::vector<int>> ColumnList(std::string_view text) {
 }
 
 }  // namespace
+
+std::filesystem::path SettingsOrigin(const std::filesystem::path& settingsIni, std::string_view section,
+                                     const std::filesystem::path& fallback) {
+  std::string file;
+  IniGetString(kCopiedFromSection, section, file, settingsIni);
+  return file.empty() ? fallback : fs::ResolveNoCase(file);
+}
 
 PageForm ReadPageForm(const std::filesystem::path& settingsIni, const std::filesystem::path& formatsIni, int form,
                       const std::filesystem::path& printerIni) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print/print_form_reading.h"
@@ -28,6 +29,12 @@ struct PageLook {
   // [固定マスク] of the form: the columns (0-based) in print order.
   std::optional<std::vector<int>> fixedColumns;
 };
+
+// The file the section `section` of the settings copy `settingsIni` was
+// taken from, as the copy names it (kCopiedFromSection); `fallback` when it
+// names none.
+std::filesystem::path SettingsOrigin(const std::filesystem::path& settingsIni, std::string_view section,
+                                     const std::filesystem::path& fallback);
 
 // Reads print form `form` (1..7) of `settingsIni` and its page format of
 // `formatsIni` as the print dialogs do (ReadPrintForm); throws PrintFailure

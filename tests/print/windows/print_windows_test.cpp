@@ -216,9 +216,9 @@ TEST_F(PrintWindows, DetailDialogsArrowsMoveTheNumberAndItsLimits) {
 // rows the page takes (never a negative one); the print dialog's paper list
 // shows the count whole.
 TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
-  IniPutString("印刷件数", "A4縦", "2000000000", PrinterIni());
+  IniPutString("印刷件数", "A4縦", "2000000000", EstimateIni());
   const std::string refusal =
-      "印刷設定 [ " + PrinterIni() + " ] の [印刷件数] A4縦=2000000000 は 1 から 32 までの整数ではありません。";
+      "印刷設定 [ " + EstimateIni() + " ] の [印刷件数] A4縦=2000000000 は 1 から 32 までの整数ではありません。";
   const char* shots = std::getenv("KORVANE_SCREENSHOTS");
   ui.AnswerMsgBox(vbOK, refusal);
   QPointer<frmP3SetUp> w = Shown<frmP3SetUp>();
@@ -237,7 +237,8 @@ TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
   ui.ExpectAllAnswered();
   ASSERT_FALSE(w.isNull());
   EXPECT_EQ(rows->text(), " 2000000000");
-  EXPECT_EQ(Get(EstimateIni(), "印刷件数", "A4縦"), "2");
+  EXPECT_EQ(Get(EstimateIni(), "印刷件数", "A4縦"), "2000000000");
+  EXPECT_EQ(Get(PrinterIni(), "印刷件数", "A4縦"), "2");
   w->reject();
   Settle();
 
@@ -252,8 +253,8 @@ TEST_F(PrintWindows, ARowsCountOutOfRangeIsShownAsStoredAndRefused) {
 // A rows count stored as something other than a whole number the record
 // holds reads in every paper list as it is stored, as the detail dialog and
 // the refusals show it: the print dialog's and the set-up dialog's 用紙タイプ,
-// and the editor's paper combo and paper menu, filled after a print dialog
-// read the printer's settings and after an open read the estimate's.
+// and the editor's paper combo and paper menu, once an open read the
+// estimate's settings.
 TEST_F(PrintWindows, ACountThatIsNoNumberReadsAsStoredInEveryPaperList) {
   EDTSHEET_FRM editor(st, {});
   PrintForms forms;
@@ -275,6 +276,7 @@ TEST_F(PrintWindows, ACountThatIsNoNumberReadsAsStoredInEveryPaperList) {
     IniPutString("印刷件数", "A4縦", c.stored, PrinterIni());
     IniPutString("印刷件数", "A4縦", c.stored, EstimateIni());
     const std::string caption = c.caption;
+    ASSERT_TRUE(DataIniLoad(st, EstimateIni())) << ui.MessageTexts().back();
 
     QPointer<frmP1SetUp> print = Shown<frmP1SetUp>();
     EXPECT_EQ(FromQ(Child<QComboBox>(print, "cobPType")->currentText()), caption);
@@ -284,12 +286,6 @@ TEST_F(PrintWindows, ACountThatIsNoNumberReadsAsStoredInEveryPaperList) {
     EXPECT_EQ(FromQ(Child<QComboBox>(setUp, "cobPaperType")->currentText()), caption);
     setUp->close();
     Settle();
-    forms.FillPaperCombo(st);
-    forms.UpdatePaperMenu(st);
-    EXPECT_EQ(FromQ(editor.cmbYosi()->itemText(0)), caption);
-    EXPECT_EQ(FromQ(editor.MenuAction("PeparSerect", 1)->text()), caption);
-
-    ASSERT_TRUE(DataIniLoad(st, EstimateIni())) << ui.MessageTexts().back();
     forms.FillPaperCombo(st);
     forms.UpdatePaperMenu(st);
     EXPECT_EQ(FromQ(editor.cmbYosi()->itemText(0)), caption);
