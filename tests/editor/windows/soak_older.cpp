@@ -251,8 +251,11 @@ void Session::ActOlderForm() {
   const std::string installedIni = ReadBytes(ctx_.prog + "/DAVIROV.INI", ok);
   if (form == "unpacked" || form == "lower") {
     // Any sample, as it is packed (unpacked: now and then in another form).
+    // The equipment sample only in the equipment edition: its amounts are
+    // that edition's working out, which another edition shows as stored
+    // and the sums' check cannot hold to its own rules.
     const char* names[] = {"サンプル見積", "仕訳サンプル見積", "設備サンプル見積"};
-    const std::string name = names[Rand(3)];
+    const std::string name = names[Rand(ctx_.edition == 1 ? 3 : 2)];
     std::map<std::string, std::string> byExt = SampleSet(name);
     if (byExt.empty()) return;
     if (form == "unpacked" && Chance(50)) byExt = InForm(byExt, RecordFormOfSet(byExt), RecordForm{Chance(50) ? 512 : kRecLen, Chance(50)});
@@ -347,9 +350,10 @@ void Session::ActOlderForm() {
     } else if (IsLayoutQuestion(text) || text.find("現在のシステム設定の形式に入りきりません") != std::string::npos) {
       layoutNo = layoutNo || answer == "No";
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
-    } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0) {
-      // (Rows this edition cannot compute, in this layout: not of the form
-      // opened.)
+    } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
+               text.rfind("編集画面と参考画面のシステム設定の形式が異なります", 0) == 0) {
+      // (Rows this edition cannot compute, in this layout; the reference
+      // window closed as the layout changes: not of the form opened.)
     } else {
       told.push_back(text);
     }
