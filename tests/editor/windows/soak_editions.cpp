@@ -2,9 +2,11 @@
 // another edition of the program (the program folder's KVEDITION.INI, which
 // the program reads once as it starts), on the estimates the sessions before
 // saved, and the estimator makes the rows whose working out differs between
-// editions. Held: a row the edition computes holds what its rule gives (the
-// sums, soak_checks.cpp); one it cannot compute keeps its amount and counts
-// as stored; an open names exactly those rows, once.
+// editions (a session that made an expense row mostly ends soon, to start
+// again on that estimate in kind 3, which counts none). Held: a row the
+// edition computes holds what its rule gives (the sums, soak_checks.cpp);
+// one it cannot compute keeps its amount and counts as stored; an open names
+// exactly those rows, once.
 //
 // The estimator's own reading of which rows each edition computes:
 //   - the total rows and the tax row: every edition;

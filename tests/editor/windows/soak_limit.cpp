@@ -14,7 +14,9 @@
 // Held after every step, on every estimate: no level file from level 3 on
 // grows past its most records; a step that says 「記録できる最大行数を越えました。」
 // changed no level file; an estimate opened past them says so at its open,
-// naming the file; the one-cell change is recorded and the save packs it.
+// naming the file; the one-cell change is recorded and the save packs it;
+// any save of a file opened past them whose level grew no further packs
+// that level as it stands.
 #include <QApplication>
 
 #include "editor/windows/soak_layout.h"

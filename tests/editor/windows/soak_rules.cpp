@@ -2,8 +2,10 @@
 // (ﾌｧｲﾙ > 変換ルールから開く in the reference window): every field paired as the
 // rule 全項目追加 pairs them, then a few slots changed at random, mostly to a
 // field that does not fit (a text onto a number, a number onto a text, a
-// wider field onto a narrower one, two lines onto one); OK or now and then
-// Cancel, and the one question before the conversion answered either way.
+// wider field onto a narrower one, two lines onto one), now and then a
+// number field onto another (whose copied rows must be worked out again);
+// OK or now and then Cancel, and the one question before the conversion
+// answered either way.
 // On the converted reference the estimator then copies rows (行コピー with
 // and without 下階層, 全行コピー) into the sheet.
 //
