@@ -14,9 +14,8 @@
 // Held after every step, on every estimate: no level file from level 3 on
 // grows past its most records; a step that says 「記録できる最大行数を越えました。」
 // changed no level file; an estimate opened past them says so at its open,
-// naming the file; the one-cell change is recorded and the save packs it;
-// any save of a file opened past them whose level grew no further packs
-// that level as it stands.
+// naming the file; the one-cell change is recorded and 上書き保存 packs it,
+// the level as it stands.
 #include <QApplication>
 
 #include "editor/windows/soak_layout.h"
@@ -282,46 +281,27 @@ void Session::CheckLimit(const std::map<std::string, std::string>& bytes, bool o
       std::map<std::string, std::string> entries;
       std::string why;
       bool kept = false;
+      int saved = -1;
       if (ReadArchive(road.estimate, entries, why))
         for (const auto& [name, b] : entries)
-          kept = kept || (fs::path(name).extension() == ".Y3" && b.find(Utf8ToSjis(road.edit)) != std::string::npos);
+          if (fs::path(name).extension() == ".Y3") {
+            kept = kept || b.find(Utf8ToSjis(road.edit)) != std::string::npos;
+            saved = int(b.size() / size_t(road.length));
+          }
       if (!kept && !refused && !declined_)
         fail("limit-edit", "上書き保存 said nothing, yet the saved estimate's level-3 file lacks the one-cell change «" +
                                road.edit + "»");
-      // (A save refused although the level grew no further.)
+      // 上書き保存 of a level opened past them and grown no further packs it
+      // as it stands: neither refused nor its records dropped.
       const int before = recordsBefore_.size() > 3 ? recordsBefore_[3] : 0;
-      if (!declined_ && !refused && before > road.limit && before <= road.opened && BoxSeen("保存を中止します"))
+      const bool saveRefused = BoxSeen("保存を中止します");
+      if (!declined_ && !refused && before > road.limit && before <= road.opened && (saveRefused || saved != before))
         fail("limit-edit", "上書き保存 of an estimate opened with " + std::to_string(road.opened) +
-                               " level-3 records, grown no further, was refused");
+                               " level-3 records, grown no further (" + std::to_string(before) + "), " +
+                               (saveRefused ? std::string("was refused") : "packed " + std::to_string(saved) + " records"));
       road.edit.clear();
     }
   }
-  CheckPastSaved();
-}
-
-// Any save of an estimate opened past its most records (上書き保存, a Yes
-// to the save question as it is left) whose level 3 grew no further packs
-// that level as it stands: its records neither dropped nor refused.
-void Session::CheckPastSaved() {
-  if (!limitRoad_ || !limitRoad_->past) return;
-  LimitRoad& road = *limitRoad_;
-  const FileStamp now = StampOf(road.estimate);
-  const bool saved = road.wasCurrent && !(now == road.stamp);
-  road.stamp = now;
-  road.wasCurrent = CurrentEstimatePath() == road.estimate;
-  const int before = recordsBefore_.size() > 3 ? recordsBefore_[3] : 0;
-  if (!saved || before <= road.limit || before > road.opened || BoxSeen(kLimitText) || Off("limit-edit")) return;
-  std::map<std::string, std::string> entries;
-  std::string why;
-  if (!ReadArchive(road.estimate, entries, why)) return;
-  for (const auto& [name, b] : entries)
-    if (fs::path(name).extension() == ".Y3") {
-      CheckCount("limit-edit");
-      if (const int records = int(b.size() / size_t(road.length)); records != before)
-        Violation("limit-edit", "the estimate opened with " + std::to_string(road.opened) +
-                                    " level-3 records was saved, its level grown no further (" + std::to_string(before) +
-                                    "), and its file holds " + std::to_string(records));
-    }
 }
 
 }  // namespace kv::soak

@@ -599,10 +599,8 @@ class Session {
     int steps = 0;
     bool past = false;     // filled past its most records
     // The level-3 records it was opened with, its most records, its record
-    // length; its file's stamp, and whether it was open, after the last step.
+    // length.
     int opened = 0, limit = 0, length = 0;
-    FileStamp stamp;
-    bool wasCurrent = false;
     // The one-cell change on a file already past them: the step that went
     // down to its sheet, the text typed (recorded, then saved), the step of
     // the save.
@@ -614,7 +612,6 @@ class Session {
   // On a file already past its most records, a one-cell change on an
   // existing row, recorded at once by going up.
   bool EditPastLimit();
-  void CheckPastSaved();
   std::optional<LimitRoad> limitRoad_;
 
   // ---- a reference opened through a conversion rule (soak_rules.cpp) ----
