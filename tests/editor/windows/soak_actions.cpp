@@ -402,6 +402,13 @@ void Session::Step() {
     ActObjectRoad();
     return;
   }
+  // After an expense row was made: now and then the editions road, which
+  // saves the estimate and ends the program to start it in another edition.
+  if (expenseMade_ && !editionSaved_ && !Off("editions") && Chance(25)) {
+    stepAction_ = "editions";
+    ActEditionRoad();
+    return;
+  }
   // On a reference just converted by a rule: mostly rows copied from it.
   if (ruleRoad_ && ruleRoad_->converted && ruleRoad_->steps < 8 && !Off("rules") && Chance(60)) {
     stepAction_ = "rules";
@@ -437,7 +444,7 @@ void Session::Step() {
       {"leave", {3, &Session::ActLeave}},        {"damaged", {1, &Session::ActDamagedOpen}},
       {"drag", {2, &Session::ActDrag}},          {"crash", {2, &Session::ActCrashRoad}},
       {"layout", {2, &Session::ActLayoutRoad}},  {"pastecopied", {2, &Session::ActPasteCopied}},
-      {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {1, &Session::ActLimitRoad}},
+      {"objectroad", {2, &Session::ActObjectRoad}}, {"limit", {2, &Session::ActLimitRoad}},
       {"rules", {1, &Session::ActRuleRoad}},     {"editions", {2, &Session::ActEditionRoad}},
       {"older", {1, &Session::ActOlderForm}},
   };

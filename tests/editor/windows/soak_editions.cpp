@@ -2,9 +2,11 @@
 // another edition of the program (the program folder's KVEDITION.INI, which
 // the program reads once as it starts), on the estimates the sessions before
 // saved, and the estimator makes the rows whose working out differs between
-// editions. Held: a row the edition computes holds what its rule gives (the
-// sums, soak_checks.cpp); one it cannot compute keeps its amount and counts
-// as stored; an open names exactly those rows, once.
+// editions (a session that made an expense row mostly ends soon, to start
+// again on that estimate in kind 3, which counts none). Held: a row the
+// edition computes holds what its rule gives (the sums, soak_checks.cpp);
+// one it cannot compute keeps its amount and counts as stored; an open names
+// exactly those rows, once.
 //
 // The estimator's own reading of which rows each edition computes:
 //   - the total rows and the tax row: every edition;
@@ -147,18 +149,22 @@ void Session::ActEditionRoad() {
     mayCopy_ = true;
     expenseAsked_ = true;
     if (!Menu("Menu_3Sub", 19)) intent_ = Intent{};
+    // (A rate given: "*" or "/" and a number, which the row is made with.)
+    else if (yRateOk_ && yRate_.size() > 1 && (yRate_[0] == '*' || yRate_[0] == '/')) expenseMade_ = true;
     expenseAsked_ = false;
     return;
   }
   // Now and then the program ended, to start again in another edition on
   // this estimate (as its save question is answered), mostly saved the step
   // before (a start of the program takes as long as many steps); else an
-  // entry typed, which this edition works out.
-  if (!editionSaved_ && !Chance(35)) {
+  // entry typed, which this edition works out. Once an expense row is made,
+  // mostly saved and ended at once: the editions that work such rows out
+  // differently read it only at their own start.
+  if (!editionSaved_ && !(expenseMade_ && Chance(80)) && !Chance(35)) {
     ActType();
     return;
   }
-  if (!editionSaved_ && !CurrentEstimatePath().empty() && Chance(60)) {
+  if (!editionSaved_ && !CurrentEstimatePath().empty() && (expenseMade_ || Chance(60))) {
     editionSaved_ = true;
     Act("saved, to start again in another edition");
     ActSave();
@@ -168,7 +174,8 @@ void Session::ActEditionRoad() {
   std::vector<int> others;
   for (int e : kEditions)
     if (e != ctx_.edition) others.push_back(e);
-  nextEdition_ = Pick(others);
+  // (An estimate with an expense row: mostly to kind 3, which counts none.)
+  nextEdition_ = expenseMade_ && ctx_.edition != 3 && Chance(75) ? 3 : Pick(others);
   nextStart_ = CurrentEstimatePath();
   Act("the next start in edition " + std::to_string(nextEdition_));
   ActQuit();

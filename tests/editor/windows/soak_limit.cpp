@@ -14,7 +14,8 @@
 // Held after every step, on every estimate: no level file from level 3 on
 // grows past its most records; a step that says 「記録できる最大行数を越えました。」
 // changed no level file; an estimate opened past them says so at its open,
-// naming the file; the one-cell change is recorded and the save packs it.
+// naming the file; the one-cell change is recorded and 上書き保存 packs it,
+// the level as it stands.
 #include <QApplication>
 
 #include "editor/windows/soak_layout.h"
@@ -90,7 +91,9 @@ void Session::ActLimitRoad() {
   if (y3 == byExt.end() || y3->second.size() < size_t(form.length)) return;
   std::string* level3 = &y3->second;
   const int limit = RecordLimit(form);
-  const bool past = Chance(25);
+  // (As often past them as not: the one-cell change and its save need a
+  // road of their own from the top sheet down.)
+  const bool past = Chance(50);
   const int target = past ? limit + 1 + Rand(4) : limit - 1 - Rand(10);
   // (Blank: a record no chain reaches and that links to none.)
   const std::string old(size_t(form.length), ' ');
@@ -106,6 +109,9 @@ void Session::ActLimitRoad() {
   Act("limit: the sample" + std::string(form.hex ? "" : " in decimal record numbers") + " with its level 3 filled to " +
       std::to_string(target) + " records → " + file.filename().string());
   limitRoad_ = LimitRoad{file.string(), 0, past};
+  limitRoad_->opened = target;
+  limitRoad_->limit = limit;
+  limitRoad_->length = form.length;
   OpenByDialog(file.string());
 }
 
@@ -275,12 +281,24 @@ void Session::CheckLimit(const std::map<std::string, std::string>& bytes, bool o
       std::map<std::string, std::string> entries;
       std::string why;
       bool kept = false;
+      int saved = -1;
       if (ReadArchive(road.estimate, entries, why))
         for (const auto& [name, b] : entries)
-          kept = kept || (fs::path(name).extension() == ".Y3" && b.find(Utf8ToSjis(road.edit)) != std::string::npos);
+          if (fs::path(name).extension() == ".Y3") {
+            kept = kept || b.find(Utf8ToSjis(road.edit)) != std::string::npos;
+            saved = int(b.size() / size_t(road.length));
+          }
       if (!kept && !refused && !declined_)
         fail("limit-edit", "上書き保存 said nothing, yet the saved estimate's level-3 file lacks the one-cell change «" +
                                road.edit + "»");
+      // 上書き保存 of a level opened past them and grown no further packs it
+      // as it stands: neither refused nor its records dropped.
+      const int before = recordsBefore_.size() > 3 ? recordsBefore_[3] : 0;
+      const bool saveRefused = BoxSeen("保存を中止します");
+      if (!declined_ && !refused && before > road.limit && before <= road.opened && (saveRefused || saved != before))
+        fail("limit-edit", "上書き保存 of an estimate opened with " + std::to_string(road.opened) +
+                               " level-3 records, grown no further (" + std::to_string(before) + "), " +
+                               (saveRefused ? std::string("was refused") : "packed " + std::to_string(saved) + " records"));
       road.edit.clear();
     }
   }

@@ -2,8 +2,10 @@
 // (ﾌｧｲﾙ > 変換ルールから開く in the reference window): every field paired as the
 // rule 全項目追加 pairs them, then a few slots changed at random, mostly to a
 // field that does not fit (a text onto a number, a number onto a text, a
-// wider field onto a narrower one, two lines onto one); OK or now and then
-// Cancel, and the one question before the conversion answered either way.
+// wider field onto a narrower one, two lines onto one), now and then a
+// number field onto another (whose copied rows must be worked out again);
+// OK or now and then Cancel, and the one question before the conversion
+// answered either way.
 // On the converted reference the estimator then copies rows (行コピー with
 // and without 下階層, 全行コピー) into the sheet.
 //
@@ -131,15 +133,37 @@ void Session::AnswerRuleDialog(QWidget* w) {
   ruleRoad_->opening = false;
   std::string what = "  dialog RefLinkN 全項目追加";
   f.Command3_Click(1);
+  const auto pair = [&f, &what](int e, int j) {
+    f.List1[1].index = e;
+    f.List1[2].index = j;
+    f.Command3_Click(0);
+    what += ", [" + Trim(f.MField[size_t(e)].name) + "] ← [" + Trim(f.RField[size_t(j)].name) + "]";
+  };
   const int changes = f.MFieldCount() > 0 && f.RFieldCount() > 0 ? Rand(4) : 0;
   for (int k = 0; k < changes; ++k) {
     const int e = Rand(f.MFieldCount());
     int j = Chance(80) ? MisfitFor(f.MField[size_t(e)], f.RField, Rand(4), *this) : -1;
     if (j < 0) j = Rand(f.RFieldCount());
-    f.List1[1].index = e;
-    f.List1[2].index = j;
-    f.Command3_Click(0);
-    what += ", [" + Trim(f.MField[size_t(e)].name) + "] ← [" + Trim(f.RField[size_t(j)].name) + "]";
+    pair(e, j);
+  }
+  // Now and then a number field fed by another number field (a quantity by
+  // a price, an amount by a quantity): the converted reference then brings
+  // amounts its quantities and prices do not give, which a copy works out
+  // again.
+  if (Chance(50)) {
+    std::vector<int> numbers, sources;
+    for (int e = 0; e < f.MFieldCount(); ++e)
+      if (Numeric(f.MField[size_t(e)])) numbers.push_back(e);
+    for (int j = 0; j < f.RFieldCount(); ++j)
+      if (Numeric(f.RField[size_t(j)])) sources.push_back(j);
+    if (!numbers.empty() && sources.size() > 1) {
+      const int e = Pick(numbers);
+      const int was = e < int(f.FieldMap.size()) ? f.FieldMap[size_t(e)] : -1;
+      std::vector<int> others;
+      for (int j : sources)
+        if (j != was) others.push_back(j);
+      pair(e, Pick(others));
+    }
   }
   link->Sync();
   // What the fields are, worked out here from their types and widths.

@@ -613,6 +613,9 @@ class Session {
     std::string estimate;  // the filled estimate
     int steps = 0;
     bool past = false;     // filled past its most records
+    // The level-3 records it was opened with, its most records, its record
+    // length.
+    int opened = 0, limit = 0, length = 0;
     // The one-cell change on a file already past them: the step that went
     // down to its sheet, the text typed (recorded, then saved), the step of
     // the save.
@@ -703,6 +706,7 @@ class Session {
   bool expenseAsked_ = false;  // the step's expense row asks its rate (answered with one mostly)
   int nextEdition_ = 0;        // the edition the next session starts in, when the program ends in this step
   bool editionSaved_ = false;  // the road saved the estimate, to end the program next
+  bool expenseMade_ = false;   // the session made an expense row with a rate (the road then ends it soon)
   // Where the step's opens were given (a file chosen, a recent file), as the
   // number of the step's boxes before each: every open tells once.
   std::vector<size_t> opensAt_;
