@@ -274,6 +274,7 @@ ConversionResult ConvertClassificationFile(ProgramState& st, const std::string& 
 
   std::vector<stdfs::path> written;
   std::vector<int> convertedLevels;
+  bool sheetsCut = false;
   for (int L = 1; L <= levels; ++L) {
     SourceLevel& s = src[L];
     if (!s.readable) continue;
@@ -290,6 +291,7 @@ ConversionResult ConvertClassificationFile(ProgramState& st, const std::string& 
     s.bytes.clear();
     s.bytes.shrink_to_fit();
 
+    sheetsCut = sheetsCut || !faults.records[kBadNext].empty() || !faults.records[kNextPastEnd].empty();
     const stdfs::path result = fs::ResolveNoCase(stdfs::path(resultBase + st.LevelExt[L]));
     for (int f = 0; f < kFaultKinds; ++f) {
       if (faults.records[f].empty()) continue;
@@ -322,7 +324,8 @@ ConversionResult ConvertClassificationFile(ProgramState& st, const std::string& 
   }
   // What was converted opens, its faults reported; without a top level there
   // is no estimate.
-  return {std::find(convertedLevels.begin(), convertedLevels.end(), 1) != convertedLevels.end(), !report.empty()};
+  return {std::find(convertedLevels.begin(), convertedLevels.end(), 1) != convertedLevels.end(), !report.empty(),
+          sheetsCut};
 }
 
 }  // namespace kv

@@ -27,10 +27,15 @@ inline constexpr std::string_view kSiwakeSuffix = "(仕訳)";
 
 // What a conversion gave: `opened` when the top level was converted (the
 // estimate then opens); `faultsReported` when the user was told of parts that
-// could not be converted, so that the result is not the source whole.
+// could not be converted, so that the result is not the source whole;
+// `sheetsCut` when a sheet was ended at a next link that could not be
+// followed, so that its chain ends on a row, without its closing record (the
+// opening brings such an estimate to the current form, as one written before
+// sheets had closing records).
 struct ConversionResult {
   bool opened = false;
   bool faultsReported = false;
+  bool sheetsCut = false;
   explicit operator bool() const { return opened; }
 };
 
@@ -73,7 +78,8 @@ bool IsDosClassificationFile(const ProgramState& st, std::string_view ext);
 // between levels that exist, a source that cannot be read or a converted file
 // that cannot be written (that level's source is kept). `opened` when the top
 // level was converted (the estimate then opens, its faults reported and
-// `faultsReported` set); not when there was no source at all.
+// `faultsReported` set, `sheetsCut` too when a next link was one of them);
+// not when there was no source at all.
 ConversionResult ConvertClassificationFile(ProgramState& st, const std::string& workBase,
                                const std::string& ext);
 

@@ -354,7 +354,9 @@ bool FileOpen(ProgramState& st) {
       failure = "見積データ [ " + picked + " ] には変換できない部分があったため、すでにある見積データ [ " +
                 packedPath + " ] には保存しませんでした。\rその見積データは変更していません。";
     }
-    if (ok) ok = OldFileAndPageChk(st, st.WorkFileBase);
+    // Sheets the conversion ended at a link it could not follow get their
+    // closing records and totals the way an estimate of the older form does.
+    if (ok) ok = OldFileAndPageChk(st, st.WorkFileBase, result.sheetsCut);
     st.ui.UnloadWindow(kBusyWindow);
     FloatWindowsRaise(st);
     if (!ok) {

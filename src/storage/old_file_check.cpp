@@ -53,11 +53,11 @@ bool BringToCurrentForm(ProgramState& st, const std::string& workBase) {
 
 }  // namespace
 
-bool OldFileAndPageChk(ProgramState& st, const std::string& workBase) {
+bool OldFileAndPageChk(ProgramState& st, const std::string& workBase, bool sheetsUnclosed) {
   try {
     const std::optional<bool> current = EndsWithClosingRecord(st, workBase);
     if (!current) return false;
-    if (*current) return true;
+    if (*current && !sheetsUnclosed) return true;
     return BringToCurrentForm(st, workBase);
   } catch (const std::exception& e) {
     int number = 0;

@@ -1,13 +1,19 @@
 // File > Open of DOS-edition estimates as DOS programs left them: a level
 // file ending in the end-of-file mark or a few stray bytes, a breakdown
-// whose last record has a blank next link or links to itself. Each is converted, opened and saved as
-// a packed estimate, with what could not be converted reported.
+// whose last record has a blank next link or links to itself, a next link
+// that cannot be followed. Each is converted, opened and saved as a packed
+// estimate, every sheet ending in its closing record, with what could not be
+// converted reported.
 #include <gtest/gtest.h>
 
+#include "calc/calc_engine.h"
+#include "core/stored_number.h"
 #include "file_command_fixture.h"
 #include "platform/codepage.h"
 #include "storage/convert_classification_file.h"
 #include "storage/file_open.h"
+#include "storage/level_chain.h"
+#include "storage/row_record.h"
 
 namespace kv {
 namespace {
@@ -33,13 +39,56 @@ struct DosCase {
   std::vector<std::string> breakdown;  // the texts under row 1
 };
 
+// A closing record: kind "G", its next link naming itself.
+std::string DosClosing(const std::string& own) {
+  std::string r = Dos(own, own, " -99", "");
+  r[kKindPos - 1] = kClosingKind;
+  return r;
+}
+
 const std::string kTwoRows = Dos("   1", "   2", " -99", "一") + Dos("   2", " -99", " -99", "二");
 const std::string kTwoRowsWithBreakdown = Dos("   1", "   2", "   1", "一") + Dos("   2", " -99", " -99", "二");
+// The same with closing records, as later DOS sets hold them.
+const std::string kTwoRowsWithBreakdownClosed =
+    Dos("   1", "   2", "   1", "一") + Dos("   2", "   3", " -99", "二") + DosClosing("   3");
+// A breakdown of three rows whose first next link is `next`.
+std::string BreakdownClosedAfter(const std::string& next) {
+  return Dos("   1", next, " -99", "内一") + Dos("   2", "   3", " -99", "内二") +
+         Dos("   3", "   4", " -99", "内三") + DosClosing("   4");
+}
+
+// The faults of the work set `base`: a sheet reached from the top sheet that
+// cannot be read or does not end in its closing record.
+std::vector<std::string> UnclosedSheets(const ProgramState& st, const std::string& base) {
+  std::vector<std::string> out;
+  const bool hex = IsHexBase(st.H_Link);
+  std::vector<std::string> files(3);
+  for (int level = 1; level <= 2; ++level) files[size_t(level)] = test::ReadAll(base + st.LevelExt[level]);
+  const auto read = [&](int level, int first, SheetChain& sheet) {
+    MemoryRecords src(files[size_t(level)], st.DataLen);
+    const std::string where = "level " + std::to_string(level) + " sheet from " + std::to_string(first);
+    if (ReadSheetChain(src, level == 1, first, hex, 1001, sheet)) out.push_back(where + ": damaged");
+    else if (sheet.records.empty() || RecordByte(sheet.records.back(), kKindPos) != kClosingKind)
+      out.push_back(where + ": no closing record");
+  };
+  SheetChain top;
+  read(1, 1, top);
+  for (const std::string& row : top.records) {
+    const int first = BaseStrToNum(LinkField(row, kChildPos), hex);
+    if (RecordByte(row, kKindPos) == kClosingKind || first == kNoRecord || first == 0) continue;
+    SheetChain breakdown;
+    read(2, first, breakdown);
+  }
+  return out;
+}
 
 class OpenDosFile : public test::FileCommandTest, public ::testing::WithParamInterface<DosCase> {};
 
 TEST_P(OpenDosFile, IsConvertedOpenedAndSaved) {
   const DosCase& c = GetParam();
+  // (The calculation that works out the closing records a sheet lacks.)
+  CalcEngine calc;
+  st.calc = &calc;
   shared.Write("DATA/OLD.Y1", c.level1);
   if (!c.level2.empty()) shared.Write("DATA/OLD.Y2", c.level2);
   ui.AnswerOpenDialog(Data("OLD.Y1")).AnswerMsgBox(vbOK, "変換して読み込みます。");
@@ -55,6 +104,7 @@ TEST_P(OpenDosFile, IsConvertedOpenedAndSaved) {
   EXPECT_EQ(a.Text(1, 1), "一");
   EXPECT_EQ(a.Text(1, 2), "二");
   EXPECT_EQ(a.BreakdownTexts(1), c.breakdown);
+  EXPECT_EQ(UnclosedSheets(st, st.WorkFileBase), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         DosCase{"BreakdownEndingInABlankLink", kTwoRowsWithBreakdown,
                 Dos("   1", "   2", " -99", "内一") + Dos("   2", "    ", " -99", "内二"), "", {"内一", "内二"}},
         DosCase{"BreakdownEndingInALinkToItself", kTwoRowsWithBreakdown,
-                Dos("   1", "   2", " -99", "内一") + Dos("   2", "   2", " -99", "内二"), "", {"内一", "内二"}}),
+                Dos("   1", "   2", " -99", "内一") + Dos("   2", "   2", " -99", "内二"), "", {"内一", "内二"}},
+        // A next link that cannot be followed ends the breakdown there, and
+        // the sheet still ends in a closing record, also where level 1
+        // already ends in one.
+        DosCase{"BreakdownCutAtAnUnreadableLink", kTwoRowsWithBreakdownClosed, BreakdownClosedAfter("  x1"),
+                "次のレコード番号が読めません。シートの終わりにしました (レコード 1)", {"内一"}},
+        DosCase{"BreakdownCutAtALinkPastTheEnd", kTwoRowsWithBreakdownClosed, BreakdownClosedAfter("  77"),
+                "次のレコードがファイルにありません。シートの終わりにしました (レコード 1)", {"内一"}},
+        DosCase{"BreakdownCutWithoutClosingRecords", kTwoRowsWithBreakdown,
+                Dos("   1", "  x1", " -99", "内一") + Dos("   2", " -99", " -99", "内二"),
+                "次のレコード番号が読めません。シートの終わりにしました (レコード 1)", {"内一"}}),
     [](const auto& info) { return info.param.name; });
 
 // A DOS set may bring a settings file and a layout file beside its level
