@@ -216,9 +216,24 @@ std::vector<int> Session::RowsLeavingAFraction(const LevelColumns& cols, int col
   return rows;
 }
 
+namespace {
+
+// An item of a hidden menu keeps its own visibility, while no click reaches
+// it: the menus holding it count too.
+bool Reachable(const QAction* a) {
+  if (!a || !a->isEnabled() || !a->isVisible()) return false;
+  for (QObject* o : a->associatedObjects())
+    if (const auto* menu = qobject_cast<const QMenu*>(o); menu && !Reachable(menu->menuAction())) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Session::MenuReachable(const std::string& name, int index) { return Reachable(W().MenuAction(name, index)); }
+
 bool Session::Menu(const std::string& name, int index) {
   QAction* a = W().MenuAction(name, index);
-  if (!a || !a->isEnabled() || !a->isVisible()) return false;
+  if (!Reachable(a)) return false;
   // Opening the menu first, as a click on the menu bar does.
   static const std::map<std::string, std::pair<std::string, int>> tops = {
       {"Menu_1Sub", {"Menu_1", -1}}, {"Menu_2Sub", {"Menu_2", -1}}, {"Menu_3Sub", {"Menu_3", 3}},

@@ -153,7 +153,8 @@ void Session::ObjectGrabbedAt(int x, int y) {
 }
 
 void Session::ActObjectRoad() {
-  if (Off("objects")) return;
+  // (The Insert menu is there in the editions whose sheets hold objects.)
+  if (Off("objects") || !MenuReachable("ObjectMenu", -1)) return;
   if (!objectRoad_ || Chance(20)) {
     PutObject();
     return;

@@ -348,6 +348,9 @@ class Session {
   std::vector<int> RowsLeavingAFraction(const LevelColumns& cols, int col);
   void Commit();
   bool Menu(const std::string& name, int index);
+  // The menu item can be chosen: shown and enabled, and so is every menu
+  // above it up to the menu bar.
+  bool MenuReachable(const std::string& name, int index);
   bool Toolbar(int bar, const std::string& key);
   void SelectRange();
   void AnswerPopup();
