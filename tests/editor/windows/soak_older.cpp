@@ -342,7 +342,8 @@ void Session::ActOlderForm() {
       named = true;
     } else if (!named) {
       continue;
-    } else if (text.find("変換して読み込みます") != std::string::npos) {
+    } else if (text.find("変換して読み込みます") != std::string::npos ||
+               text.find("変換せずにそのまま読み込み") != std::string::npos) {
       convAnswer = answer;
     } else if (text.find("このファイルはすでに") != std::string::npos) {
       overAnswer = answer;
@@ -378,6 +379,11 @@ void Session::ActOlderForm() {
   // A conversion that told of records it could not read.
   bool unreadable = false;
   for (const std::string& t : told) unreadable = unreadable || t.find("読めません") != std::string::npos;
+  // A conversion whose faults kept it from an estimate already there: the
+  // estimate before was closed as the conversion began (its question
+  // answered), and the untitled estimate is shown after the refusal.
+  bool keptFromTwin = false;
+  for (const std::string& t : told) keptFromTwin = keptFromTwin || t.find("には保存しませんでした") != std::string::npos;
   if (declined || !onIt || unreadable) {
     if (!Off("older-refused")) {
       CheckCount("older-refused");
@@ -388,7 +394,10 @@ void Session::ActOlderForm() {
           Violation("older-refused", what + " (" + (declined ? "declined" : unreadable ? "unreadable records told" : "refused") +
                                          "; told:" + allTold + "): " + name + (it == after.end() ? " is gone" : " was written over"));
       }
-      if (!unreadable || !onIt) {
+      if (keptFromTwin) {
+        if (!now.empty() && now.find("無題") == std::string::npos)
+          Violation("older-refused", what + ": the window shows " + Show(now) + " after a conversion kept from the estimate there");
+      } else if (!unreadable || !onIt) {
         for (const auto& [name, bytes] : after)
           if (!before.count(name))
             Violation("older-refused", what + " (" + (declined ? "declined" : "refused") + "; told:" + allTold + "): " + name + " was written");
@@ -403,7 +412,7 @@ void Session::ActOlderForm() {
       }
     }
     // A sound set of an older form opens (the unpacked form may be refused).
-    if (!declined && !onIt && form != "unpacked" && !Off("older-told")) {
+    if (!declined && !onIt && !keptFromTwin && form != "unpacked" && !Off("older-told")) {
       CheckCount("older-told");
       Violation("older-told", what + " was not opened; told:" + allTold);
     }
