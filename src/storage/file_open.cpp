@@ -357,6 +357,13 @@ bool FileOpen(ProgramState& st) {
     // Sheets the conversion ended at a link it could not follow get their
     // closing records and totals the way an estimate of the older form does.
     if (ok) ok = OldFileAndPageChk(st, st.WorkFileBase, result.sheetsCut);
+    if (ok && classification && st.SystemKind == 1)
+      ok = IniPutString("VEZ_File", "FileType", "SetubiSiwakeFile", st.WorkFileBase + ".INI");
+    // Its records are in the current form now: so are its settings and
+    // layout files, whatever the set brought (no question: its own layout
+    // would read them wrong). Records without them are not saved: its own
+    // settings, or the classification mark alone, would misread them.
+    if (ok) ok = CommitLayoutConversion(st, st.WorkFileBase, {});
     st.ui.UnloadWindow(kBusyWindow);
     FloatWindowsRaise(st);
     if (!ok) {
@@ -369,14 +376,8 @@ bool FileOpen(ProgramState& st) {
       st.CurrentFilePath = st.WorkFileBase;
       WarnMsgBox(st, failure);
     } else {
-      if (classification && st.SystemKind == 1) {
-        IniPutString("VEZ_File", "FileType", "SetubiSiwakeFile", st.WorkFileBase + ".INI");
-        st.IsSetubiSiwakeFile = true;
-      }
-      // Its records are in the current form now: so are its settings and
-      // layout files, whatever the set brought (no question: its own layout
-      // would read them wrong).
-      layout = CommitLayoutConversion(st, st.WorkFileBase, {}) ? OpenedLayout::Converted : OpenedLayout::Current;
+      if (classification && st.SystemKind == 1) st.IsSetubiSiwakeFile = true;
+      layout = OpenedLayout::Converted;
       st.CurrentFilePath = target;
     }
   }

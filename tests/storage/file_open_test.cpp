@@ -701,6 +701,40 @@ TEST_F(OpenOldFormat, AFailedConversionOpensTheUntitledEstimateAndLeavesNothingB
     EXPECT_TRUE(work.count(file) || file.rfind("無題", 0) == 0) << file;
 }
 
+// Converted records are saved only with the current settings and layout
+// files beside them. When those cannot be put in place, the conversion
+// fails: no estimate is written with the set's own settings file, nor with
+// the equipment edition's classification mark alone in place of settings.
+TEST_F(OpenOldFormat, AConversionWhoseSettingsCannotBeMadeCurrentWritesNoEstimate) {
+  st.SystemKind = 1;
+  // The untitled layout file, which the converted estimate takes, goes
+  // while the records are converted.
+  const auto convert = a.files.ConvertClassificationFile;
+  a.files.ConvertClassificationFile = [&](ProgramState& s, const std::string& base, const std::string& ext) {
+    stdfs::remove(a.Untitled() + ".Y$");
+    return convert(s, base, ext);
+  };
+  const struct {
+    const char* source;
+    const char* packed;
+  } cases[] = {{"OLD.Y1", "OLD.YZH"}, {"CLS.S1", "CLS(仕訳).YZH"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    WriteOld(c.source, {"古一"});
+    shared.Write("DATA/OLD.INI", "[Boot]\r\nDataLen=512\r\n");
+    const auto before = Snapshot(data);
+    Pick(Data(c.source));
+    AcceptConversion();
+    ui.AnswerMsgBox(vbOK, "を読み込めません").AnswerMsgBox(vbOK, "変換できませんでした");
+    FileOpen(st);
+    ui.ExpectAllAnswered();
+    EXPECT_FALSE(Exists(Data(c.packed)));
+    EXPECT_EQ(Snapshot(data), before);
+    EXPECT_EQ(st.CurrentFilePath, a.Untitled());
+    ASSERT_TRUE(WriteLayoutFile(st, a.Untitled()));
+  }
+}
+
 // Two machines opening one estimate from the shared folder.
 TEST_F(FileOpenTest, TheSecondMachineIsRefusedOrForcesAndTheFirstKeepsWorking) {
   MakeEstimate("SRC", {"一"});
