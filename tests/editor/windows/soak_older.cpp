@@ -40,6 +40,7 @@
 #include "editor/windows/soak_session.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/qt/grid_view.h"
+#include "reference/ref_window.h"
 #include "support/build_paths.h"
 
 namespace kv::soak {
@@ -339,7 +340,10 @@ void Session::ActOlderForm() {
       named = true;
     } else if (!named) {
       continue;
-    } else if (text.find("変換して読み込みます") != std::string::npos) {
+    } else if (text.find("変換して読み込みます") != std::string::npos ||
+               text.find("変換せずにそのまま読み込み") != std::string::npos) {
+      // (The conversion's question, or for a set of the current form the
+      // question of reading it as stored: Cancel to either declines.)
       convAnswer = answer;
     } else if (text.find("このファイルはすでに") != std::string::npos) {
       overAnswer = answer;
@@ -347,9 +351,11 @@ void Session::ActOlderForm() {
     } else if (IsLayoutQuestion(text) || text.find("現在のシステム設定の形式に入りきりません") != std::string::npos) {
       layoutNo = layoutNo || answer == "No";
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
-    } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0) {
-      // (Rows this edition cannot compute, in this layout: not of the form
-      // opened.)
+    } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
+               text == kRefLayoutDiffers) {
+      // (Rows this edition cannot compute, in this layout, and the reference
+      // window closed as the estimate's own layout is taken: what the layout
+      // answer brings, not a message of the form opened.)
     } else {
       told.push_back(text);
     }
