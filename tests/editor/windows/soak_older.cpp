@@ -378,8 +378,16 @@ void Session::ActOlderForm() {
   }
   const bool declined = convAnswer == "Cancel" || overAnswer == "No" || fitNo;
   // A conversion that told of records it could not read.
-  bool unreadable = false;
-  for (const std::string& t : told) unreadable = unreadable || t.find("読めません") != std::string::npos;
+  bool unreadable = false, unsaved = false;
+  for (const std::string& t : told) {
+    unreadable = unreadable || t.find("読めません") != std::string::npos;
+    unsaved = unsaved || t.find("保存しませんでした") != std::string::npos;
+  }
+  // A conversion runs once the estimate open before is closed (its save
+  // question answered): one that told of unreadable records and was not
+  // saved over the estimate there leaves the untitled estimate, and says it
+  // saved nothing.
+  const bool leftUnsaved = unreadable && now.empty();
   if (declined || !onIt || unreadable) {
     if (!Off("older-refused")) {
       CheckCount("older-refused");
@@ -394,18 +402,25 @@ void Session::ActOlderForm() {
         for (const auto& [name, bytes] : after)
           if (!before.count(name))
             Violation("older-refused", what + " (" + (declined ? "declined" : "refused") + "; told:" + allTold + "): " + name + " was written");
-        const std::string was = savedAs_.empty() ? open : savedAs_;
-        if (now != was) Violation("older-refused", what + ": the window shows " + Show(now) + " after the refusal, " + Show(was) + " before");
-        if (ShownLevel() != level) Violation("older-refused", what + ": the window is on level " + std::to_string(ShownLevel()) + " after the refusal");
-        if (const std::string d = entryOpen ? "" : ShownChange(shown, ReadShown(), Cols(level), !totalsOn_); !d.empty())
-          Violation("older-refused", what + ": the sheet on screen changed with the refusal: " + d);
-        // A refusal by the program is one message naming the file.
-        if (!declined && !Off("older-told") && told.size() != 1)
-          Violation("older-told", what + " refused with " + std::to_string(told.size()) + " messages, one expected:" + allTold);
+        if (leftUnsaved) {
+          if (!unsaved && !Off("older-told"))
+            Violation("older-told", what + " was neither opened nor said to be left unsaved; told:" + allTold);
+        } else {
+          const std::string was = savedAs_.empty() ? open : savedAs_;
+          if (now != was)
+            Violation("older-refused", what + ": the window shows " + Show(now) + " after the refusal, " + Show(was) + " before");
+          if (ShownLevel() != level)
+            Violation("older-refused", what + ": the window is on level " + std::to_string(ShownLevel()) + " after the refusal");
+          if (const std::string d = entryOpen ? "" : ShownChange(shown, ReadShown(), Cols(level), !totalsOn_); !d.empty())
+            Violation("older-refused", what + ": the sheet on screen changed with the refusal: " + d);
+          // A refusal by the program is one message naming the file.
+          if (!declined && !Off("older-told") && told.size() != 1)
+            Violation("older-told", what + " refused with " + std::to_string(told.size()) + " messages, one expected:" + allTold);
+        }
       }
     }
     // A sound set of an older form opens (the unpacked form may be refused).
-    if (!declined && !onIt && form != "unpacked" && !Off("older-told")) {
+    if (!declined && !onIt && form != "unpacked" && !(leftUnsaved && unsaved) && !Off("older-told")) {
       CheckCount("older-told");
       Violation("older-told", what + " was not opened; told:" + allTold);
     }
