@@ -252,8 +252,11 @@ void Session::ActOlderForm() {
   const std::string installedIni = ReadBytes(ctx_.prog + "/DAVIROV.INI", ok);
   if (form == "unpacked" || form == "lower") {
     // Any sample, as it is packed (unpacked: now and then in another form).
+    // (The equipment sample in its own edition alone: its amounts are that
+    // edition's work, rounded up by its 丸め column, and another edition
+    // shows them as stored, not as its quantity times its price.)
     const char* names[] = {"サンプル見積", "仕訳サンプル見積", "設備サンプル見積"};
-    const std::string name = names[Rand(3)];
+    const std::string name = names[Rand(ctx_.edition == 1 ? 3 : 2)];
     std::map<std::string, std::string> byExt = SampleSet(name);
     if (byExt.empty()) return;
     if (form == "unpacked" && Chance(50)) byExt = InForm(byExt, RecordFormOfSet(byExt), RecordForm{Chance(50) ? 512 : kRecLen, Chance(50)});
