@@ -380,6 +380,7 @@ void Session::ActOlderForm() {
     }
   }
   const bool declined = convAnswer == "Cancel" || overAnswer == "No" || fitNo;
+  olderNotOpened_ = !onIt;
   // A conversion that told of records it could not read.
   bool unreadable = false, unsaved = false;
   for (const std::string& t : told) {
