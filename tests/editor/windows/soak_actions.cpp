@@ -356,6 +356,7 @@ void Session::Step() {
   questionSource_.reset();
   layoutAnswer_.clear();
   fitAnswer_.clear();
+  olderNotOpened_ = false;
   asStoredStep_.clear();
   nextStart_.clear();
   nextEdition_ = 0;

@@ -1065,9 +1065,10 @@ void Session::CheckAll(const std::string& after) {
     CheckCount("chain", std::max<long>(1, long(files.sheets.size()) - 1));
     if (!files.faults.empty()) Violation("chain", files.faults.front());
   }
-  // (No to what the layout cannot hold: the estimate is not opened, though
-  // the save before it wrote the work files.)
-  CheckEditions(files, readFromFile && fitAnswer_ != "No");
+  // (No to what the layout cannot hold, or an older form's open declined or
+  // refused: the estimate is not opened, though the save before it wrote the
+  // work files.)
+  CheckEditions(files, readFromFile && fitAnswer_ != "No" && !olderNotOpened_);
 
   const ShownSheet shown = ReadShown();
   const int level = ShownLevel();

@@ -205,7 +205,10 @@ void Session::ActPrintSettings() {
 }
 
 void Session::ActPrint() {
-  const int way = Rand(3);
+  // (F4 is a key of the sheet: with the keyboard elsewhere, on the level
+  // tree the estimator clicked, the toolbar's button is pressed instead.)
+  int way = Rand(3);
+  if (way == 1 && !GridHasKeys()) way = 2;
   printAsked_ = true;
   // Every PDF before the print: a save on the way may rename the estimate,
   // and with it the PDF the print writes.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "editor/windows/edtsheet_frm.h"
 #include "editor/windows/soak_session.h"
@@ -102,11 +103,14 @@ void Below(const EstimateFiles& f, int level, int i, std::set<std::pair<int, int
 
 std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const LevelColumns& cols, bool totalsOff) {
   if (was.imax != now.imax) return std::to_string(was.imax) + " rows shown, now " + std::to_string(now.imax);
+  // (A painted text cell shows its field as stored, padded with blanks; the
+  // cell as typed shows no padding: the blanks at its end show nothing.)
+  const auto shownPart = [](const std::string& cell) { return std::string_view(cell).substr(0, cell.find_last_not_of(' ') + 1); };
   auto row = [&](const ShownRow& x, const ShownRow& y, const std::string& where, bool closing) -> std::string {
     if (x.header != y.header || x.breakdown != y.breakdown || x.memo != y.memo || x.colour != y.colour)
       return where + "'s header " + Show(x.header) + " now " + Show(y.header);
     for (size_t c = 0; c < x.cells.size() && c < y.cells.size(); ++c) {
-      if (x.cells[c] == y.cells[c] || (Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) continue;
+      if (shownPart(x.cells[c]) == shownPart(y.cells[c]) || (Trim(x.cells[c]).empty() && Trim(y.cells[c]).empty())) continue;
       // With the automatic totals off a repaint shows a total's mask where
       // F3 showed its sum.
       if (totalsOff && c >= 1 && c <= cols.size() && !Trim(cols[c - 1].totalDef).empty() &&

@@ -40,6 +40,7 @@
 #include "editor/windows/soak_session.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/qt/grid_view.h"
+#include "reference/ref_window.h"
 #include "support/build_paths.h"
 
 namespace kv::soak {
@@ -251,9 +252,9 @@ void Session::ActOlderForm() {
   const std::string installedIni = ReadBytes(ctx_.prog + "/DAVIROV.INI", ok);
   if (form == "unpacked" || form == "lower") {
     // Any sample, as it is packed (unpacked: now and then in another form).
-    // The equipment sample only in the equipment edition: its amounts are
-    // that edition's working out, which another edition shows as stored
-    // and the sums' check cannot hold to its own rules.
+    // (The equipment sample in its own edition alone: its amounts are that
+    // edition's work, rounded up by its 丸め column, and another edition
+    // shows them as stored, not as its quantity times its price.)
     const char* names[] = {"サンプル見積", "仕訳サンプル見積", "設備サンプル見積"};
     const std::string name = names[Rand(ctx_.edition == 1 ? 3 : 2)];
     std::map<std::string, std::string> byExt = SampleSet(name);
@@ -344,6 +345,8 @@ void Session::ActOlderForm() {
       continue;
     } else if (text.find("変換して読み込みます") != std::string::npos ||
                text.find("変換せずにそのまま読み込み") != std::string::npos) {
+      // (The conversion's question, or for a set of the current form the
+      // question of reading it as stored: Cancel to either declines.)
       convAnswer = answer;
     } else if (text.find("このファイルはすでに") != std::string::npos) {
       overAnswer = answer;
@@ -352,9 +355,10 @@ void Session::ActOlderForm() {
       layoutNo = layoutNo || answer == "No";
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
     } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
-               text.rfind("編集画面と参考画面のシステム設定の形式が異なります", 0) == 0) {
-      // (Rows this edition cannot compute, in this layout; the reference
-      // window closed as the layout changes: not of the form opened.)
+               text == kRefLayoutDiffers) {
+      // (Rows this edition cannot compute, in this layout, and the reference
+      // window closed as the estimate's own layout is taken: what the layout
+      // answer brings, not a message of the form opened.)
     } else {
       told.push_back(text);
     }
@@ -376,14 +380,18 @@ void Session::ActOlderForm() {
     }
   }
   const bool declined = convAnswer == "Cancel" || overAnswer == "No" || fitNo;
+  olderNotOpened_ = !onIt;
   // A conversion that told of records it could not read.
-  bool unreadable = false;
-  for (const std::string& t : told) unreadable = unreadable || t.find("読めません") != std::string::npos;
-  // A conversion whose faults kept it from an estimate already there: the
-  // estimate before was closed as the conversion began (its question
-  // answered), and the untitled estimate is shown after the refusal.
-  bool keptFromTwin = false;
-  for (const std::string& t : told) keptFromTwin = keptFromTwin || t.find("には保存しませんでした") != std::string::npos;
+  bool unreadable = false, unsaved = false;
+  for (const std::string& t : told) {
+    unreadable = unreadable || t.find("読めません") != std::string::npos;
+    unsaved = unsaved || t.find("保存しませんでした") != std::string::npos;
+  }
+  // A conversion runs once the estimate open before is closed (its save
+  // question answered): one that told of unreadable records and was not
+  // saved over the estimate there leaves the untitled estimate, and says it
+  // saved nothing.
+  const bool leftUnsaved = unreadable && now.empty();
   if (declined || !onIt || unreadable) {
     if (!Off("older-refused")) {
       CheckCount("older-refused");
@@ -394,25 +402,29 @@ void Session::ActOlderForm() {
           Violation("older-refused", what + " (" + (declined ? "declined" : unreadable ? "unreadable records told" : "refused") +
                                          "; told:" + allTold + "): " + name + (it == after.end() ? " is gone" : " was written over"));
       }
-      if (keptFromTwin) {
-        if (!now.empty() && now.find("無題") == std::string::npos)
-          Violation("older-refused", what + ": the window shows " + Show(now) + " after a conversion kept from the estimate there");
-      } else if (!unreadable || !onIt) {
+      if (!unreadable || !onIt) {
         for (const auto& [name, bytes] : after)
           if (!before.count(name))
             Violation("older-refused", what + " (" + (declined ? "declined" : "refused") + "; told:" + allTold + "): " + name + " was written");
-        const std::string was = savedAs_.empty() ? open : savedAs_;
-        if (now != was) Violation("older-refused", what + ": the window shows " + Show(now) + " after the refusal, " + Show(was) + " before");
-        if (ShownLevel() != level) Violation("older-refused", what + ": the window is on level " + std::to_string(ShownLevel()) + " after the refusal");
-        if (const std::string d = entryOpen ? "" : ShownChange(shown, ReadShown(), Cols(level), !totalsOn_); !d.empty())
-          Violation("older-refused", what + ": the sheet on screen changed with the refusal: " + d);
-        // A refusal by the program is one message naming the file.
-        if (!declined && !Off("older-told") && told.size() != 1)
-          Violation("older-told", what + " refused with " + std::to_string(told.size()) + " messages, one expected:" + allTold);
+        if (leftUnsaved) {
+          if (!unsaved && !Off("older-told"))
+            Violation("older-told", what + " was neither opened nor said to be left unsaved; told:" + allTold);
+        } else {
+          const std::string was = savedAs_.empty() ? open : savedAs_;
+          if (now != was)
+            Violation("older-refused", what + ": the window shows " + Show(now) + " after the refusal, " + Show(was) + " before");
+          if (ShownLevel() != level)
+            Violation("older-refused", what + ": the window is on level " + std::to_string(ShownLevel()) + " after the refusal");
+          if (const std::string d = entryOpen ? "" : ShownChange(shown, ReadShown(), Cols(level), !totalsOn_); !d.empty())
+            Violation("older-refused", what + ": the sheet on screen changed with the refusal: " + d);
+          // A refusal by the program is one message naming the file.
+          if (!declined && !Off("older-told") && told.size() != 1)
+            Violation("older-told", what + " refused with " + std::to_string(told.size()) + " messages, one expected:" + allTold);
+        }
       }
     }
     // A sound set of an older form opens (the unpacked form may be refused).
-    if (!declined && !onIt && !keptFromTwin && form != "unpacked" && !Off("older-told")) {
+    if (!declined && !onIt && form != "unpacked" && !(leftUnsaved && unsaved) && !Off("older-told")) {
       CheckCount("older-told");
       Violation("older-told", what + " was not opened; told:" + allTold);
     }
