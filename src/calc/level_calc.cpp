@@ -289,6 +289,7 @@ class SheetCalc {
           break;
         case SumRole::Stored:
           add(CellValue(st_, rec, level_, c));
+          ShowKept(rec, r, c);
           break;
         case SumRole::Total: {
           const size_t order = kTotalKinds.find(kind);
@@ -297,10 +298,19 @@ class SheetCalc {
           break;
         }
         case SumRole::None:
+          if (expense) ShowKept(rec, r, c);
           break;
       }
     }
     StoreTotal(c, sum.ToSignedText());
+  }
+
+  // An expense row the edition keeps as stored: its amount shown again where
+  // the end of the run repaints no row (above the first row worked out), as
+  // switching the calculation back on unmasks it.
+  void ShowKept(const std::string& rec, int r, int c) {
+    if (!paint_ || (r >= repaintFirst_ && r <= repaintLast_)) return;
+    ShowStoredValue(st_, level_, std::string(FieldBytes(st_, rec, c, level_)), c, r);
   }
 
   // The value of a cell of row r for a sum: what the row calculation wrote
@@ -445,11 +455,15 @@ void LevelCalc(ProgramState& st, int level, std::string& totalRecord, int firstR
 void StoreColumnValue(ProgramState& st, int level, std::string& rec, const std::string& value, int col, int row) {
   const std::string fitted = RefitToColumn(st, level, col, value);
   StoreCell(st, rec, level, col, fitted);
+  ShowStoredValue(st, level, fitted, col, row);
+}
+
+void ShowStoredValue(ProgramState& st, int level, const std::string& stored, int col, int row) {
   if (st.CalcNoDisplay || !IsColumnOf(st, level, col)) return;
   const int screen = std::clamp(st.XMASK[level], 0, kMaskScreens - 1);
   if (st.MaskDef[level][col][static_cast<size_t>(screen)] != ' ') return;
   if (GridModel* grid = PaintGrid(st, level)) {
-    std::string shown = fitted;
+    std::string shown = stored;
     NumCommaFormat(st, level, shown, col);
     PaintCell(grid, col, row, shown);
   }

@@ -24,6 +24,9 @@ void LevelCalc(ProgramState& st, int level, std::string& totalRecord, int firstR
 // `row` when the level is the one on screen, the column is shown in the
 // level's mask screen and `CalcNoDisplay` is off.
 void StoreColumnValue(ProgramState& st, int level, std::string& rec, const std::string& value, int col, int row);
+// Paints a stored cell value of `row` as the grid shows values (separators,
+// the mask screen's hidden columns left alone), with nothing stored.
+void ShowStoredValue(ProgramState& st, int level, const std::string& stored, int col, int row);
 
 // What every change of the current sheet calls: with automatic
 // recalculation on, `LevelCalc` of `CurrentLevel` and a repaint of the ratio

@@ -372,8 +372,8 @@ TEST_F(LevelCalcTest, PaintsTheLevelOnScreenOnly) {
 TEST_F(LevelCalcTest, TotalsMaskedWhileRecalculationIsOff) {
   ShowGrid();
   st.ReCalcFlag = false;
-  Sheet({Row(1, ' ', {{kAmount, "10"}}), Row(1, '#', {{kAmount, "5"}}), Row(1, kTax, {}), Row(1, kExpense, {}),
-         Row(1, 'Z', {}), Row(1, 'S', {})});
+  Sheet({Row(1, ' ', {{kAmount, "10"}}), Row(1, '#', {{kAmount, "5"}}), Row(1, kTax, {}),
+         Row(1, kExpense, {{kAmount, "300"}}), Row(1, 'Z', {}), Row(1, 'S', {})});
   const auto before = st.SheetRows;
   LevelRecalcAndShow(st, st.SheetTotalRecord, 1, st.UsedRows);
   EXPECT_EQ(st.SheetRows, before);
@@ -389,6 +389,14 @@ TEST_F(LevelCalcTest, TotalsMaskedWhileRecalculationIsOff) {
   st.CalcNoDisplay = false;
   TotalRowsMask(st, 0);
   for (int r : {2, 201}) EXPECT_EQ(GetTextData32(grid, kAmount, r), "") << r;
+
+  // Switched on again with the cursor below them (the menu works out the rows
+  // from the one under the cursor), every masked row shows its amount: the
+  // expense row without a rate too, which this edition keeps as stored.
+  st.ReCalcFlag = true;
+  LevelRecalcAndShow(st, st.SheetTotalRecord, 6, st.UsedRows);
+  for (int r : {2, 3, 4, 201}) EXPECT_EQ(GetTextData32(grid, kAmount, r).find('#'), std::string::npos) << r;
+  EXPECT_EQ(GetTextData32(grid, kAmount, 4), "300");
 }
 
 // While every level is recalculated, the item rows come out as computing
