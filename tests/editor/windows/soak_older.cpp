@@ -376,6 +376,11 @@ void Session::ActOlderForm() {
     }
   }
   const bool declined = convAnswer == "Cancel" || overAnswer == "No" || fitNo;
+  // Cancel to the form's question or No to the overwrite question ends the
+  // open before it reads or closes anything, as a cancelled file dialog
+  // does: the estimate before stays open, unread (its save question may
+  // have packed it and rewritten its work files), and tells nothing again.
+  if (convAnswer == "Cancel" || overAnswer == "No") fileChosen_ = false;
   // A conversion that told of records it could not read.
   bool unreadable = false;
   for (const std::string& t : told) unreadable = unreadable || t.find("読めません") != std::string::npos;
