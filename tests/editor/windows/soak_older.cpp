@@ -352,9 +352,12 @@ void Session::ActOlderForm() {
       layoutNo = layoutNo || answer == "No";
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
     } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
-               text.rfind("編集画面と参考画面のシステム設定の形式が異なります", 0) == 0) {
+               text.rfind("編集画面と参考画面のシステム設定の形式が異なります", 0) == 0 ||
+               text.find("を編集していたプログラムは既に終了しています") != std::string::npos) {
       // (Rows this edition cannot compute, in this layout; the reference
-      // window closed as the layout changes: not of the form opened.)
+      // window closed as the layout changes; the lock a killed program left
+      // on a file of the name opened before, taken over: not of the form
+      // opened.)
     } else {
       told.push_back(text);
     }
