@@ -462,8 +462,11 @@ void Session::ActOlderForm() {
   }
   if (!Off("older-shown") && ShownLevel() == 1 && expected.files.sheets.size() > 1 && !expected.files.sheets[1].empty()) {
     CheckCount("older-shown");
+    // (Laid out by the layout the open left in the work folder, which the
+    // sheet shows: the one read before the step is the estimate's before.)
+    const LevelColumns& cols = work.layout.size() > 1 ? work.layout[1] : Cols(1);
     LevelColumns wide;
-    const FileSheet laid = SheetByHeading(expected.files.sheets[1][0], expected.layout[1], Cols(1), wide);
+    const FileSheet laid = SheetByHeading(expected.files.sheets[1][0], expected.layout[1], cols, wide);
     if (const std::string d = SheetDiff(ReadShown(), laid, wide, !totalsOn_, memoMax_, totals); !d.empty())
       Violation("older-shown", what + " opened: the top sheet " + d);
   }
