@@ -355,10 +355,12 @@ void Session::ActOlderForm() {
       layoutNo = layoutNo || answer == "No";
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
     } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
-               text == kRefLayoutDiffers) {
-      // (Rows this edition cannot compute, in this layout, and the reference
-      // window closed as the estimate's own layout is taken: what the layout
-      // answer brings, not a message of the form opened.)
+               text == kRefLayoutDiffers ||
+               text.find("を編集していたプログラムは既に終了しています") != std::string::npos) {
+      // (Rows this edition cannot compute, in this layout; the reference
+      // window closed as the estimate's own layout is taken; the lock a
+      // killed program left on a file of the name opened before, taken over:
+      // not of the form opened.)
     } else {
       told.push_back(text);
     }
@@ -381,6 +383,11 @@ void Session::ActOlderForm() {
   }
   const bool declined = convAnswer == "Cancel" || overAnswer == "No" || fitNo;
   olderNotOpened_ = !onIt;
+  // Cancel to the form's question or No to the overwrite question ends the
+  // open before it reads or closes anything, as a cancelled file dialog
+  // does: the estimate before stays open, unread (its save question may
+  // have packed it and rewritten its work files), and tells nothing again.
+  if (convAnswer == "Cancel" || overAnswer == "No") fileChosen_ = false;
   // A conversion that told of records it could not read.
   bool unreadable = false, unsaved = false;
   for (const std::string& t : told) {
@@ -466,8 +473,11 @@ void Session::ActOlderForm() {
   }
   if (!Off("older-shown") && ShownLevel() == 1 && expected.files.sheets.size() > 1 && !expected.files.sheets[1].empty()) {
     CheckCount("older-shown");
+    // (Laid out by the layout the open left in the work folder, which the
+    // sheet shows: the one read before the step is the estimate's before.)
+    const LevelColumns& cols = work.layout.size() > 1 ? work.layout[1] : Cols(1);
     LevelColumns wide;
-    const FileSheet laid = SheetByHeading(expected.files.sheets[1][0], expected.layout[1], Cols(1), wide);
+    const FileSheet laid = SheetByHeading(expected.files.sheets[1][0], expected.layout[1], cols, wide);
     if (const std::string d = SheetDiff(ReadShown(), laid, wide, !totalsOn_, memoMax_, totals); !d.empty())
       Violation("older-shown", what + " opened: the top sheet " + d);
   }
