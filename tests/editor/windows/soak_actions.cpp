@@ -357,6 +357,7 @@ void Session::Step() {
   layoutAnswer_.clear();
   fitAnswer_.clear();
   olderNotOpened_ = false;
+  olderLeftUntitled_ = false;
   asStoredStep_.clear();
   nextStart_.clear();
   nextEdition_ = 0;

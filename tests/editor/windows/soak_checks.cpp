@@ -1129,6 +1129,9 @@ void Session::CheckAll(const std::string& after) {
                 firstCheck || reopened ||
                     (estimateChanged && !newAsked_ && !discarded && EstimateLoaded(estimateShown_, estimate, savedAs_)),
                 (newAsked_ && estimate.empty() && (!estimateShown_.empty() || !cancelled)) ||
+                    // (A conversion kept from the estimate there: the untitled
+                    // estimate with the installation's settings.)
+                    (olderLeftUntitled_ && estimate.empty()) ||
                     // (A start on the untitled estimate, the file named gone: the
                     // installation's settings, its work files' left from before.)
                     (firstCheck && estimate.empty()));

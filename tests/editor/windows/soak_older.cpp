@@ -399,6 +399,7 @@ void Session::ActOlderForm() {
   // saved over the estimate there leaves the untitled estimate, and says it
   // saved nothing.
   const bool leftUnsaved = unreadable && now.empty();
+  olderLeftUntitled_ = leftUnsaved && unsaved;
   if (declined || !onIt || unreadable) {
     if (!Off("older-refused")) {
       CheckCount("older-refused");

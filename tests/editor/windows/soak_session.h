@@ -508,6 +508,7 @@ class Session {
   std::optional<QuestionSource> questionSource_;  // the file the step's layout question named, as it lay
   std::string layoutAnswer_, fitAnswer_;          // the step's answers to the layout questions
   bool olderNotOpened_ = false;                   // the step's open of an older form declined or refused
+  bool olderLeftUntitled_ = false;                // ... refused after the estimate before was closed: 無題 shown
   // The estimate just opened, held to its file until the estimator changes
   // something: what the file held, and whether the estimator wrote it just
   // before (a sample in another form: its totals are its rows' sums).
