@@ -470,6 +470,13 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         auto m = rows.find(serial);
         if (m == rows.end() || Detached(serial)) continue;
         CheckCount("object-row");
+        // The equipment edition neither loads nor saves sheet objects: rows
+        // it moves leave the objects in their files where they were, held
+        // to their marks no more.
+        if (!m->second.count(it.row1) && ctx_.edition == 1) {
+          Detach(serial);
+          continue;
+        }
         if (!m->second.count(it.row1) && MarkTypedOverAsLeft(estimate, serial, it.row1, m->second)) {
           Detach(serial);
           continue;
