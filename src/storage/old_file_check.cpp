@@ -43,9 +43,22 @@ bool BringToCurrentForm(ProgramState& st, const std::string& workBase) {
   if (!CompactEstimate(st, st.WorkFileBase)) return false;
   if (!LevelRead(st, st.CurrentLevel)) return false;
   if (st.calc) {
-    st.RecordLinkState = -99;
+    // The closing records appended above hold no totals yet: the run works
+    // every sheet out whether or not automatic totals are on, as the level
+    // writer does, or a breakdown would show a blank total once they are.
+    struct ConvertedRun {
+      ProgramState& st;
+      const bool automatic = st.ReCalcFlag;
+      explicit ConvertedRun(ProgramState& s) : st(s) {
+        st.ReCalcFlag = true;
+        st.RecordLinkState = -99;
+      }
+      ~ConvertedRun() {
+        st.RecordLinkState = 0;
+        st.ReCalcFlag = automatic;
+      }
+    } run(st);
     st.calc->RecalcFromTopLevel(st, workBase);
-    st.RecordLinkState = 0;
   }
   if (st.editor) st.editor->PageNumbersWrite(st);
   return LevelRowsRead(st, st.CurrentLevel);

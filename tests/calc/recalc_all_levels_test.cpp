@@ -34,6 +34,7 @@
 #include "storage/level_read.h"
 #include "storage/level_record_limit.h"
 #include "storage/level_write.h"
+#include "storage/old_file_check.h"
 #include "storage/row_record.h"
 
 namespace kv::test {
@@ -312,6 +313,33 @@ TEST_F(RecalcAllLevelsTest, AConvertedEstimateCarriesNothing) {
   EXPECT_EQ(Cell(ClosingOf(3, l3), 3, kAmount), "50");
   EXPECT_EQ(PriceAmount(Record(2, Level2Row1()), 2), (P{"30", "60"}));
   EXPECT_EQ(PriceAmount(Record(1, 1), 1), (P{"110", "110"}));
+}
+
+// An estimate of the form before closing records, brought to the current
+// form with automatic totals off: the closing records appended still hold
+// their sheets' totals (a breakdown would show a blank total otherwise).
+TEST_F(RecalcAllLevelsTest, AnOldFormEstimateIsWorkedOutWithAutomaticTotalsOff) {
+  const int l3 = Level3Row1();
+  std::string row = Record(3, l3);
+  SetLinkField(row, kNextPos, kNoRecord, false);
+  PutRecord(3, l3, row);
+  // Level 1 without its closing record, its last row ending the chain.
+  const int last = Records(1) - 1;
+  std::filesystem::resize_file(Path(1), static_cast<size_t>(last * st.DataLen));
+  row = Record(1, last);
+  SetLinkField(row, kNextPos, kNoRecord, false);
+  PutRecord(1, last, row);
+  st.ReCalcFlag = false;
+  st.RecalcAllRunning = false;
+
+  ASSERT_TRUE(OldFileAndPageChk(st, st.WorkFileBase));
+
+  EXPECT_FALSE(st.ReCalcFlag);
+  EXPECT_EQ(st.RecordLinkState, 0);
+  const std::string closing = ClosingOf(3, Level3Row1());
+  EXPECT_EQ(closing[2], 'G');
+  EXPECT_EQ(Cell(closing, 3, kAmount), "30");
+  EXPECT_EQ(Cell(ClosingOf(2, Level2Row1()), 2, kAmount), "110");
 }
 
 TEST_F(RecalcAllLevelsTest, AChainWithoutClosingRecordGetsAFreshOneAppendedAndLinked) {
