@@ -157,20 +157,34 @@ std::map<std::string, std::string> IniEntries(const std::string& bytes) {
   return out;
 }
 
+// Whether a file is of a name (any case), or of its classification file.
+bool OfName(const fs::path& file, const std::string& stem) {
+  const std::string own = Lower(file.stem().string());
+  return own == Lower(stem) || own == Lower(stem) + "(仕訳)";
+}
+
 // The files of the data folder of a name (any case), by name.
 std::map<std::string, std::string> FilesOf(const fs::path& folder, const std::vector<std::string>& stems) {
   std::map<std::string, std::string> out;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string stem = Lower(e.path().stem().string());
     if (e.path().extension() == ".$$$") continue;  // the lock of an estimate open
     for (const std::string& s : stems)
-      if (stem == Lower(s) || stem == Lower(s) + "(仕訳)") {
+      if (OfName(e.path(), s)) {
         bool ok = false;
         out[e.path().filename().string()] = ReadBytes(e.path(), ok);
       }
   }
   return out;
+}
+
+// Whether a lock of a name lies in the data folder while no estimate of the
+// name is open: left by a program killed with one open.
+bool LockLeft(const fs::path& folder, const std::string& stem) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".$$$" && OfName(e.path(), stem)) return true;
+  return false;
 }
 
 // A sample estimate's packed entries by extension (empty when it does not read).
@@ -321,6 +335,7 @@ void Session::ActOlderForm() {
     std::fclose(out);
   }
   const std::map<std::string, std::string> before = FilesOf(data, {stem});
+  const bool lockLeft = LockLeft(data, stem);
   const int level = ShownLevel();
   const ShownSheet shown = ReadShown();
   const bool entryOpen = View()->cellEditor() || W().MemoEditor().Visible();
@@ -356,11 +371,11 @@ void Session::ActOlderForm() {
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
     } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
                text == kRefLayoutDiffers ||
-               text.find("を編集していたプログラムは既に終了しています") != std::string::npos) {
+               (lockLeft && text.find("を編集していたプログラムは既に終了しています") != std::string::npos)) {
       // (Rows this edition cannot compute, in this layout; the reference
       // window closed as the estimate's own layout is taken; the lock a
-      // killed program left on a file of the name opened before, taken over:
-      // not of the form opened.)
+      // killed program left on the name, there before the open and taken
+      // over: not of the form opened.)
     } else {
       told.push_back(text);
     }
@@ -476,7 +491,7 @@ void Session::ActOlderForm() {
     CheckCount("older-shown");
     // (Laid out by the layout the open left in the work folder, which the
     // sheet shows: the one read before the step is the estimate's before.)
-    const LevelColumns& cols = work.layout.size() > 1 ? work.layout[1] : Cols(1);
+    const LevelColumns& cols = work.why.empty() && work.layout.size() > 1 ? work.layout[1] : Cols(1);
     LevelColumns wide;
     const FileSheet laid = SheetByHeading(expected.files.sheets[1][0], expected.layout[1], cols, wide);
     if (const std::string d = SheetDiff(ReadShown(), laid, wide, !totalsOn_, memoMax_, totals); !d.empty())
