@@ -129,6 +129,11 @@ void PasteObject(EditorGrids& g) {
 
 void DeleteSelected(EditorGrids& g) {
   ProgramState& st = g.st;
+  // The object the grid shows selected, or none: a click on a cell takes the
+  // selection away without an event of its own, and the number the last
+  // selection left may name another object by now (rows and undo moved the
+  // objects since).
+  st.SelectedObjectItem = g.sheet.SelectedItem();
   if (st.SelectedObjectItem < 1) return;
   g.sheet.DeleteItem(st.SelectedObjectItem);
   // The numbers after the deleted item moved down: the selection is the

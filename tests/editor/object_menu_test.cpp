@@ -282,6 +282,15 @@ TEST_F(ObjectMenu, DeleteTakesOnlyTheSelectedObject) {
   EXPECT_EQ(grid.ItemCount(), 1);
   EXPECT_FALSE(Flagged());
 
+  // Selected, then a cell clicked: the grid shows no object selected, and
+  // none is deleted.
+  grid.UserSelectItem(1);
+  grid.SelectItem(0);
+  st.SheetModified = st.OleObjectsChanged = false;
+  ObjectMenuSub_Click(g, kObjectDeleteItem);
+  EXPECT_EQ(grid.ItemCount(), 1);
+  EXPECT_FALSE(Flagged());
+
   // The last object of the sheet.
   grid.UserSelectItem(1);
   st.SheetModified = st.OleObjectsChanged = false;
