@@ -146,6 +146,18 @@ void Session::Detach(long serial) {
   std::ofstream(ctx_.soakDir + "/detached-objects", std::ios::app) << serial << "\n";
 }
 
+bool Session::EquipmentEdited(const std::string& estimate) const {
+  std::ifstream in(ctx_.soakDir + "/equipment-estimates");
+  for (std::string line; std::getline(in, line);)
+    if (Lower(line) == Lower(estimate)) return true;
+  return false;
+}
+
+void Session::NoteEquipmentEdited(const std::string& estimate) {
+  if (estimate.empty() || EquipmentEdited(estimate)) return;
+  std::ofstream(ctx_.soakDir + "/equipment-estimates", std::ios::app) << estimate << "\n";
+}
+
 void Session::ObjectGrabbedAt(int x, int y) {
   GridModel& g = Grid();
   if (const int item = g.ItemAt(x, y); item > 0)
@@ -329,6 +341,8 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
                            const std::string& bar, bool flushed) {
   GridModel& g = Grid();
   const std::string estimate = CurrentEstimatePath();
+  if (ctx_.edition == 1) NoteEquipmentEdited(estimate);
+  const bool equipmentEdited = ctx_.edition == 1 || EquipmentEdited(estimate);
   const std::map<long, std::set<int>> marked = MarkedRows(shown);
   // Each check may be switched off alone by its name (KORVANE_SOAK_OFF), to
   // run on to the others past a fault it finds.
@@ -385,7 +399,10 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
     const bool markTypedOver = wasOnMark && it->second.size() < before->second.size() &&
                                k != Intent::Kind::DeleteRows && k != Intent::Kind::Undo;
     if (Detached(serial)) continue;
-    if (markFromElsewhere || markTypedOver || (stayed && (noRowMarkedAnew || cellEdit))) {
+    // (An object first shown on a sheet the equipment edition may have
+    // saved with rows moved: where that edition left it.)
+    if (markFromElsewhere || markTypedOver || (stayed && (noRowMarkedAnew || cellEdit)) ||
+        (equipmentEdited && was == rowsBefore.end())) {
       Detach(serial);
       continue;
     }
@@ -473,7 +490,7 @@ void Session::CheckObjects(const ShownSheet& shown, const EstimateFiles& f, cons
         // The equipment edition neither loads nor saves sheet objects: rows
         // it moves leave the objects in their files where they were, held
         // to their marks no more.
-        if (!m->second.count(it.row1) && ctx_.edition == 1) {
+        if (!m->second.count(it.row1) && equipmentEdited) {
           Detach(serial);
           continue;
         }

@@ -581,6 +581,11 @@ class Session {
   // marks no more, in this session and the ones after.
   bool Detached(long serial);
   void Detach(long serial);
+  // Estimates a session of the equipment edition had open, kept in the
+  // soak's folder: that edition neither loads nor saves sheet objects, so
+  // rows it moved and saved left their objects where they were.
+  bool EquipmentEdited(const std::string& estimate) const;
+  void NoteEquipmentEdited(const std::string& estimate);
   // A press at (x, y) of the grid's viewport about to drag: an object under
   // it is moved with the mouse, away from its mark.
   void ObjectGrabbedAt(int x, int y);
@@ -702,7 +707,8 @@ class Session {
   // rows the editions work out differently: the screen may show the sums
   // and amounts that edition worked out (the files hold this one's, worked
   // out as they are written); an open, which works the sheet out in this
-  // edition, may show this one's where the files hold the other's.
+  // edition, may show this one's where the files hold the other's. Until a
+  // recalculation of all levels with the totals on works every sheet out.
   bool EditionMayLag() const { return editionLag_; }
   bool editionLag_ = false;
   // The edition, the open estimate's expense rounding, and whether expense
