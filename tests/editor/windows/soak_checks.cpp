@@ -1178,6 +1178,13 @@ void Session::CheckAll(const std::string& after) {
                          holds(shownBefore_);
   if (recalcRan) {
     if (recalcWithTotalsOff_) staleSheets_.insert(sigs.begin(), sigs.end());
+    // Run through with the totals on, told nothing but its own question:
+    // every sheet is this edition's working out now, on screen and in the
+    // files, and is held to it alone from the next step on.
+    if (!recalcWithTotalsOff_ && std::all_of(stepBoxes_.begin(), stepBoxes_.end(), [](const std::string& b) {
+          return b.rfind("記録後に全階層の再計算", 0) == 0;
+        }))
+      editionLag_ = false;
     CheckCarries(files, nullptr);
   } else {
     // Breakdowns copied in from a reference come with their parent rows as
