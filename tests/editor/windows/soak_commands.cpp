@@ -366,13 +366,6 @@ void Session::ActView() {
     dispMode_ = it.index == 1 ? "縦" : it.index == 2 ? "縦計" : "横";
 }
 
-void Session::ActObjects() {
-  const int i = Pick(std::vector<int>{0, 1, 2, 4});
-  Act("menu 挿入(" + std::to_string(i) + ")");
-  mayCopy_ = true;
-  Menu("ObjectMenuSub", i);
-}
-
 // ---------------------------------------------------------------------------
 // The classification build
 // ---------------------------------------------------------------------------

@@ -158,6 +158,19 @@ void Session::NoteEquipmentEdited(const std::string& estimate) {
   std::ofstream(ctx_.soakDir + "/equipment-estimates", std::ios::app) << estimate << "\n";
 }
 
+// The object menu given at random.
+void Session::ActObjects() {
+  const int i = Pick(std::vector<int>{0, 1, 2, 4});
+  // 削除 takes the object the grid shows selected (a click that landed on
+  // one selected it): the estimator meant it, and holds it no more.
+  GridModel& g = Grid();
+  const long selected = i == kObjectDeleteItem ? SerialOf(g.Item(g.SelectedItem()).data) : 0;
+  Act("menu 挿入(" + std::to_string(i) + ")" + (selected ? " with " + MarkOf(selected) + " selected" : std::string()));
+  mayCopy_ = true;
+  Menu("ObjectMenuSub", i);
+  if (selected && objectRoad_) objectRoad_->live.erase(selected);
+}
+
 void Session::ObjectGrabbedAt(int x, int y) {
   GridModel& g = Grid();
   if (const int item = g.ItemAt(x, y); item > 0)
