@@ -886,6 +886,7 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
     return r + n <= imax ? &in.before.rows[size_t(r + n)] : nullptr;
   };
   CheckCount(insert ? "rows-inserted" : "rows-deleted");
+  const bool treeShown = TreeShown();
   const int last = std::min(after.imax, imax);
   for (int r = 1; r <= last; ++r) {
     const ShownRow* want = expectedRow(r);
@@ -920,6 +921,10 @@ void Session::CheckRowsMoved(const ShownSheet& after) {
       // formula check holds them).
       if (!Trim(d.totalDef).empty() && IsMaskedKind(now.kind)) continue;
       if (totalsOn_ && FormulaReadsOutside(FeedingFormula(now, cols, c))) continue;
+      // With the tree shown the row command records the sheet, and the
+      // recording works every formula out anew: an answer typed over is
+      // the formula's again (the file checks hold it).
+      if (treeShown && !unchanged && !FeedingFormula(now, cols, c).empty()) continue;
       if (!SameValue(now.cells[size_t(c)], want->cells[size_t(c)]))
         fail("column " + d.heading + " shows " + Show(now.cells[size_t(c)]) + " where the row it should be shows " +
              Show(want->cells[size_t(c)]));

@@ -251,6 +251,8 @@ void Session::Note(const std::string& line) {
   PipeLine(ctx_.pipeFd, line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
 }
 
+bool Session::TreeShown() const { return program_->st.TreeShown; }
+
 void Session::Dump(const std::string& title) {
   // The sheet as shown and as the program holds it, for cutting a run down.
   GridModel& g = Grid();

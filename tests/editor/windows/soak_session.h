@@ -308,6 +308,9 @@ class Session {
   void Act(const std::string& what);  // one action (or answer) of the estimator
   [[noreturn]] void Violation(const std::string& kind, const std::string& detail);
   void Note(const std::string& line);
+  // Whether the estimate's tree is shown beside the sheet (row commands then
+  // record the sheet, to show it in the tree).
+  bool TreeShown() const;
   void Dump(const std::string& title);  // a line for the parent: "B" box texts and such
   void CheckCount(const std::string& kind, long n = 1) { checks_[kind] += n; }
   void SendChecks();
