@@ -324,9 +324,11 @@ void Session::ActLeave() {
   const std::string road = leave(saved);
   // Another estimate just opened is left again now and then, before
   // anything is done to it.
+  // (An untitled estimate saved under a name on the way, the open then
+  // refused, is still the estimate there, under its new name.)
   const std::string now = CurrentEstimatePath();
-  if ((road == "open" || road == "recent") && !now.empty() && now != estimate && !QApplication::activeModalWidget() &&
-      Chance(40)) {
+  if ((road == "open" || road == "recent") && !now.empty() && now != estimate && now != savedAs_ &&
+      !QApplication::activeModalWidget() && Chance(40)) {
     Act("(leaving the estimate just opened)");
     leave(true);
   }

@@ -41,6 +41,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/qt/grid_view.h"
 #include "reference/ref_window.h"
+#include "state/float_windows.h"
 #include "support/build_paths.h"
 
 namespace kv::soak {
@@ -336,6 +337,9 @@ void Session::ActOlderForm() {
   }
   const std::map<std::string, std::string> before = FilesOf(data, {stem});
   const bool lockLeft = LockLeft(data, stem);
+  // (The reference window showing the estimate of the name: the open closes
+  // it, and says so.)
+  const bool inReference = Lower(fs::path(ShownReference(Loaded(kRefWindow))).stem().string()) == Lower(stem);
   const int level = ShownLevel();
   const ShownSheet shown = ReadShown();
   const bool entryOpen = View()->cellEditor() || W().MemoEditor().Visible();
@@ -371,11 +375,13 @@ void Session::ActOlderForm() {
       fitNo = fitNo || (answer == "No" && !IsLayoutQuestion(text));
     } else if (text.rfind(kUncomputedText, 0) == 0 || text.rfind("設備版の定義ファイル", 0) == 0 ||
                text == kRefLayoutDiffers ||
-               (lockLeft && text.find("を編集していたプログラムは既に終了しています") != std::string::npos)) {
+               (lockLeft && text.find("を編集していたプログラムは既に終了しています") != std::string::npos) ||
+               (inReference && text.rfind("参考で使用中のﾌｧｲﾙです", 0) == 0)) {
       // (Rows this edition cannot compute, in this layout; the reference
       // window closed as the estimate's own layout is taken; the lock a
       // killed program left on the name, there before the open and taken
-      // over: not of the form opened.)
+      // over; the reference window showing the file, closed: not of the form
+      // opened.)
     } else {
       told.push_back(text);
     }

@@ -51,15 +51,14 @@ int MisfitFor(const RefField& m, const std::vector<RefField>& r, int kind, Sessi
   return fits.empty() ? -1 : s.Pick(fits);
 }
 
-// The reference the window shows, by its title 「参考<path>」.
+}  // namespace
+
 std::string ShownReference(QWidget* ref) {
   const std::string title = ref ? ref->windowTitle().toStdString() : std::string();
   const size_t from = title.find('<'), to = title.rfind('>');
   return from == std::string::npos || to == std::string::npos || to < from ? std::string()
                                                                            : title.substr(from + 1, to - from - 1);
 }
-
-}  // namespace
 
 void Session::ActRuleRoad() {
   if (Off("rules")) return;

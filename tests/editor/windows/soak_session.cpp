@@ -376,6 +376,9 @@ std::optional<std::string> Session::AnswerSaveFile(const std::string& title) {
   // The estimate's own name (not the new file the classification build
   // writes, which it then opens).
   if (title != "仕訳ファイル作成") savedAs_ = f;
+  // (The classification build opens the file it writes: what the step told
+  // before is of the estimate it leaves.)
+  if (title == "仕訳ファイル作成") opensAt_.push_back(stepBoxes_.size());
   return f;
 }
 

@@ -289,6 +289,10 @@ struct Intent {
 
 class SoakProgram;
 
+// The reference the reference window shows, by its title 「参考<path>」
+// ("" for none).
+std::string ShownReference(QWidget* ref);
+
 class Session {
  public:
   explicit Session(const SessionContext& ctx);
