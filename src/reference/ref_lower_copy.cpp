@@ -494,11 +494,14 @@ bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>
     WarnMsgBox(st, std::string(kRefCopyWriteFailed) + "\n" + e.what());
     return false;
   }
-  // The rows that took their breakdowns' totals: the sheet's totals follow,
-  // and the sheet is to be recorded again.
-  if (st.calc != nullptr && std::any_of(totals.begin(), totals.end(), [](const std::string& t) { return !t.empty(); })) {
-    st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
-    st.SheetModified = true;
+  // The rows that took their breakdowns' totals: the sheet and the path
+  // above are recorded again at once, worked out as every recording works
+  // them out (whatever 合計表示 says), so that no file holds those rows under
+  // the totals of the amounts they had before. Should that recording fail
+  // (it has told why), the sheet stays to be recorded.
+  if (std::any_of(totals.begin(), totals.end(), [](const std::string& t) { return !t.empty(); })) {
+    if (st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
+    st.SheetModified = !FlushLevels(st);
   }
   st.SheetLoading = true;
   SheetGridInit(st, edt, level);

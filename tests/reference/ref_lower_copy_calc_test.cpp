@@ -30,14 +30,15 @@ std::string Cols(const std::string& name, long qty, long price, long amount) {
 }
 std::string At(const std::string& rec, int pos) { return rec.substr(static_cast<size_t>(pos - 1), 12); }
 
-class RefLowerCopyCalc : public RefCopyFixture {
+// With 合計表示 on and off: the files are worked out alike.
+class RefLowerCopyCalc : public RefCopyFixture, public ::testing::WithParamInterface<bool> {
  protected:
   CalcEngine calc;
 
   void SetUp() override {
     RefCopyFixture::SetUp();
     st.calc = &calc;
-    st.ReCalcFlag = true;
+    st.ReCalcFlag = GetParam();
     for (int l = 1; l <= 8; ++l) {
       st.ColCount[l] = 4;
       st.ColTotalKind[l][2] = "";
@@ -64,7 +65,7 @@ class RefLowerCopyCalc : public RefCopyFixture {
 // p11 (4 x 5, 1); the stored totals are 999999 and 1. Copied into the first
 // empty row of level 1 of an estimate holding x (1 x 10) and three records
 // in its level-2 file that no chain reaches.
-TEST_F(RefLowerCopyCalc, EachAppendedBreakdownIsComputedAndItsParentTakesItsTotal) {
+TEST_P(RefLowerCopyCalc, EachAppendedBreakdownIsComputedAndItsParentTakesItsTotal) {
   WriteRefLevel(1, {{' ', 0, kNoRecord, 1, Cols("P", 2, 999, 12345)}, {'G', 0, kNoRecord, kNoRecord, Cols("", -1, -1, 12345)}},
                 "R");
   WriteRefLevel(2,
@@ -101,9 +102,10 @@ TEST_F(RefLowerCopyCalc, EachAppendedBreakdownIsComputedAndItsParentTakesItsTota
   EXPECT_EQ(At(y2[5], kCalcAmount), CalcN(110));
   EXPECT_EQ(Child(y2[3]), 1);
   // P takes its breakdown's total, in memory and in its record; x stays; the
-  // sheet's total follows and the sheet is to be recorded again.
+  // sheet's total follows, in memory and in the file, recorded again at once.
   const auto y1 = ReadLevel(1);
-  ASSERT_GE(y1.size(), 2u);
+  ASSERT_EQ(y1.size(), 3u);
+  EXPECT_EQ(At(y1[2], kCalcAmount), CalcN(230));
   const std::string* parents[] = {&st.SheetRows[2], &y1[1]};
   for (const std::string* p : parents) {
     EXPECT_EQ(At(*p, kCalcQty), CalcN(2));
@@ -114,10 +116,12 @@ TEST_F(RefLowerCopyCalc, EachAppendedBreakdownIsComputedAndItsParentTakesItsTota
   EXPECT_EQ(At(st.SheetRows[1], kCalcAmount), CalcN(10));
   EXPECT_EQ(At(y1[0], kCalcAmount), CalcN(10));
   EXPECT_EQ(At(st.SheetTotalRecord, kCalcAmount), CalcN(230));
-  EXPECT_TRUE(st.SheetModified);
+  EXPECT_FALSE(st.SheetModified);
   EXPECT_EQ(st.CurrentLevel, 1);
   EXPECT_EQ(st.UsedRows, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(AutomaticTotals, RefLowerCopyCalc, ::testing::Bool());
 
 }  // namespace
 }  // namespace kv::test
