@@ -234,7 +234,9 @@ void Session::ActDamagedOpen() {
     if (CurrentEstimatePath() != (savedAs_.empty() ? open : savedAs_))
       Violation("damaged-open", what + ": the window shows " + Show(CurrentEstimatePath()) + " after the refusal");
     if (ShownLevel() != level) Violation("damaged-open", what + ": the window is on level " + std::to_string(ShownLevel()) + " after the refusal");
-    if (const std::string d = entryOpen ? "" : ShownChange(shown, ReadShown(), Cols(level), !totalsOn_); !d.empty())
+    // (Yes to the save question recorded the sheet first.)
+    if (const std::string d = entryOpen ? "" : ShownChange(shown, ReadShown(), Cols(level), !totalsOn_, answer == "Yes");
+        !d.empty())
       Violation("damaged-open", what + ": the sheet on screen changed with the refusal: " + d);
     if (fs::exists(folder / (stem + ".$$$"), ec)) Violation("damaged-open", what + ": its lock is left after the refusal");
     if (stem != shownName) {

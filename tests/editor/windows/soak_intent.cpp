@@ -70,14 +70,6 @@ std::string CellOf(const ShownRow& r, int c) { return c >= 1 && c < int(r.cells.
 
 std::string RightTrimmed(const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); }
 
-// The formula that feeds number column `c` of a plain row: the text of the
-// nearest formula column at its left, "" when there is none or it is blank.
-std::string FeedingFormula(const ShownRow& row, const LevelColumns& cols, int c) {
-  if (row.kind != " " || c < 1 || c > int(cols.size()) || cols[size_t(c - 1)].type.rfind("A", 0) != 0) return "";
-  for (int s = c - 1; s >= 1; --s)
-    if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) return Trim(CellOf(row, s));
-  return "";
-}
 
 // A formula whose answer a later recalculation may work out anew: one that
 // reads a cell ("[$" the parent row, "[#" the totals) or a name of the
@@ -89,6 +81,13 @@ bool FormulaReadsOutside(const std::string& formula) {
 }
 
 }  // namespace
+
+std::string FeedingFormula(const ShownRow& row, const LevelColumns& cols, int c) {
+  if (row.kind != " " || c < 1 || c > int(cols.size()) || cols[size_t(c - 1)].type.rfind("A", 0) != 0) return "";
+  for (int s = c - 1; s >= 1; --s)
+    if (cols[size_t(s - 1)].type.rfind("S", 0) == 0) return Trim(CellOf(row, s));
+  return "";
+}
 
 TypedNumber TypedNumeric(const std::string& typed, const ColumnDef& col, const FormulaWorld& world) {
   TypedNumber out;

@@ -101,7 +101,8 @@ void Below(const EstimateFiles& f, int level, int i, std::set<std::pair<int, int
 
 }  // namespace
 
-std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const LevelColumns& cols, bool totalsOff) {
+std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const LevelColumns& cols, bool totalsOff,
+                        bool recorded) {
   if (was.imax != now.imax) return std::to_string(was.imax) + " rows shown, now " + std::to_string(now.imax);
   // (A painted text cell shows its field as stored, padded with blanks; the
   // cell as typed shows no padding: the blanks at its end show nothing.)
@@ -116,6 +117,7 @@ std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const Leve
       if (totalsOff && c >= 1 && c <= cols.size() && !Trim(cols[c - 1].totalDef).empty() &&
           (closing || (!x.memo && IsMaskedKind(x.kind))) && CellCanShow(y.cells[c], cols[c - 1], true))
         continue;
+      if (recorded && !closing && !FeedingFormula(y, cols, int(c)).empty()) continue;
       return where + " column " + std::to_string(c) + " " + Show(x.cells[c]) + " now " + Show(y.cells[c]);
     }
     return {};

@@ -176,7 +176,14 @@ bool EstimateLoaded(const std::string& before, const std::string& now, const std
 // With the automatic totals off, a total cell that came to show its mask,
 // blanks or another number the column holds is no difference (a repaint
 // shows the mask where F3 showed the sum).
-std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const LevelColumns& cols, bool totalsOff);
+// After a recording (`recorded`), which works every formula out anew, an
+// answer that a formula feeds may show the formula's answer again.
+std::string ShownChange(const ShownSheet& was, const ShownSheet& now, const LevelColumns& cols, bool totalsOff,
+                        bool recorded = false);
+
+// The formula that feeds number column `c` of a plain row: the text of the
+// nearest formula column at its left, "" when there is none or it is blank.
+std::string FeedingFormula(const ShownRow& row, const LevelColumns& cols, int c);
 
 // Whether a row on screen stands for a record blank in all its bytes: no
 // cell shows anything and it is a plain printed row. A special row whose
