@@ -216,6 +216,14 @@ struct SheetCheck {
         const bool long15 = TextLength(want, d.decimals) > 16;
         __int128 unit = 1;
         for (int k = d.decimals; k < 4; ++k) unit *= 10;
+        // The equipment edition's rows marked in its 丸め column (J of its
+        // definitions file) hold their amounts rounded up: S to thousands,
+        // H to hundreds.
+        if (edition == 1 && got && want.units > 0 && cols.size() >= 10) {
+          const std::string mark = Trim(v.cell(10));
+          const __int128 step = mark == "S" ? __int128(1000) * 10000 : mark == "H" ? __int128(100) * 10000 : 0;
+          if (step > 0 && got->units == (want.units + step - 1) / step * step) continue;
+        }
         if (over || !got || (long15 ? (got->units - want.units > unit || want.units - got->units > unit)
                                     : got->units != want.units))
           fail("amount", where + " row " + std::to_string(r) + " column " + d.heading + ": " + Show(shown) +
@@ -1052,7 +1060,9 @@ void Session::CheckAll(const std::string& after) {
         (firstCheck ||
          (openAsked_ && fileChosen_ && (estimate != estimateBefore_ || !(StampOf(workBase + ".Y1") == workStampBefore_))) ||
          (openAsked_ && !newAsked_ && EstimateLoaded(estimateShown_, estimate, savedAs_)));
-    if (readFromFile) EditionLagOf(files);
+    // (Also when another command of the step followed the open: a
+    // classification build given after it, say, and refused.)
+    if (readFromFile || (!estimate.empty() && openAsked_ && fileChosen_)) EditionLagOf(files);
     if (readFromFile)
       openedUnderOtherRule = CheckOpenedAsStored(estimate, workBase, ReadShown());
     else if (!asStoredStep_.empty())
