@@ -498,10 +498,12 @@ bool RefLowerLevelsCopy(ProgramState& st, GridModel& edt, const std::vector<int>
   // above are recorded again at once, worked out as every recording works
   // them out (whatever 合計表示 says), so that no file holds those rows under
   // the totals of the amounts they had before. Should that recording fail
-  // (it has told why), the sheet stays to be recorded.
+  // (it has told why), the sheet in memory takes the totals that follow and
+  // stays to be recorded.
   if (std::any_of(totals.begin(), totals.end(), [](const std::string& t) { return !t.empty(); })) {
-    if (st.calc != nullptr) st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
     st.SheetModified = !FlushLevels(st);
+    if (st.SheetModified && st.calc != nullptr)
+      st.calc->LevelRecalcAndShow(st, st.SheetTotalRecord, st.CurrentRow + 1, st.UsedRows);
   }
   st.SheetLoading = true;
   SheetGridInit(st, edt, level);
